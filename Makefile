@@ -1,0 +1,40 @@
+# The project's commands. `make test` and `make demo` do every set-up step themselves on a fresh
+# Debian 12 machine (as root): packages, both builds, the Wine prefix and the X display.
+BUILD   := build
+NATIVE  := $(BUILD)/native
+WIN     := $(BUILD)/win32
+JOBS    := $(shell nproc)
+
+.PHONY: all deps build native win32 test demo dist bench clean
+
+all: build
+
+deps:
+	@bash tools/install-deps.sh
+
+build: native win32
+
+native: deps
+	@cmake -S . -B $(NATIVE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(NATIVE) -j $(JOBS)
+
+win32: deps
+	@cmake -S . -B $(WIN) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(WIN) -j $(JOBS)
+
+test: build
+	@bash tools/run-tests.sh
+
+demo: build
+	@bash tools/demo.sh
+
+dist: win32
+	@bash tools/make-dist.sh
+
+bench: deps
+	@cmake -S . -B $(BUILD)/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEL_SANITIZE=OFF >/dev/null
+	@cmake --build $(BUILD)/bench -j $(JOBS)
+	@bash tools/run-benchmarks.sh $(BUILD)/bench
+
+clean:
+	rm -rf $(BUILD) dist

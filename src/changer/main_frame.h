@@ -1,0 +1,60 @@
+// The changer's hidden main window. It owns everything the changer keeps for the life of the
+// process: the settings record and the copies the tick reads, the change counter, the current
+// wallpaper and the loop state. Its timer 1 drives the tick.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "changer/loop_position.h"
+#include "shared/settings.h"
+#include "win/named_objects.h"
+#include "win/window.h"
+
+namespace zel {
+
+class ISystem;
+
+constexpr const char kMainFrameClassName[] = "ZelmoraChangerFrame";
+constexpr unsigned kExitCommandId = 57665;
+constexpr unsigned kTickTimerId = 1;
+
+class CMainFrame : public win::Window {
+ public:
+  // anotherChanger: the mutex "Zelmora" already existed at start, so this process runs one tick
+  // and closes itself.
+  CMainFrame(ISystem& system, bool anotherChanger);
+  ~CMainFrame() override;
+
+  // Creates the window hidden; it is never shown.
+  bool CreateHidden();
+
+  // Adds "ZEL_CURPOS" and writes the hand-over value into the current-position file.
+  void SaveLoopPosition();
+
+  // The tick body.
+  void CheckAndChange();
+
+ protected:
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  int OnCreate();
+  void OnTimer();
+  void OnExitCommand();
+  void CopySettings();
+
+  ISystem& m_system;
+  const bool m_bAnotherChanger;
+  std::int32_t m_nChangeCount = 0;
+  std::unique_ptr<CZelData> m_pZelData;
+  std::string m_strCurrentWallpaper;
+  std::int32_t m_nPosition = 2;
+  std::int32_t m_nBrightness = 100;
+  std::string m_strWorkFolder;
+  std::string m_strPluginFolder;
+  LoopState m_loop;
+};
+
+}  // namespace zel

@@ -1,0 +1,69 @@
+// What the window-free logic needs from the operating system, behind one small interface.
+// The Windows programs pass the real calls (GetFullPathNameA, GetUserNameA, _findfirst, time,
+// localtime, MoveFileExA, MessageBoxA); native tests pass stand-ins. Never includes windows.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace zel {
+
+// Calendar fields of the local time, as the schedules look at them.
+struct LocalTimeFields {
+  int year = 1970;
+  int month = 1;    // 1 to 12
+  int day = 1;      // day of the month, 1 to 31
+  int weekday = 4;  // 0 = Sunday
+  int hour = 0;     // 0 to 23
+  int minute = 0;   // 0 to 59
+  int second = 0;
+};
+
+// One entry of a folder listing.
+struct DirEntry {
+  std::string name;   // the name as stored on disk
+  bool isFolder = false;
+};
+
+class ISystem {
+ public:
+  virtual ~ISystem() = default;
+
+  // GetFullPathNameA with a buffer of bufferSize bytes. False when the call fails or the full
+  // path does not fit into the buffer (with its terminating zero).
+  virtual bool FullPathName(const std::string& path, std::size_t bufferSize, std::string* full) = 0;
+
+  // The Windows logon name in the multibyte code page, exactly as the system returns it.
+  virtual std::string UserName() = 0;
+
+  // The entries of one folder whose names match a wildcard pattern ('*' and '?', letter case
+  // ignored), in the order the file system lists them. folderAndPattern is the folder followed
+  // directly by the pattern, as _findfirst takes it.
+  virtual std::vector<DirEntry> FindEntries(const std::string& folderAndPattern) = 0;
+
+  // Seconds since 1970-01-01 UTC.
+  virtual std::int32_t Now() = 0;
+
+  // The local calendar fields of a moment.
+  virtual LocalTimeFields LocalTime(std::int32_t t) = 0;
+
+  // fopen of a path as the programs name it; modes are always binary ("rb", "wb").
+  virtual std::FILE* OpenFile(const std::string& path, const char* mode) = 0;
+
+  // Deletes a file; false when it cannot.
+  virtual bool RemoveFile(const std::string& path) = 0;
+
+  // Replaces target by source in one step (the target may exist). False when it cannot.
+  virtual bool MoveOver(const std::string& source, const std::string& target) = 0;
+
+  // Blocks the calling thread.
+  virtual void SleepMs(int milliseconds) = 0;
+
+  // A message box with one OK button, no icon, no owner, the program's name as caption.
+  virtual void ShowMessage(const std::string& text) = 0;
+};
+
+}  // namespace zel

@@ -1,0 +1,47 @@
+#include "win/named_objects.h"
+
+#include <windows.h>
+
+#include "win/unique_handle.h"
+
+namespace zel::win {
+
+bool MutexExists(const char* name) {
+  UniqueKernelHandle mutex(::OpenMutexA(MUTEX_ALL_ACCESS, FALSE, name));
+  return mutex.IsValid();
+}
+
+bool AtomExists(const char* name) { return ::GlobalFindAtomA(name) != 0; }
+
+void AddGlobalAtom(const char* name) { ::GlobalAddAtomA(name); }
+
+void RemoveAtom(const char* name) {
+  for (ATOM atom = ::GlobalFindAtomA(name); atom != 0; atom = ::GlobalFindAtomA(name)) {
+    ::GlobalDeleteAtom(atom);
+    ::Sleep(100);
+  }
+}
+
+bool StartProcess(const char* applicationName) {
+  STARTUPINFOA startup;
+  ZeroMemory(&startup, sizeof startup);
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process;
+  ZeroMemory(&process, sizeof process);
+  if (!::CreateProcessA(applicationName, nullptr, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+    return false;
+  }
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  return true;
+}
+
+bool SetUserRegistryString(const char* key, const char* name, const std::string& value) {
+  HKEY raw = nullptr;
+  if (::RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_ALL_ACCESS, &raw) != ERROR_SUCCESS) return false;
+  UniqueRegKey opened(raw);
+  return ::RegSetValueExA(opened.Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                          static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
+}
+
+}  // namespace zel::win

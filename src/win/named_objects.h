@@ -1,0 +1,36 @@
+// The session-wide objects through which the four programs meet: named mutexes that are never
+// owned, global atoms with their reference counts, and process starts by application name.
+#pragma once
+
+#include <string>
+
+namespace zel {
+
+// The named objects of the session.
+constexpr const char kChangerMutexName[] = "Zelmora";     // the first changer, for its lifetime
+constexpr const char kEditorMutexName[] = "ZEL_Setup";    // the settings editor, for its lifetime
+constexpr const char kExitAtomName[] = "ZEL_EXIT";        // a stop request
+constexpr const char kCurrentPositionAtomName[] = "ZEL_CURPOS";  // a loop position was handed over
+
+}  // namespace zel
+
+namespace zel::win {
+
+// True when a mutex of this name exists (opened with all access, not inherited, closed at once).
+bool MutexExists(const char* name);
+
+// Global atoms.
+bool AtomExists(const char* name);
+void AddGlobalAtom(const char* name);
+// Deletes references until the atom is no longer found, waiting 100 ms after each deletion.
+void RemoveAtom(const char* name);
+
+// Starts applicationName (looked for as given, so a bare name means the current folder) with no
+// command line, inheritable handles passed on, this process's environment and current folder.
+// The process and thread handles are closed at once. False when it could not be started.
+bool StartProcess(const char* applicationName);
+
+// Writes a REG_SZ value (with its terminating NUL) into an open key of HKEY_CURRENT_USER.
+bool SetUserRegistryString(const char* key, const char* name, const std::string& value);
+
+}  // namespace zel::win

@@ -1,0 +1,105 @@
+// One owner template for the system's handles. Each traits class names the empty value and the
+// call that closes the handle; a handle equal to INVALID_HANDLE_VALUE counts as empty too where
+// the system uses both (CreateFile, FindFirstFile) so that no caller has to remember which.
+#pragma once
+
+#include <windows.h>
+
+#include <utility>
+
+namespace zel::win {
+
+template <typename Traits>
+class UniqueHandle {
+ public:
+  using Handle = typename Traits::Handle;
+
+  UniqueHandle() = default;
+  explicit UniqueHandle(Handle handle) : handle_(handle) {}
+  ~UniqueHandle() { Reset(); }
+  UniqueHandle(const UniqueHandle&) = delete;
+  UniqueHandle& operator=(const UniqueHandle&) = delete;
+  UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.Release()) {}
+  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
+    if (this != &other) Reset(other.Release());
+    return *this;
+  }
+
+  Handle Get() const { return handle_; }
+  bool IsValid() const { return Traits::IsValid(handle_); }
+  explicit operator bool() const { return IsValid(); }
+
+  Handle Release() {
+    Handle handle = handle_;
+    handle_ = Traits::Empty();
+    return handle;
+  }
+  void Reset(Handle handle = Traits::Empty()) {
+    if (Traits::IsValid(handle_)) Traits::Close(handle_);
+    handle_ = handle;
+  }
+
+ private:
+  Handle handle_ = Traits::Empty();
+};
+
+struct KernelHandleTraits {
+  using Handle = HANDLE;
+  static Handle Empty() { return nullptr; }
+  static bool IsValid(Handle h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+  static void Close(Handle h) { ::CloseHandle(h); }
+};
+
+struct RegKeyTraits {
+  using Handle = HKEY;
+  static Handle Empty() { return nullptr; }
+  static bool IsValid(Handle h) { return h != nullptr; }
+  static void Close(Handle h) { ::RegCloseKey(h); }
+};
+
+struct ModuleTraits {
+  using Handle = HMODULE;
+  static Handle Empty() { return nullptr; }
+  static bool IsValid(Handle h) { return h != nullptr; }
+  static void Close(Handle h) { ::FreeLibrary(h); }
+};
+
+struct LocalMemoryTraits {
+  using Handle = HLOCAL;
+  static Handle Empty() { return nullptr; }
+  static bool IsValid(Handle h) { return h != nullptr; }
+  static void Close(Handle h) { ::LocalFree(h); }
+};
+
+struct GdiObjectTraits {
+  using Handle = HGDIOBJ;
+  static Handle Empty() { return nullptr; }
+  static bool IsValid(Handle h) { return h != nullptr; }
+  static void Close(Handle h) { ::DeleteObject(h); }
+};
+
+using UniqueKernelHandle = UniqueHandle<KernelHandleTraits>;
+using UniqueRegKey = UniqueHandle<RegKeyTraits>;
+using UniqueModule = UniqueHandle<ModuleTraits>;
+using UniqueLocalMemory = UniqueHandle<LocalMemoryTraits>;
+using UniqueGdiObject = UniqueHandle<GdiObjectTraits>;
+
+// Holds a lock on a local-memory handle for one scope.
+class LocalLockGuard {
+ public:
+  explicit LocalLockGuard(HLOCAL memory) : memory_(memory), data_(memory ? ::LocalLock(memory) : nullptr) {}
+  ~LocalLockGuard() {
+    if (data_ != nullptr) ::LocalUnlock(memory_);
+  }
+  LocalLockGuard(const LocalLockGuard&) = delete;
+  LocalLockGuard& operator=(const LocalLockGuard&) = delete;
+  void* Data() const { return data_; }
+  // The bytes the handle really holds.
+  SIZE_T Size() const { return memory_ ? ::LocalSize(memory_) : 0; }
+
+ private:
+  HLOCAL memory_;
+  void* data_;
+};
+
+}  // namespace zel::win

@@ -1,0 +1,36 @@
+// Base of the programs' own windows: registers the window class, keeps `this` with the window
+// from WM_NCCREATE on and hands every message to the virtual OnMessage. Nothing thrown by a
+// handler unwinds through the system: the static procedure catches it and answers as the
+// default procedure would.
+#pragma once
+
+#include <windows.h>
+
+namespace zel::win {
+
+class Window {
+ public:
+  Window() = default;
+  virtual ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Creates the window; it stays hidden unless style says WS_VISIBLE.
+  bool Create(const char* className, const char* title, DWORD style, HWND parent);
+  HWND Handle() const { return hwnd_; }
+
+ protected:
+  virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam) {
+    return ::DefWindowProcA(hwnd_, message, wParam, lParam);
+  }
+
+ private:
+  static LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  HWND hwnd_ = nullptr;
+};
+
+// Runs the thread's message loop until WM_QUIT; returns its exit code.
+int RunMessageLoop();
+
+}  // namespace zel::win

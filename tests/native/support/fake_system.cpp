@@ -1,0 +1,147 @@
+#include "fake_system.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "shared/file_list.h"
+
+namespace zel::testing {
+
+namespace {
+
+std::vector<std::string> SplitComponents(const std::string& path) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : path) {
+    if (c == '\\') {
+      parts.push_back(part);
+      part.clear();
+    } else {
+      part.push_back(c);
+    }
+  }
+  parts.push_back(part);
+  return parts;
+}
+
+void MakeFolders(const std::string& hostPath) {
+  for (std::size_t i = 1; i < hostPath.size(); ++i) {
+    if (hostPath[i] == '/') ::mkdir(hostPath.substr(0, i).c_str(), 0755);
+  }
+  ::mkdir(hostPath.c_str(), 0755);
+}
+
+}  // namespace
+
+FakeSystem::FakeSystem() {
+  char templ[] = "/tmp/zel-native-XXXXXX";
+  if (::mkdtemp(templ) == nullptr) throw std::runtime_error("mkdtemp failed");
+  root_ = templ;
+  MakeFolder(currentDir);
+}
+
+FakeSystem::~FakeSystem() {
+  const std::string command = "rm -rf '" + root_ + "'";
+  if (std::system(command.c_str()) != 0) std::perror("rm");
+}
+
+bool FakeSystem::FullPathName(const std::string& input, std::size_t bufferSize, std::string* full) {
+  if (input.empty()) return false;
+  std::string path = input;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  std::string joined;
+  if (path.size() >= 2 && path[1] == ':') {
+    joined = path;
+  } else if (!path.empty() && path[0] == '\\') {
+    joined = currentDir.substr(0, 2) + path;
+  } else {
+    joined = currentDir + "\\" + path;
+  }
+  const bool trailing = joined.back() == '\\';
+  std::vector<std::string> out;
+  for (const std::string& part : SplitComponents(joined)) {
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (out.size() > 1) out.pop_back();
+      continue;
+    }
+    out.push_back(part);
+  }
+  std::string result;
+  for (std::size_t i = 0; i < out.size(); ++i) result += (i ? "\\" : "") + out[i];
+  if (out.size() == 1 || trailing) result += "\\";
+  if (result.size() + 1 > bufferSize) return false;
+  *full = result;
+  return true;
+}
+
+std::string FakeSystem::HostPath(const std::string& windowsPath) const {
+  std::string host = root_;
+  std::size_t start = 0;
+  if (windowsPath.size() >= 2 && (windowsPath[1] == ':')) start = 2;
+  for (std::size_t i = start; i < windowsPath.size(); ++i) host.push_back(windowsPath[i] == '\\' ? '/' : windowsPath[i]);
+  return host;
+}
+
+std::vector<DirEntry> FakeSystem::FindEntries(const std::string& folderAndPattern) {
+  std::vector<DirEntry> entries;
+  const std::size_t slash = folderAndPattern.find_last_of('\\');
+  const std::string folder = slash == std::string::npos ? std::string() : folderAndPattern.substr(0, slash + 1);
+  const std::string pattern = folderAndPattern.substr(slash == std::string::npos ? 0 : slash + 1);
+  DIR* dir = ::opendir(HostPath(folder).c_str());
+  if (dir == nullptr) return entries;
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(dir)) names.push_back(e->d_name);
+  ::closedir(dir);
+  for (const std::string& name : names) {
+    if (!WildcardMatch(pattern, name)) continue;
+    struct stat st {};
+    const bool isFolder = ::stat((HostPath(folder) + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    entries.push_back({name, isFolder});
+  }
+  return entries;
+}
+
+std::FILE* FakeSystem::OpenFile(const std::string& path, const char* mode) {
+  if (path.size() < 2 || path[1] != ':') return nullptr;
+  return std::fopen(HostPath(path).c_str(), mode);
+}
+
+bool FakeSystem::RemoveFile(const std::string& path) { return std::remove(HostPath(path).c_str()) == 0; }
+
+bool FakeSystem::MoveOver(const std::string& source, const std::string& target) {
+  if (failReplace) return false;
+  return std::rename(HostPath(source).c_str(), HostPath(target).c_str()) == 0;
+}
+
+void FakeSystem::WriteFile(const std::string& windowsPath, const std::string& bytes) {
+  const std::string host = HostPath(windowsPath);
+  MakeFolders(host.substr(0, host.find_last_of('/')));
+  std::ofstream out(host, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string FakeSystem::ReadFile(const std::string& windowsPath) const {
+  std::ifstream in(HostPath(windowsPath), std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+bool FakeSystem::Exists(const std::string& windowsPath) const {
+  struct stat st {};
+  return ::stat(HostPath(windowsPath).c_str(), &st) == 0;
+}
+
+void FakeSystem::MakeFolder(const std::string& windowsPath) { MakeFolders(HostPath(windowsPath)); }
+
+}  // namespace zel::testing

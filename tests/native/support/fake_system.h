@@ -1,0 +1,51 @@
+// A stand-in for the operating system in native tests. Paths look as on Windows: the current
+// folder is "C:\zel\" and every "C:\..." path is a file under a fresh scratch folder, so byte
+// fixtures can hold fixed paths. The clock, the user name and the messages are the test's own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "shared/system.h"
+
+namespace zel::testing {
+
+class FakeSystem : public ISystem {
+ public:
+  FakeSystem();  // makes a scratch folder for drive C:
+  ~FakeSystem() override;
+
+  // GetFullPathNameA for this folder tree: joins relative paths to currentDir, resolves "." and
+  // "..", turns '/' into '\', keeps a trailing backslash; fails on an empty path.
+  bool FullPathName(const std::string& path, std::size_t bufferSize, std::string* full) override;
+  std::string UserName() override { return userName; }
+  std::vector<DirEntry> FindEntries(const std::string& folderAndPattern) override;
+  std::int32_t Now() override { return now; }
+  LocalTimeFields LocalTime(std::int32_t) override { return localTime; }
+  std::FILE* OpenFile(const std::string& path, const char* mode) override;
+  bool RemoveFile(const std::string& path) override;
+  bool MoveOver(const std::string& source, const std::string& target) override;
+  void SleepMs(int milliseconds) override { slept.push_back(milliseconds); }
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+
+  // The Linux path of a "C:\..." path.
+  std::string HostPath(const std::string& windowsPath) const;
+  // Writes or reads a whole file by its Windows path (folders are made as needed).
+  void WriteFile(const std::string& windowsPath, const std::string& bytes);
+  std::string ReadFile(const std::string& windowsPath) const;
+  bool Exists(const std::string& windowsPath) const;
+  void MakeFolder(const std::string& windowsPath);
+
+  std::string currentDir = "C:\\zel";
+  std::string userName = "root";
+  std::int32_t now = 1700000000;
+  LocalTimeFields localTime;
+  bool failReplace = false;  // makes ReplaceFile fail, as a full disk or a locked target would
+  std::vector<int> slept;
+  std::vector<std::string> messages;
+
+ private:
+  std::string root_;
+};
+
+}  // namespace zel::testing

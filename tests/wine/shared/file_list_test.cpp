@@ -1,0 +1,102 @@
+// The path normaliser, the per-user names and the folder search with the real system calls.
+#include "shared/file_list.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "support/bench.h"
+#include "win/win32_system.h"
+
+namespace zel {
+namespace {
+
+std::string CurrentFolder() {
+  char folder[MAX_PATH] = {};
+  ::GetCurrentDirectoryA(MAX_PATH, folder);
+  std::string result = folder;
+  if (result.back() != '\\') result += '\\';
+  return result;
+}
+
+// Runs the test from inside a scratch folder and goes back afterwards.
+class InScratchFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::GetCurrentDirectoryA(MAX_PATH, previous_);
+    ASSERT_TRUE(::SetCurrentDirectoryA(scratch_.Path().c_str()));
+  }
+  void TearDown() override { ::SetCurrentDirectoryA(previous_); }
+
+  win::Win32System system_{"test"};
+  bench::ScratchFolder scratch_;
+  char previous_[MAX_PATH] = {};
+};
+
+using FullPath = InScratchFolder;
+
+TEST_F(FullPath, PlatformCallResolvesAgainstTheCurrentFolder) {
+  const std::string here = CurrentFolder();
+  const std::string parent = here.substr(0, here.find_last_of('\\', here.size() - 2) + 1);
+  struct Case {
+    std::string input;
+    std::string expected;
+  } cases[] = {
+      {"", ""},
+      {"data\\common.bmp", here + "data\\common.bmp"},  // whether it exists or not
+      {".\\", here},
+      {"..", parent.substr(0, parent.size() - 1)},
+      {here + "a\\..\\b.bmp", here + "b.bmp"},
+      {"ftp:x", here + "ftp:x"},  // no slashes: goes through the platform call
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GetFullPath(system_, c.input), c.expected) << "input [" << c.input << "]";
+  }
+}
+
+TEST_F(FullPath, UrlsAndNetworkPathsComeBackUnchanged) {
+  for (const char* input : {"HTTP://Example.COM/A.BMP", "http://x/y.jpg", "FtP://host/Pic.bmp", "\\\\server\\share\\a.bmp"}) {
+    EXPECT_EQ(GetFullPath(system_, input), input);
+  }
+}
+
+TEST_F(FullPath, OverlongPathsGiveTheEmptyString) {
+  EXPECT_EQ(GetFullPath(system_, std::string(514, 'a')), "");
+  // Short enough as input, but too long once the current folder is put in front.
+  EXPECT_EQ(GetFullPath(system_, std::string(513 - 4, 'a')), "");
+}
+
+TEST_F(FullPath, UserFileNamesCarryTheLogonName) {
+  EXPECT_EQ(GetUserFileName(system_, "zel_set.dat"), bench::UserName() + "_zel_set.dat");
+  EXPECT_FALSE(bench::UserName().empty());
+}
+
+using FolderSearch = InScratchFolder;
+
+TEST_F(FolderSearch, ListsPlainFilesOnlyAndIgnoresLetterCase) {
+  scratch_.WriteFile("one.spi", "1");
+  scratch_.WriteFile("TWO.SPI", "2");
+  scratch_.WriteFile("three.txt", "3");
+  scratch_.MakeFolder("folder.spi");
+  scratch_.MakeFolder("folder.spi\\inner.spi");
+
+  CFileList list(system_);
+  list.Search({"*.spi", ""}, scratch_.Path());
+  std::vector<std::string> found;
+  for (CFileItem* item = list.GetFirst(); item != nullptr; item = list.GetNext()) found.push_back(item->GetPath());
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<std::string>{scratch_ / "TWO.SPI", scratch_ / "one.spi"}));
+  EXPECT_EQ(list.GetNext(), nullptr);
+  EXPECT_EQ(list.GetNext(), nullptr);
+
+  list.Search({"ONE.spi", ""}, scratch_.Path());
+  ASSERT_NE(list.GetFirst(), nullptr);
+  EXPECT_EQ(list.GetFirst()->GetPath(), scratch_ / "one.spi");  // the spelling stored on disk
+
+  list.Search({"", "*.spi"}, scratch_.Path());
+  EXPECT_EQ(list.GetFirst(), nullptr);
+  list.Search({"*.spi", ""}, scratch_ / "missing\\");
+  EXPECT_EQ(list.GetFirst(), nullptr);
+}
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,166 @@
+#include "support/bench.h"
+
+#include <lmcons.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace zel::bench {
+
+std::string BinFolder() {
+  char path[MAX_PATH] = {};
+  ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string folder = path;
+  return folder.substr(0, folder.find_last_of('\\') + 1);
+}
+
+namespace {
+
+void RemoveTree(const std::string& folder) {
+  WIN32_FIND_DATAA data;
+  HANDLE find = ::FindFirstFileA((folder + "*").c_str(), &data);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = data.cFileName;
+      if (name == "." || name == "..") continue;
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(folder + name + "\\");
+      } else {
+        ::SetFileAttributesA((folder + name).c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileA((folder + name).c_str());
+      }
+    } while (::FindNextFileA(find, &data));
+    ::FindClose(find);
+  }
+  ::RemoveDirectoryA(folder.c_str());
+}
+
+}  // namespace
+
+ScratchFolder::ScratchFolder() {
+  char temp[MAX_PATH] = {};
+  ::GetTempPathA(MAX_PATH, temp);
+  static unsigned counter = 0;
+  for (;;) {
+    char name[64];
+    std::snprintf(name, sizeof name, "zeltest-%lu-%u\\", ::GetCurrentProcessId(), ++counter);
+    path_ = std::string(temp) + name;
+    if (::CreateDirectoryA(path_.c_str(), nullptr)) break;
+  }
+}
+
+ScratchFolder::~ScratchFolder() { RemoveTree(path_); }
+
+void ScratchFolder::CopyProgram(const std::string& name) const {
+  ::CopyFileA((BinFolder() + name).c_str(), (path_ + name).c_str(), FALSE);
+}
+
+void ScratchFolder::WriteFile(const std::string& name, const std::string& bytes) const {
+  std::ofstream out(path_ + name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ScratchFolder::ReadFile(const std::string& name) const {
+  std::ifstream in(path_ + name, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+bool ScratchFolder::Exists(const std::string& name) const {
+  return ::GetFileAttributesA((path_ + name).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void ScratchFolder::MakeFolder(const std::string& name) const { ::CreateDirectoryA((path_ + name).c_str(), nullptr); }
+
+Process::~Process() {
+  if (IsRunning()) Terminate();
+}
+
+bool Process::IsRunning() const {
+  return handle_.IsValid() && ::WaitForSingleObject(handle_.Get(), 0) == WAIT_TIMEOUT;
+}
+
+int Process::Wait(DWORD timeoutMs) {
+  if (!handle_.IsValid()) return -1;
+  if (::WaitForSingleObject(handle_.Get(), timeoutMs) != WAIT_OBJECT_0) return -1;
+  DWORD code = 0;
+  ::GetExitCodeProcess(handle_.Get(), &code);
+  return static_cast<int>(code);
+}
+
+void Process::Terminate() {
+  if (!handle_.IsValid()) return;
+  ::TerminateProcess(handle_.Get(), 99);
+  ::WaitForSingleObject(handle_.Get(), 5000);
+}
+
+Process Start(const std::string& program, const std::string& currentFolder, const std::string& arguments) {
+  STARTUPINFOA startup;
+  ZeroMemory(&startup, sizeof startup);
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info;
+  ZeroMemory(&info, sizeof info);
+  std::string commandLine = "\"" + program + "\"" + (arguments.empty() ? "" : " " + arguments);
+  if (!::CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                        currentFolder.c_str(), &startup, &info)) {
+    return Process();
+  }
+  ::CloseHandle(info.hThread);
+  return Process(win::UniqueKernelHandle(info.hProcess));
+}
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
+  const DWORD start = ::GetTickCount();
+  for (;;) {
+    if (condition()) return true;
+    if (::GetTickCount() - start >= timeoutMs) return false;
+    ::Sleep(50);
+  }
+}
+
+std::string ReadUserRegistryString(const char* key, const char* name, bool* found) {
+  if (found) *found = false;
+  HKEY raw = nullptr;
+  if (::RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_READ, &raw) != ERROR_SUCCESS) return std::string();
+  win::UniqueRegKey opened(raw);
+  char value[2048] = {};
+  DWORD size = sizeof value - 1;
+  DWORD type = 0;
+  if (::RegQueryValueExA(opened.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size) != ERROR_SUCCESS) {
+    return std::string();
+  }
+  if (found) *found = true;
+  return value;
+}
+
+void ClearAtom(const char* name) {
+  for (ATOM atom = ::GlobalFindAtomA(name); atom != 0; atom = ::GlobalFindAtomA(name)) ::GlobalDeleteAtom(atom);
+}
+
+int CountAndClearAtom(const char* name) {
+  int count = 0;
+  for (ATOM atom = ::GlobalFindAtomA(name); atom != 0 && count < 100000; atom = ::GlobalFindAtomA(name)) {
+    ::GlobalDeleteAtom(atom);
+    ++count;
+  }
+  return count;
+}
+
+std::string UserName() {
+  char name[UNLEN + 1] = {};
+  DWORD size = sizeof name;
+  ::GetUserNameA(name, &size);
+  return name;
+}
+
+std::string UserFile(const std::string& base) { return UserName() + "_" + base; }
+
+std::string Int32Bytes(std::int32_t value) {
+  std::string bytes;
+  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((static_cast<std::uint32_t>(value) >> (8 * i)) & 0xFF));
+  return bytes;
+}
+
+}  // namespace zel::bench

@@ -1,0 +1,80 @@
+// The Wine test bench: scratch installation folders, starting the real programs in them and
+// waiting for them, and reading what they left in the registry and on disk.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "win/unique_handle.h"
+
+namespace zel::bench {
+
+// The folder win_tests.exe runs from: the build's bin folder, ending in "\".
+std::string BinFolder();
+
+// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::string& Path() const { return path_; }  // ends in "\"
+  std::string operator/(const std::string& name) const { return path_ + name; }
+
+  // Copies a program of the build (by file name, "ZEL.exe") into the folder.
+  void CopyProgram(const std::string& name) const;
+  void WriteFile(const std::string& name, const std::string& bytes) const;
+  std::string ReadFile(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+  void MakeFolder(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+// A started program; ended by force when the object goes away while it still runs.
+class Process {
+ public:
+  Process() = default;
+  explicit Process(win::UniqueKernelHandle handle) : handle_(std::move(handle)) {}
+  ~Process();
+  Process(Process&&) = default;
+  Process& operator=(Process&&) = default;
+
+  bool IsRunning() const;
+  // The exit code, or -1 when the program has not ended within timeoutMs.
+  int Wait(DWORD timeoutMs);
+  void Terminate();
+  bool IsValid() const { return handle_.IsValid(); }
+
+ private:
+  win::UniqueKernelHandle handle_;
+};
+
+// Starts program (a path) with the given current folder and no command line.
+Process Start(const std::string& program, const std::string& currentFolder, const std::string& arguments = "");
+
+// Polls condition every 50 ms until it holds or timeoutMs has passed; true when it held.
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs);
+
+// A REG_SZ value under HKEY_CURRENT_USER; empty when missing. found tells whether it exists.
+std::string ReadUserRegistryString(const char* key, const char* name, bool* found = nullptr);
+
+// Deletes every reference of a global atom (no waiting between deletions).
+void ClearAtom(const char* name);
+// How many times an atom must be deleted before it is gone (it is deleted in the process).
+int CountAndClearAtom(const char* name);
+
+// The user name as the programs see it, and a per-user file name.
+std::string UserName();
+std::string UserFile(const std::string& base);
+
+// Little-endian bytes of a 32-bit value.
+std::string Int32Bytes(std::int32_t value);
+
+}  // namespace zel::bench

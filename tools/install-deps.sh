@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs everything the build, the tests and the demo need on a Debian 12 machine (run as root).
+# A second run finds everything in place and returns at once.
+set -euo pipefail
+
+stamp=/var/lib/zelmora-deps.v1
+if [ -f "$stamp" ] && command -v i686-w64-mingw32-g++ >/dev/null && command -v wine >/dev/null \
+   && command -v xvfb-run >/dev/null && locale -a 2>/dev/null | grep -qi '^ja_JP.utf8$'; then
+  exit 0
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "install-deps: run as root (packages are installed with apt-get)" >&2
+  exit 1
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+fi
+apt-get update -q
+apt-get install -y -q --no-install-recommends \
+  build-essential cmake ninja-build pkg-config git ca-certificates \
+  googletest libgtest-dev libgmock-dev libbenchmark-dev \
+  clang libclang-rt-14-dev \
+  g++-mingw-w64-i686 binutils-mingw-w64-i686 \
+  wine wine32:i386 wine64 \
+  xvfb xauth x11-apps x11-utils imagemagick \
+  locales fonts-ipafont-gothic \
+  zip unzip python3 procps
+
+if ! locale -a | grep -qi '^ja_JP.utf8$'; then
+  sed -i 's/^# *ja_JP.UTF-8 UTF-8/ja_JP.UTF-8 UTF-8/' /etc/locale.gen
+  grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' >> /etc/locale.gen
+  locale-gen
+fi
+
+# MinGW's default thread model is enough: the programs are single threaded.
+touch "$stamp"
