@@ -24,14 +24,12 @@ std::string Format(const char* format, int value) {
 
 bool IsSlotMode(ChangeMode mode) { return mode >= kDayByDay && mode <= kEveryMin; }
 
-// Reads up to size bytes over block: the bytes the file lacks keep their value.
+// Reads up to count 32-bit values over values: the bytes the file lacks keep what they were.
 void ReadOver(FileReader& reader, std::int32_t* values, std::size_t count) {
-  unsigned char bytes[24];
-  std::string current;
-  for (std::size_t i = 0; i < count; ++i) AppendInt32(&current, values[i]);
-  current.copy(reinterpret_cast<char*>(bytes), current.size());
-  reader.Read(bytes, count * 4);
-  for (std::size_t i = 0; i < count; ++i) values[i] = ReadInt32(bytes + 4 * i);
+  std::string bytes;
+  for (std::size_t i = 0; i < count; ++i) AppendInt32(&bytes, values[i]);
+  reader.Read(&bytes[0], bytes.size());
+  for (std::size_t i = 0; i < count; ++i) values[i] = ReadInt32(reinterpret_cast<const unsigned char*>(&bytes[4 * i]));
 }
 
 }  // namespace
