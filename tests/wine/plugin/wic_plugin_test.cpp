@@ -308,6 +308,22 @@ TEST_F(WicPlugin, MemoryFormAndFileOffsetGiveTheSamePicture) {
   }
 }
 
+// The host's paths are bytes in the system code page (Shift_JIS here); the plug-in opens them as
+// they are. "表" carries 0x5C, the backslash byte, as its second byte.
+TEST_F(WicPlugin, ReadsPicturesUnderJapaneseNames) {
+  bench::ScratchFolder scratch;
+  ASSERT_EQ(::GetACP(), 932u) << "the tests run with the Japanese code page";
+  scratch.MakeFolder("壁紙表");
+  const std::string path = scratch.Path() + "壁紙表\\写真表.jpg";
+  ASSERT_TRUE(::CopyFileA((PictureFolder() + "photo.jpg").c_str(), path.c_str(), FALSE));
+  EXPECT_NE(IsSupportedFile(path), 0);
+  PictureInfo info = {};
+  EXPECT_EQ(getPictureInfo_(path.c_str(), 0, kOnDisk, &info), 0);
+  const Decoded d = DecodeFile(path);
+  ASSERT_EQ(d.result, 0);
+  EXPECT_EQ(d.header.biWidth, kWidth);
+}
+
 TEST_F(WicPlugin, AnswersPluginInfo) {
   char buffer[256];
   EXPECT_EQ(getPluginInfo_(0, buffer, sizeof buffer), 4);
