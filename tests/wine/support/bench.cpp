@@ -205,9 +205,11 @@ std::int64_t BmpPixel(const std::string& bytes, int x, int y, int* width, int* h
   const int h = static_cast<int>(Le32(bytes, 22));
   if (width) *width = w;
   if (height) *height = h;
-  if (static_cast<std::uint8_t>(bytes[28]) != 24 || w <= 0 || h <= 0 || x < 0 || y < 0 || x >= w || y >= h) return -1;
-  const std::size_t stride = static_cast<std::size_t>((w * 3 + 3) & ~3);
-  const std::size_t at = offset + static_cast<std::size_t>(h - 1 - y) * stride + static_cast<std::size_t>(x) * 3;
+  const int bits = static_cast<std::uint8_t>(bytes[28]);
+  if ((bits != 24 && bits != 32) || w <= 0 || h <= 0 || x < 0 || y < 0 || x >= w || y >= h) return -1;
+  const std::size_t pixelBytes = static_cast<std::size_t>(bits / 8);
+  const std::size_t stride = (static_cast<std::size_t>(w) * pixelBytes + 3) & ~static_cast<std::size_t>(3);
+  const std::size_t at = offset + static_cast<std::size_t>(h - 1 - y) * stride + static_cast<std::size_t>(x) * pixelBytes;
   if (at + 3 > bytes.size()) return -1;
   return static_cast<std::uint8_t>(bytes[at]) | (static_cast<std::uint8_t>(bytes[at + 1]) << 8) |
          (static_cast<std::uint8_t>(bytes[at + 2]) << 16);

@@ -94,8 +94,8 @@ struct SettingsFile {
 
 // A 24-bit bottom-up BMP file with a 40-byte header; pixels are given top row first, 0xRRGGBB.
 std::string Bmp24(int width, int height, const std::vector<std::uint32_t>& topDownPixels);
-// The 0xRRGGBB pixel at (x, y), y counted from the top, of a 24-bit bottom-up BMP; its width and
-// height through the pointers. -1 when bytes is no such BMP.
+// The 0xRRGGBB pixel at (x, y), y counted from the top, of a 24- or 32-bit bottom-up BMP (alpha
+// left out); its width and height through the pointers. -1 when bytes is no such BMP.
 std::int64_t BmpPixel(const std::string& bytes, int x, int y, int* width = nullptr, int* height = nullptr);
 
 }  // namespace zel::bench
