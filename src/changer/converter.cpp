@@ -1,0 +1,405 @@
+#include "changer/converter.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "shared/file_list.h"
+#include "shared/mbcs.h"
+#include "shared/system.h"
+
+namespace zel {
+
+namespace {
+
+// Information-header fields the converter reads or changes.
+constexpr std::size_t kHeaderSizeField = 0;
+constexpr std::size_t kWidthField = 4;
+constexpr std::size_t kHeightField = 8;
+constexpr std::size_t kBitCountField = 14;
+constexpr std::size_t kCompressionField = 16;
+constexpr std::size_t kImageSizeField = 20;
+
+constexpr std::uint32_t kRgb = 0;
+constexpr std::uint32_t kRle8 = 1;
+constexpr std::uint32_t kRle4 = 2;
+constexpr std::uint32_t kBitFields = 3;
+constexpr std::size_t kMaskBytes = 12;  // three bit-field masks after a 40-byte header
+
+// The temporary bitmap is tried for about five seconds: once, then after each of 25 waits.
+constexpr int kTempRetryWaitMs = 200;
+constexpr int kTempRetries = 25;
+
+constexpr std::uint64_t kMax32 = std::numeric_limits<std::uint32_t>::max();
+
+std::uint32_t Get32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+std::uint16_t Get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+void Put32(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+  p[2] = static_cast<std::uint8_t>(v >> 16);
+  p[3] = static_cast<std::uint8_t>(v >> 24);
+}
+
+bool IsSupportedBitCount(unsigned bitCount) {
+  return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
+}
+
+// Header sizes that begin with the 40-byte information header: the 40-byte header itself and
+// its extensions with masks (52, 56), colour space (108) and profile fields (124).
+bool IsKnownHeaderSize(std::uint32_t size) {
+  return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
+}
+
+// What the information header says about the picture, checked for sizes the converter can
+// hold: a known header size inside the block, a positive width, a height other than 0 (negative:
+// rows stored top-down), a supported bit count with a compression that fits it, and rows whose
+// total fits the 32-bit image-size field.
+struct Layout {
+  std::uint32_t headerSize = 0;
+  std::uint32_t width = 0;
+  std::int32_t height = 0;
+  std::uint32_t rows = 0;
+  unsigned bitCount = 0;
+  std::uint32_t compression = 0;
+  std::uint32_t imageSize = 0;
+  std::uint64_t stride = 0;
+  std::uint64_t rowBytes = 0;  // stride x rows
+  bool IsRunLength() const { return compression == kRle8 || compression == kRle4; }
+};
+
+bool ReadLayout(const std::vector<std::uint8_t>& info, Layout* layout) {
+  if (info.size() < kInfoHeaderSize) return false;
+  const std::uint8_t* h = info.data();
+  layout->headerSize = Get32(h + kHeaderSizeField);
+  if (!IsKnownHeaderSize(layout->headerSize) || layout->headerSize > info.size()) return false;
+  const auto width = static_cast<std::int32_t>(Get32(h + kWidthField));
+  layout->height = static_cast<std::int32_t>(Get32(h + kHeightField));
+  layout->bitCount = Get16(h + kBitCountField);
+  layout->compression = Get32(h + kCompressionField);
+  layout->imageSize = Get32(h + kImageSizeField);
+  if (width <= 0 || layout->height == 0 || layout->height == std::numeric_limits<std::int32_t>::min()) return false;
+  layout->width = static_cast<std::uint32_t>(width);
+  layout->rows = static_cast<std::uint32_t>(layout->height < 0 ? -layout->height : layout->height);
+  if (!IsSupportedBitCount(layout->bitCount)) return false;
+  switch (layout->compression) {
+    case kRgb:
+      break;
+    case kRle8:
+    case kRle4:
+      // Run-length data is stored bottom-up only.
+      if (layout->bitCount != (layout->compression == kRle8 ? 8u : 4u) || layout->height < 0) return false;
+      break;
+    case kBitFields:
+      if (layout->bitCount != 16 && layout->bitCount != 32) return false;
+      break;
+    default:
+      return false;  // embedded JPEG or PNG data, or masks the desktop does not read
+  }
+  layout->stride = RowStride(layout->width, layout->bitCount);
+  layout->rowBytes = layout->stride * layout->rows;
+  return layout->rowBytes <= kMax32;
+}
+
+// The result of one byte scaled by percent, clamped to a byte.
+std::uint8_t Scale(unsigned value, int percent) {
+  const std::int64_t scaled = static_cast<std::int64_t>(value) * percent / 100;
+  return static_cast<std::uint8_t>(std::clamp<std::int64_t>(scaled, 0, 255));
+}
+
+void ScaleBytes(std::uint8_t* bytes, std::size_t count, int percent) {
+  if (percent > 0 && percent < 100) {
+    // The common case, in 16-bit arithmetic the compiler can vectorise.
+    const auto p = static_cast<std::uint16_t>(percent);
+    for (std::size_t i = 0; i < count; ++i) {
+      bytes[i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(bytes[i] * p) / 100u);
+    }
+    return;
+  }
+  std::array<std::uint8_t, 256> table;
+  for (unsigned v = 0; v < 256; ++v) table[v] = Scale(v, percent);
+  for (std::size_t i = 0; i < count; ++i) bytes[i] = table[bytes[i]];
+}
+
+// Pixels narrower than a byte: pixel i of a row at 1 or 4 bits, the first pixel in the most
+// significant bits.
+unsigned GetSubBytePixel(const std::uint8_t* row, std::uint32_t i, unsigned bits) {
+  const std::uint32_t perByte = 8 / bits;
+  const unsigned shift = 8 - bits * (i % perByte + 1);
+  return (row[i / perByte] >> shift) & ((1u << bits) - 1);
+}
+void PutSubBytePixel(std::uint8_t* row, std::uint32_t i, unsigned bits, unsigned value) {
+  const std::uint32_t perByte = 8 / bits;
+  const unsigned shift = 8 - bits * (i % perByte + 1);
+  row[i / perByte] = static_cast<std::uint8_t>(row[i / perByte] | value << shift);
+}
+
+// Writes the row's w pixels in order at position 0 and mirrored after them (or the other way
+// round) into out, which is zero-filled.
+void DoubleRow(const std::uint8_t* in, std::uint8_t* out, std::uint32_t w, unsigned bitCount, bool mirrorFirst) {
+  if (bitCount < 8) {
+    for (std::uint32_t i = 0; i < w; ++i) {
+      const unsigned v = GetSubBytePixel(in, i, bitCount);
+      PutSubBytePixel(out, mirrorFirst ? w + i : i, bitCount, v);
+      PutSubBytePixel(out, mirrorFirst ? w - 1 - i : 2 * w - 1 - i, bitCount, v);
+    }
+    return;
+  }
+  const std::size_t k = bitCount / 8;  // bytes per pixel, their order within the pixel kept
+  const std::size_t length = static_cast<std::size_t>(w) * k;
+  std::uint8_t* forward = out + (mirrorFirst ? length : 0);
+  std::uint8_t* mirrored = out + (mirrorFirst ? 0 : length);
+  std::memcpy(forward, in, length);
+  const std::uint8_t* last = in + length - k;
+  switch (k) {
+    case 1:
+      std::reverse_copy(in, in + length, mirrored);
+      break;
+    case 2:
+      for (std::size_t i = 0; i < w; ++i, mirrored += 2, last -= 2) std::memcpy(mirrored, last, 2);
+      break;
+    case 3:
+      for (std::size_t i = 0; i < w; ++i, mirrored += 3, last -= 3) {
+        mirrored[0] = last[0];
+        mirrored[1] = last[1];
+        mirrored[2] = last[2];
+      }
+      break;
+    default:
+      for (std::size_t i = 0; i < w; ++i, mirrored += 4, last -= 4) std::memcpy(mirrored, last, 4);
+      break;
+  }
+}
+
+// The file's length, or -1.
+long FileLength(std::FILE* file) {
+  if (std::fseek(file, 0, SEEK_END) != 0) return -1;
+  const long length = std::ftell(file);
+  if (std::fseek(file, 0, SEEK_SET) != 0) return -1;
+  return length;
+}
+
+class FileCloser {
+ public:
+  explicit FileCloser(std::FILE* file) : file_(file) {}
+  ~FileCloser() { Close(); }
+  FileCloser(const FileCloser&) = delete;
+  FileCloser& operator=(const FileCloser&) = delete;
+  bool Close() {
+    if (file_ == nullptr) return true;
+    const bool ok = std::fclose(file_) == 0;
+    file_ = nullptr;
+    return ok;
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+bool WriteAll(std::FILE* file, const void* data, std::size_t size) {
+  return size == 0 || std::fwrite(data, 1, size, file) == size;
+}
+
+}  // namespace
+
+std::uint64_t RowStride(std::uint64_t width, unsigned bitCount) { return (width * bitCount + 31) / 32 * 4; }
+
+void CWallpaperConverter::SetTempPath(const std::string& name) { m_strTempPath = GetFullPath(m_system, name); }
+
+bool CWallpaperConverter::IsBitmapFile(const std::string& path) {
+  // The file name starts after the last separator; a trailing byte 0x5C of a two-byte
+  // character is no separator.
+  std::size_t nameStart = 0;
+  for (std::size_t i = 0; i < path.size();) {
+    const auto c = static_cast<unsigned char>(path[i]);
+    if (IsLeadByte(c) && i + 1 < path.size()) {
+      i += 2;
+      continue;
+    }
+    if (c == '\\' || c == '/' || c == ':') nameStart = i + 1;
+    ++i;
+  }
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || dot < nameStart) return false;
+  return AsciiLower(path.substr(dot + 1)) == "bmp";
+}
+
+bool CWallpaperConverter::DoubleWidth(InMemoryBitmap& bitmap, int mirrorFirst) {
+  Layout layout;
+  if (!ReadLayout(bitmap.info, &layout) || layout.IsRunLength()) return false;
+  const std::uint64_t width2 = 2ull * layout.width;
+  const std::uint64_t stride2 = RowStride(width2, layout.bitCount);
+  const std::uint64_t imageSize2 = 2ull * layout.imageSize;
+  const std::uint64_t size2 = std::max(imageSize2, stride2 * layout.rows);
+  if (width2 > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) || size2 > kMax32 ||
+      size2 > std::numeric_limits<std::size_t>::max() || layout.rowBytes > bitmap.pixels.size()) {
+    return false;
+  }
+  std::vector<std::uint8_t> doubled(static_cast<std::size_t>(size2));
+  const std::uint8_t* in = bitmap.pixels.data();
+  std::uint8_t* out = doubled.data();
+  for (std::uint32_t row = 0; row < layout.rows; ++row, in += layout.stride, out += stride2) {
+    DoubleRow(in, out, layout.width, layout.bitCount, mirrorFirst == 1);
+  }
+  bitmap.pixels.swap(doubled);
+  Put32(bitmap.info.data() + kWidthField, static_cast<std::uint32_t>(width2));
+  Put32(bitmap.info.data() + kImageSizeField, static_cast<std::uint32_t>(imageSize2));
+  return true;
+}
+
+void CWallpaperConverter::AdjustBrightness(InMemoryBitmap& bitmap, int percent) {
+  if (percent == 100 || percent == 0 || bitmap.info.size() < kInfoHeaderSize) return;
+  const std::uint8_t* header = bitmap.info.data();
+  const unsigned bitCount = Get16(header + kBitCountField);
+  if (bitCount == 24) {
+    ScaleBytes(bitmap.pixels.data(), bitmap.pixels.size(), percent);
+    return;
+  }
+  // The colour table starts after the header's own fields; the masks that follow a 40-byte
+  // header at 16 and 32 bits are no colours.
+  std::size_t start = std::max<std::size_t>(Get32(header + kHeaderSizeField), kInfoHeaderSize);
+  if ((bitCount == 16 || bitCount == 32) && Get32(header + kCompressionField) != kRgb && start == kInfoHeaderSize) {
+    start += kMaskBytes;
+  }
+  for (std::size_t entry = start; entry + 4 <= bitmap.info.size(); entry += 4) {
+    ScaleBytes(bitmap.info.data() + entry, 3, percent);
+  }
+}
+
+int CWallpaperConverter::ConvertBitmap(const std::string& source, int doubling, int mirrorFirst, int percent) {
+  try {
+    InMemoryBitmap bitmap;
+    std::uint8_t fileHeader[kFileHeaderSize];
+    std::uint64_t n = 0;  // the pixel bytes that will be written
+    {
+      std::FILE* file = m_system.OpenFile(source, "rb");
+      if (file == nullptr) return 0;
+      FileCloser closer(file);
+      const long length = FileLength(file);
+      if (length < 0 || std::fread(fileHeader, 1, kFileHeaderSize, file) != kFileHeaderSize) return 0;
+      if (fileHeader[0] != 'B' || fileHeader[1] != 'M') return 0;
+      const std::uint64_t fileLength = static_cast<std::uint64_t>(length);
+      const std::uint32_t pixelOffset = Get32(fileHeader + 10);
+      if (pixelOffset < kFileHeaderSize + kInfoHeaderSize || pixelOffset > fileLength) return 0;
+
+      bitmap.info.resize(pixelOffset - kFileHeaderSize);
+      bitmap.pixels.resize(static_cast<std::size_t>(fileLength - pixelOffset));
+      // Bytes the file does not supply stay 0.
+      if (std::fread(bitmap.info.data(), 1, bitmap.info.size(), file) == bitmap.info.size()) {
+        std::fread(bitmap.pixels.data(), 1, bitmap.pixels.size(), file);
+      }
+    }
+
+    // The header must fit before the pixels and describe a picture whose pixel bytes are there.
+    Layout layout;
+    if (!ReadLayout(bitmap.info, &layout)) return 0;
+    if (layout.imageSize == 0) {
+      layout.imageSize = static_cast<std::uint32_t>(layout.rowBytes);
+      Put32(bitmap.info.data() + kImageSizeField, layout.imageSize);
+    }
+    n = layout.imageSize;
+    if (n > bitmap.pixels.size() || (!layout.IsRunLength() && layout.rowBytes > bitmap.pixels.size())) return 0;
+
+    if (doubling == 1) {
+      if (!DoubleWidth(bitmap, mirrorFirst)) return 0;
+      n *= 2;
+    }
+    AdjustBrightness(bitmap, percent);
+
+    const std::uint64_t fileSize = kFileHeaderSize + bitmap.info.size() + n;
+    if (fileSize > kMax32) return 0;
+    Put32(fileHeader + 2, static_cast<std::uint32_t>(fileSize));
+
+    // The desktop or another program may hold the temporary bitmap for a moment.
+    std::FILE* target = m_system.OpenFile(GetTempPath(), "wb");
+    for (int retry = 0; target == nullptr && retry < kTempRetries; ++retry) {
+      m_system.SleepMs(kTempRetryWaitMs);
+      target = m_system.OpenFile(GetTempPath(), "wb");
+    }
+    if (target == nullptr) return 0;
+    FileCloser closer(target);
+    const bool written = WriteAll(target, fileHeader, kFileHeaderSize) &&
+                         WriteAll(target, bitmap.info.data(), bitmap.info.size()) &&
+                         WriteAll(target, bitmap.pixels.data(), static_cast<std::size_t>(n)) && std::fflush(target) == 0;
+    return closer.Close() && written ? 1 : 0;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+int CWallpaperConverter::WriteBitmapFile(const std::string& path, ByteBlock info, ByteBlock pixels) {
+  if (info.data == nullptr || info.size < kInfoHeaderSize) return -2;
+  const std::uint8_t* header = info.data;
+  const std::uint32_t headerSize = Get32(header + kHeaderSizeField);
+  const auto width = static_cast<std::int32_t>(Get32(header + kWidthField));
+  const auto height = static_cast<std::int32_t>(Get32(header + kHeightField));
+  const unsigned bitCount = Get16(header + kBitCountField);
+  const std::uint32_t compression = Get32(header + kCompressionField);
+
+  std::uint64_t tableSize = 0;
+  switch (bitCount) {
+    case 1:
+      tableSize = 8;
+      break;
+    case 4:
+      tableSize = 64;
+      break;
+    case 8:
+      tableSize = 1024;
+      break;
+    case 16:
+    case 32:
+      tableSize = compression != kRgb ? kMaskBytes : 0;
+      break;
+    case 24:
+      tableSize = 0;
+      break;
+    default:
+      return -2;
+  }
+  // The blocks are trusted no further than the bytes they hold.
+  if (headerSize < kInfoHeaderSize || width <= 0 || height == 0 || height == std::numeric_limits<std::int32_t>::min()) {
+    return -2;
+  }
+  const std::uint64_t infoBytes = headerSize + tableSize;
+  const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -static_cast<std::int64_t>(height) : height);
+  const std::uint64_t imageBytes = RowStride(static_cast<std::uint64_t>(width), bitCount) * rows;
+  const std::uint64_t fileSize = kFileHeaderSize + infoBytes + imageBytes;
+  if (infoBytes > info.size || imageBytes > pixels.size || (imageBytes > 0 && pixels.data == nullptr) ||
+      fileSize > kMax32) {
+    return -2;
+  }
+
+  std::uint8_t fileHeader[kFileHeaderSize] = {'B', 'M'};
+  Put32(fileHeader + 2, static_cast<std::uint32_t>(fileSize));
+  Put32(fileHeader + 10, static_cast<std::uint32_t>(kFileHeaderSize + infoBytes));
+
+  std::FILE* file = m_system.OpenFile(path, "wb");
+  if (file == nullptr) return -1;
+  FileCloser closer(file);
+  const bool written = WriteAll(file, fileHeader, kFileHeaderSize) &&
+                       WriteAll(file, info.data, static_cast<std::size_t>(infoBytes)) &&
+                       WriteAll(file, pixels.data, static_cast<std::size_t>(imageBytes));
+  if (closer.Close() && written) return 0;
+  m_system.RemoveFile(path);  // a part of a picture is no picture
+  return -1;
+}
+
+#ifndef _WIN32
+// Susie plug-ins are Windows libraries; elsewhere no plug-in can be loaded, so every readable
+// picture that is not a bitmap stays undecoded.
+int CWallpaperConverter::DecodeWithPlugin(const std::string& picture, const std::string&, const std::string&) {
+  std::FILE* file = m_system.OpenFile(picture, "rb");
+  if (file == nullptr) return -1;
+  std::fclose(file);
+  return -2;
+}
+#endif
+
+}  // namespace zel

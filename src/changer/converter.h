@@ -1,0 +1,94 @@
+// The wallpaper converter: reads a Windows bitmap, optionally doubles it with its mirror image,
+// scales its brightness and writes the temporary wallpaper bitmap; writes a picture that a Susie
+// plug-in decoded into memory as a bitmap file. Window-free byte work; only DecodeWithPlugin
+// talks to the platform (plugin_host.cpp in the Windows build).
+//
+// windows.h defines GetTempPath as a macro (GetTempPathA). Windows files include <windows.h>
+// before this header, so the macro is removed here once and the member keeps its own name in
+// every file; call the platform function as GetTempPathA.
+#pragma once
+
+#ifdef GetTempPath
+#undef GetTempPath
+#endif
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zel {
+
+class ISystem;
+
+constexpr const char kTempWallpaperName[] = "zelWP_TMP.bmp";
+
+// Sizes of the bitmap layouts (all integers little-endian).
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::size_t kInfoHeaderSize = 40;  // the smallest information header the converter reads
+
+// A picture in memory: the information block (the information header, then the colour table or
+// the bit-field masks) and the pixel block (the rows, each padded to 4 bytes).
+struct InMemoryBitmap {
+  std::vector<std::uint8_t> info;
+  std::vector<std::uint8_t> pixels;
+};
+
+// A block of bytes the converter only reads, with the number of bytes it really holds.
+struct ByteBlock {
+  const std::uint8_t* data = nullptr;
+  std::size_t size = 0;
+};
+
+// Bytes a row of width pixels at bitCount bits per pixel occupies, padded to a multiple of 4.
+std::uint64_t RowStride(std::uint64_t width, unsigned bitCount);
+
+class CWallpaperConverter {
+ public:
+  explicit CWallpaperConverter(ISystem& system) : m_system(system) {}
+  virtual ~CWallpaperConverter() = default;
+  CWallpaperConverter(const CWallpaperConverter&) = delete;
+  CWallpaperConverter& operator=(const CWallpaperConverter&) = delete;
+
+  // Stores the full path of name as the temporary bitmap path.
+  void SetTempPath(const std::string& name);
+  std::string GetTempPath() const { return m_strTempPath; }
+
+  // True when the extension of the path's file name (after its last dot) is "bmp" in any case.
+  static bool IsBitmapFile(const std::string& path);
+
+  // Reads the bitmap at source, doubles it with its mirror image when doubling is 1 (the mirror
+  // on the left when mirrorFirst is 1), scales its brightness by percent and writes it to the
+  // temporary bitmap path. 1 when written; 0 when the source cannot be used or the temporary
+  // bitmap cannot be written within a few seconds.
+  int ConvertBitmap(const std::string& source, int doubling, int mirrorFirst, int percent);
+
+  // Writes a decoded picture as a bitmap file. 0 when written; -1 when the file cannot be
+  // created or written; -2 when the bit count is not 1, 4, 8, 16, 24 or 32 or the header
+  // describes more than the blocks hold (nothing is written then).
+  int WriteBitmapFile(const std::string& path, ByteBlock info, ByteBlock pixels);
+
+  // Lets the first Susie plug-in in pluginFolder (ending with "\") that accepts the picture
+  // decode it and writes the result as a bitmap file at target. 0 when written; -1 when the
+  // picture cannot be opened; -2 when no plug-in decoded it; otherwise the writer's result.
+  int DecodeWithPlugin(const std::string& picture, const std::string& target, const std::string& pluginFolder);
+
+  // Finds the picture on disk: its folder is searched with its name as the pattern, and the path
+  // becomes the first match with the spelling stored on disk. When nothing matches, the base
+  // wallpaper is looked up the same way; when that is missing too, the path becomes empty.
+  void ResolvePicture(std::string& picture, const std::string& baseWallpaper);
+
+  // Steps of ConvertBitmap, each in place on the picture. DoubleWidth makes every row the row
+  // followed by its mirror image (or the mirror image first); false, with the picture unchanged,
+  // when it cannot be doubled (compressed pixels, missing rows, sizes too large).
+  bool DoubleWidth(InMemoryBitmap& bitmap, int mirrorFirst);
+  // Scales the colours by percent: the pixel bytes at 24 bits, the colour table otherwise.
+  // 0 and 100 change nothing; results are clamped to 0..255.
+  void AdjustBrightness(InMemoryBitmap& bitmap, int percent);
+
+ private:
+  ISystem& m_system;
+  std::string m_strTempPath;
+};
+
+}  // namespace zel

@@ -1,0 +1,135 @@
+// The Susie plug-in host: decodes a picture that is no bitmap with the first plug-in of the
+// plug-in folder that accepts it, one plug-in library loaded at a time.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "changer/converter.h"
+#include "shared/file_list.h"
+#include "shared/system.h"
+#include "win/unique_handle.h"
+
+namespace zel {
+
+namespace {
+
+static_assert(sizeof(void*) == 4, "Susie plug-ins (*.spi) are 32-bit libraries");
+
+// The picture-information record of the plug-in interface, byte-packed as the plug-ins expect.
+#pragma pack(push, 1)
+struct PictureInfo {
+  LONG left;
+  LONG top;
+  LONG width;
+  LONG height;
+  WORD xDensity;
+  WORD yDensity;
+  SHORT colorDepth;
+  HLOCAL hInfo;  // text embedded in the picture, or null; the caller frees it
+};
+#pragma pack(pop)
+static_assert(sizeof(PictureInfo) == 26, "PictureInfo is 26 bytes");
+
+using ProgressCallback = int(WINAPI*)(int nNum, int nDenom, LONG lData);
+using IsSupportedProc = int(WINAPI*)(LPSTR filename, DWORD dw);
+using GetPictureInfoProc = int(WINAPI*)(LPSTR buf, LONG len, unsigned int flag, PictureInfo* info);
+using GetPictureProc = int(WINAPI*)(LPSTR buf, LONG len, unsigned int flag, HLOCAL* hInfo, HLOCAL* hBm,
+                                    ProgressCallback progress, LONG lData);
+
+constexpr std::size_t kFileHeadSize = 2048;
+constexpr unsigned int kFromFile = 0;  // the first argument names a file on disk
+
+// The decode is never cancelled. Some plug-ins call the progress callback without checking it
+// for null, so they get one that always answers "go on".
+int WINAPI KeepGoing(int, int, LONG) { return 0; }
+
+// The three entry points of one loaded plug-in; null when one is missing.
+struct PluginEntries {
+  IsSupportedProc isSupported = nullptr;
+  GetPictureInfoProc getPictureInfo = nullptr;
+  GetPictureProc getPicture = nullptr;
+};
+
+// An exported function by name, as the type the interface declares for it.
+template <typename Proc>
+Proc EntryPoint(HMODULE module, const char* name) {
+  return reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(::GetProcAddress(module, name)));
+}
+
+// Looks the three up in this order and stops at the first one missing.
+bool LookUpEntries(HMODULE module, PluginEntries* entries) {
+  entries->isSupported = EntryPoint<IsSupportedProc>(module, "IsSupported");
+  if (entries->isSupported == nullptr) return false;
+  entries->getPictureInfo = EntryPoint<GetPictureInfoProc>(module, "GetPictureInfo");
+  if (entries->getPictureInfo == nullptr) return false;
+  entries->getPicture = EntryPoint<GetPictureProc>(module, "GetPicture");
+  return entries->getPicture != nullptr;
+}
+
+ByteBlock BlockOf(const win::LocalLockGuard& lock) {
+  ByteBlock block;
+  if (lock.Data() != nullptr) {
+    block.data = static_cast<const std::uint8_t*>(lock.Data());
+    block.size = lock.Size();
+  }
+  return block;
+}
+
+}  // namespace
+
+int CWallpaperConverter::DecodeWithPlugin(const std::string& picture, const std::string& target,
+                                          const std::string& pluginFolder) {
+  std::vector<char> head(kFileHeadSize, '\0');
+  {
+    std::FILE* file = m_system.OpenFile(picture, "rb");
+    if (file == nullptr) return -1;
+    std::fread(head.data(), 1, head.size(), file);
+    std::fclose(file);
+  }
+
+  // The list lives for this call only; its items go with it.
+  CFileList plugins(m_system);
+  plugins.Search({"*.spi", ""}, pluginFolder);
+  for (CFileItem* item = plugins.GetFirst(); item != nullptr; item = plugins.GetNext()) {
+    win::UniqueModule module(::LoadLibraryA(item->GetPath().c_str()));
+    if (!module) continue;
+    PluginEntries entries;
+    if (!LookUpEntries(module.Get(), &entries)) continue;
+
+    // A writable copy of the path, as the interface declares it.
+    std::vector<char> path(picture.begin(), picture.end());
+    path.push_back('\0');
+    if (entries.isSupported(path.data(), static_cast<DWORD>(reinterpret_cast<DWORD_PTR>(head.data()))) == 0) continue;
+
+    PictureInfo info;
+    std::memset(&info, 0, sizeof info);
+    const int infoResult = entries.getPictureInfo(path.data(), 0, kFromFile, &info);
+    win::UniqueLocalMemory infoText(info.hInfo);  // not used, but ours to free
+    if (infoResult != 0) continue;
+
+    HLOCAL infoHandle = nullptr;
+    HLOCAL pixelHandle = nullptr;
+    if (entries.getPicture(path.data(), 0, kFromFile, &infoHandle, &pixelHandle, KeepGoing, 0) != 0) continue;
+    win::UniqueLocalMemory infoMemory(infoHandle);
+    win::UniqueLocalMemory pixelMemory(pixelHandle);
+    if (!infoMemory || !pixelMemory) continue;  // "success" without a picture
+
+    int result = -2;
+    {
+      const win::LocalLockGuard infoLock(infoMemory.Get());
+      const win::LocalLockGuard pixelLock(pixelMemory.Get());
+      result = WriteBitmapFile(target, BlockOf(infoLock), BlockOf(pixelLock));
+    }
+    // Unlocked; the memory is freed before the library is unloaded.
+    infoMemory.Reset();
+    pixelMemory.Reset();
+    module.Reset();
+    return result;  // 0, or the writer's failure: the picture was decoded but not written
+  }
+  return -2;
+}
+
+}  // namespace zel

@@ -1,0 +1,216 @@
+// A Susie image plug-in for the tests, built once per behaviour (ZTP_BEHAVIOUR). It reads "ZTP1"
+// pictures, a format of the tests' own:
+//   "ZTP1", int32 width, int32 height, then width x |height| pixels of 3 bytes (blue, green,
+//   red), rows from the top. A negative height asks for the picture to come back top-down.
+// When the environment variable ZTP_LOG names a file, every load, unload and call appends a
+// line "<plug-in file name> <event>" to it, so that a test sees which plug-ins were asked, in
+// which order, and that each was unloaded before the next was loaded.
+#include <windows.h>
+
+#include <cstdint>
+#include <cstring>
+
+#define ZTP_DECODE 1         // decodes ZTP1 into a bottom-up (or top-down) 24-bit picture
+#define ZTP_DECLINE 2        // declines every file
+#define ZTP_FAIL 3           // accepts ZTP1, then GetPicture fails
+#define ZTP_NO_GETPICTURE 4  // accepts every file, but has no GetPicture
+#define ZTP_BAD_BITS 5       // accepts ZTP1 and hands back a 2-bit header
+#define ZTP_SHORT 6          // accepts ZTP1; its header claims more rows than the pixel handle holds
+
+#ifndef ZTP_BEHAVIOUR
+#error ZTP_BEHAVIOUR must name the behaviour of the plug-in
+#endif
+
+#define EXPORT extern "C" __declspec(dllexport)
+
+#pragma pack(push, 1)
+struct PictureInfo {
+  LONG left, top, width, height;
+  WORD x_density, y_density;
+  SHORT colorDepth;
+  HLOCAL hInfo;
+};
+#pragma pack(pop)
+
+typedef int(WINAPI* ProgressCallback)(int, int, LONG);
+
+namespace {
+
+HINSTANCE g_module = nullptr;
+
+void Log(const char* event) {
+  char logPath[MAX_PATH];
+  const DWORD length = ::GetEnvironmentVariableA("ZTP_LOG", logPath, sizeof logPath);
+  if (length == 0 || length >= sizeof logPath) return;
+  char modulePath[MAX_PATH] = {};
+  ::GetModuleFileNameA(g_module, modulePath, sizeof modulePath);
+  const char* name = modulePath;
+  for (const char* p = modulePath; *p; ++p) {
+    if (*p == '\\' || *p == '/') name = p + 1;
+  }
+  char line[MAX_PATH + 64];
+  const int size = wsprintfA(line, "%s %s\r\n", name, event);
+  HANDLE file = ::CreateFileA(logPath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  ::WriteFile(file, line, static_cast<DWORD>(size), &written, nullptr);
+  ::CloseHandle(file);
+}
+
+// The whole picture file, in a buffer from LocalAlloc; null when it cannot be read.
+struct FileBytes {
+  unsigned char* data = nullptr;
+  DWORD size = 0;
+  ~FileBytes() {
+    if (data) ::LocalFree(data);
+  }
+};
+
+bool ReadWholeFile(const char* path, FileBytes* bytes) {
+  HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const DWORD size = ::GetFileSize(file, nullptr);
+  bytes->data = static_cast<unsigned char*>(::LocalAlloc(LMEM_FIXED, size + 1));
+  DWORD read = 0;
+  const bool ok = bytes->data && ::ReadFile(file, bytes->data, size, &read, nullptr) && read == size;
+  bytes->size = read;
+  ::CloseHandle(file);
+  return ok;
+}
+
+bool IsZtp(const unsigned char* head) { return std::memcmp(head, "ZTP1", 4) == 0; }
+
+std::int32_t Int32At(const unsigned char* p) {
+  return static_cast<std::int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// The picture of a ZTP1 file: width, height (as stored) and where the pixels start.
+struct ZtpPicture {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  const unsigned char* pixels = nullptr;
+};
+
+bool ParseZtp(const FileBytes& file, ZtpPicture* picture) {
+  if (file.size < 12 || !IsZtp(file.data)) return false;
+  picture->width = Int32At(file.data + 4);
+  picture->height = Int32At(file.data + 8);
+  const std::int32_t rows = picture->height < 0 ? -picture->height : picture->height;
+  if (picture->width <= 0 || picture->width > 4096 || rows == 0 || rows > 4096) return false;
+  if (file.size - 12 < static_cast<DWORD>(picture->width) * rows * 3) return false;
+  picture->pixels = file.data + 12;
+  return true;
+}
+
+}  // namespace
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    g_module = instance;
+    Log("attach");
+  } else if (reason == DLL_PROCESS_DETACH) {
+    Log("detach");
+  }
+  return TRUE;
+}
+
+EXPORT int WINAPI GetPluginInfo(int infono, LPSTR buf, int buflen) {
+  const char* texts[] = {"00IN", "ZEL test plug-in", "*.ztp", "ZTP1 test pictures"};
+  if (infono < 0 || infono > 3 || buflen <= 0) return 0;
+  lstrcpynA(buf, texts[infono], buflen);
+  return lstrlenA(buf);
+}
+
+// dw is the address of the file's first 2,048 bytes (zero-filled past its end). The log says
+// whether they are exactly the file's bytes followed by zeros.
+EXPORT int WINAPI IsSupported(LPSTR filename, DWORD dw) {
+  const unsigned char* head = reinterpret_cast<const unsigned char*>(static_cast<DWORD_PTR>(dw));
+  if ((dw & 0xFFFF0000u) == 0) {
+    Log("IsSupported handle");  // the old form that passes a file handle; the host must not use it
+    return 0;
+  }
+  FileBytes file;
+  bool same = ReadWholeFile(filename, &file);
+  for (DWORD i = 0; same && i < 2048; ++i) same = head[i] == (i < file.size ? file.data[i] : 0);
+  Log(same ? "IsSupported head-ok" : "IsSupported head-bad");
+#if ZTP_BEHAVIOUR == ZTP_DECLINE
+  return 0;
+#elif ZTP_BEHAVIOUR == ZTP_NO_GETPICTURE
+  return 1;
+#else
+  return IsZtp(head) ? 1 : 0;
+#endif
+}
+
+EXPORT int WINAPI GetPictureInfo(LPSTR buf, LONG len, unsigned int flag, PictureInfo* info) {
+  Log("GetPictureInfo");
+  FileBytes file;
+  ZtpPicture picture;
+  if ((flag & 7) != 0 || len != 0 || !ReadWholeFile(buf, &file) || !ParseZtp(file, &picture)) return 2;
+  info->left = 0;
+  info->top = 0;
+  info->width = picture.width;
+  info->height = picture.height < 0 ? -picture.height : picture.height;
+  info->x_density = 0;
+  info->y_density = 0;
+  info->colorDepth = 24;
+  // Embedded text, which the caller frees.
+  info->hInfo = ::LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, 16);
+  return 0;
+}
+
+#if ZTP_BEHAVIOUR != ZTP_NO_GETPICTURE
+EXPORT int WINAPI GetPicture(LPSTR buf, LONG len, unsigned int flag, HLOCAL* pHBInfo, HLOCAL* pHBm,
+                             ProgressCallback progress, LONG lData) {
+  Log("GetPicture");
+#if ZTP_BEHAVIOUR == ZTP_FAIL
+  (void)buf, (void)len, (void)flag, (void)pHBInfo, (void)pHBm, (void)progress, (void)lData;
+  return 2;
+#else
+  // Like several real plug-ins, this one calls the progress callback without looking at it.
+  if (progress(0, 1, lData) != 0) return 1;
+  FileBytes file;
+  ZtpPicture picture;
+  if ((flag & 7) != 0 || len != 0 || !ReadWholeFile(buf, &file) || !ParseZtp(file, &picture)) return 2;
+
+  const bool topDown = picture.height < 0;
+  const std::int32_t rows = topDown ? -picture.height : picture.height;
+  const DWORD stride = (static_cast<DWORD>(picture.width) * 3 + 3) & ~3u;
+  const DWORD pixelBytes = stride * rows;
+  HLOCAL info = ::LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, sizeof(BITMAPINFOHEADER));
+  HLOCAL pixels = ::LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, pixelBytes);
+  if (!info || !pixels) {
+    if (info) ::LocalFree(info);
+    if (pixels) ::LocalFree(pixels);
+    return 4;
+  }
+  BITMAPINFOHEADER* header = static_cast<BITMAPINFOHEADER*>(::LocalLock(info));
+  header->biSize = sizeof(BITMAPINFOHEADER);
+  header->biWidth = picture.width;
+  header->biHeight = topDown ? -rows : rows;
+  header->biPlanes = 1;
+  header->biBitCount = 24;
+  header->biCompression = BI_RGB;
+  header->biSizeImage = 0;  // as many plug-ins leave it
+#if ZTP_BEHAVIOUR == ZTP_BAD_BITS
+  header->biBitCount = 2;
+#elif ZTP_BEHAVIOUR == ZTP_SHORT
+  header->biHeight = rows * 10;
+#endif
+  ::LocalUnlock(info);
+
+  unsigned char* out = static_cast<unsigned char*>(::LocalLock(pixels));
+  for (std::int32_t y = 0; y < rows; ++y) {
+    const std::int32_t target = topDown ? y : rows - 1 - y;
+    std::memcpy(out + target * stride, picture.pixels + static_cast<DWORD>(y) * picture.width * 3,
+                static_cast<DWORD>(picture.width) * 3);
+  }
+  ::LocalUnlock(pixels);
+  progress(1, 1, lData);
+  *pHBInfo = info;
+  *pHBm = pixels;
+  return 0;
+#endif
+}
+#endif
