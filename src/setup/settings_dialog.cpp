@@ -52,6 +52,7 @@ BOOL CZEL_setupDlg::OnInitDialog() {
   ::SendMessageA(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
 
   for (const char* item : kPositionItems) m_cmbPosition.AddString(item);
+  CenterOnCursor();
 
   m_pZelData->LoadSettings();  // without a file the record keeps its defaults
   ShowSettings();

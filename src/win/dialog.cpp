@@ -32,6 +32,26 @@ void Dialog::EndDialog(INT_PTR result) {
   }
 }
 
+void Dialog::CenterOnCursor() const {
+  POINT mouse;
+  RECT frame;
+  if (!::GetCursorPos(&mouse) || !::GetWindowRect(hwnd_, &frame)) return;
+  const LONG width = frame.right - frame.left;
+  const LONG height = frame.bottom - frame.top;
+  LONG left = mouse.x - width / 2;
+  LONG top = mouse.y - height / 2;
+  MONITORINFO monitor;
+  monitor.cbSize = sizeof monitor;
+  if (::GetMonitorInfoA(::MonitorFromPoint(mouse, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    const RECT& work = monitor.rcWork;
+    if (left + width > work.right) left = work.right - width;
+    if (top + height > work.bottom) top = work.bottom - height;
+    if (left < work.left) left = work.left;
+    if (top < work.top) top = work.top;
+  }
+  ::SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 std::string Dialog::ItemText(int id, int maxChars) const {
   std::vector<char> buffer(static_cast<std::size_t>(maxChars) + 1, '\0');
   const UINT length = ::GetDlgItemTextA(hwnd_, id, buffer.data(), maxChars + 1);

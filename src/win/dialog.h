@@ -29,6 +29,10 @@ class Dialog {
   // Ends a modal dialog with result; a modeless one is destroyed.
   void EndDialog(INT_PTR result);
 
+  // Moves the dialog so that its centre is at the mouse position, kept inside the work area of
+  // the monitor under the mouse.
+  void CenterOnCursor() const;
+
   // The text of a control in the multibyte code page, at most maxChars bytes.
   std::string ItemText(int id, int maxChars = 1023) const;
   void SetItemText(int id, const std::string& text) const;

@@ -141,6 +141,13 @@ TEST_F(SettingsEditor, DialogHasItsControlsInTabOrderWithTheirTextsAndPlaces) {
   EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
   EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
   EXPECT_TRUE(exStyle & WS_EX_APPWINDOW);
+  // Opened centred on the mouse (which nobody moves on the test display).
+  RECT frame;
+  ::GetWindowRect(dialog_, &frame);
+  POINT mouse;
+  ::GetCursorPos(&mouse);
+  EXPECT_NEAR((frame.left + frame.right) / 2, mouse.x, 2);
+  EXPECT_NEAR((frame.top + frame.bottom) / 2, mouse.y, 2);
   const LRESULT defaultId = ::SendMessageW(dialog_, DM_GETDEFID, 0, 0);
   EXPECT_EQ(HIWORD(defaultId), DC_HASDEFID);
   EXPECT_EQ(LOWORD(defaultId), IDCANCEL);  // Enter means 取り消し
