@@ -1,8 +1,16 @@
 #include "setup/mode_dialog_hook.h"
 
+#include "setup/entry_dialogs.h"
+#include "setup/mode_dialog.h"
+#include "win/win32_system.h"
+
 namespace zel {
 
-// The mode dialog is not part of the editor yet; until it is, 詳細 does nothing.
-void OpenModeDialog(HWND) {}
+// The mode dialog and its pages are made afresh, and every page reads its file again, each time.
+void OpenModeDialog(HWND owner) {
+  win::Win32System system(kEditorProgramName);
+  CModeDlg dialog(system);
+  dialog.DoModal(owner);
+}
 
 }  // namespace zel

@@ -1,0 +1,128 @@
+#include "setup/entry_dialogs.h"
+
+#include "setup/schedule_ids.h"
+#include "setup/schedule_list_model.h"
+
+namespace zel {
+
+namespace {
+
+constexpr const char kWallpaperTitle[] = "ファイル選択";
+constexpr const char kWallpaperFilter[] = "BMP File(*.bmp)|*.bmp|All Files(*.*)|*.*|";
+constexpr const char kWallpaperWildcard[] = "*.bmp";
+
+// The longest file name taken from the entry field.
+constexpr int kMaxFileName = 1023;
+
+// A message box with an OK button and the system's own caption.
+void ShowPlainMessage(HWND owner, const char* text) { ::MessageBoxA(owner, text, nullptr, MB_OK); }
+
+}  // namespace
+
+CWallpaperEntryDlg::CWallpaperEntryDlg() : win::Dialog(IDD_WALLPAPER_ENTRY) {}
+
+BOOL CWallpaperEntryDlg::OnInitDialog() {
+  HWND dialog = Handle();
+  m_chkUseBase.Attach(dialog, IDC_WE_USE_BASE);
+  m_edtFileName.Attach(dialog, IDC_WE_NAME);
+  CenterOnCursor();
+
+  const EntryOpening opening = OpenEntry(m_bPictureRequired != 0, m_strFileName);
+  ::EnableWindow(m_chkUseBase.Handle(), opening.useBaseEnabled);
+  m_chkUseBase.SetCheck(opening.useBaseChecked);
+  SetItemText(IDC_WE_PROMPT, m_strPrompt);
+  EnableNameControls(opening.nameEnabled);
+  m_edtFileName.SetText(m_strFileName);
+  ::SetFocus(m_edtFileName.Handle());
+  return FALSE;  // the focus is set
+}
+
+void CWallpaperEntryDlg::EnableNameControls(bool enable) const {
+  for (int id : {IDC_WE_PROMPT, IDC_WE_NAME_LABEL, IDC_WE_NAME, IDC_WE_BROWSE}) ::EnableWindow(Item(id), enable);
+}
+
+bool CWallpaperEntryDlg::OnCommand(int id, int notifyCode, HWND control) {
+  if (notifyCode == BN_CLICKED && id == IDC_WE_USE_BASE) {
+    // The field keeps its text either way.
+    EnableNameControls(!m_chkUseBase.IsChecked());
+    return true;
+  }
+  if (notifyCode == BN_CLICKED && id == IDC_WE_BROWSE) {
+    std::string path = m_edtFileName.Text(kMaxFileName);
+    if (BrowseForFile(Handle(), kWallpaperTitle, &path, kWallpaperFilter, kWallpaperWildcard) == IDOK) {
+      m_edtFileName.SetText(path);
+    }
+    return true;
+  }
+  return win::Dialog::OnCommand(id, notifyCode, control);
+}
+
+void CWallpaperEntryDlg::OnOK() {
+  if (!AcceptEntry(m_bPictureRequired != 0, m_chkUseBase.IsChecked(), m_edtFileName.Text(kMaxFileName),
+                   &m_strFileName)) {
+    ShowPlainMessage(Handle(), kNoPictureMessage);
+    return;
+  }
+  EndDialog(IDOK);
+}
+
+CIntervalDlg::CIntervalDlg() : win::Dialog(IDD_LOOP_INTERVAL) {}
+
+BOOL CIntervalDlg::OnInitDialog() {
+  HWND dialog = Handle();
+  m_chkRandom.Attach(dialog, IDC_IV_RANDOM);
+  m_chkExitAfterChange.Attach(dialog, IDC_IV_EXIT_AFTER_CHANGE);
+  m_spnHours.Attach(dialog, IDC_IV_HOURS_SPIN);
+  m_spnMinutes.Attach(dialog, IDC_IV_MINUTES_SPIN);
+  m_spnSeconds.Attach(dialog, IDC_IV_SECONDS_SPIN);
+
+  m_chkExitAfterChange.SetCheck(m_bExitAfterChange != 0);
+  m_chkRandom.SetCheck(m_bRandom != 0);
+  // A stored interval of a day or more gives an hour beyond the spin's range: the field shows it
+  // as it is, and the spin reports it only when it is moved back into the range.
+  const IntervalParts parts = SplitInterval(m_nInterval);
+  m_spnHours.SetUp(0, 23, parts.hours, Item(IDC_IV_HOURS), 10);
+  m_spnMinutes.SetUp(0, 59, parts.minutes, Item(IDC_IV_MINUTES), 10);
+  m_spnSeconds.SetUp(0, 59, parts.seconds, Item(IDC_IV_SECONDS), 10);
+  return TRUE;
+}
+
+void CIntervalDlg::OnOK() {
+  const bool exitAfterChange = m_chkExitAfterChange.IsChecked();
+  const bool random = m_chkRandom.IsChecked();
+  IntervalParts parts;
+  parts.hours = m_spnHours.GetPos();
+  parts.minutes = m_spnMinutes.GetPos();
+  parts.seconds = m_spnSeconds.GetPos();
+  const std::int32_t interval = JoinInterval(parts);
+  if (interval == 0) {
+    ShowPlainMessage(Handle(), kZeroIntervalMessage);
+    return;
+  }
+  m_bExitAfterChange = exitAfterChange ? 1 : 0;
+  m_bRandom = random ? 1 : 0;
+  m_nInterval = interval;
+  EndDialog(IDOK);
+}
+
+CConditionsDlg::CConditionsDlg(ISystem& system)
+    : win::Dialog(IDD_CONDITIONS), m_nFlags(ReadCombinationFlags(system)), m_system(system) {}
+
+BOOL CConditionsDlg::OnInitDialog() {
+  for (std::size_t flag = 0; flag < kConditionBoxIds.size(); ++flag) {
+    ::CheckDlgButton(Handle(), kConditionBoxIds[flag], m_nFlags[flag] != 0 ? BST_CHECKED : BST_UNCHECKED);
+  }
+  return TRUE;
+}
+
+void CConditionsDlg::SaveConditions() {
+  if (Handle() != nullptr) {
+    for (std::size_t flag = 0; flag < kConditionBoxIds.size(); ++flag) {
+      m_nFlags[flag] = ::IsDlgButtonChecked(Handle(), kConditionBoxIds[flag]) == BST_CHECKED ? 1 : 0;
+    }
+  }
+  WriteCombinationFlags(m_system, m_nFlags);  // an unwritable file is skipped silently
+  EndDialog(IDOK);
+}
+
+}  // namespace zel

@@ -1,0 +1,97 @@
+// The small dialogs of the schedule editor: the wallpaper entry dialog (the picture of one row, or
+// the base wallpaper), the loop's update interval dialog and the display-conditions page of the
+// combination mode.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "setup/editor_controls.h"
+#include "shared/schedule_files.h"
+#include "win/controls.h"
+#include "win/dialog.h"
+
+namespace zel {
+
+class ISystem;
+
+// The name the editor's own message boxes carry as caption.
+constexpr const char kEditorProgramName[] = "ZEL_setup";
+
+// The wallpaper entry dialog (resource 131), made afresh for every add or edit. After OK the file
+// name holds the user's choice as typed, chosen or dropped (an empty name means the base
+// wallpaper); after cancel it is unchanged.
+class CWallpaperEntryDlg : public win::Dialog {
+ public:
+  CWallpaperEntryDlg();
+
+  void SetFileName(const std::string& fileName) { m_strFileName = fileName; }
+  std::string GetFileName() const { return m_strFileName; }
+  void SetPrompt(const std::string& prompt) { m_strPrompt = prompt; }
+
+  // Non-zero: the base wallpaper cannot be chosen and OK wants a file name.
+  std::int32_t m_bPictureRequired = 0;
+
+ protected:
+  BOOL OnInitDialog() override;
+  bool OnCommand(int id, int notifyCode, HWND control) override;
+  void OnOK() override;
+
+ private:
+  void EnableNameControls(bool enable) const;
+
+  std::string m_strPrompt;
+  std::string m_strFileName;
+  win::Button m_chkUseBase;
+  CDropEdit m_edtFileName;
+};
+
+// The update interval dialog (resource 143). Its fields are the first three values of the loop
+// file's header; the loop page fills them when it loads and writes them when it saves. They
+// change only on OK, so a second run opens with what the first stored.
+class CIntervalDlg : public win::Dialog {
+ public:
+  CIntervalDlg();
+
+  std::int32_t m_bExitAfterChange = 0;  // hidden check box 1110, carried from file to file
+  std::int32_t m_bRandom = 0;
+  std::int32_t m_nInterval = kDefaultLoopInterval;  // seconds
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+
+ private:
+  win::Button m_chkRandom;
+  win::Button m_chkExitAfterChange;
+  CBuddySpin m_spnHours;
+  CBuddySpin m_spnMinutes;
+  CBuddySpin m_spnSeconds;
+};
+
+// The display-conditions page (resource 140), the mode dialog's last tab: which timed schedules
+// the combination mode consults. The flags are read when the page object is made (with the mode
+// dialog) and written only by SaveConditions.
+class CConditionsDlg : public win::Dialog {
+ public:
+  explicit CConditionsDlg(ISystem& system);
+
+  // Takes the boxes into the flags, writes the combination flags file (a file that cannot be
+  // written is skipped without a word) and ends the page.
+  void SaveConditions();
+
+  CombinationFlags m_nFlags;
+
+ protected:
+  BOOL OnInitDialog() override;
+  // A page has no buttons of its own; Enter and Escape belong to the mode dialog.
+  void OnOK() override {}
+  void OnCancel() override {}
+
+ private:
+  ISystem& m_system;
+};
+
+}  // namespace zel

@@ -1,0 +1,81 @@
+#include "setup/mode_dialog.h"
+
+#include <commctrl.h>
+
+#include "setup/schedule_ids.h"
+
+namespace zel {
+
+namespace {
+
+// Where the pages sit inside the tab control, in pixels.
+constexpr int kListPageX = 10, kListPageY = 25, kListPageWidth = 580, kListPageHeight = 350;
+constexpr int kConditionsX = 150, kConditionsY = 25, kConditionsWidth = 320, kConditionsHeight = 350;
+
+}  // namespace
+
+CModeDlg::CModeDlg(ISystem& system) : win::Dialog(IDD_MODE), m_dlgConditions(system) {
+  for (auto& page : m_pages) page = std::make_unique<CScheduleListDlg>(system);
+}
+
+BOOL CModeDlg::OnInitDialog() {
+  m_hTabs = Item(IDC_MODE_TABS);
+  // The tab control is the pages' parent; the dialog manager looks into it for their controls.
+  ::SetWindowLongA(m_hTabs, GWL_EXSTYLE, ::GetWindowLongA(m_hTabs, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
+  ::ShowWindow(m_hTabs, SW_HIDE);
+  for (int tab = 0; tab < kModeTabCount; ++tab) {
+    TCITEMA item = {};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<char*>(kModeTabs[tab].label);
+    ::SendMessageA(m_hTabs, TCM_INSERTITEMA, static_cast<WPARAM>(tab), reinterpret_cast<LPARAM>(&item));
+    if (tab < kListPageCount) {
+      CScheduleListDlg& page = *m_pages[static_cast<std::size_t>(tab)];
+      page.SetMode(kModeTabs[tab].mode);
+      page.Create(m_hTabs);  // loads its schedule
+      ::SetWindowPos(page.Handle(), nullptr, kListPageX, kListPageY, kListPageWidth, kListPageHeight,
+                     SWP_NOZORDER | SWP_NOACTIVATE | (tab == 0 ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    } else {
+      m_dlgConditions.Create(m_hTabs);
+      ::SetWindowPos(m_dlgConditions.Handle(), nullptr, kConditionsX, kConditionsY, kConditionsWidth,
+                     kConditionsHeight, SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+    }
+  }
+  // Tab 0 whatever change mode the main settings dialog shows.
+  ::SendMessageA(m_hTabs, TCM_SETCURSEL, 0, 0);
+  ::ShowWindow(m_hTabs, SW_SHOW);
+  return TRUE;
+}
+
+HWND CModeDlg::PageWindow(int tab) const {
+  if (tab < kListPageCount) return m_pages[static_cast<std::size_t>(tab)]->Handle();
+  return m_dlgConditions.Handle();
+}
+
+void CModeDlg::ShowPage(int tab) {
+  for (int other = 0; other < kModeTabCount; ++other) {
+    if (other != tab && PageWindow(other) != nullptr) ::ShowWindow(PageWindow(other), SW_HIDE);
+  }
+  if (tab >= 0 && tab < kModeTabCount && PageWindow(tab) != nullptr) ::ShowWindow(PageWindow(tab), SW_SHOW);
+}
+
+bool CModeDlg::OnNotify(int id, NMHDR* header, LRESULT* result) {
+  if (id == IDC_MODE_TABS && header->code == TCN_SELCHANGE) {
+    ShowPage(static_cast<int>(::SendMessageA(m_hTabs, TCM_GETCURSEL, 0, 0)));
+    *result = 0;
+    return true;
+  }
+  return false;
+}
+
+void CModeDlg::OnOK() {
+  if (::MessageBoxA(Handle(), kConfirmUpdateMessage, kConfirmUpdateCaption, MB_YESNO | MB_ICONWARNING) != IDYES) {
+    return;  // the dialog stays open with every edit
+  }
+  // Every page writes its file, visited or not; a page that cannot write says so, and the others
+  // are saved all the same.
+  for (auto& page : m_pages) page->SaveSchedule();
+  m_dlgConditions.SaveConditions();
+  EndDialog(IDOK);
+}
+
+}  // namespace zel

@@ -1,0 +1,43 @@
+// The mode dialog, opened by the main settings dialog's 詳細 button: the schedules of every change
+// mode in eight tabs, seven list pages and the display-conditions page. Every page reads its file
+// when the dialog opens; nothing is written until 更新 is confirmed, and then every page writes.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <memory>
+
+#include "setup/entry_dialogs.h"
+#include "setup/schedule_list.h"
+#include "setup/schedule_list_model.h"
+#include "win/dialog.h"
+
+namespace zel {
+
+class ISystem;
+
+// The mode dialog (resource 145). It owns its eight pages; the display-conditions page reads the
+// combination flags when the dialog object is made.
+class CModeDlg : public win::Dialog {
+ public:
+  explicit CModeDlg(ISystem& system);
+
+  // Shows the page of tab and hides all the others.
+  void ShowPage(int tab);
+
+ protected:
+  BOOL OnInitDialog() override;
+  bool OnNotify(int id, NMHDR* header, LRESULT* result) override;
+  // 更新: asks, and on Yes saves every page in tab order and closes.
+  void OnOK() override;
+
+ private:
+  HWND PageWindow(int tab) const;
+
+  std::array<std::unique_ptr<CScheduleListDlg>, kListPageCount> m_pages;
+  CConditionsDlg m_dlgConditions;
+  HWND m_hTabs = nullptr;
+};
+
+}  // namespace zel

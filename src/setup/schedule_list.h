@@ -1,0 +1,101 @@
+// The schedule list page of the mode dialog: one change mode's schedule as a list with one row per
+// entry, and the buttons that edit it. The calendar pages have fixed rows whose pictures can be
+// edited; the loop page's rows are a free list that can also be filled by dropping files.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "setup/entry_dialogs.h"
+#include "setup/schedule_list_model.h"
+#include "shared/settings.h"
+#include "win/controls.h"
+#include "win/dialog.h"
+
+namespace zel {
+
+class ISystem;
+
+// The page's list view (report view, single selection). It holds the page's rows: the page keeps
+// no other copy. Its window accepts dropped files; only with the drop-enabled flag set (the loop
+// page) does a drop add rows.
+class CDropListCtrl : public win::SubclassedControl, public RowList {
+ public:
+  // Takes over the list view with this id and lets its window accept dropped files.
+  bool Attach(HWND dialog, int id);
+
+  void SetDropEnabled(bool enabled) { m_bDropEnabled = enabled; }
+  bool IsDropEnabled() const { return m_bDropEnabled; }
+
+  // Replaces the columns and turns on full-row selection.
+  void SetColumns(const std::vector<ListColumn>& columns) const;
+
+  int RowCount() const override;
+  int SelectionMark() const override;
+  void SetSelectionMark(int row) override;
+  std::string CellText(int row, int column) const override;
+  void SetCellText(int row, int column, const std::string& text) override;
+  void InsertRow(int index, const std::vector<std::string>& texts) override;
+  void DeleteRow(int index) override;
+  void DeleteAllRows() override;
+
+ protected:
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void OnDropFiles(HDROP drop);
+
+  bool m_bDropEnabled = false;
+};
+
+// A list page (resource 137), a child window of the mode dialog's tab control. The page's change
+// mode is set before the window is made and stays for the page's life.
+class CScheduleListDlg : public win::Dialog {
+ public:
+  explicit CScheduleListDlg(ISystem& system);
+
+  void SetMode(ChangeMode mode) { m_nMode = mode; }
+  ChangeMode GetMode() const { return m_nMode; }
+
+  // Columns and fixed rows for the page's mode, filled from its schedule file; the loop page also
+  // takes the header values into its update interval dialog and accepts drops.
+  void LoadSchedule();
+  // Writes the rows (and the loop header) into the per-user schedule file of the page's mode and
+  // ends the page. When the file cannot be written the page says so and stays; false then.
+  bool SaveSchedule();
+  // Enables the seven buttons from the mode, the row count and the selection mark.
+  void UpdateButtons();
+  // 編集 and double-click: the marked row's picture through the wallpaper entry dialog.
+  void EditRow();
+
+  CDropListCtrl& List() { return m_lstSchedule; }
+  CIntervalDlg& IntervalDialog() { return m_dlgInterval; }
+
+ protected:
+  BOOL OnInitDialog() override;
+  bool OnCommand(int id, int notifyCode, HWND control) override;
+  bool OnNotify(int id, NMHDR* header, LRESULT* result) override;
+  // A page has no OK or cancel of its own; Enter and Escape belong to the mode dialog.
+  void OnOK() override {}
+  void OnCancel() override {}
+
+ private:
+  void AddRow();
+  void DeleteRow();
+  void DeleteAllRows();
+  void MoveUp();
+  void MoveDown();
+  // Runs the wallpaper entry dialog; true on OK with *picture the choice.
+  bool RunEntryDialog(const EntryRequest& request, std::string* picture);
+
+  ISystem& m_system;
+  ChangeMode m_nMode = kDaily;
+  CDropListCtrl m_lstSchedule;
+  CIntervalDlg m_dlgInterval;
+  // While the list is filled its many notifications leave the buttons alone.
+  bool m_bFilling = false;
+};
+
+}  // namespace zel

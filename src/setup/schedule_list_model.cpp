@@ -1,0 +1,188 @@
+#include "setup/schedule_list_model.h"
+
+#include <utility>
+
+#include "setup/schedule_ids.h"
+
+namespace zel {
+
+const ModeTab kModeTabs[kModeTabCount] = {
+    {"日めくり（月日指定）", kDaily}, {"曜日指定", kDayOfTheWeek}, {"月指定", kEveryMon},
+    {"日指定", kDayByDay},           {"時指定", kEveryHour},      {"分指定", kEveryMin},
+    {"巡回", kLoop},                 {"組み合わせ", kCombination},
+};
+
+const std::array<int, 6> kConditionBoxIds = {IDC_CD_DAILY,           IDC_CD_DAY_BY_DAY, IDC_CD_DAY_OF_THE_WEEK,
+                                             IDC_CD_EVERY_MON,       IDC_CD_EVERY_HOUR, IDC_CD_EVERY_MIN};
+
+namespace {
+
+constexpr const char kPictureHeading[] = "壁紙名";
+
+// The heading of a calendar page's label column.
+const char* LabelHeading(ChangeMode mode) {
+  switch (mode) {
+    case kDayByDay: return "日";
+    case kDayOfTheWeek: return "曜日";
+    case kEveryMon: return "月";
+    case kEveryHour: return "時";
+    case kEveryMin: return "分";
+    default: return "";
+  }
+}
+
+// What follows a calendar row's label in its prompt, before "壁紙を決定してください。".
+const char* PromptLink(ChangeMode mode) {
+  switch (mode) {
+    case kDayByDay: return "日の";
+    case kDayOfTheWeek: return "の";  // the label already names the weekday
+    case kEveryMon: return "月の";
+    case kEveryHour: return "時の";
+    case kEveryMin: return "分の";
+    default: return "";
+  }
+}
+
+bool SwapPictures(ChangeMode mode, RowList& list, int row, int other) {
+  if (row < 0 || other < 0 || row >= list.RowCount() || other >= list.RowCount()) return false;
+  const int column = PictureColumn(mode);
+  std::string first = list.CellText(row, column);
+  std::string second = list.CellText(other, column);
+  list.SetCellText(row, column, second);
+  list.SetCellText(other, column, first);
+  return true;
+}
+
+}  // namespace
+
+std::vector<ListColumn> ScheduleColumns(ChangeMode mode) {
+  if (mode == kLoop) return {{kPictureHeading, ColumnAlign::kLeft, 495}};
+  if (mode == kDaily) {
+    return {{"月", ColumnAlign::kCentre, 25}, {"日", ColumnAlign::kCentre, 25}, {kPictureHeading, ColumnAlign::kLeft, 450}};
+  }
+  return {{LabelHeading(mode), ColumnAlign::kCentre, 45}, {kPictureHeading, ColumnAlign::kLeft, 450}};
+}
+
+int PictureColumn(ChangeMode mode) { return static_cast<int>(ScheduleColumnCount(mode)) - 1; }
+
+ListButtons EnabledButtons(ChangeMode mode, int rowCount, int selectionMark) {
+  ListButtons buttons;
+  const bool loop = mode == kLoop;
+  const bool rows = rowCount > 0;
+  const bool marked = selectionMark >= 0;
+  buttons.add = loop;
+  buttons.edit = !loop || (rows && marked);
+  buttons.remove = loop && marked && rows;
+  buttons.removeAll = loop && rows;
+  buttons.moveUp = loop && rows && selectionMark >= 1;
+  buttons.moveDown = loop && rows && marked && selectionMark != rowCount - 1;
+  buttons.interval = loop;
+  return buttons;
+}
+
+EntryRequest AddRequest() {
+  EntryRequest request;
+  request.prompt = kAddPrompt;
+  request.pictureRequired = true;
+  return request;
+}
+
+int AddIndex(const RowList& list) {
+  const int mark = list.SelectionMark();
+  return mark >= 0 ? mark : list.RowCount();
+}
+
+void InsertPicture(RowList& list, int index, const std::string& picture) {
+  list.InsertRow(index, {picture});
+  list.SetSelectionMark(index);
+}
+
+EntryRequest EditRequest(ChangeMode mode, const RowList& list, int row) {
+  EntryRequest request;
+  request.picture = list.CellText(row, PictureColumn(mode));
+  if (mode == kLoop) {
+    request.prompt = kAddPrompt;
+    request.pictureRequired = true;
+  } else if (mode == kDaily) {
+    request.prompt = list.CellText(row, 0) + "月" + list.CellText(row, 1) + "日の壁紙を決定してください。";
+  } else {
+    request.prompt = list.CellText(row, 0) + PromptLink(mode) + "壁紙を決定してください。";
+  }
+  return request;
+}
+
+void SetPicture(ChangeMode mode, RowList& list, int row, const std::string& picture) {
+  list.SetCellText(row, PictureColumn(mode), picture);
+}
+
+void InsertDroppedFiles(RowList& list, const std::vector<std::string>& paths) {
+  const int mark = list.SelectionMark();
+  for (std::size_t i = 0; i < paths.size(); ++i) list.InsertRow(mark + 1 + static_cast<int>(i), {paths[i]});
+}
+
+bool MovePictureUp(ChangeMode mode, RowList& list) {
+  const int mark = list.SelectionMark();
+  return SwapPictures(mode, list, mark, mark - 1);
+}
+
+bool MovePictureDown(ChangeMode mode, RowList& list) {
+  const int mark = list.SelectionMark();
+  return mark >= 0 && SwapPictures(mode, list, mark, mark + 1);
+}
+
+bool DeleteMarkedRow(RowList& list) {
+  const int mark = list.SelectionMark();
+  if (mark < 0) return false;
+  if (mark < list.RowCount()) list.DeleteRow(mark);
+  return true;
+}
+
+void FillList(RowList& list, const ScheduleRows& rows) {
+  list.DeleteAllRows();
+  for (std::size_t i = 0; i < rows.rows.size(); ++i) list.InsertRow(static_cast<int>(i), rows.rows[i]);
+}
+
+std::vector<std::vector<std::string>> ListRows(ChangeMode mode, const RowList& list) {
+  const int columns = static_cast<int>(ScheduleColumnCount(mode));
+  std::vector<std::vector<std::string>> rows;
+  rows.reserve(static_cast<std::size_t>(list.RowCount()));
+  for (int row = 0; row < list.RowCount(); ++row) {
+    std::vector<std::string> texts;
+    for (int column = 0; column < columns; ++column) texts.push_back(list.CellText(row, column));
+    rows.push_back(std::move(texts));
+  }
+  return rows;
+}
+
+EntryOpening OpenEntry(bool pictureRequired, const std::string& fileName) {
+  EntryOpening opening;
+  if (pictureRequired) {
+    opening.useBaseEnabled = false;
+    opening.useBaseChecked = false;
+    opening.nameEnabled = true;
+  } else {
+    opening.useBaseEnabled = true;
+    opening.useBaseChecked = fileName.empty();
+    opening.nameEnabled = !fileName.empty();
+  }
+  return opening;
+}
+
+bool AcceptEntry(bool pictureRequired, bool useBaseChecked, const std::string& fieldText, std::string* fileName) {
+  const std::string candidate = useBaseChecked ? std::string() : fieldText;
+  if (pictureRequired && candidate.empty()) return false;
+  *fileName = candidate;
+  return true;
+}
+
+IntervalParts SplitInterval(std::int32_t interval) {
+  IntervalParts parts;
+  parts.hours = interval / 3600;
+  parts.minutes = (interval % 3600) / 60;
+  parts.seconds = interval % 60;
+  return parts;
+}
+
+std::int32_t JoinInterval(const IntervalParts& parts) { return parts.hours * 3600 + parts.minutes * 60 + parts.seconds; }
+
+}  // namespace zel

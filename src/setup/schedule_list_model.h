@@ -1,0 +1,143 @@
+// The schedule editor's logic without windows: the mode dialog's tabs, the columns of each list
+// page, which of a page's buttons are enabled, what 追加, 編集, the drops and the moves do to the
+// rows and the selection mark, the entry dialog's inputs and answers, the update interval's
+// hours, minutes and seconds, and the display-conditions page's boxes.
+//
+// The rows live in the page's list control; the operations here work on them through RowList,
+// which the list control implements on Windows and a vector of rows implements in the tests.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shared/schedule_files.h"
+#include "shared/settings.h"
+
+namespace zel {
+
+// The rows of a list page and its selection mark, as the page's list control holds them.
+class RowList {
+ public:
+  virtual ~RowList() = default;
+  virtual int RowCount() const = 0;
+  // -1 when there is none.
+  virtual int SelectionMark() const = 0;
+  virtual void SetSelectionMark(int row) = 0;
+  virtual std::string CellText(int row, int column) const = 0;
+  virtual void SetCellText(int row, int column, const std::string& text) = 0;
+  // Inserts a row before index (index = RowCount() appends); texts has one text per column.
+  virtual void InsertRow(int index, const std::vector<std::string>& texts) = 0;
+  virtual void DeleteRow(int index) = 0;
+  virtual void DeleteAllRows() = 0;
+};
+
+// The mode dialog's eight tabs in order: seven list pages and the display-conditions page.
+constexpr int kModeTabCount = 8;
+constexpr int kListPageCount = 7;
+struct ModeTab {
+  const char* label;
+  ChangeMode mode;
+};
+extern const ModeTab kModeTabs[kModeTabCount];
+
+// One column of a list page.
+enum class ColumnAlign { kLeft, kCentre };
+struct ListColumn {
+  const char* heading;
+  ColumnAlign align;
+  int width;  // pixels
+};
+// A page's columns, the picture column "壁紙名" last.
+std::vector<ListColumn> ScheduleColumns(ChangeMode mode);
+// The index of the picture column.
+int PictureColumn(ChangeMode mode);
+
+// The seven buttons of a list page.
+struct ListButtons {
+  bool add = false;        // 1030 追加
+  bool edit = false;       // 1078 編集
+  bool remove = false;     // 1032 削除
+  bool removeAll = false;  // 1033 全削除
+  bool moveUp = false;     // 1113 上に移動
+  bool moveDown = false;   // 1114 下に移動
+  bool interval = false;   // 1031 更新間隔設定
+};
+// Only the loop page adds, deletes and moves rows; on the calendar pages 編集 is always enabled.
+ListButtons EnabledButtons(ChangeMode mode, int rowCount, int selectionMark);
+
+// The wallpaper entry dialog's three inputs.
+struct EntryRequest {
+  std::string picture;
+  std::string prompt;
+  bool pictureRequired = false;
+};
+
+constexpr const char kAddPrompt[] = "設定する壁紙を決定してください。";
+constexpr const char kNotSelectedMessage[] = "未選択です";
+constexpr const char kDropRefusedMessage[] = "ここへのファイル名のドロップは無効です。";
+constexpr const char kDropRefusedCaption[] = "Info";
+constexpr const char kConfirmUpdateMessage[] = "設定情報を反映します。よろしいですか？";
+constexpr const char kConfirmUpdateCaption[] = "設定情報更新確認";
+constexpr const char kNoPictureMessage[] = "壁紙名が入力されていません。";
+constexpr const char kZeroIntervalMessage[] = "更新間隔には1秒より長い時間を指定してください。";
+
+// 追加 (loop page): the entry dialog's inputs and the index the new row goes to, the selection
+// mark (so the new row goes before the selected one) or the end of the list.
+EntryRequest AddRequest();
+int AddIndex(const RowList& list);
+// Inserts the chosen picture at index and puts the selection mark on it.
+void InsertPicture(RowList& list, int index, const std::string& picture);
+
+// 編集: the entry dialog's inputs for a row: its picture, a prompt naming the row by its labels
+// ("01月05日の壁紙を決定してください。", " 3時の壁紙を決定してください。", ...), and a picture
+// required on the loop page only.
+EntryRequest EditRequest(ChangeMode mode, const RowList& list, int row);
+// The chosen picture into the row's picture column.
+void SetPicture(ChangeMode mode, RowList& list, int row, const std::string& picture);
+
+// Files dropped on the loop page: in the drop's order right after the selected row, or from the
+// top when there is no selection mark.
+void InsertDroppedFiles(RowList& list, const std::vector<std::string>& paths);
+
+// 上に移動 / 下に移動: the pictures of the marked row and its neighbour change places; the mark
+// stays where it is. False (and nothing changes) when there is no such neighbour.
+bool MovePictureUp(ChangeMode mode, RowList& list);
+bool MovePictureDown(ChangeMode mode, RowList& list);
+
+// 削除: false when there is no selection mark (the page then says "未選択です").
+bool DeleteMarkedRow(RowList& list);
+
+// The list filled with a page's rows (the list emptied first), and the rows read back from it.
+void FillList(RowList& list, const ScheduleRows& rows);
+std::vector<std::vector<std::string>> ListRows(ChangeMode mode, const RowList& list);
+
+// The wallpaper entry dialog.
+struct EntryOpening {
+  bool useBaseEnabled = false;  // 1082 can be clicked
+  bool useBaseChecked = false;  // 1082 checked
+  bool nameEnabled = false;     // 1083, 1038, 1039 and 1040
+};
+// With a picture required 1082 is disabled and unchecked; otherwise an empty file name (the base
+// wallpaper) checks it and disables the name controls.
+EntryOpening OpenEntry(bool pictureRequired, const std::string& fileName);
+// OK: the candidate is empty when 1082 is checked, else the field's text. False (the dialog stays
+// open with kNoPictureMessage) when a picture is required and the candidate is empty; otherwise
+// *fileName becomes the candidate.
+bool AcceptEntry(bool pictureRequired, bool useBaseChecked, const std::string& fieldText, std::string* fileName);
+
+// The update interval as the dialog shows it: hours, minutes and seconds by integer division.
+struct IntervalParts {
+  int hours = 0;
+  int minutes = 0;
+  int seconds = 0;
+};
+IntervalParts SplitInterval(std::int32_t interval);
+std::int32_t JoinInterval(const IntervalParts& parts);
+
+// The check box of each combination flag, in flag order (change modes 0 to 5): the weekday's box
+// is 1104 and the month's 1103, against the order of the control numbers.
+extern const std::array<int, 6> kConditionBoxIds;
+
+}  // namespace zel

@@ -1,0 +1,772 @@
+// The schedule editor of the real ZEL_setup.exe as a user meets it: the program runs in a scratch
+// installation folder, its mode dialog is opened through 詳細 and driven from here, and the
+// schedule files it writes are checked byte for byte (and, once, by the changer that reads them).
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdlib>
+#include <cstdio>
+#include <fstream>
+
+#include "changer/main_frame.h"
+#include "setup/dialog_driver.h"
+#include "setup/remote_controls.h"
+#include "support/bench.h"
+#include "win/named_objects.h"
+
+namespace zel {
+namespace {
+
+constexpr const char kMainCaption[] = "Zelmora 動作設定";
+constexpr const char kModeCaption[] = "ﾀﾞｲｱﾛｸﾞ";
+constexpr const char kEntryCaption[] = "壁紙設定入力";
+constexpr const char kIntervalCaption[] = "更新間隔設定";
+constexpr const char kConfirmCaption[] = "設定情報更新確認";
+
+// Tabs in order; the list pages are the first seven.
+enum Tab { kDailyTab, kWeekdayTab, kMonthTab, kDayTab, kHourTab, kMinuteTab, kLoopTab, kConditionsTab };
+
+// The seven buttons of a list page, in the order EnabledButtons writes them.
+constexpr int kPageButtons[] = {1030, 1078, 1032, 1033, 1113, 1114, 1031};
+
+// The text-mode form on disk: every LF stored as CR LF.
+std::string OnDisk(const std::string& bytes) {
+  std::string disk;
+  for (char c : bytes) {
+    if (c == '\n') disk += '\r';
+    disk += c;
+  }
+  return disk;
+}
+
+std::string LoopFile(std::int32_t exitAfterChange, std::int32_t random, std::int32_t interval,
+                     const std::vector<std::string>& pictures, std::int32_t count = -1) {
+  std::string bytes = bench::Int32Bytes(exitAfterChange) + bench::Int32Bytes(random) + bench::Int32Bytes(interval) +
+                      bench::Int32Bytes(count < 0 ? static_cast<std::int32_t>(pictures.size()) : count);
+  for (const std::string& picture : pictures) bytes += picture + "\n";
+  return OnDisk(bytes);
+}
+
+std::string Flags(std::initializer_list<std::int32_t> flags) {
+  std::string bytes;
+  for (std::int32_t flag : flags) bytes += bench::Int32Bytes(flag);
+  return bytes;
+}
+
+// The visible texts of a message box.
+std::vector<std::string> MessageTexts(HWND box) {
+  std::vector<std::string> texts;
+  for (HWND child : bench::Children(box)) {
+    if (bench::ClassName(child) == "Static" && ::IsWindowVisible(child)) {
+      const std::string text = bench::WindowText(child);
+      if (!text.empty()) texts.push_back(text);
+    }
+  }
+  return texts;
+}
+
+// The visible buttons of a message box, by id.
+std::vector<int> MessageButtons(HWND box) {
+  std::vector<int> ids;
+  for (HWND child : bench::Children(box)) {
+    if (bench::ClassName(child) == "Button" && ::IsWindowVisible(child)) ids.push_back(::GetDlgCtrlID(child));
+  }
+  return ids;
+}
+
+// When ZEL_SCREENSHOT_DIR is set (tools/screenshot-modes.sh), the test stops here until the
+// script has photographed the window: it writes "<name>.ready" with the window's place as
+// "WxH+X+Y" and waits for "<name>.done".
+void PauseForScreenshot(const char* name, HWND window) {
+  const char* folder = std::getenv("ZEL_SCREENSHOT_DIR");
+  if (folder == nullptr || *folder == '\0') return;
+  const std::string base = std::string(folder) + "\\" + name;
+  RECT rect;
+  ::GetWindowRect(window, &rect);
+  {
+    std::ofstream ready(base + ".ready");
+    ready << (rect.right - rect.left) << 'x' << (rect.bottom - rect.top) << '+' << rect.left << '+' << rect.top << '\n';
+  }
+  bench::WaitUntil([&] { return ::GetFileAttributesA((base + ".done").c_str()) != INVALID_FILE_ATTRIBUTES; }, 60000);
+}
+
+class ModeDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The mutex of an editor of an earlier test outlives its process for a moment.
+    ASSERT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kEditorMutexName); }, 15000));
+    ASSERT_TRUE(bench::DialogsWithCaption(kMainCaption).empty()) << "an editor of an earlier test is still open";
+    scratch_.CopyProgram("ZEL_setup.exe");
+  }
+
+  void WriteUserFile(const std::string& base, const std::string& bytes) const {
+    scratch_.WriteFile(bench::UserFile(base), bytes);
+  }
+  std::string UserFileBytes(const std::string& base) const { return scratch_.ReadFile(bench::UserFile(base)); }
+  bool UserFileExists(const std::string& base) const { return scratch_.Exists(bench::UserFile(base)); }
+
+  // Starts the editor, presses 詳細 and waits for the mode dialog.
+  void OpenModeDialog() {
+    if (editor_.IsValid() && editor_.IsRunning()) {
+      ASSERT_NE(main_, nullptr);
+    } else {
+      editor_ = bench::Start(scratch_ / "ZEL_setup.exe", scratch_.Path());
+      ASSERT_TRUE(editor_.IsValid());
+      main_ = bench::WaitForDialog(kMainCaption);
+      ASSERT_NE(main_, nullptr) << "the settings dialog did not open";
+    }
+    bench::Click(::GetDlgItem(main_, 1024));
+    mode_ = bench::WaitForDialog(kModeCaption);
+    ASSERT_NE(mode_, nullptr) << "the mode dialog did not open";
+    EXPECT_EQ(::GetWindow(mode_, GW_OWNER), main_);
+    tabs_ = ::GetDlgItem(mode_, 1117);
+    ASSERT_NE(tabs_, nullptr);
+    ASSERT_EQ(Pages().size(), 8u);
+  }
+
+  // 更新, answered with Yes: the mode dialog closes.
+  void UpdateAndConfirm() {
+    bench::Click(::GetDlgItem(mode_, IDOK));
+    HWND box = bench::WaitForDialog(kConfirmCaption);
+    ASSERT_NE(box, nullptr) << "no confirmation";
+    bench::Click(::GetDlgItem(box, IDYES));
+    ASSERT_TRUE(bench::WaitUntilHidden(mode_)) << "the mode dialog stays open";
+  }
+  void CancelModeDialog() {
+    bench::Click(::GetDlgItem(mode_, IDCANCEL));
+    ASSERT_TRUE(bench::WaitUntilHidden(mode_)) << "the mode dialog stays open";
+  }
+  // 取り消し in the main settings dialog: the editor ends.
+  void CloseEditor() {
+    bench::Click(::GetDlgItem(main_, IDCANCEL));
+    EXPECT_TRUE(bench::WaitUntilHidden(main_));
+    EXPECT_EQ(editor_.Wait(15000), 0) << "the editor did not end";
+  }
+
+  // The pages are the tab control's dialog children, in tab order.
+  std::vector<HWND> Pages() const {
+    std::vector<HWND> pages;
+    for (HWND child : bench::Children(tabs_)) {
+      if (bench::ClassName(child) == "#32770") pages.push_back(child);
+    }
+    return pages;
+  }
+  HWND Page(int tab) const { return Pages().at(static_cast<std::size_t>(tab)); }
+  HWND List(int tab) const { return ::GetDlgItem(Page(tab), 1080); }
+  HWND PageItem(int tab, int id) const { return ::GetDlgItem(Page(tab), id); }
+  void ClickPage(int tab, int id) const { bench::Click(PageItem(tab, id)); }
+
+  // Clicks a tab and waits until its page is the one shown.
+  void ShowTab(int tab) const {
+    bench::ClickTab(tabs_, tab);
+    ASSERT_TRUE(bench::WaitUntil([&] { return ::IsWindowVisible(Page(tab)) != FALSE; }, 10000)) << "tab " << tab;
+  }
+
+  // "1" for every enabled button of a page, "0" for a disabled one, in kPageButtons order.
+  std::string EnabledButtons(int tab) const {
+    std::string states;
+    for (int id : kPageButtons) states += ::IsWindowEnabled(PageItem(tab, id)) ? '1' : '0';
+    return states;
+  }
+  ::testing::AssertionResult WaitForButtons(int tab, const std::string& states) const {
+    if (bench::WaitUntil([&] { return EnabledButtons(tab) == states; }, 10000)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the buttons are " << EnabledButtons(tab);
+  }
+
+  std::vector<std::string> Pictures(int tab) const { return bench::ListColumnTexts(List(tab)); }
+  ::testing::AssertionResult WaitForPictures(int tab, const std::vector<std::string>& pictures) const {
+    if (bench::WaitUntil([&] { return Pictures(tab) == pictures; }, 10000)) return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << "the page shows";
+    for (const std::string& picture : Pictures(tab)) failure << " [" << picture << "]";
+    return failure;
+  }
+
+  // The entry dialog of a click on 追加 or 編集.
+  HWND WaitForEntry() const { return bench::WaitForDialog(kEntryCaption); }
+  // Types a picture into the entry dialog and confirms it; 基本の壁紙を使う is unchecked first
+  // when it is checked, as a user has to.
+  void EnterPicture(HWND entry, const std::string& picture) const {
+    HWND useBase = ::GetDlgItem(entry, 1082);
+    if (::SendMessageW(useBase, BM_GETCHECK, 0, 0) == BST_CHECKED) {
+      bench::Click(useBase);
+      ASSERT_TRUE(bench::WaitUntil([&] { return ::IsWindowEnabled(::GetDlgItem(entry, 1039)) != FALSE; }, 10000));
+    }
+    bench::SetWindowText(::GetDlgItem(entry, 1039), picture);
+    bench::Click(::GetDlgItem(entry, IDOK));
+    ASSERT_TRUE(bench::WaitUntilHidden(entry)) << "the entry dialog stays open";
+  }
+  // 追加 on the loop page with a picture typed in.
+  void AddPicture(const std::string& picture) const {
+    ClickPage(kLoopTab, 1030);
+    HWND entry = WaitForEntry();
+    ASSERT_NE(entry, nullptr) << "no entry dialog";
+    EnterPicture(entry, picture);
+  }
+
+  // Answers a message box with its OK button after checking its text and caption.
+  void ExpectMessage(const char* caption, const std::string& text) const {
+    HWND box = bench::WaitForDialog(caption);
+    ASSERT_NE(box, nullptr) << "no message box " << caption << " with " << text;
+    const std::vector<std::string> texts = MessageTexts(box);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << "expected " << text;
+    EXPECT_EQ(MessageButtons(box), std::vector<int>{IDOK});
+    bench::Click(::GetDlgItem(box, IDOK));
+    ASSERT_TRUE(bench::WaitUntilHidden(box));
+  }
+
+  bench::ScratchFolder scratch_;
+  bench::Process editor_;
+  HWND main_ = nullptr;
+  HWND mode_ = nullptr;
+  HWND tabs_ = nullptr;
+};
+
+TEST_F(ModeDialog, EightTabsWithTheirPagesColumnsAndRows) {
+  OpenModeDialog();
+  EXPECT_EQ(bench::WindowText(::GetDlgItem(mode_, IDOK)), "更新");
+  EXPECT_EQ(bench::WindowText(::GetDlgItem(mode_, IDCANCEL)), "キャンセル");
+  EXPECT_EQ(LOWORD(::SendMessageW(mode_, DM_GETDEFID, 0, 0)), IDOK);
+
+  const char* const labels[] = {"日めくり（月日指定）", "曜日指定", "月指定", "日指定",
+                                "時指定",             "分指定",   "巡回",   "組み合わせ"};
+  ASSERT_EQ(bench::TabCount(tabs_), 8);
+  for (int tab = 0; tab < 8; ++tab) EXPECT_EQ(bench::TabLabel(tabs_, tab), labels[tab]) << tab;
+
+  const struct {
+    int tab;
+    std::vector<bench::ListColumnInfo> columns;
+    int rows;
+    std::vector<std::string> firstRow, lastRow;
+  } pages[] = {
+      {kDailyTab, {{"月", LVCFMT_CENTER, 25}, {"日", LVCFMT_CENTER, 25}, {"壁紙名", LVCFMT_LEFT, 450}}, 366,
+       {"01", "01", ""}, {"12", "31", ""}},
+      {kWeekdayTab, {{"曜日", LVCFMT_CENTER, 45}, {"壁紙名", LVCFMT_LEFT, 450}}, 7, {"日曜日", ""}, {"土曜日", ""}},
+      {kMonthTab, {{"月", LVCFMT_CENTER, 45}, {"壁紙名", LVCFMT_LEFT, 450}}, 12, {" 1", ""}, {"12", ""}},
+      {kDayTab, {{"日", LVCFMT_CENTER, 45}, {"壁紙名", LVCFMT_LEFT, 450}}, 31, {" 1", ""}, {"31", ""}},
+      {kHourTab, {{"時", LVCFMT_CENTER, 45}, {"壁紙名", LVCFMT_LEFT, 450}}, 24, {" 0", ""}, {"23", ""}},
+      {kMinuteTab, {{"分", LVCFMT_CENTER, 45}, {"壁紙名", LVCFMT_LEFT, 450}}, 60, {" 0", ""}, {"59", ""}},
+      {kLoopTab, {{"壁紙名", LVCFMT_LEFT, 495}}, 0, {}, {}},
+  };
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.tab);
+    HWND list = List(page.tab);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(bench::ClassName(list), "SysListView32");
+    const LONG style = ::GetWindowLongA(list, GWL_STYLE);
+    EXPECT_EQ(style & LVS_TYPEMASK, LVS_REPORT);
+    EXPECT_TRUE(style & LVS_SINGLESEL);
+    EXPECT_TRUE(::GetWindowLongA(list, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    EXPECT_TRUE(::SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_FULLROWSELECT);
+    ASSERT_EQ(bench::ListColumnCount(list), static_cast<int>(page.columns.size()));
+    for (std::size_t c = 0; c < page.columns.size(); ++c) {
+      const bench::ListColumnInfo column = bench::ListColumn(list, static_cast<int>(c));
+      EXPECT_EQ(column.heading, page.columns[c].heading) << c;
+      EXPECT_EQ(column.format, page.columns[c].format) << c;
+      EXPECT_EQ(column.width, page.columns[c].width) << c;
+    }
+    ASSERT_EQ(bench::ListRowCount(list), page.rows);
+    for (std::size_t c = 0; c < page.firstRow.size(); ++c) {
+      EXPECT_EQ(bench::ListCellText(list, 0, static_cast<int>(c)), page.firstRow[c]);
+      EXPECT_EQ(bench::ListCellText(list, page.rows - 1, static_cast<int>(c)), page.lastRow[c]);
+    }
+  }
+  // 29 February is the 60th day of the leap year the daily page lists.
+  EXPECT_EQ(bench::ListCellText(List(kDailyTab), 59, 0), "02");
+  EXPECT_EQ(bench::ListCellText(List(kDailyTab), 59, 1), "29");
+
+  // Clicking a tab shows its page and hides the seven others; the pages keep their rows.
+  for (int tab : {kLoopTab, kConditionsTab, kMonthTab, kDailyTab}) {
+    ShowTab(tab);
+    EXPECT_EQ(bench::SelectedTab(tabs_), tab);
+    for (int other = 0; other < 8; ++other) {
+      if (other == tab) continue;
+      EXPECT_FALSE(::IsWindowVisible(Page(other))) << tab << " shows " << other;
+    }
+  }
+  EXPECT_EQ(bench::ListRowCount(List(kDailyTab)), 366);
+  CancelModeDialog();
+  CloseEditor();
+}
+
+TEST_F(ModeDialog, OpensOnTheFirstTabWhateverTheChangeMode) {
+  for (std::int32_t mode : {7, 3, 6}) {
+    SCOPED_TRACE(mode);
+    bench::SettingsFile settings;
+    settings.mode = mode;
+    scratch_.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
+    OpenModeDialog();
+    EXPECT_EQ(bench::SelectedTab(tabs_), kDailyTab);
+    EXPECT_TRUE(::IsWindowVisible(Page(kDailyTab)));
+    for (int other = 1; other < 8; ++other) EXPECT_FALSE(::IsWindowVisible(Page(other))) << other;
+    // A second opening starts on the first tab again, whichever tab the first one ended on.
+    ShowTab(kLoopTab);
+    CancelModeDialog();
+    OpenModeDialog();
+    EXPECT_EQ(bench::SelectedTab(tabs_), kDailyTab);
+    EXPECT_TRUE(::IsWindowVisible(Page(kDailyTab)));
+    CancelModeDialog();
+    CloseEditor();
+    ASSERT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kEditorMutexName); }, 15000));
+  }
+}
+
+TEST_F(ModeDialog, UpdateWithYesWritesEveryScheduleEvenUnvisited) {
+  OpenModeDialog();
+  PauseForScreenshot("mode-dialog-calendar", mode_);
+  UpdateAndConfirm();
+  EXPECT_TRUE(::IsWindowVisible(main_));
+  EXPECT_EQ(bench::WindowText(::GetDlgItem(main_, 1007)), "日めくり（月日指定）");  // the main dialog is untouched
+
+  std::string daily;
+  const int days[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  for (int month = 1; month <= 12; ++month) {
+    for (int day = 1; day <= days[month - 1]; ++day) {
+      char key[8];
+      std::snprintf(key, sizeof key, "%02d%02d\r\n", month, day);
+      daily += key;
+    }
+  }
+  const auto emptyLines = [](int count) {
+    std::string lines;
+    for (int i = 0; i < count; ++i) lines += "\r\n";
+    return lines;
+  };
+  EXPECT_EQ(UserFileBytes("zel_Daily.dat"), daily);
+  EXPECT_EQ(UserFileBytes("zel_DayByDay.dat"), emptyLines(31));
+  EXPECT_EQ(UserFileBytes("zel_DayOfTheWeek.dat"), emptyLines(7));
+  EXPECT_EQ(UserFileBytes("zel_EveryMon.dat"), emptyLines(12));
+  EXPECT_EQ(UserFileBytes("zel_EveryHour.dat"), emptyLines(24));
+  EXPECT_EQ(UserFileBytes("zel_EveryMin.dat"), emptyLines(60));
+  EXPECT_EQ(UserFileBytes("zel_Loop.dat"), LoopFile(0, 0, 3600, {}));
+  EXPECT_EQ(UserFileBytes("zel_Combination.dat"), Flags({1, 1, 1, 1, 1, 1}));
+
+  // Saved again without changes, every file keeps its bytes.
+  const char* const files[] = {"zel_Daily.dat",     "zel_DayByDay.dat", "zel_DayOfTheWeek.dat",
+                               "zel_EveryMon.dat",  "zel_EveryHour.dat", "zel_EveryMin.dat",
+                               "zel_Loop.dat",      "zel_Combination.dat"};
+  std::vector<std::string> first;
+  for (const char* file : files) first.push_back(UserFileBytes(file));
+  OpenModeDialog();
+  UpdateAndConfirm();
+  for (std::size_t i = 0; i < std::size(files); ++i) EXPECT_EQ(UserFileBytes(files[i]), first[i]) << files[i];
+  CloseEditor();
+}
+
+TEST_F(ModeDialog, NoInTheConfirmationKeepsTheEditsAndCancelThenWritesNothing) {
+  WriteUserFile("zel_EveryMon.dat", OnDisk("C:\\jan.bmp\n"));
+  OpenModeDialog();
+  ShowTab(kMonthTab);
+  bench::SelectListRow(List(kMonthTab), 1);
+  ClickPage(kMonthTab, 1078);
+  HWND entry = WaitForEntry();
+  ASSERT_NE(entry, nullptr);
+  EnterPicture(entry, "C:\\feb.bmp");
+  std::vector<std::string> edited(12);
+  edited[0] = "C:\\jan.bmp";
+  edited[1] = "C:\\feb.bmp";
+  ASSERT_TRUE(WaitForPictures(kMonthTab, edited));
+
+  bench::Click(::GetDlgItem(mode_, IDOK));
+  HWND box = bench::WaitForDialog(kConfirmCaption);
+  ASSERT_NE(box, nullptr) << "no confirmation";
+  const std::vector<std::string> texts = MessageTexts(box);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "設定情報を反映します。よろしいですか？"), texts.end());
+  EXPECT_EQ(MessageButtons(box), (std::vector<int>{IDYES, IDNO}));
+  EXPECT_EQ(::GetWindow(box, GW_OWNER), mode_);
+  bench::Click(::GetDlgItem(box, IDNO));
+  ASSERT_TRUE(bench::WaitUntilHidden(box));
+  EXPECT_TRUE(::IsWindowVisible(mode_));
+  EXPECT_EQ(Pictures(kMonthTab), edited);
+  EXPECT_EQ(bench::SelectedTab(tabs_), kMonthTab);
+
+  CancelModeDialog();
+  EXPECT_EQ(UserFileBytes("zel_EveryMon.dat"), OnDisk("C:\\jan.bmp\n"));
+  for (const char* file : {"zel_Daily.dat", "zel_DayByDay.dat", "zel_DayOfTheWeek.dat", "zel_EveryHour.dat",
+                           "zel_EveryMin.dat", "zel_Loop.dat", "zel_Combination.dat"}) {
+    EXPECT_FALSE(UserFileExists(file)) << file;
+  }
+  // The next opening shows the file as stored.
+  OpenModeDialog();
+  std::vector<std::string> stored(12);
+  stored[0] = "C:\\jan.bmp";
+  EXPECT_EQ(Pictures(kMonthTab), stored);
+  CancelModeDialog();
+  CloseEditor();
+}
+
+TEST_F(ModeDialog, CalendarPagesEnableOnlyEdit) {
+  OpenModeDialog();
+  // On 日指定 with no row selected, 編集 is enabled and says so.
+  ShowTab(kDayTab);
+  ASSERT_EQ(bench::ListSelectionMark(List(kDayTab)), -1);
+  EXPECT_EQ(EnabledButtons(kDayTab), "0100000");
+  ClickPage(kDayTab, 1078);
+  ExpectMessage("ZEL_setup", "未選択です");
+  EXPECT_TRUE(::IsWindowVisible(mode_));
+  for (int tab = kDailyTab; tab <= kMinuteTab; ++tab) {
+    SCOPED_TRACE(tab);
+    ShowTab(tab);
+    EXPECT_EQ(EnabledButtons(tab), "0100000");
+    bench::SelectListRow(List(tab), 2);
+    EXPECT_TRUE(WaitForButtons(tab, "0100000"));
+  }
+  CancelModeDialog();
+  CloseEditor();
+}
+
+TEST_F(ModeDialog, EditingCalendarRowsAsksByTheRowAndMayChooseTheBaseWallpaper) {
+  WriteUserFile("zel_EveryMon.dat", OnDisk("C:\\jan.bmp\nC:\\feb.bmp\n"));
+  OpenModeDialog();
+  // The prompt names the row by its labels.
+  const struct {
+    int tab;
+    int row;
+    const char* prompt;
+  } prompts[] = {
+      {kDailyTab, 4, "01月05日の壁紙を決定してください。"},
+      {kWeekdayTab, 0, "日曜日の壁紙を決定してください。"},
+      {kMonthTab, 2, " 3月の壁紙を決定してください。"},
+      {kDayTab, 30, "31日の壁紙を決定してください。"},
+      {kHourTab, 7, " 7時の壁紙を決定してください。"},
+      {kMinuteTab, 59, "59分の壁紙を決定してください。"},
+  };
+  for (const auto& c : prompts) {
+    SCOPED_TRACE(c.prompt);
+    ShowTab(c.tab);
+    bench::SelectListRow(List(c.tab), c.row);
+    ClickPage(c.tab, 1078);
+    HWND entry = WaitForEntry();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(bench::WindowText(::GetDlgItem(entry, 1083)), c.prompt);
+    // An empty picture: the base wallpaper is checked and the name controls are disabled.
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(entry, 1082)));
+    EXPECT_EQ(::SendMessageW(::GetDlgItem(entry, 1082), BM_GETCHECK, 0, 0), BST_CHECKED);
+    for (int id : {1083, 1038, 1039, 1040}) EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(entry, id))) << id;
+    bench::Click(::GetDlgItem(entry, IDCANCEL));
+    ASSERT_TRUE(bench::WaitUntilHidden(entry));
+  }
+
+  // A double-click edits the row too; with a picture the name is shown and enabled, and choosing
+  // the base wallpaper empties the row although the field still shows the old name.
+  ShowTab(kMonthTab);
+  bench::SelectListRow(List(kMonthTab), 0);
+  bench::DoubleClickListRow(List(kMonthTab), 0);
+  HWND entry = WaitForEntry();
+  ASSERT_NE(entry, nullptr) << "no entry dialog on double-click";
+  PauseForScreenshot("entry-dialog", entry);
+  HWND useBase = ::GetDlgItem(entry, 1082);
+  EXPECT_EQ(bench::WindowText(::GetDlgItem(entry, 1083)), " 1月の壁紙を決定してください。");
+  EXPECT_EQ(bench::WindowText(::GetDlgItem(entry, 1039)), "C:\\jan.bmp");
+  EXPECT_EQ(::SendMessageW(useBase, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  for (int id : {1083, 1038, 1039, 1040}) EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(entry, id))) << id;
+  bench::Click(useBase);
+  ASSERT_TRUE(bench::WaitUntil([&] { return !::IsWindowEnabled(::GetDlgItem(entry, 1039)); }, 10000));
+  EXPECT_EQ(bench::WindowText(::GetDlgItem(entry, 1039)), "C:\\jan.bmp");
+  bench::Click(::GetDlgItem(entry, IDOK));
+  ASSERT_TRUE(bench::WaitUntilHidden(entry));
+  std::vector<std::string> pictures(12);
+  pictures[1] = "C:\\feb.bmp";
+  EXPECT_TRUE(WaitForPictures(kMonthTab, pictures));
+
+  UpdateAndConfirm();
+  EXPECT_EQ(UserFileBytes("zel_EveryMon.dat"), OnDisk("\n" "C:\\feb.bmp\n\n\n\n\n\n\n\n\n\n\n"));
+  CloseEditor();
+}
+
+TEST_F(ModeDialog, LoopPageAddsDeletesAndMovesRows) {
+  OpenModeDialog();
+  ShowTab(kLoopTab);
+  EXPECT_EQ(EnabledButtons(kLoopTab), "1000001");  // no rows: 追加 and 更新間隔設定
+
+  // 追加 without a selection appends; the entry dialog wants a picture.
+  ClickPage(kLoopTab, 1030);
+  HWND entry = WaitForEntry();
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(bench::WindowText(::GetDlgItem(entry, 1083)), "設定する壁紙を決定してください。");
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(entry, 1082)));
+  EXPECT_EQ(::SendMessageW(::GetDlgItem(entry, 1082), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(entry, 1039)));
+  EXPECT_TRUE(::GetWindowLongA(entry, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_TRUE(::GetWindowLongA(::GetDlgItem(entry, 1039), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+  // An empty name is refused and the dialog stays open; cancel adds nothing.
+  bench::Click(::GetDlgItem(entry, IDOK));
+  HWND refusal = bench::WaitForOwnedDialog(entry);
+  ASSERT_NE(refusal, nullptr) << "no message for the empty name";
+  const std::vector<std::string> texts = MessageTexts(refusal);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "壁紙名が入力されていません。"), texts.end());
+  bench::Click(::GetDlgItem(refusal, IDOK));
+  ASSERT_TRUE(bench::WaitUntilHidden(refusal));
+  EXPECT_TRUE(::IsWindowVisible(entry));
+  bench::Click(::GetDlgItem(entry, IDCANCEL));
+  ASSERT_TRUE(bench::WaitUntilHidden(entry));
+  EXPECT_EQ(bench::ListRowCount(List(kLoopTab)), 0);
+
+  AddPicture("C:\\c.bmp");
+  ASSERT_TRUE(WaitForPictures(kLoopTab, {"C:\\c.bmp"}));
+  // The mark goes to the added row, so the next picture goes before it.
+  EXPECT_EQ(bench::ListSelectionMark(List(kLoopTab)), 0);
+  AddPicture("C:\\b.bmp");
+  ASSERT_TRUE(WaitForPictures(kLoopTab, {"C:\\b.bmp", "C:\\c.bmp"}));
+  // Without a mark 追加 appends.
+  ::SendMessageW(List(kLoopTab), LVM_SETSELECTIONMARK, 0, -1);
+  AddPicture("C:\\d.bmp");
+  ASSERT_TRUE(WaitForPictures(kLoopTab, {"C:\\b.bmp", "C:\\c.bmp", "C:\\d.bmp"}));
+  EXPECT_EQ(bench::ListSelectionMark(List(kLoopTab)), 2);
+  bench::SelectListRow(List(kLoopTab), 0);
+  AddPicture("C:\\a.bmp");
+  bench::SelectListRow(List(kLoopTab), 3);
+  ClickPage(kLoopTab, 1032);
+  ASSERT_TRUE(WaitForPictures(kLoopTab, {"C:\\a.bmp", "C:\\b.bmp", "C:\\c.bmp"}));
+
+  // With row 2 selected 追加 inserts before it.
+  bench::SelectListRow(List(kLoopTab), 2);
+  AddPicture("C:\\壁紙\\表.bmp");
+  ASSERT_TRUE(WaitForPictures(kLoopTab, {"C:\\a.bmp", "C:\\b.bmp", "C:\\壁紙\\表.bmp", "C:\\c.bmp"}));
+  EXPECT_EQ(bench::ListSelectionMark(List(kLoopTab)), 2);
+
+  // The buttons follow the selection mark.
+  const struct {
+    int row;
+    const char* states;
+  } marks[] = {{0, "1111011"}, {1, "1111111"}, {3, "1111101"}};
+  for (const auto& m : marks) {
+    bench::SelectListRow(List(kLoopTab), m.row);
+    EXPECT_TRUE(WaitForButtons(kLoopTab, m.states)) << m.row << " shows " << EnabledButtons(kLoopTab);
+  }
+
+  // 上に移動 on row 3 swaps rows 2 and 3 and keeps row 3 selected; a second press restores.
+  ClickPage(kLoopTab, 1113);
+  ASSERT_TRUE(WaitForPictures(kLoopTab, {"C:\\a.bmp", "C:\\b.bmp", "C:\\c.bmp", "C:\\壁紙\\表.bmp"}));
+  EXPECT_EQ(bench::ListSelectionMark(List(kLoopTab)), 3);
+  EXPECT_EQ(bench::ListSelectedRow(List(kLoopTab)), 3);
+  ClickPage(kLoopTab, 1113);
+  ASSERT_TRUE(WaitForPictures(kLoopTab, {"C:\\a.bmp", "C:\\b.bmp", "C:\\壁紙\\表.bmp", "C:\\c.bmp"}));
+  // 下に移動 on row 0 swaps rows 0 and 1.
+  bench::SelectListRow(List(kLoopTab), 0);
+  ClickPage(kLoopTab, 1114);
+  ASSERT_TRUE(WaitForPictures(kLoopTab, {"C:\\b.bmp", "C:\\a.bmp", "C:\\壁紙\\表.bmp", "C:\\c.bmp"}));
+  EXPECT_EQ(bench::ListSelectionMark(List(kLoopTab)), 0);
+
+  // 編集 on the loop page wants a picture as well and names no row.
+  bench::SelectListRow(List(kLoopTab), 1);
+  ClickPage(kLoopTab, 1078);
+  entry = WaitForEntry();
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(bench::WindowText(::GetDlgItem(entry, 1083)), "設定する壁紙を決定してください。");
+  EXPECT_EQ(bench::WindowText(::GetDlgItem(entry, 1039)), "C:\\a.bmp");
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(entry, 1082)));
+  EnterPicture(entry, "C:\\A2.bmp");
+  ASSERT_TRUE(WaitForPictures(kLoopTab, {"C:\\b.bmp", "C:\\A2.bmp", "C:\\壁紙\\表.bmp", "C:\\c.bmp"}));
+
+  // 削除 takes the marked row without asking.
+  ClickPage(kLoopTab, 1032);
+  ASSERT_TRUE(WaitForPictures(kLoopTab, {"C:\\b.bmp", "C:\\壁紙\\表.bmp", "C:\\c.bmp"}));
+  PauseForScreenshot("mode-dialog-loop", mode_);
+
+  UpdateAndConfirm();
+  EXPECT_EQ(UserFileBytes("zel_Loop.dat"), LoopFile(0, 0, 3600, {"C:\\b.bmp", "C:\\壁紙\\表.bmp", "C:\\c.bmp"}));
+
+  // 全削除 empties the list; the buttons fall back to those of an empty list.
+  OpenModeDialog();
+  ShowTab(kLoopTab);
+  ASSERT_EQ(bench::ListRowCount(List(kLoopTab)), 3);
+  ClickPage(kLoopTab, 1033);
+  ASSERT_TRUE(WaitForPictures(kLoopTab, {}));
+  EXPECT_TRUE(WaitForButtons(kLoopTab, "1000001"));
+  UpdateAndConfirm();
+  EXPECT_EQ(UserFileBytes("zel_Loop.dat"), LoopFile(0, 0, 3600, {}));
+  CloseEditor();
+}
+
+TEST_F(ModeDialog, LoopPageShowsEveryLineWhateverTheStoredCount) {
+  // The count says 3, the file holds 5 lines; the last line has no line end and is not used.
+  WriteUserFile("zel_Loop.dat", LoopFile(0, 0, 60, {"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp"}, 3) + "f.bmp");
+  OpenModeDialog();
+  ShowTab(kLoopTab);
+  // Relative paths are made full against the installation folder.
+  EXPECT_EQ(Pictures(kLoopTab), (std::vector<std::string>{scratch_ / "a.bmp", scratch_ / "b.bmp", scratch_ / "c.bmp",
+                                                          scratch_ / "d.bmp", scratch_ / "e.bmp"}));
+  EXPECT_EQ(bench::ListSelectionMark(List(kLoopTab)), -1);
+  EXPECT_EQ(EnabledButtons(kLoopTab), "1001001");  // 編集, 削除 and the moves want a selection mark
+  ClickPage(kLoopTab, 1032);
+  ExpectMessage("ZEL_setup", "未選択です");
+  CancelModeDialog();
+  CloseEditor();
+}
+
+TEST_F(ModeDialog, IntervalDialogShowsTheStoredIntervalAndRefusesZero) {
+  WriteUserFile("zel_Loop.dat", LoopFile(1, 1, 3661, {"C:\\a.bmp"}));
+  OpenModeDialog();
+  ShowTab(kLoopTab);
+  ClickPage(kLoopTab, 1031);
+  HWND interval = bench::WaitForDialog(kIntervalCaption);
+  ASSERT_NE(interval, nullptr) << "no interval dialog";
+  PauseForScreenshot("interval-dialog", interval);
+  const auto item = [&](int id) { return ::GetDlgItem(interval, id); };
+  EXPECT_EQ(bench::WindowText(item(1106)), "1");
+  EXPECT_EQ(bench::WindowText(item(1007)), "1");
+  EXPECT_EQ(bench::WindowText(item(1009)), "1");
+  EXPECT_EQ(::SendMessageW(item(1035), BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_FALSE(::IsWindowVisible(item(1110)));
+  EXPECT_EQ(::SendMessageW(item(1110), BM_GETCHECK, 0, 0), BST_CHECKED);
+  for (int id : {1106, 1007, 1009}) EXPECT_TRUE(::GetWindowLongA(item(id), GWL_STYLE) & ES_READONLY) << id;
+  const struct {
+    int spin, buddy, high;
+  } spins[] = {{1107, 1106, 23}, {1008, 1007, 59}, {1010, 1009, 59}};
+  for (const auto& s : spins) {
+    EXPECT_EQ(::SendMessageW(item(s.spin), UDM_GETBUDDY, 0, 0), reinterpret_cast<LRESULT>(item(s.buddy)));
+    EXPECT_EQ(::SendMessageW(item(s.spin), UDM_GETRANGE, 0, 0), MAKELONG(s.high, 0)) << s.spin;
+  }
+
+  // 0, 0, 0 is refused with its message; the dialog stays open.
+  for (int spin : {1107, 1008, 1010}) ::SendMessageW(item(spin), UDM_SETPOS32, 0, 0);
+  bench::Click(item(1035));  // random off
+  bench::Click(item(IDOK));
+  HWND refusal = bench::WaitForOwnedDialog(interval);
+  ASSERT_NE(refusal, nullptr) << "no message for 0, 0, 0";
+  const std::vector<std::string> texts = MessageTexts(refusal);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "更新間隔には1秒より長い時間を指定してください。"), texts.end());
+  bench::Click(::GetDlgItem(refusal, IDOK));
+  ASSERT_TRUE(bench::WaitUntilHidden(refusal));
+  EXPECT_TRUE(::IsWindowVisible(interval));
+  // Cancelled afterwards, the dialog keeps what it had: the next run shows 1, 1, 1 again.
+  bench::Click(item(IDCANCEL));
+  ASSERT_TRUE(bench::WaitUntilHidden(interval));
+
+  ClickPage(kLoopTab, 1031);
+  interval = bench::WaitForDialog(kIntervalCaption);
+  ASSERT_NE(interval, nullptr);
+  EXPECT_EQ(bench::WindowText(item(1106)), "1");
+  EXPECT_EQ(bench::WindowText(item(1007)), "1");
+  EXPECT_EQ(bench::WindowText(item(1009)), "1");
+  EXPECT_EQ(::SendMessageW(item(1035), BM_GETCHECK, 0, 0), BST_CHECKED);
+  // 0, 0, 1 is one second; the hidden exit-after-change flag passes through unchanged.
+  ::SendMessageW(item(1107), UDM_SETPOS32, 0, 0);
+  ::SendMessageW(item(1008), UDM_SETPOS32, 0, 0);
+  bench::Click(item(1035));
+  bench::Click(item(IDOK));
+  ASSERT_TRUE(bench::WaitUntilHidden(interval)) << "0, 0, 1 was not taken";
+  UpdateAndConfirm();
+  EXPECT_EQ(UserFileBytes("zel_Loop.dat"), LoopFile(1, 0, 1, {"C:\\a.bmp"}));
+  CloseEditor();
+}
+
+TEST_F(ModeDialog, ConditionsPageShowsAndWritesTheFlagsByTheirBoxes) {
+  OpenModeDialog();
+  ShowTab(kConditionsTab);
+  HWND page = Page(kConditionsTab);
+  // Without a flags file every condition takes part.
+  for (int box = 1101; box <= 1106; ++box) {
+    EXPECT_EQ(::SendMessageW(::GetDlgItem(page, box), BM_GETCHECK, 0, 0), BST_CHECKED) << box;
+  }
+  // The label beside each box names its condition; 1103 is the month and 1104 the weekday.
+  const struct {
+    int box;
+    const char* label;
+  } labels[] = {{1101, "月日指定"}, {1102, "日指定"}, {1103, "月指定"},
+                {1104, "曜日指定"}, {1105, "時指定"}, {1106, "分指定"}};
+  for (const auto& l : labels) {
+    RECT box;
+    ::GetWindowRect(::GetDlgItem(page, l.box), &box);
+    std::string beside;
+    for (HWND child : bench::Children(page)) {
+      RECT r;
+      ::GetWindowRect(child, &r);
+      if (bench::ClassName(child) == "Static" && r.top == box.top && r.left > box.left) beside = bench::WindowText(child);
+    }
+    EXPECT_EQ(beside, l.label) << l.box;
+  }
+  // Only 曜日指定 stays checked.
+  for (int box : {1101, 1102, 1103, 1105, 1106}) bench::Click(::GetDlgItem(page, box));
+  ASSERT_TRUE(bench::WaitUntil([&] { return ::SendMessageW(::GetDlgItem(page, 1106), BM_GETCHECK, 0, 0) == BST_UNCHECKED; }, 10000));
+  UpdateAndConfirm();
+  EXPECT_EQ(UserFileBytes("zel_Combination.dat"), Flags({0, 0, 1, 0, 0, 0}));
+
+  // A file of 8 bytes gives the first two flags; the other four are on.
+  WriteUserFile("zel_Combination.dat", Flags({0, 1}));
+  OpenModeDialog();
+  page = Page(kConditionsTab);
+  const struct {
+    int box;
+    UINT state;
+  } states[] = {{1101, BST_UNCHECKED}, {1102, BST_CHECKED}, {1103, BST_CHECKED},
+                {1104, BST_CHECKED},   {1105, BST_CHECKED}, {1106, BST_CHECKED}};
+  for (const auto& s : states) {
+    EXPECT_EQ(::SendMessageW(::GetDlgItem(page, s.box), BM_GETCHECK, 0, 0), s.state) << s.box;
+  }
+  CancelModeDialog();
+  EXPECT_EQ(UserFileBytes("zel_Combination.dat"), Flags({0, 1}));
+  CloseEditor();
+}
+
+TEST_F(ModeDialog, UnwritableScheduleIsReportedAndTheOthersAreStillWritten) {
+  // Folders in place of two schedule files: they cannot be replaced by files.
+  scratch_.MakeFolder(bench::UserFile("zel_Daily.dat"));
+  scratch_.MakeFolder(bench::UserFile("zel_EveryMon.dat"));
+  OpenModeDialog();
+  bench::Click(::GetDlgItem(mode_, IDOK));
+  HWND box = bench::WaitForDialog(kConfirmCaption);
+  ASSERT_NE(box, nullptr);
+  bench::Click(::GetDlgItem(box, IDYES));
+  // In tab order: the daily file by its base name, the month file by its per-user name.
+  ExpectMessage("ZEL_setup", "設定データの出力に失敗しました。[zel_Daily.dat]");
+  ExpectMessage("ZEL_setup", "設定データの出力に失敗しました。[" + bench::UserFile("zel_EveryMon.dat") + "]");
+  ASSERT_TRUE(bench::WaitUntilHidden(mode_)) << "the mode dialog stays open";
+  EXPECT_TRUE(::GetFileAttributesA((scratch_ / bench::UserFile("zel_Daily.dat")).c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+  for (const char* file : {"zel_DayByDay.dat", "zel_DayOfTheWeek.dat", "zel_EveryHour.dat", "zel_EveryMin.dat",
+                           "zel_Loop.dat", "zel_Combination.dat"}) {
+    EXPECT_TRUE(UserFileExists(file)) << file;
+  }
+  CloseEditor();
+}
+
+// The resident changer, waiting while the editor runs, takes up the loop list the mode dialog
+// wrote once the editor has ended.
+TEST_F(ModeDialog, ChangerShowsTheNewScheduleOnceTheEditorHasEnded) {
+  constexpr char kDesktop[] = "Control Panel\\desktop";
+  bench::ClearAtom(kExitAtomName);
+  bench::ClearAtom(kCurrentPositionAtomName);
+  ASSERT_FALSE(win::MutexExists(kChangerMutexName)) << "a changer from an earlier test is still running";
+  for (const char* program : {"ZEL.exe", "ZEL_STOP.exe"}) scratch_.CopyProgram(program);
+  scratch_.MakeFolder("work");
+  scratch_.MakeFolder("pics");
+  scratch_.WriteFile("pics\\base.bmp", bench::Bmp24(1, 1, {0x808080}));
+  scratch_.WriteFile("pics\\新しい.bmp", bench::Bmp24(1, 1, {0x0000FF}));
+  bench::SettingsFile settings;
+  settings.mode = 7;
+  settings.baseWallpaper = scratch_ / "pics\\base.bmp";
+  settings.workFolder = scratch_ / "work\\";
+  settings.pluginFolder = scratch_.Path();
+  scratch_.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
+  ASSERT_TRUE(win::SetUserRegistryString(kDesktop, "WallPaper", "untouched"));
+
+  bench::Process changer = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
+  ASSERT_TRUE(changer.IsValid());
+  const auto shown = [&] { return bench::BmpPixel(scratch_.ReadFile("work\\zelWP_TMP.bmp"), 0, 0); };
+  // No loop list yet: the base wallpaper.
+  ASSERT_TRUE(bench::WaitUntil([&] { return shown() == 0x808080; }, 15000));
+  EXPECT_EQ(bench::ReadUserRegistryString(kDesktop, "WallPaper"), scratch_ / "work\\zelWP_TMP.bmp");
+
+  OpenModeDialog();
+  ShowTab(kLoopTab);
+  AddPicture(scratch_ / "pics\\新しい.bmp");
+  UpdateAndConfirm();
+  ASSERT_EQ(UserFileBytes("zel_Loop.dat"), LoopFile(0, 0, 3600, {scratch_ / "pics\\新しい.bmp"}));
+  // While the editor runs the changer leaves the wallpaper alone.
+  ::Sleep(2000);
+  EXPECT_EQ(shown(), 0x808080);
+  CloseEditor();
+  EXPECT_TRUE(bench::WaitUntil([&] { return shown() == 0x0000FF; }, 15000)) << "the new loop picture never showed";
+  EXPECT_EQ(bench::ReadUserRegistryString(kDesktop, "WallPaper"), scratch_ / "work\\zelWP_TMP.bmp");
+
+  bench::Start(scratch_ / "ZEL_STOP.exe", scratch_.Path()).Wait(10000);
+  EXPECT_EQ(changer.Wait(15000), 0);
+  EXPECT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kChangerMutexName); }, 10000));
+  bench::ClearAtom(kExitAtomName);
+  bench::ClearAtom(kCurrentPositionAtomName);
+}
+
+}  // namespace
+}  // namespace zel

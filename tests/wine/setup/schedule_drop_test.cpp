@@ -1,0 +1,161 @@
+// Files dropped on a schedule list page. A drop reaches a window as WM_DROPFILES with a handle to
+// memory of the receiving process, which the shell makes there; another process cannot hand one
+// over. So these tests run the editor's real list page (the same class and dialog template as in
+// ZEL_setup.exe, linked into this program) in this process and drop files on it the way the shell
+// does: a DROPFILES block with the paths, sent with WM_DROPFILES to the list.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "setup/dialog_driver.h"
+#include "setup/schedule_list.h"
+#include "support/bench.h"
+#include "win/win32_system.h"
+
+namespace zel {
+namespace {
+
+// A drop of files as the shell hands it over: a DROPFILES header and NUL-separated ANSI paths.
+HDROP MakeDrop(const std::vector<std::string>& paths) {
+  std::string names;
+  for (const std::string& path : paths) names += path + '\0';
+  names += '\0';
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + names.size());
+  auto* header = static_cast<DROPFILES*>(::GlobalLock(memory));
+  header->pFiles = sizeof(DROPFILES);
+  header->fWide = FALSE;
+  std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), names.data(), names.size());
+  ::GlobalUnlock(memory);
+  return static_cast<HDROP>(memory);
+}
+
+class DroppedFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
+    ASSERT_TRUE(::InitCommonControlsEx(&controls));
+    // The page reads and writes its files in the current folder, as the editor does.
+    char folder[MAX_PATH] = {};
+    ::GetCurrentDirectoryA(sizeof folder, folder);
+    previousFolder_ = folder;
+    ASSERT_TRUE(::SetCurrentDirectoryA(scratch_.Path().c_str()));
+    host_ = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(host_, nullptr);
+  }
+  void TearDown() override {
+    page_.reset();
+    ::DestroyWindow(host_);
+    ::SetCurrentDirectoryA(previousFolder_.c_str());
+  }
+
+  void CreatePage(ChangeMode mode) {
+    page_ = std::make_unique<CScheduleListDlg>(system_);
+    page_->SetMode(mode);
+    ASSERT_TRUE(page_->Create(host_));
+    list_ = page_->List().Handle();
+    ASSERT_NE(list_, nullptr);
+  }
+
+  void Select(int row) const {
+    ListView_SetSelectionMark(list_, row);
+    ListView_SetItemState(list_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  }
+
+  std::vector<std::string> Pictures(ChangeMode mode) const {
+    std::vector<std::string> pictures;
+    CDropListCtrl& list = page_->List();
+    for (int row = 0; row < list.RowCount(); ++row) pictures.push_back(list.CellText(row, PictureColumn(mode)));
+    return pictures;
+  }
+
+  bool Enabled(int id) const { return ::IsWindowEnabled(page_->Item(id)) != FALSE; }
+
+  bench::ScratchFolder scratch_;
+  win::Win32System system_{"ZEL_setup"};
+  std::string previousFolder_;
+  HWND host_ = nullptr;
+  std::unique_ptr<CScheduleListDlg> page_;
+  HWND list_ = nullptr;
+};
+
+std::string LoopFile(const std::vector<std::string>& pictures) {
+  std::string bytes = bench::Int32Bytes(0) + bench::Int32Bytes(0) + bench::Int32Bytes(3600) +
+                      bench::Int32Bytes(static_cast<std::int32_t>(pictures.size()));
+  for (const std::string& picture : pictures) bytes += picture + "\r\n";
+  return bytes;
+}
+
+TEST_F(DroppedFiles, LandInOrderRightAfterTheSelectedLoopRow) {
+  scratch_.WriteFile(bench::UserFile("zel_Loop.dat"), LoopFile({"C:\\a.bmp", "C:\\b.bmp", "C:\\c.bmp"}));
+  CreatePage(kLoop);
+  EXPECT_TRUE(page_->List().IsDropEnabled());
+  EXPECT_TRUE(::GetWindowLongA(list_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+  ASSERT_EQ(Pictures(kLoop), (std::vector<std::string>{"C:\\a.bmp", "C:\\b.bmp", "C:\\c.bmp"}));
+
+  Select(0);
+  ::SendMessageA(list_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({"D:\\写真\\表.jpg", "D:\\x.txt"})), 0);
+  EXPECT_EQ(Pictures(kLoop),
+            (std::vector<std::string>{"C:\\a.bmp", "D:\\写真\\表.jpg", "D:\\x.txt", "C:\\b.bmp", "C:\\c.bmp"}));
+  EXPECT_EQ(page_->List().SelectionMark(), 0);
+
+  // The new rows count for the buttons: with the mark on the last row 下に移動 is off.
+  Select(4);
+  EXPECT_FALSE(Enabled(1114));
+  EXPECT_TRUE(Enabled(1113));
+
+  // Saved as shown.
+  ASSERT_TRUE(page_->SaveSchedule());
+  EXPECT_EQ(scratch_.ReadFile(bench::UserFile("zel_Loop.dat")),
+            LoopFile({"C:\\a.bmp", "D:\\写真\\表.jpg", "D:\\x.txt", "C:\\b.bmp", "C:\\c.bmp"}));
+}
+
+TEST_F(DroppedFiles, WithoutASelectionMarkLandAtTheTop) {
+  scratch_.WriteFile(bench::UserFile("zel_Loop.dat"), LoopFile({"C:\\a.bmp"}));
+  CreatePage(kLoop);
+  ASSERT_EQ(page_->List().SelectionMark(), -1);
+  ::SendMessageA(list_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({"D:\\1.bmp", "D:\\2.bmp"})), 0);
+  EXPECT_EQ(Pictures(kLoop), (std::vector<std::string>{"D:\\1.bmp", "D:\\2.bmp", "C:\\a.bmp"}));
+  // An empty list takes them as its rows, and the buttons of a list with rows come on.
+  page_->List().DeleteAllRows();
+  page_->UpdateButtons();
+  EXPECT_FALSE(Enabled(1033));
+  ::SendMessageA(list_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({"D:\\1.bmp"})), 0);
+  EXPECT_EQ(Pictures(kLoop), (std::vector<std::string>{"D:\\1.bmp"}));
+  EXPECT_TRUE(Enabled(1033));
+}
+
+TEST_F(DroppedFiles, OnACalendarPageAreRefusedWithAMessage) {
+  std::string hours;
+  for (int hour = 0; hour < 24; ++hour) hours += "C:\\h.bmp\r\n";
+  scratch_.WriteFile(bench::UserFile("zel_EveryHour.dat"), hours);
+  CreatePage(kEveryHour);
+  EXPECT_FALSE(page_->List().IsDropEnabled());
+  EXPECT_TRUE(::GetWindowLongA(list_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+  Select(3);
+
+  // The message box runs its own loop inside the drop's handling; a second thread answers it.
+  std::atomic<bool> answered{false};
+  std::vector<std::string> texts;
+  std::thread answer([&] {
+    HWND box = bench::WaitForDialog("Info");
+    if (box == nullptr) return;
+    for (HWND child : bench::Children(box)) {
+      if (bench::ClassName(child) == "Static" && ::IsWindowVisible(child)) texts.push_back(bench::WindowText(child));
+    }
+    ::PostMessageA(::GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    answered = true;
+  });
+  ::SendMessageA(list_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({"D:\\1.bmp", "D:\\2.bmp"})), 0);
+  answer.join();
+  ASSERT_TRUE(answered) << "no message box";
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "ここへのファイル名のドロップは無効です。"), texts.end());
+  EXPECT_EQ(Pictures(kEveryHour), std::vector<std::string>(24, "C:\\h.bmp"));
+}
+
+}  // namespace
+}  // namespace zel
