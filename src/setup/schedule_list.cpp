@@ -166,7 +166,7 @@ bool CScheduleListDlg::RunEntryDialog(const EntryRequest& request, std::string* 
   entry.SetFileName(request.picture);
   entry.SetPrompt(request.prompt);
   entry.m_bPictureRequired = request.pictureRequired ? 1 : 0;
-  if (entry.DoModal(Handle()) != IDOK) return false;
+  if (entry.DoModal(::GetAncestor(Handle(), GA_ROOT)) != IDOK) return false;
   *picture = entry.GetFileName();
   return true;
 }
@@ -237,7 +237,7 @@ bool CScheduleListDlg::OnCommand(int id, int notifyCode, HWND control) {
       MoveDown();
       return true;
     case IDC_SL_INTERVAL:
-      m_dlgInterval.DoModal(Handle());  // its fields change only on OK
+      m_dlgInterval.DoModal(::GetAncestor(Handle(), GA_ROOT));  // its fields change only on OK
       return true;
     default:
       return win::Dialog::OnCommand(id, notifyCode, control);

@@ -5,13 +5,12 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <cstdlib>
 #include <cstdio>
-#include <fstream>
 
 #include "changer/main_frame.h"
 #include "setup/dialog_driver.h"
 #include "setup/remote_controls.h"
+#include "setup/screenshot_pause.h"
 #include "support/bench.h"
 #include "win/named_objects.h"
 
@@ -73,22 +72,6 @@ std::vector<int> MessageButtons(HWND box) {
     if (bench::ClassName(child) == "Button" && ::IsWindowVisible(child)) ids.push_back(::GetDlgCtrlID(child));
   }
   return ids;
-}
-
-// When ZEL_SCREENSHOT_DIR is set (tools/screenshot-modes.sh), the test stops here until the
-// script has photographed the window: it writes "<name>.ready" with the window's place as
-// "WxH+X+Y" and waits for "<name>.done".
-void PauseForScreenshot(const char* name, HWND window) {
-  const char* folder = std::getenv("ZEL_SCREENSHOT_DIR");
-  if (folder == nullptr || *folder == '\0') return;
-  const std::string base = std::string(folder) + "\\" + name;
-  RECT rect;
-  ::GetWindowRect(window, &rect);
-  {
-    std::ofstream ready(base + ".ready");
-    ready << (rect.right - rect.left) << 'x' << (rect.bottom - rect.top) << '+' << rect.left << '+' << rect.top << '\n';
-  }
-  bench::WaitUntil([&] { return ::GetFileAttributesA((base + ".done").c_str()) != INVALID_FILE_ATTRIBUTES; }, 60000);
 }
 
 class ModeDialog : public ::testing::Test {
@@ -314,7 +297,6 @@ TEST_F(ModeDialog, OpensOnTheFirstTabWhateverTheChangeMode) {
 
 TEST_F(ModeDialog, UpdateWithYesWritesEveryScheduleEvenUnvisited) {
   OpenModeDialog();
-  PauseForScreenshot("mode-dialog-calendar", mode_);
   UpdateAndConfirm();
   EXPECT_TRUE(::IsWindowVisible(main_));
   EXPECT_EQ(bench::WindowText(::GetDlgItem(main_, 1007)), "日めくり（月日指定）");  // the main dialog is untouched
@@ -417,7 +399,7 @@ TEST_F(ModeDialog, CalendarPagesEnableOnlyEdit) {
 }
 
 TEST_F(ModeDialog, EditingCalendarRowsAsksByTheRowAndMayChooseTheBaseWallpaper) {
-  WriteUserFile("zel_EveryMon.dat", OnDisk("C:\\jan.bmp\nC:\\feb.bmp\n"));
+  WriteUserFile("zel_EveryMon.dat", OnDisk("C:\\jan.bmp\nC:\\feb.bmp\nC:\\壁紙\\春.bmp\n"));
   OpenModeDialog();
   // The prompt names the row by its labels.
   const struct {
@@ -427,7 +409,7 @@ TEST_F(ModeDialog, EditingCalendarRowsAsksByTheRowAndMayChooseTheBaseWallpaper) 
   } prompts[] = {
       {kDailyTab, 4, "01月05日の壁紙を決定してください。"},
       {kWeekdayTab, 0, "日曜日の壁紙を決定してください。"},
-      {kMonthTab, 2, " 3月の壁紙を決定してください。"},
+      {kMonthTab, 5, " 6月の壁紙を決定してください。"},
       {kDayTab, 30, "31日の壁紙を決定してください。"},
       {kHourTab, 7, " 7時の壁紙を決定してください。"},
       {kMinuteTab, 59, "59分の壁紙を決定してください。"},
@@ -455,7 +437,6 @@ TEST_F(ModeDialog, EditingCalendarRowsAsksByTheRowAndMayChooseTheBaseWallpaper) 
   bench::DoubleClickListRow(List(kMonthTab), 0);
   HWND entry = WaitForEntry();
   ASSERT_NE(entry, nullptr) << "no entry dialog on double-click";
-  PauseForScreenshot("entry-dialog", entry);
   HWND useBase = ::GetDlgItem(entry, 1082);
   EXPECT_EQ(bench::WindowText(::GetDlgItem(entry, 1083)), " 1月の壁紙を決定してください。");
   EXPECT_EQ(bench::WindowText(::GetDlgItem(entry, 1039)), "C:\\jan.bmp");
@@ -468,10 +449,12 @@ TEST_F(ModeDialog, EditingCalendarRowsAsksByTheRowAndMayChooseTheBaseWallpaper) 
   ASSERT_TRUE(bench::WaitUntilHidden(entry));
   std::vector<std::string> pictures(12);
   pictures[1] = "C:\\feb.bmp";
+  pictures[2] = "C:\\壁紙\\春.bmp";
   EXPECT_TRUE(WaitForPictures(kMonthTab, pictures));
+  bench::PauseForScreenshot("mode-dialog-calendar", mode_);
 
   UpdateAndConfirm();
-  EXPECT_EQ(UserFileBytes("zel_EveryMon.dat"), OnDisk("\n" "C:\\feb.bmp\n\n\n\n\n\n\n\n\n\n\n"));
+  EXPECT_EQ(UserFileBytes("zel_EveryMon.dat"), OnDisk("\nC:\\feb.bmp\nC:\\壁紙\\春.bmp\n\n\n\n\n\n\n\n\n\n"));
   CloseEditor();
 }
 
@@ -541,6 +524,7 @@ TEST_F(ModeDialog, LoopPageAddsDeletesAndMovesRows) {
   ASSERT_TRUE(WaitForPictures(kLoopTab, {"C:\\a.bmp", "C:\\b.bmp", "C:\\c.bmp", "C:\\壁紙\\表.bmp"}));
   EXPECT_EQ(bench::ListSelectionMark(List(kLoopTab)), 3);
   EXPECT_EQ(bench::ListSelectedRow(List(kLoopTab)), 3);
+  bench::PauseForScreenshot("mode-dialog-loop", mode_);
   ClickPage(kLoopTab, 1113);
   ASSERT_TRUE(WaitForPictures(kLoopTab, {"C:\\a.bmp", "C:\\b.bmp", "C:\\壁紙\\表.bmp", "C:\\c.bmp"}));
   // 下に移動 on row 0 swaps rows 0 and 1.
@@ -563,7 +547,6 @@ TEST_F(ModeDialog, LoopPageAddsDeletesAndMovesRows) {
   // 削除 takes the marked row without asking.
   ClickPage(kLoopTab, 1032);
   ASSERT_TRUE(WaitForPictures(kLoopTab, {"C:\\b.bmp", "C:\\壁紙\\表.bmp", "C:\\c.bmp"}));
-  PauseForScreenshot("mode-dialog-loop", mode_);
 
   UpdateAndConfirm();
   EXPECT_EQ(UserFileBytes("zel_Loop.dat"), LoopFile(0, 0, 3600, {"C:\\b.bmp", "C:\\壁紙\\表.bmp", "C:\\c.bmp"}));
@@ -603,7 +586,7 @@ TEST_F(ModeDialog, IntervalDialogShowsTheStoredIntervalAndRefusesZero) {
   ClickPage(kLoopTab, 1031);
   HWND interval = bench::WaitForDialog(kIntervalCaption);
   ASSERT_NE(interval, nullptr) << "no interval dialog";
-  PauseForScreenshot("interval-dialog", interval);
+  bench::PauseForScreenshot("interval-dialog", interval);
   const auto item = [&](int id) { return ::GetDlgItem(interval, id); };
   EXPECT_EQ(bench::WindowText(item(1106)), "1");
   EXPECT_EQ(bench::WindowText(item(1007)), "1");

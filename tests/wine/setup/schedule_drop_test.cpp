@@ -6,33 +6,18 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
-#include <shlobj.h>
 
 #include <atomic>
-#include <cstring>
 #include <thread>
 
 #include "setup/dialog_driver.h"
+#include "setup/drop_files.h"
 #include "setup/schedule_list.h"
 #include "support/bench.h"
 #include "win/win32_system.h"
 
 namespace zel {
 namespace {
-
-// A drop of files as the shell hands it over: a DROPFILES header and NUL-separated ANSI paths.
-HDROP MakeDrop(const std::vector<std::string>& paths) {
-  std::string names;
-  for (const std::string& path : paths) names += path + '\0';
-  names += '\0';
-  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + names.size());
-  auto* header = static_cast<DROPFILES*>(::GlobalLock(memory));
-  header->pFiles = sizeof(DROPFILES);
-  header->fWide = FALSE;
-  std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), names.data(), names.size());
-  ::GlobalUnlock(memory);
-  return static_cast<HDROP>(memory);
-}
 
 class DroppedFiles : public ::testing::Test {
  protected:
@@ -98,7 +83,7 @@ TEST_F(DroppedFiles, LandInOrderRightAfterTheSelectedLoopRow) {
   ASSERT_EQ(Pictures(kLoop), (std::vector<std::string>{"C:\\a.bmp", "C:\\b.bmp", "C:\\c.bmp"}));
 
   Select(0);
-  ::SendMessageA(list_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({"D:\\写真\\表.jpg", "D:\\x.txt"})), 0);
+  ::SendMessageA(list_, WM_DROPFILES, reinterpret_cast<WPARAM>(bench::MakeDrop({"D:\\写真\\表.jpg", "D:\\x.txt"})), 0);
   EXPECT_EQ(Pictures(kLoop),
             (std::vector<std::string>{"C:\\a.bmp", "D:\\写真\\表.jpg", "D:\\x.txt", "C:\\b.bmp", "C:\\c.bmp"}));
   EXPECT_EQ(page_->List().SelectionMark(), 0);
@@ -118,13 +103,13 @@ TEST_F(DroppedFiles, WithoutASelectionMarkLandAtTheTop) {
   scratch_.WriteFile(bench::UserFile("zel_Loop.dat"), LoopFile({"C:\\a.bmp"}));
   CreatePage(kLoop);
   ASSERT_EQ(page_->List().SelectionMark(), -1);
-  ::SendMessageA(list_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({"D:\\1.bmp", "D:\\2.bmp"})), 0);
+  ::SendMessageA(list_, WM_DROPFILES, reinterpret_cast<WPARAM>(bench::MakeDrop({"D:\\1.bmp", "D:\\2.bmp"})), 0);
   EXPECT_EQ(Pictures(kLoop), (std::vector<std::string>{"D:\\1.bmp", "D:\\2.bmp", "C:\\a.bmp"}));
   // An empty list takes them as its rows, and the buttons of a list with rows come on.
   page_->List().DeleteAllRows();
   page_->UpdateButtons();
   EXPECT_FALSE(Enabled(1033));
-  ::SendMessageA(list_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({"D:\\1.bmp"})), 0);
+  ::SendMessageA(list_, WM_DROPFILES, reinterpret_cast<WPARAM>(bench::MakeDrop({"D:\\1.bmp"})), 0);
   EXPECT_EQ(Pictures(kLoop), (std::vector<std::string>{"D:\\1.bmp"}));
   EXPECT_TRUE(Enabled(1033));
 }
@@ -150,7 +135,7 @@ TEST_F(DroppedFiles, OnACalendarPageAreRefusedWithAMessage) {
     ::PostMessageA(::GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
     answered = true;
   });
-  ::SendMessageA(list_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({"D:\\1.bmp", "D:\\2.bmp"})), 0);
+  ::SendMessageA(list_, WM_DROPFILES, reinterpret_cast<WPARAM>(bench::MakeDrop({"D:\\1.bmp", "D:\\2.bmp"})), 0);
   answer.join();
   ASSERT_TRUE(answered) << "no message box";
   EXPECT_NE(std::find(texts.begin(), texts.end(), "ここへのファイル名のドロップは無効です。"), texts.end());

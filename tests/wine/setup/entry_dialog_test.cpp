@@ -1,0 +1,111 @@
+// The wallpaper entry dialog of the editor (the same class and dialog template as in
+// ZEL_setup.exe, linked into this program) run modally in this process, so that a file can be
+// dropped on its name field the way the shell drops one. A second thread plays the user while
+// the dialog's modal loop runs on the test's thread.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <functional>
+#include <thread>
+
+#include "setup/dialog_driver.h"
+#include "setup/drop_files.h"
+#include "setup/entry_dialogs.h"
+#include "setup/screenshot_pause.h"
+#include "support/bench.h"
+
+namespace zel {
+namespace {
+
+constexpr const char kEntryCaption[] = "壁紙設定入力";
+
+// Runs the dialog modally while user acts on its window from another thread; the dialog's result.
+INT_PTR RunWithUser(CWallpaperEntryDlg& dialog, const std::function<void(HWND)>& user) {
+  std::thread other([&] {
+    HWND window = bench::WaitForDialog(kEntryCaption);
+    if (window == nullptr) return;
+    user(window);
+    // Whatever the user did, the dialog ends (a cancel after a finished OK changes nothing).
+    if (bench::WaitUntilHidden(window, 5000)) return;
+    ::PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+  });
+  const INT_PTR result = dialog.DoModal(nullptr);
+  other.join();
+  return result;
+}
+
+class EntryDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
+    ASSERT_TRUE(::InitCommonControlsEx(&controls));
+  }
+};
+
+TEST_F(EntryDialog, DroppedFileIsTakenAsTheNameAndReturnedAsGiven) {
+  CWallpaperEntryDlg dialog;
+  dialog.SetPrompt("設定する壁紙を決定してください。");
+  dialog.m_bPictureRequired = 1;
+  std::string field;
+  POINT mouse = {};
+  RECT frame = {};
+  const INT_PTR result = RunWithUser(dialog, [&](HWND window) {
+    ::GetCursorPos(&mouse);
+    ::GetWindowRect(window, &frame);
+    HWND name = ::GetDlgItem(window, 1039);
+    // The first of the dropped files replaces the text; the others are ignored.
+    ::SendMessageA(name, WM_DROPFILES,
+                   reinterpret_cast<WPARAM>(bench::MakeDrop({"D:\\写真\\表.jpg", "D:\\b.bmp"})), 0);
+    field = bench::WindowText(name);
+    bench::PauseForScreenshot("entry-dialog", window);
+    ::PostMessageA(::GetDlgItem(window, IDOK), BM_CLICK, 0, 0);
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(field, "D:\\写真\\表.jpg");
+  EXPECT_EQ(dialog.GetFileName(), "D:\\写真\\表.jpg");
+  // It opened centred on the mouse.
+  EXPECT_NEAR((frame.left + frame.right) / 2, mouse.x, 2);
+  EXPECT_NEAR((frame.top + frame.bottom) / 2, mouse.y, 2);
+}
+
+TEST_F(EntryDialog, CancelKeepsTheNameAndTheBaseWallpaperReturnsAnEmptyOne) {
+  enum class Act { kTypeAndCancel, kCheckBaseAndOk, kTypeRelativeAndOk };
+  const struct {
+    Act act;
+    INT_PTR result;
+    const char* fileName;
+  } cases[] = {
+      {Act::kTypeAndCancel, IDCANCEL, "C:\\old.bmp"},
+      {Act::kCheckBaseAndOk, IDOK, ""},
+      {Act::kTypeRelativeAndOk, IDOK, "pics\\a.bmp"},  // as typed, not made a full path
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.act));
+    CWallpaperEntryDlg dialog;
+    dialog.SetFileName("C:\\old.bmp");
+    dialog.SetPrompt(" 1月の壁紙を決定してください。");
+    const INT_PTR result = RunWithUser(dialog, [&](HWND window) {
+      HWND name = ::GetDlgItem(window, 1039);
+      switch (c.act) {
+        case Act::kTypeAndCancel:
+          bench::SetWindowText(name, "C:\\new.bmp");
+          ::PostMessageA(::GetDlgItem(window, IDCANCEL), BM_CLICK, 0, 0);
+          break;
+        case Act::kCheckBaseAndOk:
+          ::SendMessageA(::GetDlgItem(window, 1082), BM_CLICK, 0, 0);
+          ::PostMessageA(::GetDlgItem(window, IDOK), BM_CLICK, 0, 0);
+          break;
+        case Act::kTypeRelativeAndOk:
+          bench::SetWindowText(name, "pics\\a.bmp");
+          ::PostMessageA(::GetDlgItem(window, IDOK), BM_CLICK, 0, 0);
+          break;
+      }
+    });
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(dialog.GetFileName(), c.fileName);
+  }
+}
+
+}  // namespace
+}  // namespace zel

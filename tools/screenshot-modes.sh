@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Takes the screenshots of the schedule editor: docs/mode-dialog-calendar.png (a calendar tab),
+# docs/mode-dialog-loop.png (the loop tab), docs/entry-dialog.png and docs/interval-dialog.png.
+# The Wine tests that drive the real ZEL_setup.exe run in a virtual desktop on the bench's Xvfb
+# display; with ZEL_SCREENSHOT_DIR set they stop at four points, write "<name>.ready" with the
+# window's place ("WxH+X+Y") and wait for "<name>.done", while this script photographs that
+# window.
+#   tools/screenshot-modes.sh [OUTPUT_FOLDER]
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+out="${1:-$top/docs}"
+bin="$top/build/win32/bin"
+[ -f "$bin/win_tests.exe" ] && [ -f "$bin/ZEL_setup.exe" ] || { echo "screenshot: build the programs first (make build)" >&2; exit 1; }
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+# A prefix of its own, so that the font replacements below do not touch the tests' prefix.
+export ZEL_WINEPREFIX="${ZEL_WINEPREFIX:-$top/build/wineprefix-screenshot}"
+source "$top/tools/bench-session.sh"
+zel_bench_start 800x600x24
+# The dialogs ask for "ＭＳ Ｐゴシック" and "ＭＳ ゴシック", which Wine does not have; IPA's Gothic
+# faces (fonts-ipafont-gothic) stand in for them, the nearest look to a Japanese Windows.
+for face in "ＭＳ Ｐゴシック" "MS PGothic"; do
+  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d "IPAPGothic" /f >/dev/null 2>&1
+done
+for face in "ＭＳ ゴシック" "MS Gothic"; do
+  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d "IPAGothic" /f >/dev/null 2>&1
+done
+
+work=$(mktemp -d /tmp/zel-modeshot.XXXXXX)
+export ZEL_SCREENSHOT_DIR="Z:${work//\//\\}"
+tests="EntryDialog.DroppedFileIsTakenAsTheNameAndReturnedAsGiven"
+tests="$tests:ModeDialog.EditingCalendarRowsAsksByTheRowAndMayChooseTheBaseWallpaper"
+tests="$tests:ModeDialog.LoopPageAddsDeletesAndMovesRows:ModeDialog.IntervalDialogShowsTheStoredIntervalAndRefusesZero"
+cd "$bin"
+wine explorer /desktop=zelshot,800x600 win_tests.exe "--gtest_filter=$tests" >"$work/tests.log" 2>&1 &
+driver=$!
+
+# Photographs every window the tests offer, in whatever order they come, until they end.
+shoot() {
+  local name=$1 geometry window
+  sleep 0.5  # let the window finish painting
+  geometry=$(tr -d '\r\n' < "$work/$name.ready")
+  # Without a window manager, Wine's virtual desktop may stack a newly opened dialog below its
+  # owner on the X screen, so the screen shows it black; the dialog's own X window (found by its
+  # place) still holds what it drew, and it is photographed from there.
+  window=$(xwininfo -root -tree | grep -F " $geometry " | grep -o '0x[0-9a-f]*' | head -1 || true)
+  if [ -n "$window" ]; then
+    xwd -id "$window" -silent | /usr/bin/convert xwd:- "png:$out/$name.png"
+  else
+    xwd -root -silent | /usr/bin/convert xwd:- -crop "$geometry" +repage "png:$out/$name.png"
+  fi
+  echo "screenshot: $out/$name.png ($geometry)"
+  touch "$work/$name.done"
+}
+while kill -0 "$driver" 2>/dev/null; do
+  for ready in "$work"/*.ready; do
+    [ -f "$ready" ] || continue
+    name=$(basename "$ready" .ready)
+    [ -f "$work/$name.done" ] || shoot "$name"
+  done
+  sleep 0.1
+done
+
+status=0
+for name in entry-dialog mode-dialog-calendar mode-dialog-loop interval-dialog; do
+  [ -f "$work/$name.done" ] || { echo "screenshot: the tests never showed $name" >&2; status=1; }
+done
+grep -E "^\[  (PASSED|FAILED) " "$work/tests.log" || true
+grep -q "^\[  FAILED  \]" "$work/tests.log" && status=1
+wineserver -k 2>/dev/null || true
+cd "$top"
+rm -rf "$work"
+exit $status
