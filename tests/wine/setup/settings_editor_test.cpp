@@ -492,6 +492,8 @@ TEST_F(SettingsEditor, FolderChooserOpensOnTheFieldAndAddsTheBackslash) {
     title = title || bench::WindowText(child) == "作業フォルダを指定してください。";
   }
   EXPECT_TRUE(title);
+  // The chooser selects the field's folder while it opens; give its tree a moment to settle.
+  ::Sleep(500);
   ::PostMessageA(browser, WM_COMMAND, IDOK, 0);  // takes the folder selected at the start
   EXPECT_TRUE(bench::WaitUntilHidden(browser));
   EXPECT_TRUE(WaitForText(1021, scratch_ / "work\\")) << Text(1021);
