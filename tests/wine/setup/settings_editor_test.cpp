@@ -133,6 +133,9 @@ constexpr const char kBaseWallpaperHelp[] =
     "初期値はインストールフォルダの”data\\common.bmp”です。";
 
 TEST_F(SettingsEditor, DialogHasItsControlsInTabOrderWithTheirTextsAndPlaces) {
+  // Put the mouse somewhere known first: a display nobody has touched may not have told Wine
+  // where its pointer is yet.
+  ASSERT_TRUE(::SetCursorPos(430, 370));
   StartEditor();
   EXPECT_EQ(bench::WindowText(dialog_), kCaption);
   const LONG style = ::GetWindowLongA(dialog_, GWL_STYLE);
@@ -141,7 +144,7 @@ TEST_F(SettingsEditor, DialogHasItsControlsInTabOrderWithTheirTextsAndPlaces) {
   EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
   EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
   EXPECT_TRUE(exStyle & WS_EX_APPWINDOW);
-  // Opened centred on the mouse (which nobody moves on the test display).
+  // Opened centred on the mouse.
   RECT frame;
   ::GetWindowRect(dialog_, &frame);
   POINT mouse;
