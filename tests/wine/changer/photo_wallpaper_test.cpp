@@ -66,7 +66,8 @@ class PhotoWallpaper : public ::testing::Test {
   ASSERT_TRUE(bench::WaitUntil([] { return bench::ReadUserRegistryString(kDesktop, "WallPaper") != kSentinel; },
                                15 * kSeconds));
   EXPECT_EQ(bench::ReadUserRegistryString(kDesktop, "WallPaper"), scratch_ / "zelWP_TMP.bmp");
-  EXPECT_FALSE(scratch_.Exists("aaa.bmp"));
+  // The plug-in output bitmap goes right after the desktop values are written.
+  EXPECT_TRUE(bench::WaitUntil([&] { return !scratch_.Exists("aaa.bmp"); }, 5 * kSeconds));
 
   const std::string bitmap = scratch_.ReadFile("zelWP_TMP.bmp");
   int width = 0, height = 0;

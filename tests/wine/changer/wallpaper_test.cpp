@@ -163,7 +163,8 @@ TEST_F(ChangerWallpaper, PictureDecodedByAPlugInIsInstalledAndItsBitmapRemoved) 
   EXPECT_EQ(bench::BmpPixel(bitmap, 0, 0, &width), static_cast<std::int64_t>(kGreen));
   EXPECT_EQ(width, 4);
   EXPECT_EQ(bench::BmpPixel(bitmap, 3, 0), static_cast<std::int64_t>(kGreen));
-  EXPECT_FALSE(scratch_.Exists("work\\aaa.bmp"));
+  // The plug-in output bitmap goes right after the desktop values are written.
+  EXPECT_TRUE(bench::WaitUntil([&] { return !scratch_.Exists("work\\aaa.bmp"); }, 5 * kSeconds));
 }
 
 TEST_F(ChangerWallpaper, PictureNoPlugInReadsFallsBackToTheBaseWallpaper) {
