@@ -14,7 +14,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace zel {
@@ -27,11 +30,35 @@ constexpr const char kTempWallpaperName[] = "zelWP_TMP.bmp";
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::size_t kInfoHeaderSize = 40;  // the smallest information header the converter reads
 
+// An allocator whose blocks are not zeroed when they grow. The pixel block is tens of megabytes
+// for a large wallpaper and every byte of it is filled from the file or by doubling, so zeroing
+// it first would only cost time; the converter zeroes the bytes it does not fill itself.
+template <typename T>
+struct UninitialisedAllocator {
+  using value_type = T;
+  UninitialisedAllocator() = default;
+  template <typename U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
+  void deallocate(T* p, std::size_t n) noexcept { std::allocator<T>().deallocate(p, n); }
+  template <typename U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible<U>::value) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  friend bool operator==(const UninitialisedAllocator&, const UninitialisedAllocator&) { return true; }
+  friend bool operator!=(const UninitialisedAllocator&, const UninitialisedAllocator&) { return false; }
+};
+
 // A picture in memory: the information block (the information header, then the colour table or
-// the bit-field masks) and the pixel block (the rows, each padded to 4 bytes).
+// the bit-field masks) and the pixel block (the rows, each padded to 4 bytes). Bytes that the
+// file does not supply, row padding and the bytes after the rows are 0.
 struct InMemoryBitmap {
   std::vector<std::uint8_t> info;
-  std::vector<std::uint8_t> pixels;
+  std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> pixels;
 };
 
 // A block of bytes the converter only reads, with the number of bytes it really holds.
@@ -74,8 +101,9 @@ class CWallpaperConverter {
   int DecodeWithPlugin(const std::string& picture, const std::string& target, const std::string& pluginFolder);
 
   // Steps of ConvertBitmap, each in place on the picture. DoubleWidth makes every row the row
-  // followed by its mirror image (or the mirror image first); false, with the picture unchanged,
-  // when it cannot be doubled (compressed pixels, missing rows, sizes too large).
+  // followed by its mirror image (or the mirror image first), widening the rows inside the pixel
+  // block; false, with the picture unchanged, when it cannot be doubled (compressed pixels,
+  // missing rows, sizes too large).
   bool DoubleWidth(InMemoryBitmap& bitmap, int mirrorFirst);
   // Scales the colours by percent: the pixel bytes at 24 bits, the colour table otherwise.
   // 0 and 100 change nothing; results are clamped to 0..255.

@@ -181,6 +181,9 @@ TEST_F(Converter, Doubles24BitPixelsIntoTheWiderStride) {
   EXPECT_EQ(Output(), ConvertedFile(WithWidthAndImageSize(info.Bytes(), 4, 16), a + b + b + a + std::string(4, '\0')));
   ASSERT_EQ(Convert(BmpFile(info.Bytes(), a + b + Bytes({0xEE, 0xEE})), 1, 1, 100), 1);
   EXPECT_EQ(Output(), ConvertedFile(WithWidthAndImageSize(info.Bytes(), 4, 16), b + a + a + b + std::string(4, '\0')));
+  // Bytes after the image, more than the doubled picture needs, are not written.
+  ASSERT_EQ(Convert(BmpFile(info.Bytes(), a + b + std::string(100, '\xEE')), 1, 0, 100), 1);
+  EXPECT_EQ(Output(), ConvertedFile(WithWidthAndImageSize(info.Bytes(), 4, 16), a + b + b + a + std::string(4, '\0')));
 }
 
 // One or two rows at each bit count, doubled with the mirror on the right and on the left.
