@@ -181,12 +181,13 @@ void DoubleRow(const std::uint8_t* in, std::uint8_t* out, std::size_t outStride,
 }
 
 // The pixel block of the doubled picture: twice the image size, and at least the rows of the
-// doubled stride. 0 when the doubled picture does not fit the header's 32-bit fields.
+// doubled stride. 0 when the doubled picture does not fit the header's 32-bit fields or memory
+// (a block is at most PTRDIFF_MAX bytes; on 32-bit Windows that is below 4 GB).
 std::uint64_t DoubledBlockSize(const Layout& layout, std::uint32_t imageSize) {
   const std::uint64_t width2 = 2ull * layout.width;
   const std::uint64_t size2 = std::max<std::uint64_t>(2ull * imageSize, RowStride(width2, layout.bitCount) * layout.rows);
   if (width2 > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) || size2 > kMax32 ||
-      size2 > std::numeric_limits<std::size_t>::max()) {
+      size2 > static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max())) {
     return 0;
   }
   return size2;
@@ -256,7 +257,11 @@ bool CWallpaperConverter::DoubleWidth(InMemoryBitmap& bitmap, int mirrorFirst) {
   // The rows are widened inside the block, from the last row to the first: row r moves from
   // r x stride to r x stride2, which is never before it, so every row still to be read lies
   // before what has been written. Only a row whose own new place overlaps it is read from a copy.
-  bitmap.pixels.resize(std::max<std::size_t>(bitmap.pixels.size(), static_cast<std::size_t>(size2)));
+  try {
+    bitmap.pixels.resize(std::max<std::size_t>(bitmap.pixels.size(), static_cast<std::size_t>(size2)));
+  } catch (const std::bad_alloc&) {
+    return false;  // the block is as it was
+  }
   std::uint8_t* block = bitmap.pixels.data();
   std::vector<std::uint8_t> rowCopy(stride);
   for (std::size_t row = layout.rows; row-- > 0;) {

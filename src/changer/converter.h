@@ -5,7 +5,8 @@
 //
 // windows.h defines GetTempPath as a macro (GetTempPathA). Windows files include <windows.h>
 // before this header, so the macro is removed here once and the member keeps its own name in
-// every file; call the platform function as GetTempPathA.
+// every file; call the platform function as GetTempPathA. Where windows.h comes after this
+// header after all, its macro turns calls into GetTempPathA, which the class answers too.
 #pragma once
 
 #ifdef GetTempPath
@@ -80,6 +81,9 @@ class CWallpaperConverter {
   // Stores the full path of name as the temporary bitmap path.
   void SetTempPath(const std::string& name);
   std::string GetTempPath() const { return m_strTempPath; }
+#ifdef _WIN32
+  std::string GetTempPathA() const { return m_strTempPath; }  // GetTempPath behind the macro
+#endif
 
   // True when the extension of the path's file name (after its last dot) is "bmp" in any case.
   static bool IsBitmapFile(const std::string& path);

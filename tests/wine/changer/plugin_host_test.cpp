@@ -3,7 +3,10 @@
 // and none stays loaded, the results -1 and -2, the checks on the returned blocks and the bitmap
 // that is written.
 //
-// windows.h comes first: the converter's header removes its GetTempPath macro.
+// The converter's header comes before windows.h here, and after it in plugin_host.cpp: with
+// either order GetTempPath compiles and links despite the platform's macro of that name.
+#include "changer/converter.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -13,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "changer/converter.h"
 #include "support/bench.h"
 #include "win/win32_system.h"
 
