@@ -130,6 +130,7 @@ TEST_F(AgainstImageMagick, BitmapsWrittenByImageMagick) {
       {"bilevel124.bmp", "-type Bilevel -intent Perceptual BMP:", 1, 124, 0},
       {"pal16-40.bmp", "-colors 16 -type Palette -compress None BMP3:", 4, 40, 0},
       {"pal16-108.bmp", "-colors 16 -type Palette -compress None -intent Undefined BMP:", 4, 108, 0},
+      {"pal16-124.bmp", "-colors 16 -type Palette -compress None BMP:", 4, 124, 0},
       {"pal256-40.bmp", "-type Palette -compress None BMP3:", 8, 40, 0},
       {"pal256-108.bmp", "-type Palette -compress None -intent Undefined BMP:", 8, 108, 0},
       {"pal256-124.bmp", "-type Palette -compress None BMP:", 8, 124, 0},
