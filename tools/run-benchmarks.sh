@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
-# The run of `make bench`: every benchmark program of the given build (default build/bench) in
-# turn; each prints its own figures. Fails when one of them fails.
-#   tools/run-benchmarks.sh [BUILD_DIR]
+# Runs every benchmark program of a build (`make bench` passes build/bench) and prints its figures.
+# Benchmark programs are the executables CMake puts into <build>/bench/; a new one only has to be
+# built there to be run.
 set -u
 build=${1:-build/bench}
+folder="$build/bench"
+if [ ! -d "$folder" ]; then
+  echo "run-benchmarks: no folder $folder (build it first)" >&2
+  exit 1
+fi
 status=0
 found=0
-for program in "$build"/bench/*; do
+for program in "$folder"/*; do
   [ -f "$program" ] && [ -x "$program" ] || continue
   found=1
   echo "== $(basename "$program")"
-  "$program" || { echo "benchmark $(basename "$program") failed" >&2; status=1; }
+  "$program" || { echo "run-benchmarks: $(basename "$program") failed" >&2; status=1; }
+  echo
 done
-[ "$found" = 1 ] || { echo "run-benchmarks: no benchmark programs in $build/bench" >&2; exit 1; }
+if [ "$found" -eq 0 ]; then
+  echo "run-benchmarks: no benchmark programs in $folder" >&2
+  exit 1
+fi
 exit $status

@@ -104,6 +104,11 @@ class CWallpaperConverter {
   // picture cannot be opened; -2 when no plug-in decoded it; otherwise the writer's result.
   int DecodeWithPlugin(const std::string& picture, const std::string& target, const std::string& pluginFolder);
 
+  // Finds the picture on disk: its folder is searched with its name as the pattern, and the path
+  // becomes the first match with the spelling stored on disk. When nothing matches, the base
+  // wallpaper is looked up the same way; when that is missing too, the path becomes empty.
+  void ResolvePicture(std::string& picture, const std::string& baseWallpaper);
+
   // Steps of ConvertBitmap, each in place on the picture. DoubleWidth makes every row the row
   // followed by its mirror image (or the mirror image first), widening the rows inside the pixel
   // block; false, with the picture unchanged, when it cannot be doubled (compressed pixels,

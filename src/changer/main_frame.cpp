@@ -6,8 +6,13 @@
 namespace zel {
 
 CMainFrame::CMainFrame(ISystem& system, bool anotherChanger)
-    : m_system(system), m_bAnotherChanger(anotherChanger), m_pZelData(std::make_unique<CZelData>(system)) {
+    : m_system(system),
+      m_bAnotherChanger(anotherChanger),
+      m_pZelData(std::make_unique<CZelData>(system)),
+      m_converter(system),
+      m_selector(system) {  // seeds the random loop order once, with the start time
   m_strCurrentWallpaper.clear();
+  m_converter.SetTempPath(kTempWallpaperName);
   m_strWorkFolder = ".\\";
   m_strPluginFolder = ".\\";
   m_loop.lastLoopChange = -1;
@@ -42,6 +47,7 @@ void CMainFrame::CopySettings() {
 int CMainFrame::OnCreate() {
   m_pZelData->LoadSettings();  // without a settings file the defaults stay
   CopySettings();
+  m_converter.SetTempPath(m_strWorkFolder + kTempWallpaperName);
   ::SetTimer(Handle(), kTickTimerId, 0, nullptr);
   return 0;
 }
@@ -52,7 +58,32 @@ void CMainFrame::SaveLoopPosition() {
   WriteCurrentPosition(m_system, m_loop.loopPosition);
 }
 
-void CMainFrame::CheckAndChange() {}
+void CMainFrame::CheckAndChange() {
+  // While the settings editor runs, its files may be half edited: leave everything alone.
+  if (win::MutexExists(kEditorMutexName)) return;
+
+  bool reloaded = false;
+  if (m_pZelData->IsChanged() == 1) {
+    m_pZelData->LoadSettings();
+    CopySettings();
+    m_converter.SetTempPath(m_strWorkFolder + kTempWallpaperName);
+    reloaded = true;
+  }
+
+  const WantedWallpaper wanted =
+      m_selector.SelectWallpaper(*m_pZelData, m_strCurrentWallpaper, m_nPosition, m_nBrightness, m_loop);
+  if (wanted.path == m_strCurrentWallpaper && !reloaded) return;
+
+  if (++m_nChangeCount > kChangesPerProcess) {
+    // Hand over to a fresh process, which installs the wanted picture at its first tick.
+    SaveLoopPosition();
+    ::PostMessageA(Handle(), WM_CLOSE, 0, 0);
+    win::StartProcess(kRestarterName);
+    return;
+  }
+  ChangeWallpaper(wanted.path, wanted.position, wanted.brightness);
+  m_strCurrentWallpaper = wanted.path;
+}
 
 void CMainFrame::OnTimer() {
   ::KillTimer(Handle(), kTickTimerId);
@@ -88,6 +119,11 @@ LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
+    case WM_ENDSESSION: {
+      const LRESULT result = Default(message, wParam, lParam);
+      OnEndSession();  // also when the end of the session was cancelled
+      return result;
+    }
     case WM_DESTROY:
       ::PostQuitMessage(0);
       return 0;

@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "changer/converter.h"
 #include "changer/loop_position.h"
+#include "changer/selection.h"
 #include "shared/settings.h"
 #include "win/named_objects.h"
 #include "win/window.h"
@@ -19,6 +21,10 @@ class ISystem;
 constexpr const char kMainFrameClassName[] = "ZelmoraChangerFrame";
 constexpr unsigned kExitCommandId = 57665;
 constexpr unsigned kTickTimerId = 1;
+// A process makes at most this many changes, then hands over to a fresh changer.
+constexpr int kChangesPerProcess = 60;
+constexpr const char kRestarterName[] = "ZEL_REB.exe";
+constexpr const char kPluginOutputName[] = "aaa.bmp";
 
 class CMainFrame : public win::Window {
  public:
@@ -36,6 +42,13 @@ class CMainFrame : public win::Window {
   // The tick body.
   void CheckAndChange();
 
+  // Installs picture (falling back to the base wallpaper when it cannot be installed).
+  void ChangeWallpaper(const std::string& picture, std::int32_t position, std::int32_t brightness);
+  // Installs picture as the desktop wallpaper; 1 when installed, 0 otherwise.
+  int InstallWallpaper(const std::string& picture, std::int32_t position, std::int32_t brightness);
+  // Removes the wallpaper: "WallPaper" becomes empty.
+  void ClearWallpaper();
+
  protected:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -43,7 +56,11 @@ class CMainFrame : public win::Window {
   int OnCreate();
   void OnTimer();
   void OnExitCommand();
+  void OnEndSession();
   void CopySettings();
+  // allowDecode is false for the plug-in output bitmap, which is never decoded again.
+  int Install(std::string picture, std::int32_t position, std::int32_t brightness, bool allowDecode);
+  void SetDesktopValues(const std::string* tile, const std::string* style, const std::string& wallpaper);
 
   ISystem& m_system;
   const bool m_bAnotherChanger;
@@ -55,6 +72,8 @@ class CMainFrame : public win::Window {
   std::string m_strWorkFolder;
   std::string m_strPluginFolder;
   LoopState m_loop;
+  CWallpaperConverter m_converter;
+  CWallpaperSelector m_selector;
 };
 
 }  // namespace zel

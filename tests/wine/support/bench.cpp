@@ -163,4 +163,56 @@ std::string Int32Bytes(std::int32_t value) {
   return bytes;
 }
 
+std::string SettingsFile::Bytes() const {
+  std::string bytes;
+  for (std::int32_t v : {stamp, position, interval, brightness, reserved, shutdownBase, mode}) bytes += Int32Bytes(v);
+  return bytes + baseWallpaper + "\n" + workFolder + "\n" + pluginFolder + "\n";
+}
+
+namespace {
+std::string Int16Bytes(std::uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
+std::uint32_t Le32(const std::string& b, std::size_t at) {
+  return static_cast<std::uint8_t>(b[at]) | (static_cast<std::uint8_t>(b[at + 1]) << 8) |
+         (static_cast<std::uint8_t>(b[at + 2]) << 16) | (static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 3])) << 24);
+}
+}  // namespace
+
+std::string Bmp24(int width, int height, const std::vector<std::uint32_t>& topDownPixels) {
+  const int stride = (width * 3 + 3) & ~3;
+  std::string pixels;
+  for (int row = height - 1; row >= 0; --row) {
+    std::string line;
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t rgb = topDownPixels[static_cast<std::size_t>(row * width + x)];
+      line += static_cast<char>(rgb & 0xFF);
+      line += static_cast<char>((rgb >> 8) & 0xFF);
+      line += static_cast<char>((rgb >> 16) & 0xFF);
+    }
+    line.resize(static_cast<std::size_t>(stride), '\0');
+    pixels += line;
+  }
+  std::string info = Int32Bytes(40) + Int32Bytes(width) + Int32Bytes(height) + Int16Bytes(1) + Int16Bytes(24) +
+                     Int32Bytes(0) + Int32Bytes(static_cast<std::int32_t>(pixels.size())) + Int32Bytes(2835) +
+                     Int32Bytes(2835) + Int32Bytes(0) + Int32Bytes(0);
+  return "BM" + Int32Bytes(static_cast<std::int32_t>(14 + info.size() + pixels.size())) + Int32Bytes(0) +
+         Int32Bytes(54) + info + pixels;
+}
+
+std::int64_t BmpPixel(const std::string& bytes, int x, int y, int* width, int* height) {
+  if (bytes.size() < 54 || bytes.compare(0, 2, "BM") != 0) return -1;
+  const std::uint32_t offset = Le32(bytes, 10);
+  const int w = static_cast<int>(Le32(bytes, 18));
+  const int h = static_cast<int>(Le32(bytes, 22));
+  if (width) *width = w;
+  if (height) *height = h;
+  const int bits = static_cast<std::uint8_t>(bytes[28]);
+  if ((bits != 24 && bits != 32) || w <= 0 || h <= 0 || x < 0 || y < 0 || x >= w || y >= h) return -1;
+  const std::size_t pixelBytes = static_cast<std::size_t>(bits / 8);
+  const std::size_t stride = (static_cast<std::size_t>(w) * pixelBytes + 3) & ~static_cast<std::size_t>(3);
+  const std::size_t at = offset + static_cast<std::size_t>(h - 1 - y) * stride + static_cast<std::size_t>(x) * pixelBytes;
+  if (at + 3 > bytes.size()) return -1;
+  return static_cast<std::uint8_t>(bytes[at]) | (static_cast<std::uint8_t>(bytes[at + 1]) << 8) |
+         (static_cast<std::uint8_t>(bytes[at + 2]) << 16);
+}
+
 }  // namespace zel::bench

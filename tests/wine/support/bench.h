@@ -77,4 +77,25 @@ std::string UserFile(const std::string& base);
 // Little-endian bytes of a 32-bit value.
 std::string Int32Bytes(std::int32_t value);
 
+// The bytes of a settings file.
+struct SettingsFile {
+  std::int32_t stamp = 1;
+  std::int32_t position = 2;
+  std::int32_t interval = 200;
+  std::int32_t brightness = 100;
+  std::int32_t reserved = 0;
+  std::int32_t shutdownBase = 0;
+  std::int32_t mode = 0;
+  std::string baseWallpaper;
+  std::string workFolder;    // ends in "\"
+  std::string pluginFolder;  // ends in "\"
+  std::string Bytes() const;
+};
+
+// A 24-bit bottom-up BMP file with a 40-byte header; pixels are given top row first, 0xRRGGBB.
+std::string Bmp24(int width, int height, const std::vector<std::uint32_t>& topDownPixels);
+// The 0xRRGGBB pixel at (x, y), y counted from the top, of a 24- or 32-bit bottom-up BMP (alpha
+// left out); its width and height through the pointers. -1 when bytes is no such BMP.
+std::int64_t BmpPixel(const std::string& bytes, int x, int y, int* width = nullptr, int* height = nullptr);
+
 }  // namespace zel::bench

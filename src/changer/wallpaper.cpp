@@ -1,0 +1,107 @@
+// Making a picture the desktop wallpaper: the temporary bitmap is produced from the picture (or
+// from what a plug-in decoded), the desktop's three values are written under HKEY_CURRENT_USER
+// "Control Panel\desktop" and the system is told to show it.
+#include <windows.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "changer/display_position.h"
+#include "changer/main_frame.h"
+#include "shared/system.h"
+#include "win/named_objects.h"
+
+namespace zel {
+
+namespace {
+
+// Entries of the changer's string table: the key and value names of the desktop's settings.
+constexpr UINT kDesktopKeyString = 102;
+constexpr UINT kTileWallPaperString = 103;
+constexpr UINT kWallPaperStyleString = 104;
+constexpr UINT kWallPaperString = 107;
+
+std::string ResourceString(UINT id) {
+  char text[256] = {};
+  const int length = ::LoadStringA(::GetModuleHandleA(nullptr), id, text, sizeof text);
+  return std::string(text, length > 0 ? static_cast<std::size_t>(length) : 0);
+}
+
+std::string Decimal(int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", value);
+  return text;
+}
+
+void ShowOnDesktop(const std::string& path) {
+  std::vector<char> buffer(path.begin(), path.end());
+  buffer.push_back('\0');
+  ::SystemParametersInfoA(SPI_SETDESKWALLPAPER, 0, buffer.data(), SPIF_SENDWININICHANGE);
+}
+
+}  // namespace
+
+void CMainFrame::SetDesktopValues(const std::string* tile, const std::string* style, const std::string& wallpaper) {
+  // A key or value that cannot be written goes unnoticed; the system call is made all the same.
+  const std::string key = ResourceString(kDesktopKeyString);
+  if (tile != nullptr) win::SetUserRegistryString(key.c_str(), ResourceString(kTileWallPaperString).c_str(), *tile);
+  if (style != nullptr) win::SetUserRegistryString(key.c_str(), ResourceString(kWallPaperStyleString).c_str(), *style);
+  win::SetUserRegistryString(key.c_str(), ResourceString(kWallPaperString).c_str(), wallpaper);
+}
+
+int CMainFrame::InstallWallpaper(const std::string& picture, std::int32_t position, std::int32_t brightness) {
+  return Install(picture, position, brightness, true);
+}
+
+int CMainFrame::Install(std::string picture, std::int32_t position, std::int32_t brightness, bool allowDecode) {
+  const DisplayRow row = DisplayRowFor(position);
+  const std::string style = Decimal(row.style);
+  const std::string tile = Decimal(row.tile);
+
+  m_converter.ResolvePicture(picture, m_pZelData->GetBaseWallpaper());
+  if (picture.empty()) {
+    ClearWallpaper();
+    return 0;
+  }
+
+  if (!CWallpaperConverter::IsBitmapFile(picture)) {
+    // The plug-in output bitmap itself is never handed to the plug-ins again, so a base wallpaper
+    // that is no BMP cannot send the installation round in circles.
+    if (!allowDecode) return 0;
+    const std::string output = m_strWorkFolder + kPluginOutputName;
+    if (m_converter.DecodeWithPlugin(picture, output, m_strPluginFolder) != 0) {
+      ClearWallpaper();
+      return 0;
+    }
+    const int installed = Install(output, position, brightness, false);
+    m_system.RemoveFile(output);
+    return installed;
+  }
+
+  if (m_converter.ConvertBitmap(picture, row.doubling, row.mirrorFirst, brightness) == 0) return 0;
+  const std::string path = m_converter.GetTempPath();
+  SetDesktopValues(&tile, &style, path);
+  ShowOnDesktop(path);
+  return 1;
+}
+
+void CMainFrame::ChangeWallpaper(const std::string& picture, std::int32_t position, std::int32_t brightness) {
+  const std::string wanted = picture.empty() ? m_pZelData->GetBaseWallpaper() : picture;
+  if (InstallWallpaper(wanted, position, brightness) == 1) return;
+  InstallWallpaper(m_pZelData->GetBaseWallpaper(), m_pZelData->GetPosition(), m_pZelData->m_nBrightness);
+}
+
+void CMainFrame::ClearWallpaper() {
+  SetDesktopValues(nullptr, nullptr, std::string());
+  ShowOnDesktop(std::string());
+}
+
+void CMainFrame::OnEndSession() {
+  if (m_pZelData->m_bShutdownBase != 0) {
+    InstallWallpaper(m_pZelData->GetBaseWallpaper(), m_pZelData->GetPosition(), m_pZelData->m_nBrightness);
+  } else {
+    ClearWallpaper();
+  }
+}
+
+}  // namespace zel

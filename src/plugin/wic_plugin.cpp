@@ -1,0 +1,464 @@
+// zel_wic.spi: the image plug-in shipped with the changer. A Susie import plug-in ("00IN") that
+// decodes pictures through the Windows Imaging Component, so that JPEG, PNG, GIF, TIFF, icons and
+// every other format the user's Windows has a decoder for work without a third-party plug-in.
+//
+// Each call stands alone: it initialises COM for itself (and undoes exactly what it did), creates
+// the imaging factory, decodes and releases everything before it returns, because the host loads
+// the library for one picture and unloads it afterwards. The picture comes back as a 40-byte
+// bitmap header and bottom-up rows padded to 4 bytes: 24 bits per pixel when every pixel is
+// opaque, otherwise 32 bits with straight (not premultiplied) alpha.
+#include <windows.h>
+#include <wincodec.h>
+
+#include <cstring>
+
+#include "plugin/picture_format.h"
+
+namespace {
+
+using zel::plugin::RowLayout;
+using zel::plugin::Signature;
+
+// The record GetPictureInfo fills, byte-packed as the interface lays it out.
+#pragma pack(push, 1)
+struct PictureInfo {
+  LONG left;
+  LONG top;
+  LONG width;
+  LONG height;
+  WORD x_density;
+  WORD y_density;
+  SHORT colorDepth;
+  HLOCAL hInfo;
+};
+#pragma pack(pop)
+static_assert(sizeof(PictureInfo) == 26, "PictureInfo must be packed to 26 bytes");
+
+using ProgressCallback = int(WINAPI*)(int nNum, int nDenom, LONG lData);
+
+// Results of the picture calls.
+constexpr int kSuccess = 0;
+constexpr int kNotImplemented = -1;
+constexpr int kAborted = 1;
+constexpr int kUnknownFormat = 2;
+constexpr int kCorrupted = 3;
+constexpr int kOutOfMemory = 4;
+constexpr int kReadError = 6;
+constexpr int kInternalError = 8;
+
+constexpr DWORD kHeadSize = 2048;
+// Largest picture file read into memory: well beyond any photo, and a 32-bit process still has
+// room for the decoded rows next to it.
+constexpr ULONGLONG kMaxFileBytes = 512ull * 1024 * 1024;
+// Rows decoded per step between two progress reports.
+constexpr UINT kBandRows = 64;
+
+// Owner of one COM interface pointer.
+template <typename T>
+class ComPtr {
+ public:
+  ComPtr() = default;
+  ~ComPtr() { Reset(); }
+  ComPtr(const ComPtr&) = delete;
+  ComPtr& operator=(const ComPtr&) = delete;
+  T* Get() const { return p_; }
+  T* operator->() const { return p_; }
+  T** Out() {
+    Reset();
+    return &p_;
+  }
+  void Reset() {
+    if (p_ != nullptr) p_->Release();
+    p_ = nullptr;
+  }
+
+ private:
+  T* p_ = nullptr;
+};
+
+// COM for the length of one call. A thread that already runs COM in the other threading model
+// answers RPC_E_CHANGED_MODE: COM is usable then, and the call must not uninitialise it.
+class ComScope {
+ public:
+  ComScope() : hr_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+  ~ComScope() {
+    if (SUCCEEDED(hr_)) ::CoUninitialize();
+  }
+  ComScope(const ComScope&) = delete;
+  ComScope& operator=(const ComScope&) = delete;
+  bool Usable() const { return SUCCEEDED(hr_) || hr_ == RPC_E_CHANGED_MODE; }
+
+ private:
+  HRESULT hr_;
+};
+
+// A local-memory handle that is freed unless it is handed over.
+class LocalBlock {
+ public:
+  LocalBlock() = default;
+  ~LocalBlock() {
+    if (handle_ != nullptr) ::LocalFree(handle_);
+  }
+  LocalBlock(const LocalBlock&) = delete;
+  LocalBlock& operator=(const LocalBlock&) = delete;
+  bool Allocate(SIZE_T bytes, UINT flags) {
+    handle_ = ::LocalAlloc(flags, bytes);
+    return handle_ != nullptr;
+  }
+  HLOCAL Get() const { return handle_; }
+  void Replace(HLOCAL handle) { handle_ = handle; }
+  HLOCAL Release() {
+    HLOCAL handle = handle_;
+    handle_ = nullptr;
+    return handle;
+  }
+
+ private:
+  HLOCAL handle_ = nullptr;
+};
+
+// The picture's bytes: the caller's memory as it is, or the file's bytes from the given offset to
+// its end, read into a buffer of our own.
+class PictureBytes {
+ public:
+  PictureBytes() = default;
+  ~PictureBytes() {
+    if (owned_ != nullptr) ::HeapFree(::GetProcessHeap(), 0, owned_);
+  }
+  PictureBytes(const PictureBytes&) = delete;
+  PictureBytes& operator=(const PictureBytes&) = delete;
+
+  // flag's low three bits: 0 = buf names a file and len is the picture's offset in it,
+  // 1 = buf points to the picture in memory and len is its size.
+  int Load(LPCSTR buf, LONG len, unsigned flag) {
+    switch (flag & 7) {
+      case 0:
+        return ReadFile(buf, len);
+      case 1:
+        if (buf == nullptr || len <= 0) return kUnknownFormat;
+        data_ = reinterpret_cast<BYTE*>(const_cast<char*>(buf));
+        size_ = static_cast<DWORD>(len);
+        return kSuccess;
+      default:
+        return kNotImplemented;
+    }
+  }
+  BYTE* Data() const { return data_; }
+  DWORD Size() const { return size_; }
+
+ private:
+  int ReadFile(LPCSTR path, LONG offset) {
+    if (path == nullptr || offset < 0) return kReadError;
+    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return kReadError;
+    const int result = ReadFrom(file, offset);
+    ::CloseHandle(file);
+    return result;
+  }
+
+  int ReadFrom(HANDLE file, LONG offset) {
+    LARGE_INTEGER fileSize;
+    if (!::GetFileSizeEx(file, &fileSize)) return kReadError;
+    if (offset > fileSize.QuadPart) return kReadError;
+    const ULONGLONG remaining = static_cast<ULONGLONG>(fileSize.QuadPart - offset);
+    if (remaining == 0) return kUnknownFormat;
+    if (remaining > kMaxFileBytes) return kOutOfMemory;
+    LARGE_INTEGER position;
+    position.QuadPart = offset;
+    if (!::SetFilePointerEx(file, position, nullptr, FILE_BEGIN)) return kReadError;
+    owned_ = static_cast<BYTE*>(::HeapAlloc(::GetProcessHeap(), 0, static_cast<SIZE_T>(remaining)));
+    if (owned_ == nullptr) return kOutOfMemory;
+    DWORD total = 0;
+    while (total < remaining) {
+      DWORD got = 0;
+      if (!::ReadFile(file, owned_ + total, static_cast<DWORD>(remaining - total), &got, nullptr)) return kReadError;
+      if (got == 0) break;  // the file shrank while we read it
+      total += got;
+    }
+    if (total == 0) return kReadError;
+    data_ = owned_;
+    size_ = total;
+    return kSuccess;
+  }
+
+  BYTE* owned_ = nullptr;
+  BYTE* data_ = nullptr;
+  DWORD size_ = 0;
+};
+
+int CodeFor(HRESULT hr, int otherwise) { return hr == E_OUTOFMEMORY ? kOutOfMemory : otherwise; }
+
+// A decoder opened over picture bytes, with its first frame. Animated GIFs, multi-page TIFFs and
+// icons with several sizes give their first frame.
+class Decoded {
+ public:
+  int Open(const PictureBytes& bytes) {
+    HRESULT hr = ::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                    reinterpret_cast<void**>(factory_.Out()));
+    if (FAILED(hr)) return kInternalError;
+    hr = factory_->CreateStream(stream_.Out());
+    if (FAILED(hr)) return CodeFor(hr, kInternalError);
+    hr = stream_->InitializeFromMemory(bytes.Data(), bytes.Size());
+    if (FAILED(hr)) return CodeFor(hr, kInternalError);
+    hr = factory_->CreateDecoderFromStream(stream_.Get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder_.Out());
+    if (FAILED(hr)) {
+      if (hr != WINCODEC_ERR_COMPONENTNOTFOUND) return CodeFor(hr, kCorrupted);
+      // No decoder took it. A picture that carries a known signature is damaged rather than foreign.
+      const bool known = zel::plugin::SniffSignature(bytes.Data(), bytes.Size()) != Signature::kNone;
+      return known ? kCorrupted : kUnknownFormat;
+    }
+    hr = decoder_->GetFrame(0, frame_.Out());
+    if (FAILED(hr)) return CodeFor(hr, kCorrupted);
+    hr = frame_->GetSize(&width_, &height_);
+    if (FAILED(hr)) return CodeFor(hr, kCorrupted);
+    // A picture this large cannot be handed back; refuse it before anything is allocated.
+    RowLayout layout;
+    if (!zel::plugin::ComputeRowLayout(width_, height_, 32, &layout)) return width_ == 0 || height_ == 0 ? kCorrupted : kOutOfMemory;
+    return kSuccess;
+  }
+
+  IWICImagingFactory* Factory() const { return factory_.Get(); }
+  IWICBitmapFrameDecode* Frame() const { return frame_.Get(); }
+  UINT Width() const { return width_; }
+  UINT Height() const { return height_; }
+
+  // Dots per inch as the picture states them, 0 when it states none or nonsense.
+  void Resolution(WORD* x, WORD* y) const {
+    double dpiX = 0, dpiY = 0;
+    *x = *y = 0;
+    if (FAILED(frame_->GetResolution(&dpiX, &dpiY))) return;
+    if (dpiX >= 1 && dpiX < 65535) *x = static_cast<WORD>(dpiX + 0.5);
+    if (dpiY >= 1 && dpiY < 65535) *y = static_cast<WORD>(dpiY + 0.5);
+  }
+
+  // Bits per pixel of the picture as stored, 24 when WIC cannot tell.
+  SHORT StoredBitsPerPixel() const {
+    WICPixelFormatGUID format;
+    if (FAILED(frame_->GetPixelFormat(&format))) return 24;
+    ComPtr<IWICComponentInfo> info;
+    if (FAILED(factory_->CreateComponentInfo(format, info.Out()))) return 24;
+    ComPtr<IWICPixelFormatInfo> pixelInfo;
+    if (FAILED(info->QueryInterface(IID_IWICPixelFormatInfo, reinterpret_cast<void**>(pixelInfo.Out())))) return 24;
+    UINT bits = 0;
+    if (FAILED(pixelInfo->GetBitsPerPixel(&bits)) || bits == 0 || bits > 0x7FFF) return 24;
+    return static_cast<SHORT>(bits);
+  }
+
+ private:
+  // Declared in the order they are made, so that they are released the other way round.
+  ComPtr<IWICImagingFactory> factory_;
+  ComPtr<IWICStream> stream_;
+  ComPtr<IWICBitmapDecoder> decoder_;
+  ComPtr<IWICBitmapFrameDecode> frame_;
+  UINT width_ = 0;
+  UINT height_ = 0;
+};
+
+// Asks the progress callback, when there is one, whether to go on.
+bool KeepGoing(ProgressCallback progress, int done, int total, LONG data) {
+  return progress == nullptr || progress(done, total, data) == 0;
+}
+
+// Decodes the frame into a new pixel block of bottom-up rows and fills the header to match.
+int DecodePixels(const Decoded& decoded, ProgressCallback progress, LONG progressData, BITMAPINFOHEADER* header,
+                 LocalBlock* pixels) {
+  const UINT width = decoded.Width();
+  const UINT height = decoded.Height();
+  RowLayout wide;
+  if (!zel::plugin::ComputeRowLayout(width, height, 32, &wide)) return kOutOfMemory;
+
+  ComPtr<IWICFormatConverter> converter;
+  HRESULT hr = decoded.Factory()->CreateFormatConverter(converter.Out());
+  if (FAILED(hr)) return CodeFor(hr, kInternalError);
+  hr = converter->Initialize(decoded.Frame(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+                             WICBitmapPaletteTypeCustom);
+  if (FAILED(hr)) return CodeFor(hr, kUnknownFormat);  // a pixel format this system cannot convert
+
+  if (!pixels->Allocate(wide.imageSize, LMEM_MOVEABLE)) return kOutOfMemory;
+  BYTE* rows = static_cast<BYTE*>(::LocalLock(pixels->Get()));
+  if (rows == nullptr) return kOutOfMemory;
+
+  // Top-down BGRA rows first, a band at a time so that the callback can follow and abort.
+  const int total = static_cast<int>(height);
+  int result = KeepGoing(progress, 0, total, progressData) ? kSuccess : kAborted;
+  for (UINT top = 0; result == kSuccess && top < height; top += kBandRows) {
+    const UINT count = height - top < kBandRows ? height - top : kBandRows;
+    const WICRect band = {0, static_cast<INT>(top), static_cast<INT>(width), static_cast<INT>(count)};
+    hr = converter->CopyPixels(&band, wide.stride, wide.stride * count, rows + std::size_t{wide.stride} * top);
+    if (FAILED(hr)) {
+      result = CodeFor(hr, kCorrupted);
+    } else if (!KeepGoing(progress, static_cast<int>(top + count), total, progressData)) {
+      result = kAborted;
+    }
+  }
+  if (result != kSuccess) {
+    ::LocalUnlock(pixels->Get());
+    return result;
+  }
+
+  const bool opaque = zel::plugin::AllOpaque(rows, std::size_t{width} * height);
+  const unsigned bitCount = opaque ? 24 : 32;
+  RowLayout layout = wide;
+  if (opaque) {
+    zel::plugin::ComputeRowLayout(width, height, 24, &layout);
+    zel::plugin::PackBgraToBgr(rows, width, height);
+  }
+  zel::plugin::FlipRows(rows, layout.stride, height);
+  ::LocalUnlock(pixels->Get());
+  if (layout.imageSize < wide.imageSize) {
+    // Give back what the narrower rows no longer need; the larger block stays valid if not.
+    HLOCAL smaller = ::LocalReAlloc(pixels->Get(), layout.imageSize, LMEM_MOVEABLE);
+    if (smaller != nullptr) pixels->Replace(smaller);
+  }
+
+  std::memset(header, 0, sizeof *header);
+  header->biSize = sizeof(BITMAPINFOHEADER);
+  header->biWidth = static_cast<LONG>(width);
+  header->biHeight = static_cast<LONG>(height);  // positive: bottom-up rows
+  header->biPlanes = 1;
+  header->biBitCount = static_cast<WORD>(bitCount);
+  header->biCompression = BI_RGB;
+  header->biSizeImage = layout.imageSize;
+  WORD dpiX, dpiY;
+  decoded.Resolution(&dpiX, &dpiY);
+  header->biXPelsPerMeter = static_cast<LONG>(dpiX / 0.0254 + 0.5);
+  header->biYPelsPerMeter = static_cast<LONG>(dpiY / 0.0254 + 0.5);
+  return kSuccess;
+}
+
+// Reads the first bytes of a file through a handle the host opened, keeping its file position.
+DWORD ReadHeadFromHandle(HANDLE file, BYTE* head) {
+  if (file == nullptr || file == INVALID_HANDLE_VALUE) return 0;
+  LARGE_INTEGER zero = {}, previous = {};
+  const bool seekable = ::SetFilePointerEx(file, zero, &previous, FILE_CURRENT) != 0;
+  if (seekable) ::SetFilePointerEx(file, zero, nullptr, FILE_BEGIN);
+  DWORD got = 0;
+  if (!::ReadFile(file, head, kHeadSize, &got, nullptr)) got = 0;
+  if (seekable) ::SetFilePointerEx(file, previous, nullptr, FILE_BEGIN);
+  return got;
+}
+
+DWORD ReadHeadFromFile(LPCSTR path, BYTE* head) {
+  if (path == nullptr) return 0;
+  HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  DWORD got = 0;
+  if (!::ReadFile(file, head, kHeadSize, &got, nullptr)) got = 0;
+  ::CloseHandle(file);
+  return got;
+}
+
+// True when one of the system's decoders recognises the head by its own signature patterns.
+// Only the patterns are compared, so a head cut off after 2,048 bytes is judged fairly.
+bool SomeDecoderMatches(BYTE* head, DWORD size) {
+  ComScope com;
+  if (!com.Usable()) return false;
+  ComPtr<IWICImagingFactory> factory;
+  if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                reinterpret_cast<void**>(factory.Out()))))
+    return false;
+  ComPtr<IWICStream> stream;
+  if (FAILED(factory->CreateStream(stream.Out())) || FAILED(stream->InitializeFromMemory(head, size))) return false;
+  ComPtr<IEnumUnknown> decoders;
+  if (FAILED(factory->CreateComponentEnumerator(WICDecoder, WICComponentEnumerateDefault, decoders.Out()))) return false;
+  for (;;) {
+    ComPtr<IUnknown> item;
+    ULONG fetched = 0;
+    if (decoders->Next(1, item.Out(), &fetched) != S_OK || fetched != 1) return false;
+    ComPtr<IWICBitmapDecoderInfo> info;
+    if (FAILED(item->QueryInterface(IID_IWICBitmapDecoderInfo, reinterpret_cast<void**>(info.Out())))) continue;
+    LARGE_INTEGER start = {};
+    stream->Seek(start, STREAM_SEEK_SET, nullptr);
+    BOOL matches = FALSE;
+    if (SUCCEEDED(info->MatchesPattern(stream.Get(), &matches)) && matches) return true;
+  }
+}
+
+int GetPictureBody(LPCSTR buf, LONG len, unsigned flag, HLOCAL* hInfo, HLOCAL* hBm, ProgressCallback progress,
+                   LONG lData) {
+  if (hInfo == nullptr || hBm == nullptr) return kInternalError;
+  *hInfo = nullptr;
+  *hBm = nullptr;
+  PictureBytes bytes;
+  int result = bytes.Load(buf, len, flag);
+  if (result != kSuccess) return result;
+
+  ComScope com;
+  if (!com.Usable()) return kInternalError;
+  Decoded decoded;
+  result = decoded.Open(bytes);
+  if (result != kSuccess) return result;
+
+  BITMAPINFOHEADER header;
+  LocalBlock pixels;
+  result = DecodePixels(decoded, progress, lData, &header, &pixels);
+  if (result != kSuccess) return result;
+
+  LocalBlock info;
+  if (!info.Allocate(sizeof header, LMEM_MOVEABLE)) return kOutOfMemory;
+  void* target = ::LocalLock(info.Get());
+  if (target == nullptr) return kOutOfMemory;
+  std::memcpy(target, &header, sizeof header);
+  ::LocalUnlock(info.Get());
+
+  *hInfo = info.Release();
+  *hBm = pixels.Release();
+  return kSuccess;
+}
+
+}  // namespace
+
+extern "C" {
+
+__declspec(dllexport) int WINAPI GetPluginInfo(int infono, LPSTR buf, int buflen) {
+  return zel::plugin::CopyPluginInfo(infono, buf, buflen);
+}
+
+// dw is the address of the file's first 2,048 bytes when its high 16 bits are set; otherwise it
+// is a handle of the open file (the old form), and without a usable handle the file is read by
+// its name.
+__declspec(dllexport) int WINAPI IsSupported(LPSTR filename, DWORD dw) {
+  BYTE head[kHeadSize] = {};
+  DWORD size = 0;
+  if (HIWORD(dw) != 0) {
+    std::memcpy(head, reinterpret_cast<const void*>(static_cast<UINT_PTR>(dw)), kHeadSize);
+    size = kHeadSize;
+  } else {
+    size = ReadHeadFromHandle(reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(dw)), head);
+    if (size == 0) size = ReadHeadFromFile(filename, head);
+  }
+  if (size == 0) return 0;
+  if (zel::plugin::SniffSignature(head, size) != Signature::kNone) return 1;
+  return SomeDecoderMatches(head, size) ? 1 : 0;
+}
+
+__declspec(dllexport) int WINAPI GetPictureInfo(LPCSTR buf, LONG len, unsigned flag, PictureInfo* lpInfo) {
+  if (lpInfo == nullptr) return kInternalError;
+  std::memset(lpInfo, 0, sizeof *lpInfo);
+  PictureBytes bytes;
+  int result = bytes.Load(buf, len, flag);
+  if (result != kSuccess) return result;
+  ComScope com;
+  if (!com.Usable()) return kInternalError;
+  Decoded decoded;
+  result = decoded.Open(bytes);
+  if (result != kSuccess) return result;
+  lpInfo->width = static_cast<LONG>(decoded.Width());
+  lpInfo->height = static_cast<LONG>(decoded.Height());
+  decoded.Resolution(&lpInfo->x_density, &lpInfo->y_density);
+  lpInfo->colorDepth = decoded.StoredBitsPerPixel();
+  return kSuccess;
+}
+
+__declspec(dllexport) int WINAPI GetPicture(LPCSTR buf, LONG len, unsigned flag, HLOCAL* pHBInfo, HLOCAL* pHBm,
+                                            ProgressCallback lpPrgressCallback, LONG lData) {
+  return GetPictureBody(buf, len, flag, pHBInfo, pHBm, lpPrgressCallback, lData);
+}
+
+__declspec(dllexport) int WINAPI GetPreview(LPCSTR, LONG, unsigned, HLOCAL*, HLOCAL*, ProgressCallback, LONG) {
+  return kNotImplemented;
+}
+
+}  // extern "C"

@@ -1,0 +1,48 @@
+// The small pieces the settings editor's dialogs share: the spin control with its set-up
+// routine, the edit field that takes a dropped file, and the file and folder choosers.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "win/controls.h"
+
+namespace zel {
+
+class ISystem;
+
+// An up-down control (arrow keys move it, it writes its position into its buddy as a whole
+// number without thousands separators; the style comes from the dialog template).
+class CBuddySpin : public win::UpDown {
+ public:
+  // In this order: the number base, the position (its low 16 bits), the range low..high, and,
+  // when a buddy is given, the buddy and its text (the position written with "%d"). The
+  // position is shown as given even when it lies outside the range.
+  void SetUp(int low, int high, int position, HWND buddy, int base);
+};
+
+// An edit field that accepts dropped files: the first dropped file's full path replaces its
+// text, the others are ignored.
+class CDropEdit : public win::SubclassedControl {
+ public:
+  // Takes over the edit field with this id and lets its window accept dropped files.
+  bool Attach(HWND dialog, int id);
+
+ protected:
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// Runs an open-file dialog owned by owner. path is the initial file name (the wildcard is
+// appended when it is empty or ends with ':' or '\'); on OK it holds the chosen file's full
+// path. filter is "description|pattern|...|". The process's current folder is the same
+// afterwards, whatever the result. Returns IDOK or IDCANCEL.
+INT_PTR BrowseForFile(HWND owner, const std::string& title, std::string* path, const std::string& filter,
+                      const std::string& wildcard);
+
+// Runs the shell's folder browser owned by owner, opened on the full path of *path. Returns 1
+// when a folder was chosen (then *path holds it, ending in a backslash) and 2 when the user
+// cancelled (*path unchanged).
+int BrowseForFolder(ISystem& system, HWND owner, const std::string& title, std::string* path);
+
+}  // namespace zel

@@ -1,0 +1,35 @@
+// Resource and control ids of the settings editor, shared by setup.rc and the code.
+#pragma once
+
+#define IDD_ABOUTBOX 100
+#define IDS_ABOUTBOX 101
+#define IDD_ZEL_SETUP_DIALOG 102
+#define IDR_MAINFRAME 128
+
+// System-menu command of the about box.
+#define IDM_ABOUTBOX 0x0010
+
+// Main settings dialog.
+#define IDC_POSITION 1004
+#define IDC_INTERVAL_SPIN 1005
+#define IDC_INTERVAL 1006
+#define IDC_MODE 1007
+#define IDC_BRIGHTNESS 1011
+#define IDC_BRIGHTNESS_SPIN 1012
+#define IDC_HELP_FRAME 1013
+#define IDC_BASIC_DEFAULTS 1014
+#define IDC_HELP_TEXT 1015
+#define IDC_BROWSE_BASE_WALLPAPER 1016
+#define IDC_BASE_WALLPAPER 1017
+#define IDC_BROWSE_WORK_FOLDER 1018
+#define IDC_BASIC_GROUP 1019
+#define IDC_EXTENDED_GROUP 1020
+#define IDC_WORK_FOLDER 1021
+#define IDC_PLUGIN_FOLDER 1022
+#define IDC_BROWSE_PLUGIN_FOLDER 1023
+#define IDC_MODE_DETAILS 1024
+#define IDC_EXTENDED_DEFAULTS 1025
+#define IDC_WORK_FOLDER_LABEL 1026
+#define IDC_PLUGIN_FOLDER_LABEL 1027
+#define IDC_MODE_LABEL 1028
+#define IDC_SHUTDOWN_BASE 1115

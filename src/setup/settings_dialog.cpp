@@ -1,0 +1,162 @@
+#include "setup/settings_dialog.h"
+
+#include "setup/mode_dialog_hook.h"
+#include "setup/resource.h"
+
+namespace zel {
+
+namespace {
+
+constexpr const char kWallpaperTitle[] = "ファイル選択";
+constexpr const char kWallpaperFilter[] = "BMP File(*.bmp)|*.bmp|All Files(*.*)|*.*|";
+constexpr const char kWallpaperWildcard[] = "*.bmp";
+constexpr const char kWorkFolderTitle[] = "作業フォルダを指定してください。";
+constexpr const char kPluginFolderTitle[] = "susieプラグイン検索フォルダを指定してください。";
+
+// The longest text taken from an edit field.
+constexpr int kMaxFieldText = 1023;
+
+bool IsComboBoxField(int id) { return id == IDC_POSITION || id == IDC_MODE; }
+
+}  // namespace
+
+CAboutDlg::CAboutDlg() : win::Dialog(IDD_ABOUTBOX) {}
+
+CZEL_setupDlg::CZEL_setupDlg(ISystem& system)
+    : win::Dialog(IDD_ZEL_SETUP_DIALOG), m_system(system), m_pZelData(std::make_unique<CZelData>(system)) {
+  m_hIcon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));
+}
+
+BOOL CZEL_setupDlg::OnInitDialog() {
+  HWND dialog = Handle();
+  m_cmbPosition.Attach(dialog, IDC_POSITION);
+  m_spnInterval.Attach(dialog, IDC_INTERVAL_SPIN);
+  m_edtInterval.Attach(dialog, IDC_INTERVAL);
+  m_spnBrightness.Attach(dialog, IDC_BRIGHTNESS_SPIN);
+  m_edtBrightness.Attach(dialog, IDC_BRIGHTNESS);
+  m_edtBaseWallpaper.Attach(dialog, IDC_BASE_WALLPAPER);
+  m_chkShutdownBase.Attach(dialog, IDC_SHUTDOWN_BASE);
+  m_edtWorkFolder.Attach(dialog, IDC_WORK_FOLDER);
+  m_edtPluginFolder.Attach(dialog, IDC_PLUGIN_FOLDER);
+  m_cmbMode.Attach(dialog, IDC_MODE);
+  m_stcHelp.Attach(dialog, IDC_HELP_TEXT);
+
+  // The about box on the system menu.
+  char aboutItem[128] = {};
+  ::LoadStringA(::GetModuleHandleA(nullptr), IDS_ABOUTBOX, aboutItem, sizeof aboutItem);
+  if (HMENU systemMenu = ::GetSystemMenu(dialog, FALSE); systemMenu != nullptr && aboutItem[0] != '\0') {
+    ::AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuA(systemMenu, MF_STRING, IDM_ABOUTBOX, aboutItem);
+  }
+  ::SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+  ::SendMessageA(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+
+  for (const char* item : kPositionItems) m_cmbPosition.AddString(item);
+  CenterOnCursor();
+
+  m_pZelData->LoadSettings();  // without a file the record keeps its defaults
+  ShowSettings();
+  // The system puts the focus on the first control in tab order, the display-position list,
+  // whose help text thereby shows at once.
+  return TRUE;
+}
+
+void CZEL_setupDlg::ShowSettings() { WriteControls(ControlsFromRecord(*m_pZelData)); }
+
+void CZEL_setupDlg::StoreSettings() {
+  StoreControlsInRecord(m_system, ReadControls(), m_pZelData.get());
+  m_pZelData->SaveSettings();  // reports its own failure
+}
+
+void CZEL_setupDlg::WriteControls(const SettingsControls& controls) {
+  m_cmbPosition.SetCurSel(controls.positionIndex);
+  m_spnInterval.SetUp(200, 9999, controls.interval, m_edtInterval.Handle(), 10);
+  m_spnBrightness.SetUp(1, 100, controls.brightness, m_edtBrightness.Handle(), 10);
+  m_edtBaseWallpaper.SetText(controls.baseWallpaper);
+  m_chkShutdownBase.SetCheck(controls.shutdownBase);
+  m_edtWorkFolder.SetText(controls.workFolder);
+  m_edtPluginFolder.SetText(controls.pluginFolder);
+  m_cmbMode.ResetContent();
+  for (const ModeListItem& item : kModeItems) m_cmbMode.AddString(item.text);
+  m_cmbMode.SetCurSel(controls.modeIndex);
+}
+
+SettingsControls CZEL_setupDlg::ReadControls() const {
+  SettingsControls controls;
+  controls.positionIndex = m_cmbPosition.GetCurSel();
+  controls.interval = m_spnInterval.GetPos();
+  controls.brightness = m_spnBrightness.GetPos();
+  controls.baseWallpaper = m_edtBaseWallpaper.Text(kMaxFieldText);
+  controls.shutdownBase = m_chkShutdownBase.IsChecked();
+  controls.workFolder = m_edtWorkFolder.Text(kMaxFieldText);
+  controls.pluginFolder = m_edtPluginFolder.Text(kMaxFieldText);
+  controls.modeIndex = m_cmbMode.GetCurSel();
+  return controls;
+}
+
+void CZEL_setupDlg::ChooseBaseWallpaper() {
+  std::string path = m_edtBaseWallpaper.Text(kMaxFieldText);
+  if (BrowseForFile(Handle(), kWallpaperTitle, &path, kWallpaperFilter, kWallpaperWildcard) == IDOK) {
+    m_edtBaseWallpaper.SetText(path);
+  }
+}
+
+void CZEL_setupDlg::ChooseFolder(int fieldId, const char* title) {
+  std::string path = ItemText(fieldId, kMaxFieldText);
+  if (BrowseForFolder(m_system, Handle(), title, &path) == 1) SetItemText(fieldId, path);
+}
+
+bool CZEL_setupDlg::OnCommand(int id, int notifyCode, HWND control) {
+  if (const char* help = HelpTextFor(id)) {
+    const bool combo = IsComboBoxField(id);
+    if (notifyCode == (combo ? CBN_SETFOCUS : EN_SETFOCUS)) {
+      m_stcHelp.SetText(help);
+      return true;
+    }
+    if (notifyCode == (combo ? CBN_KILLFOCUS : EN_KILLFOCUS)) {
+      m_stcHelp.SetText("");
+      return true;
+    }
+  }
+  if (notifyCode != BN_CLICKED) return win::Dialog::OnCommand(id, notifyCode, control);
+  switch (id) {
+    case IDC_BROWSE_BASE_WALLPAPER:
+      ChooseBaseWallpaper();
+      return true;
+    case IDC_BROWSE_WORK_FOLDER:
+      ChooseFolder(IDC_WORK_FOLDER, kWorkFolderTitle);
+      return true;
+    case IDC_BROWSE_PLUGIN_FOLDER:
+      ChooseFolder(IDC_PLUGIN_FOLDER, kPluginFolderTitle);
+      return true;
+    case IDC_BASIC_DEFAULTS:
+      WriteControls(ResetBasicGroup(m_pZelData.get()));
+      return true;
+    case IDC_EXTENDED_DEFAULTS:
+      WriteControls(ResetExtendedGroup(m_pZelData.get()));
+      return true;
+    case IDC_MODE_DETAILS:
+      OpenModeDialog(Handle());
+      return true;
+    default:
+      return win::Dialog::OnCommand(id, notifyCode, control);
+  }
+}
+
+// 更新して閉じる: the dialog closes with OK also when the file could not be written.
+void CZEL_setupDlg::OnOK() {
+  StoreSettings();
+  EndDialog(IDOK);
+}
+
+bool CZEL_setupDlg::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR* result) {
+  if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == IDM_ABOUTBOX) {
+    CAboutDlg about;
+    about.DoModal(Handle());
+    *result = TRUE;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace zel

@@ -1,0 +1,66 @@
+// The settings editor's dialogs: the main settings dialog, in which the basic and extended
+// settings of the record are edited, and the about box of its system menu.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "setup/editor_controls.h"
+#include "setup/settings_form.h"
+#include "shared/settings.h"
+#include "win/controls.h"
+#include "win/dialog.h"
+
+namespace zel {
+
+class ISystem;
+
+// The about box (dialog resource 100).
+class CAboutDlg : public win::Dialog {
+ public:
+  CAboutDlg();
+};
+
+// The main settings dialog (dialog resource 102). It owns the settings record, created with the
+// dialog object (both default groups and the per-user settings path) and loaded when the dialog
+// opens. Only 更新して閉じる writes the settings file.
+class CZEL_setupDlg : public win::Dialog {
+ public:
+  explicit CZEL_setupDlg(ISystem& system);
+
+  // Puts the record's values into the controls.
+  void ShowSettings();
+  // Takes the controls' values into the record and saves it.
+  void StoreSettings();
+
+ protected:
+  BOOL OnInitDialog() override;
+  bool OnCommand(int id, int notifyCode, HWND control) override;
+  void OnOK() override;
+  bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
+
+ private:
+  SettingsControls ReadControls() const;
+  void WriteControls(const SettingsControls& controls);
+  void ChooseBaseWallpaper();
+  void ChooseFolder(int fieldId, const char* title);
+
+  ISystem& m_system;
+  std::unique_ptr<CZelData> m_pZelData;
+  HICON m_hIcon = nullptr;
+
+  win::ComboBox m_cmbPosition;
+  CBuddySpin m_spnInterval;
+  win::Control m_edtInterval;
+  CBuddySpin m_spnBrightness;
+  win::Control m_edtBrightness;
+  win::Control m_edtBaseWallpaper;
+  win::Button m_chkShutdownBase;
+  win::Control m_edtWorkFolder;
+  win::Control m_edtPluginFolder;
+  win::ComboBox m_cmbMode;
+  win::Control m_stcHelp;
+};
+
+}  // namespace zel

@@ -1,0 +1,70 @@
+#include "win/controls.h"
+
+#include <commctrl.h>
+
+#include <vector>
+
+namespace zel::win {
+
+namespace {
+// The property under which a subclassed control keeps its wrapper.
+constexpr const char kWrapperProperty[] = "zel.control";
+}  // namespace
+
+std::string Control::Text(int maxChars) const {
+  std::vector<char> buffer(static_cast<std::size_t>(maxChars) + 1, '\0');
+  const int length = ::GetWindowTextA(hwnd_, buffer.data(), maxChars + 1);
+  return std::string(buffer.data(), length > 0 ? static_cast<std::size_t>(length) : 0);
+}
+
+void UpDown::SetBase(int base) const { Send(UDM_SETBASE, static_cast<WPARAM>(base)); }
+
+void UpDown::SetPos(int position) const { Send(UDM_SETPOS, 0, MAKELPARAM(position & 0xFFFF, 0)); }
+
+void UpDown::SetRange(int low, int high) const {
+  Send(UDM_SETRANGE, 0, MAKELPARAM(static_cast<short>(high), static_cast<short>(low)));
+}
+
+void UpDown::SetBuddy(HWND buddy) const { Send(UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy)); }
+
+int UpDown::GetPos() const { return static_cast<short>(LOWORD(Send(UDM_GETPOS))); }
+
+SubclassedControl::~SubclassedControl() {
+  HWND hwnd = Handle();
+  if (original_ != nullptr && hwnd != nullptr && ::IsWindow(hwnd)) {
+    ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
+    ::RemovePropA(hwnd, kWrapperProperty);
+  }
+}
+
+bool SubclassedControl::Subclass(HWND dialog, int id) {
+  if (!Attach(dialog, id)) return false;
+  ::SetPropA(Handle(), kWrapperProperty, this);
+  original_ = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtrA(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassedControl::StaticProc)));
+  return original_ != nullptr;
+}
+
+LRESULT SubclassedControl::Default(UINT message, WPARAM wParam, LPARAM lParam) {
+  return ::CallWindowProcA(original_, Handle(), message, wParam, lParam);
+}
+
+LRESULT CALLBACK SubclassedControl::StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = static_cast<SubclassedControl*>(::GetPropA(hwnd, kWrapperProperty));
+  if (self == nullptr) return ::DefWindowProcA(hwnd, message, wParam, lParam);
+  LRESULT result = 0;
+  try {
+    result = self->OnMessage(message, wParam, lParam);
+  } catch (...) {
+    result = self->Default(message, wParam, lParam);
+  }
+  if (message == WM_NCDESTROY) {
+    // The window is gone: give it back its own procedure and forget it.
+    ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(self->original_));
+    ::RemovePropA(hwnd, kWrapperProperty);
+    self->original_ = nullptr;
+  }
+  return result;
+}
+
+}  // namespace zel::win

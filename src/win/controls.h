@@ -1,0 +1,93 @@
+// Thin wrappers over the standard controls of a dialog: each holds the window of one control
+// (attached after the dialog has created it) and sends it the control's own messages. Texts are
+// byte strings in the multibyte code page (ANSI calls).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace zel::win {
+
+class Control {
+ public:
+  Control() = default;
+  virtual ~Control() = default;
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  // Takes the control with this id from a dialog; false when there is none.
+  bool Attach(HWND dialog, int id) {
+    hwnd_ = ::GetDlgItem(dialog, id);
+    return hwnd_ != nullptr;
+  }
+  HWND Handle() const { return hwnd_; }
+
+  // The control's text, at most maxChars bytes.
+  std::string Text(int maxChars = 1023) const;
+  void SetText(const std::string& text) const { ::SetWindowTextA(hwnd_, text.c_str()); }
+
+ protected:
+  LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+    return ::SendMessageA(hwnd_, message, wParam, lParam);
+  }
+
+ private:
+  HWND hwnd_ = nullptr;
+};
+
+// A drop-down list.
+class ComboBox : public Control {
+ public:
+  void ResetContent() const { Send(CB_RESETCONTENT); }
+  int AddString(const std::string& item) const {
+    return static_cast<int>(Send(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str())));
+  }
+  int InsertString(int index, const std::string& item) const {
+    return static_cast<int>(Send(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item.c_str())));
+  }
+  // -1 selects nothing.
+  void SetCurSel(int index) const { Send(CB_SETCURSEL, static_cast<WPARAM>(index)); }
+  // -1 when nothing is selected.
+  int GetCurSel() const { return static_cast<int>(Send(CB_GETCURSEL)); }
+  int GetCount() const { return static_cast<int>(Send(CB_GETCOUNT)); }
+};
+
+// A push button, check box or radio button.
+class Button : public Control {
+ public:
+  void SetCheck(bool checked) const { Send(BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED); }
+  bool IsChecked() const { return Send(BM_GETCHECK) == BST_CHECKED; }
+};
+
+// An up-down (spin) control.
+class UpDown : public Control {
+ public:
+  void SetBase(int base) const;
+  // The low 16 bits of position, as the control keeps it.
+  void SetPos(int position) const;
+  void SetRange(int low, int high) const;
+  void SetBuddy(HWND buddy) const;
+  // The current position as a signed 16-bit value; the control first takes it from its buddy's
+  // text when that holds a number within the range.
+  int GetPos() const;
+};
+
+// A control whose window procedure is replaced, so that a derived class can handle messages
+// before the control's own procedure (which Default calls).
+class SubclassedControl : public Control {
+ public:
+  ~SubclassedControl() override;
+  // Attaches and subclasses the control; false when there is none.
+  bool Subclass(HWND dialog, int id);
+
+ protected:
+  virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) { return Default(message, wParam, lParam); }
+  LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  static LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  WNDPROC original_ = nullptr;
+};
+
+}  // namespace zel::win

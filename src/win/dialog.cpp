@@ -1,0 +1,131 @@
+#include "win/dialog.h"
+
+#include <vector>
+
+namespace zel::win {
+
+Dialog::~Dialog() {
+  if (hwnd_ != nullptr && ::IsWindow(hwnd_)) {
+    ::SetWindowLongPtrA(hwnd_, DWLP_USER, 0);
+    if (!modal_) ::DestroyWindow(hwnd_);
+  }
+}
+
+INT_PTR Dialog::DoModal(HWND parent) {
+  modal_ = true;
+  return ::DialogBoxParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId_), parent, &Dialog::StaticProc,
+                           reinterpret_cast<LPARAM>(this));
+}
+
+bool Dialog::Create(HWND parent) {
+  modal_ = false;
+  return ::CreateDialogParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId_), parent, &Dialog::StaticProc,
+                              reinterpret_cast<LPARAM>(this)) != nullptr;
+}
+
+void Dialog::EndDialog(INT_PTR result) {
+  if (hwnd_ == nullptr) return;
+  if (modal_) {
+    ::EndDialog(hwnd_, result);
+  } else {
+    ::DestroyWindow(hwnd_);
+  }
+}
+
+void Dialog::CenterOnCursor() const {
+  POINT mouse;
+  RECT frame;
+  if (!::GetCursorPos(&mouse) || !::GetWindowRect(hwnd_, &frame)) return;
+  const LONG width = frame.right - frame.left;
+  const LONG height = frame.bottom - frame.top;
+  LONG left = mouse.x - width / 2;
+  LONG top = mouse.y - height / 2;
+  MONITORINFO monitor;
+  monitor.cbSize = sizeof monitor;
+  if (::GetMonitorInfoA(::MonitorFromPoint(mouse, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    const RECT& work = monitor.rcWork;
+    if (left + width > work.right) left = work.right - width;
+    if (top + height > work.bottom) top = work.bottom - height;
+    if (left < work.left) left = work.left;
+    if (top < work.top) top = work.top;
+  }
+  ::SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::string Dialog::ItemText(int id, int maxChars) const {
+  std::vector<char> buffer(static_cast<std::size_t>(maxChars) + 1, '\0');
+  const UINT length = ::GetDlgItemTextA(hwnd_, id, buffer.data(), maxChars + 1);
+  return std::string(buffer.data(), length);
+}
+
+void Dialog::SetItemText(int id, const std::string& text) const { ::SetDlgItemTextA(hwnd_, id, text.c_str()); }
+
+bool Dialog::OnCommand(int id, int, HWND) {
+  if (id == IDOK) {
+    OnOK();
+    return true;
+  }
+  if (id == IDCANCEL) {
+    OnCancel();
+    return true;
+  }
+  return false;
+}
+
+bool Dialog::OnNotify(int, NMHDR*, LRESULT*) { return false; }
+
+bool Dialog::OnMessage(UINT, WPARAM, LPARAM, INT_PTR*) { return false; }
+
+INT_PTR Dialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
+  *handled = true;
+  switch (message) {
+    case WM_INITDIALOG:
+      return OnInitDialog();
+    case WM_COMMAND:
+      *handled = OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+      return *handled ? TRUE : FALSE;
+    case WM_NOTIFY: {
+      LRESULT result = 0;
+      NMHDR* header = reinterpret_cast<NMHDR*>(lParam);
+      *handled = OnNotify(static_cast<int>(header->idFrom), header, &result);
+      if (*handled) ::SetWindowLongPtrA(hwnd_, DWLP_MSGRESULT, result);
+      return *handled ? TRUE : FALSE;
+    }
+    default: {
+      INT_PTR result = FALSE;
+      *handled = OnMessage(message, wParam, lParam, &result);
+      return result;
+    }
+  }
+}
+
+INT_PTR CALLBACK Dialog::StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  Dialog* self = nullptr;
+  if (message == WM_INITDIALOG) {
+    self = reinterpret_cast<Dialog*>(lParam);
+    self->hwnd_ = hwnd;
+    ::SetWindowLongPtrA(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
+  } else {
+    self = reinterpret_cast<Dialog*>(::GetWindowLongPtrA(hwnd, DWLP_USER));
+  }
+  if (self == nullptr) return FALSE;
+  INT_PTR result = FALSE;
+  bool handled = false;
+  try {
+    result = self->Dispatch(message, wParam, lParam, &handled);
+  } catch (...) {
+    handled = false;
+    result = FALSE;
+  }
+  if (message == WM_NCDESTROY) {
+    ::SetWindowLongPtrA(hwnd, DWLP_USER, 0);
+    self->hwnd_ = nullptr;
+  }
+  return handled ? result : FALSE;
+}
+
+void ShowMessage(HWND owner, const std::string& text, const char* caption) {
+  ::MessageBoxA(owner, text.c_str(), caption, MB_OK);
+}
+
+}  // namespace zel::win

@@ -1,0 +1,65 @@
+// Base of the programs' dialogs, built from dialog templates in the resources. A dialog runs
+// modally (DoModal: data in, result out) or as a modeless child page of another dialog (Create).
+// The static dialog procedure keeps `this` with the window from WM_INITDIALOG on and hands the
+// messages to the virtual handlers below; nothing thrown by a handler unwinds through the
+// system: it is caught and the message gets the default processing.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace zel::win {
+
+class Dialog {
+ public:
+  explicit Dialog(int templateId) : templateId_(templateId) {}
+  virtual ~Dialog();
+  Dialog(const Dialog&) = delete;
+  Dialog& operator=(const Dialog&) = delete;
+
+  // Runs the dialog modally; the result passed to EndDialog, or -1 when it cannot be created.
+  INT_PTR DoModal(HWND parent);
+  // Creates the dialog as a modeless window (a child page when the template says WS_CHILD).
+  bool Create(HWND parent);
+
+  HWND Handle() const { return hwnd_; }
+  HWND Item(int id) const { return ::GetDlgItem(hwnd_, id); }
+
+  // Ends a modal dialog with result; a modeless one is destroyed.
+  void EndDialog(INT_PTR result);
+
+  // Moves the dialog so that its centre is at the mouse position, kept inside the work area of
+  // the monitor under the mouse.
+  void CenterOnCursor() const;
+
+  // The text of a control in the multibyte code page, at most maxChars bytes.
+  std::string ItemText(int id, int maxChars = 1023) const;
+  void SetItemText(int id, const std::string& text) const;
+
+ protected:
+  // Returns TRUE to let the system put the focus on the first control in tab order.
+  virtual BOOL OnInitDialog() { return TRUE; }
+  // A WM_COMMAND; true when it was handled. The default sends IDOK to OnOK and IDCANCEL to
+  // OnCancel (buttons 1 and 2, Enter on the default button 1, Escape, the close box).
+  virtual bool OnCommand(int id, int notifyCode, HWND control);
+  // A WM_NOTIFY; true when handled, *result is the answer.
+  virtual bool OnNotify(int id, NMHDR* header, LRESULT* result);
+  virtual void OnOK() { EndDialog(IDOK); }
+  virtual void OnCancel() { EndDialog(IDCANCEL); }
+  // Every other message; true when handled (then *result is the dialog procedure's answer).
+  virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result);
+
+ private:
+  static INT_PTR CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam, bool* handled);
+
+  int templateId_;
+  HWND hwnd_ = nullptr;
+  bool modal_ = false;
+};
+
+// A message box with one OK button and the program's name as caption (no icon).
+void ShowMessage(HWND owner, const std::string& text, const char* caption);
+
+}  // namespace zel::win

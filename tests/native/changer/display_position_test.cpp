@@ -1,0 +1,49 @@
+#include "changer/display_position.h"
+
+#include <gtest/gtest.h>
+
+namespace zel {
+namespace {
+
+TEST(DisplayPosition, TableRowsAndTheDefaultForOutOfRange) {
+  struct Case {
+    std::int32_t position;
+    DisplayRow row;
+  } cases[] = {
+      {0, {0, 0, 0, 0}}, {1, {0, 0, 0, 1}}, {2, {0, 0, 2, 0}}, {3, {1, 0, 0, 0}},  {4, {1, 0, 0, 1}},
+      {5, {1, 0, 2, 0}}, {6, {1, 1, 0, 0}}, {7, {1, 1, 0, 1}}, {8, {1, 1, 2, 0}},
+      {-1, {0, 0, 2, 0}}, {9, {0, 0, 2, 0}}, {1000000, {0, 0, 2, 0}}, {INT32_MIN, {0, 0, 2, 0}},
+  };
+  for (const Case& c : cases) {
+    const DisplayRow row = DisplayRowFor(c.position);
+    EXPECT_EQ(row.doubling, c.row.doubling) << c.position;
+    EXPECT_EQ(row.mirrorFirst, c.row.mirrorFirst) << c.position;
+    EXPECT_EQ(row.style, c.row.style) << c.position;
+    EXPECT_EQ(row.tile, c.row.tile) << c.position;
+  }
+}
+
+TEST(DisplayPosition, PicturePathsSplitIntoFolderAndName) {
+  struct Case {
+    std::string path, folder, name;
+  } cases[] = {
+      {"C:\\pics\\a.jpg", "C:\\pics\\", "a.jpg"},
+      {"C:\\a.bmp", "C:\\", "a.bmp"},
+      {"C:a.bmp", "C:", "a.bmp"},
+      {"a.bmp", "", "a.bmp"},
+      {"C:\\pics\\", "C:\\pics\\", ""},
+      {"\\\\server\\share\\p.bmp", "\\\\server\\share\\", "p.bmp"},
+      {"C:/pics/a.bmp", "C:/pics/", "a.bmp"},
+      {"C:\\\x95\x5c.bmp", "C:\\", "\x95\x5c.bmp"},             // 表.bmp: the kanji's 0x5C is no separator
+      {"C:\\\x95\x5c\\x.bmp", "C:\\\x95\x5c\\", "x.bmp"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    const SplitPath split = SplitPicturePath(c.path);
+    EXPECT_EQ(split.folder, c.folder) << c.path;
+    EXPECT_EQ(split.name, c.name) << c.path;
+  }
+}
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,216 @@
+// The main settings dialog's logic on plain control values: the change-mode list in both
+// directions, what the controls show for a record, what the record takes from the controls, and
+// the two default buttons.
+#include "setup/settings_form.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+#include "setup/resource.h"
+#include "shared/settings.h"
+#include "support/fake_system.h"
+
+namespace zel {
+namespace {
+
+using testing::FakeSystem;
+
+TEST(ModeList, ListOrderAndStoredModesMapBothWays) {
+  const struct {
+    const char* item;
+    std::int32_t mode;
+  } table[kModeItemCount] = {
+      {"日めくり（月日指定）", 0}, {"曜日指定", 2}, {"月指定", 3},     {"日指定", 1},
+      {"時指定", 4},               {"分指定", 5},   {"組み合わせ", 6}, {"巡回", 7},
+  };
+  for (int index = 0; index < kModeItemCount; ++index) {
+    SCOPED_TRACE(index);
+    EXPECT_STREQ(kModeItems[index].text, table[index].item);
+    EXPECT_EQ(ModeOfListIndex(index), table[index].mode);
+    EXPECT_EQ(ModeListIndex(table[index].mode), index);
+  }
+}
+
+TEST(ModeList, StoredValuesAreReadByTheirLowFourBitsAndUnknownIndicesStoreDaily) {
+  const struct {
+    std::int32_t stored;
+    int index;
+  } cases[] = {
+      {8, 0},     // low bits 8: not a mode
+      {9, 0},     // low bits 9
+      {15, 0},
+      {17, 3},    // low bits 1: 日指定
+      {19, 2},    // low bits 3: 月指定 (the changer, reading seven bits, sees Daily)
+      {129, 3},   // low bits 1
+      {-1, 0},    // low bits 15
+      {-14, 1},   // 0xFFFFFFF2, low bits 2: 曜日指定
+  };
+  for (const auto& c : cases) EXPECT_EQ(ModeListIndex(c.stored), c.index) << c.stored;
+  for (int index : {-1, 8, 100}) EXPECT_EQ(ModeOfListIndex(index), kDaily) << index;
+}
+
+TEST(ShowSettings, ControlsShowTheRecordAsStored) {
+  FakeSystem system;
+  CZelData record(system);
+  record.m_nPosition = 1;
+  record.m_nInterval = 50;      // below the spin's range: shown unclamped
+  record.m_nBrightness = 250;   // above it
+  record.SetBaseWallpaper("D:\\pics\\base.bmp");
+  record.m_bShutdownBase = 7;
+  record.SetWorkFolder("D:\\work\\");
+  record.SetPluginFolder("\\\\server\\spi\\");
+  record.m_nMode = 1;
+
+  const SettingsControls shown = ControlsFromRecord(record);
+  EXPECT_EQ(shown.positionIndex, 1);
+  EXPECT_EQ(shown.interval, 50);
+  EXPECT_EQ(shown.brightness, 250);
+  EXPECT_EQ(shown.baseWallpaper, "D:\\pics\\base.bmp");
+  EXPECT_TRUE(shown.shutdownBase);
+  EXPECT_EQ(shown.workFolder, "D:\\work\\");
+  EXPECT_EQ(shown.pluginFolder, "\\\\server\\spi\\");
+  EXPECT_EQ(shown.modeIndex, 3);  // 日指定
+  EXPECT_STREQ(kModeItems[shown.modeIndex].text, "日指定");
+
+  for (std::int32_t position : {-1, 3, 8}) {
+    record.m_nPosition = position;
+    EXPECT_EQ(ControlsFromRecord(record).positionIndex, -1) << position;  // nothing selected
+  }
+  record.m_bShutdownBase = 0;
+  EXPECT_FALSE(ControlsFromRecord(record).shutdownBase);
+}
+
+SettingsControls TypicalControls() {
+  SettingsControls controls;
+  controls.positionIndex = 0;
+  controls.interval = 1234;
+  controls.brightness = 55;
+  controls.baseWallpaper = "pics\\base.bmp";
+  controls.shutdownBase = true;
+  controls.workFolder = "D:\\work";
+  controls.pluginFolder = "D:\\spi\\";
+  controls.modeIndex = 1;  // 曜日指定
+  return controls;
+}
+
+TEST(StoreSettings, RecordTakesTheControlsAndTheFileHoldsThem) {
+  FakeSystem system;
+  system.now = 1234567890;
+  CZelData record(system);
+  StoreControlsInRecord(system, TypicalControls(), &record);
+  EXPECT_EQ(record.m_nPosition, 0);
+  EXPECT_EQ(record.m_nInterval, 1234);
+  EXPECT_EQ(record.m_nBrightness, 55);
+  EXPECT_EQ(record.GetBaseWallpaper(), "C:\\zel\\pics\\base.bmp");  // full path, no backslash added
+  EXPECT_EQ(record.m_bShutdownBase, 1);
+  EXPECT_EQ(record.GetWorkFolder(), "D:\\work\\");                  // backslash added
+  EXPECT_EQ(record.GetPluginFolder(), "D:\\spi\\");                 // not doubled
+  EXPECT_EQ(record.m_nMode, kDayOfTheWeek);
+
+  ASSERT_EQ(record.SaveSettings(), 0);
+  CZelData reread(system);
+  ASSERT_EQ(reread.LoadSettings(), 0);
+  EXPECT_EQ(reread.m_tStamp, 1234567890);
+  EXPECT_EQ(reread.SerializedBytes(), record.SerializedBytes());
+  EXPECT_EQ(ControlsFromRecord(reread).modeIndex, 1);
+}
+
+TEST(StoreSettings, EdgeValuesOfTheControls) {
+  FakeSystem system;
+  CZelData record(system);
+  SettingsControls controls = TypicalControls();
+  controls.positionIndex = -1;  // nothing selected
+  controls.modeIndex = -1;
+  controls.interval = 70000;    // the spin holds 16 bits: 70000 - 65536
+  controls.brightness = 0xFFFF; // -1 as a signed 16-bit value
+  controls.workFolder = "";     // a single backslash, made a full path: the drive's root
+  controls.pluginFolder = "spi";
+  controls.baseWallpaper = "C:\\pics\\";  // taken as typed (made full), no change to the backslash
+  controls.shutdownBase = false;
+  StoreControlsInRecord(system, controls, &record);
+  EXPECT_EQ(record.m_nPosition, -1);
+  EXPECT_EQ(record.m_nMode, kDaily);
+  EXPECT_EQ(record.m_nInterval, 4464);
+  EXPECT_EQ(record.m_nBrightness, -1);
+  EXPECT_EQ(record.GetWorkFolder(), "C:\\");
+  EXPECT_EQ(record.GetPluginFolder(), "C:\\zel\\spi\\");
+  EXPECT_EQ(record.GetBaseWallpaper(), "C:\\pics\\");
+  EXPECT_EQ(record.m_bShutdownBase, 0);
+
+  controls.baseWallpaper = "http://example.com/a.bmp";  // the normaliser leaves URLs alone
+  StoreControlsInRecord(system, controls, &record);
+  EXPECT_EQ(record.GetBaseWallpaper(), "http://example.com/a.bmp");
+}
+
+// A record as loaded from a file, with every field away from its default.
+void LoadNonDefaults(CZelData* record) {
+  record->m_nPosition = 0;
+  record->m_nInterval = 1000;
+  record->m_nBrightness = 40;
+  record->m_tStamp = 99;
+  record->SetBaseWallpaper("D:\\base.bmp");
+  record->m_bShutdownBase = 1;
+  record->SetWorkFolder("D:\\work\\");
+  record->SetPluginFolder("D:\\spi\\");
+  record->m_nMode = kLoop;
+}
+
+TEST(DefaultButtons, BasicGroupResetKeepsTheShutdownFlagAndShowsTheRecordAgain) {
+  FakeSystem system;
+  CZelData record(system);
+  LoadNonDefaults(&record);
+  // Unsaved edits in the dialog do not matter: every control shows the record afterwards.
+  const SettingsControls shown = ResetBasicGroup(&record);
+  EXPECT_EQ(shown.positionIndex, 2);
+  EXPECT_EQ(shown.interval, 500);
+  EXPECT_EQ(shown.brightness, 100);
+  EXPECT_EQ(shown.baseWallpaper, "C:\\zel\\data\\common.bmp");
+  EXPECT_TRUE(shown.shutdownBase);
+  EXPECT_EQ(shown.workFolder, "D:\\work\\");   // the record's value, not what was typed
+  EXPECT_EQ(shown.pluginFolder, "D:\\spi\\");
+  EXPECT_EQ(shown.modeIndex, 7);               // 巡回
+  EXPECT_EQ(record.m_tStamp, 0);
+  EXPECT_EQ(record.m_bShutdownBase, 1);
+}
+
+TEST(DefaultButtons, ExtendedGroupResetSetsTheFoldersAndTheMode) {
+  FakeSystem system;
+  CZelData record(system);
+  LoadNonDefaults(&record);
+  system.currentDir = "C:\\install";  // the defaults resolve against the folder of the moment
+  const SettingsControls shown = ResetExtendedGroup(&record);
+  EXPECT_EQ(shown.workFolder, "C:\\install\\");
+  EXPECT_EQ(shown.pluginFolder, "C:\\install\\");
+  EXPECT_EQ(shown.modeIndex, 0);
+  EXPECT_EQ(shown.positionIndex, 0);           // the basic group stays
+  EXPECT_EQ(shown.interval, 1000);
+  EXPECT_EQ(shown.baseWallpaper, "D:\\base.bmp");
+  EXPECT_TRUE(shown.shutdownBase);
+  EXPECT_EQ(record.m_tStamp, 0);
+}
+
+TEST(HelpTexts, SevenFieldsHaveTheirOwnTextInShiftJis) {
+  std::set<std::string> texts;
+  for (int id : {IDC_POSITION, IDC_INTERVAL, IDC_BRIGHTNESS, IDC_BASE_WALLPAPER, IDC_WORK_FOLDER, IDC_PLUGIN_FOLDER,
+                 IDC_MODE}) {
+    ASSERT_NE(HelpTextFor(id), nullptr) << id;
+    texts.insert(HelpTextFor(id));
+  }
+  EXPECT_EQ(texts.size(), 7u);
+  for (int id : {IDC_INTERVAL_SPIN, IDC_BRIGHTNESS_SPIN, IDC_SHUTDOWN_BASE, IDC_HELP_TEXT, 1, 2}) {
+    EXPECT_EQ(HelpTextFor(id), nullptr) << id;
+  }
+  // Line breaks are plain LF; the second line starts with an ideographic space (81 40) and the
+  // quotes are the full-width right double quotation mark (81 68).
+  const std::string interval = HelpTextFor(IDC_INTERVAL);
+  EXPECT_EQ(interval.find('\r'), std::string::npos);
+  const std::size_t secondLine = interval.find('\n') + 1;
+  EXPECT_EQ(interval.substr(secondLine, 4), "\x81\x40\x81\x68");
+  EXPECT_EQ(interval.substr(secondLine), "　”200～9999”の範囲で指定します。\n\n初期値は”500”です。");
+  EXPECT_NE(std::string(HelpTextFor(IDC_BASE_WALLPAPER)).find("”data\\common.bmp”"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,277 @@
+// The real ZEL.exe installs wallpapers: the desktop values in the registry, the temporary bitmap,
+// the plug-in path, the fallbacks, the tick's reactions and the end of the session.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "changer/main_frame.h"
+#include "support/bench.h"
+#include "win/named_objects.h"
+#include "win/unique_handle.h"
+
+namespace zel {
+namespace {
+
+constexpr DWORD kSeconds = 1000;
+constexpr char kDesktop[] = "Control Panel\\desktop";
+constexpr char kSentinel[] = "untouched by the changer";
+
+const std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kGrey = 0x808080;
+
+std::string Registry(const char* name) { return bench::ReadUserRegistryString(kDesktop, name); }
+
+class ChangerWallpaper : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bench::ClearAtom(kExitAtomName);
+    bench::ClearAtom(kCurrentPositionAtomName);
+    ASSERT_FALSE(win::MutexExists(kChangerMutexName)) << "a changer from an earlier test is still running";
+    ASSERT_FALSE(win::MutexExists(kEditorMutexName));
+    ASSERT_TRUE(win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel));
+    for (const char* program : {"ZEL.exe", "ZEL_STOP.exe"}) scratch_.CopyProgram(program);
+    scratch_.MakeFolder("work");
+    scratch_.MakeFolder("pics");
+    settings_.workFolder = scratch_ / "work\\";
+    settings_.pluginFolder = scratch_.Path();
+    settings_.baseWallpaper = scratch_ / "pics\\base.bmp";
+    // 3 x 2 pixels: top row red green blue, bottom row grey.
+    scratch_.WriteFile("pics\\base.bmp", bench::Bmp24(3, 2, {kRed, kGreen, kBlue, kGrey, kGrey, kGrey}));
+  }
+  void TearDown() override {
+    if (changer_.IsRunning()) Stop();
+    bench::ClearAtom(kExitAtomName);
+    bench::ClearAtom(kCurrentPositionAtomName);
+  }
+
+  std::string TempBitmap() const { return scratch_.ReadFile("work\\zelWP_TMP.bmp"); }
+  std::string TempBitmapPath() const { return scratch_ / "work\\zelWP_TMP.bmp"; }
+
+  void WriteSettings() { scratch_.WriteFile(bench::UserFile("zel_set.dat"), settings_.Bytes()); }
+
+  // Starts the changer on the settings and waits until "WallPaper" no longer holds the sentinel.
+  void StartAndWaitForInstallation() {
+    WriteSettings();
+    changer_ = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
+    ASSERT_TRUE(changer_.IsValid());
+    ASSERT_TRUE(bench::WaitUntil([] { return ::FindWindowA(kMainFrameClassName, nullptr) != nullptr; }, 10 * kSeconds));
+    ASSERT_TRUE(bench::WaitUntil([] { return Registry("WallPaper") != kSentinel; }, 10 * kSeconds));
+  }
+
+  void Stop() {
+    bench::Start(scratch_ / "ZEL_STOP.exe", scratch_.Path()).Wait(10 * kSeconds);
+    EXPECT_EQ(changer_.Wait(15 * kSeconds), 0);
+    EXPECT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kChangerMutexName); }, 10 * kSeconds));
+  }
+
+  bench::ScratchFolder scratch_;
+  bench::SettingsFile settings_;
+  bench::Process changer_;
+};
+
+TEST_F(ChangerWallpaper, DisplayPositionsSetTheDesktopValuesAndTheBitmap) {
+  struct Case {
+    std::int32_t position;
+    const char* tile;
+    const char* style;
+    int width;
+    std::vector<std::uint32_t> topRow;
+  } cases[] = {
+      {0, "0", "0", 3, {kRed, kGreen, kBlue}},
+      {1, "1", "0", 3, {kRed, kGreen, kBlue}},
+      {2, "0", "2", 3, {kRed, kGreen, kBlue}},
+      {5, "0", "2", 6, {kRed, kGreen, kBlue, kBlue, kGreen, kRed}},  // mirror image on the right
+      {7, "1", "0", 6, {kBlue, kGreen, kRed, kRed, kGreen, kBlue}},  // mirror image on the left
+      {-1, "0", "2", 3, {kRed, kGreen, kBlue}},                      // outside the table: the default row
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    ASSERT_TRUE(win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel));
+    settings_.position = c.position;
+    StartAndWaitForInstallation();
+    EXPECT_EQ(Registry("WallPaper"), TempBitmapPath());
+    EXPECT_EQ(Registry("TileWallPaper"), c.tile);
+    EXPECT_EQ(Registry("WallPaperStyle"), c.style);
+    const std::string bitmap = TempBitmap();
+    int width = 0, height = 0;
+    bench::BmpPixel(bitmap, 0, 0, &width, &height);
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, 2);
+    for (int x = 0; x < c.width; ++x) {
+      EXPECT_EQ(bench::BmpPixel(bitmap, x, 0), static_cast<std::int64_t>(c.topRow[static_cast<std::size_t>(x)])) << x;
+      EXPECT_EQ(bench::BmpPixel(bitmap, x, 1), static_cast<std::int64_t>(kGrey)) << x;
+    }
+    Stop();
+  }
+}
+
+TEST_F(ChangerWallpaper, BrightnessScalesThePicture) {
+  settings_.brightness = 50;
+  StartAndWaitForInstallation();
+  EXPECT_EQ(bench::BmpPixel(TempBitmap(), 0, 0), 0x7F0000);
+  EXPECT_EQ(bench::BmpPixel(TempBitmap(), 0, 1), 0x404040);
+}
+
+TEST_F(ChangerWallpaper, MissingPictureGivesTheBaseWallpaper) {
+  // The hour schedule names a missing picture for every hour.
+  std::string lines;
+  for (int hour = 0; hour < 24; ++hour) lines += scratch_ / "pics\\missing.bmp\r\n";
+  scratch_.WriteFile(bench::UserFile("zel_EveryHour.dat"), lines);
+  settings_.mode = 4;
+  StartAndWaitForInstallation();
+  EXPECT_EQ(Registry("WallPaper"), TempBitmapPath());
+  EXPECT_EQ(bench::BmpPixel(TempBitmap(), 0, 0), static_cast<std::int64_t>(kRed));
+}
+
+TEST_F(ChangerWallpaper, ScheduledPictureIsFoundWhateverItsLetterCase) {
+  scratch_.WriteFile("pics\\Summer.BMP", bench::Bmp24(1, 1, {kBlue}));
+  std::string lines;
+  for (int hour = 0; hour < 24; ++hour) lines += scratch_ / "pics\\summer.bmp\r\n";
+  scratch_.WriteFile(bench::UserFile("zel_EveryHour.dat"), lines);
+  settings_.mode = 4;
+  StartAndWaitForInstallation();
+  EXPECT_EQ(bench::BmpPixel(TempBitmap(), 0, 0), static_cast<std::int64_t>(kBlue));
+}
+
+TEST_F(ChangerWallpaper, MissingPictureAndBaseWallpaperClearTheWallpaper) {
+  settings_.baseWallpaper = scratch_ / "pics\\gone.bmp";
+  StartAndWaitForInstallation();
+  EXPECT_EQ(Registry("WallPaper"), "");
+  EXPECT_FALSE(scratch_.Exists("work\\zelWP_TMP.bmp"));
+}
+
+// A ZTP1 picture: the test plug-in's own format, rows from the top, 3 bytes blue green red.
+std::string ZtpPicture(int width, int height, const std::vector<std::uint32_t>& pixels) {
+  std::string bytes = "ZTP1" + bench::Int32Bytes(width) + bench::Int32Bytes(height);
+  for (std::uint32_t rgb : pixels) {
+    bytes += static_cast<char>(rgb & 0xFF);
+    bytes += static_cast<char>((rgb >> 8) & 0xFF);
+    bytes += static_cast<char>((rgb >> 16) & 0xFF);
+  }
+  return bytes;
+}
+
+TEST_F(ChangerWallpaper, PictureDecodedByAPlugInIsInstalledAndItsBitmapRemoved) {
+  scratch_.MakeFolder("spi");
+  ASSERT_TRUE(::CopyFileA((bench::BinFolder() + "testplugins\\ztp_decode.spi").c_str(), (scratch_ / "spi\\ztp_decode.spi").c_str(), FALSE));
+  settings_.pluginFolder = scratch_ / "spi\\";
+  settings_.baseWallpaper = scratch_ / "pics\\picture.ztp";
+  settings_.position = 3;
+  scratch_.WriteFile("pics\\picture.ztp", ZtpPicture(2, 1, {kGreen, kBlue}));
+  StartAndWaitForInstallation();
+  EXPECT_EQ(Registry("WallPaper"), TempBitmapPath());
+  const std::string bitmap = TempBitmap();
+  int width = 0;
+  EXPECT_EQ(bench::BmpPixel(bitmap, 0, 0, &width), static_cast<std::int64_t>(kGreen));
+  EXPECT_EQ(width, 4);
+  EXPECT_EQ(bench::BmpPixel(bitmap, 3, 0), static_cast<std::int64_t>(kGreen));
+  EXPECT_FALSE(scratch_.Exists("work\\aaa.bmp"));
+}
+
+TEST_F(ChangerWallpaper, PictureNoPlugInReadsFallsBackToTheBaseWallpaper) {
+  std::string lines;
+  for (int hour = 0; hour < 24; ++hour) lines += scratch_ / "pics\\photo.jpg\r\n";
+  scratch_.WriteFile("pics\\photo.jpg", "not a picture any plug-in here reads");
+  scratch_.WriteFile(bench::UserFile("zel_EveryHour.dat"), lines);
+  settings_.mode = 4;
+  StartAndWaitForInstallation();
+  EXPECT_TRUE(bench::WaitUntil([&] { return bench::BmpPixel(TempBitmap(), 0, 0) == kRed; }, 5 * kSeconds));
+  EXPECT_EQ(Registry("WallPaper"), TempBitmapPath());
+}
+
+TEST_F(ChangerWallpaper, SettingsSaveWithOnlyANewStampInstallsAgain) {
+  StartAndWaitForInstallation();
+  ASSERT_TRUE(win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel));
+  ::Sleep(700);  // ticks without a change leave the desktop alone
+  EXPECT_EQ(Registry("WallPaper"), kSentinel);
+  settings_.stamp = 2;
+  WriteSettings();
+  EXPECT_TRUE(bench::WaitUntil([] { return Registry("WallPaper") != kSentinel; }, 5 * kSeconds));
+  EXPECT_EQ(Registry("WallPaper"), TempBitmapPath());
+}
+
+TEST_F(ChangerWallpaper, ReloadedSettingsTakeEffectAtThatTick) {
+  StartAndWaitForInstallation();
+  settings_.stamp = 2;
+  settings_.brightness = 50;
+  settings_.position = 3;
+  WriteSettings();
+  EXPECT_TRUE(bench::WaitUntil([&] { return bench::BmpPixel(TempBitmap(), 5, 0) == 0x7F0000; }, 5 * kSeconds));
+}
+
+TEST_F(ChangerWallpaper, NewCheckIntervalTakesEffectAtTheNextRearm) {
+  StartAndWaitForInstallation();
+  settings_.stamp = 2;
+  settings_.interval = 6000;
+  settings_.brightness = 50;
+  WriteSettings();
+  // The tick that reloads is still 200 ms away; it installs and re-arms with 6 s.
+  ASSERT_TRUE(bench::WaitUntil([&] { return bench::BmpPixel(TempBitmap(), 0, 0) == 0x7F0000; }, 5 * kSeconds));
+  const DWORD asked = ::GetTickCount();
+  bench::Start(scratch_ / "ZEL_STOP.exe", scratch_.Path()).Wait(10 * kSeconds);
+  EXPECT_EQ(changer_.Wait(15 * kSeconds), 0);
+  const DWORD took = ::GetTickCount() - asked;
+  EXPECT_GE(took, 2000u) << "the stop request was seen before the long interval ran out";
+  EXPECT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kChangerMutexName); }, 10 * kSeconds));
+}
+
+TEST_F(ChangerWallpaper, WhileTheEditorRunsNothingIsInstalledButAStopIsObeyed) {
+  win::UniqueKernelHandle editor(::CreateMutexA(nullptr, FALSE, kEditorMutexName));
+  ASSERT_TRUE(editor.IsValid());
+  WriteSettings();
+  changer_ = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
+  ASSERT_TRUE(bench::WaitUntil([] { return ::FindWindowA(kMainFrameClassName, nullptr) != nullptr; }, 10 * kSeconds));
+  ::Sleep(1500);
+  EXPECT_EQ(Registry("WallPaper"), kSentinel);
+  EXPECT_FALSE(scratch_.Exists("work\\zelWP_TMP.bmp"));
+  Stop();
+  EXPECT_FALSE(win::AtomExists(kExitAtomName));
+}
+
+TEST_F(ChangerWallpaper, EditorEndingLetsTheChangerInstall) {
+  win::UniqueKernelHandle editor(::CreateMutexA(nullptr, FALSE, kEditorMutexName));
+  WriteSettings();
+  changer_ = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
+  ASSERT_TRUE(bench::WaitUntil([] { return ::FindWindowA(kMainFrameClassName, nullptr) != nullptr; }, 10 * kSeconds));
+  ::Sleep(700);
+  EXPECT_EQ(Registry("WallPaper"), kSentinel);
+  editor.Reset();
+  EXPECT_TRUE(bench::WaitUntil([] { return Registry("WallPaper") != kSentinel; }, 5 * kSeconds));
+}
+
+TEST_F(ChangerWallpaper, SecondCopyInstallsOnceAndEnds) {
+  StartAndWaitForInstallation();
+  ASSERT_TRUE(win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel));
+  bench::Process second = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
+  EXPECT_EQ(second.Wait(15 * kSeconds), 0);
+  EXPECT_EQ(Registry("WallPaper"), TempBitmapPath());  // its one tick installed the wanted picture
+  EXPECT_TRUE(changer_.IsRunning());
+}
+
+TEST_F(ChangerWallpaper, EndOfSessionClearsOrInstallsTheBaseWallpaper) {
+  struct Case {
+    std::int32_t shutdownBase;
+    WPARAM ending;  // TRUE: the session ends; FALSE: its end was cancelled
+    bool expectBase;
+  } cases[] = {{0, TRUE, false}, {0, FALSE, false}, {1, TRUE, true}, {1, FALSE, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "flag " << c.shutdownBase << " ending " << c.ending);
+    ASSERT_TRUE(win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel));
+    settings_.shutdownBase = c.shutdownBase;
+    settings_.brightness = 50;  // the base wallpaper goes in with the settings' brightness
+    StartAndWaitForInstallation();
+    ::DeleteFileA(TempBitmapPath().c_str());
+    HWND frame = ::FindWindowA(kMainFrameClassName, nullptr);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(::SendMessageA(frame, WM_QUERYENDSESSION, 0, 0));  // the changer never objects
+    ::SendMessageA(frame, WM_ENDSESSION, c.ending, 0);
+    if (c.expectBase) {
+      EXPECT_EQ(Registry("WallPaper"), TempBitmapPath());
+      EXPECT_EQ(bench::BmpPixel(TempBitmap(), 0, 0), 0x7F0000);
+    } else {
+      EXPECT_EQ(Registry("WallPaper"), "");
+    }
+    Stop();
+  }
+}
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,559 @@
+// The bundled image plug-in zel_wic.spi, loaded and called the way the changer calls plug-ins:
+// LoadLibraryA, the entry points by their plain names, the 2,048-byte file head, then the
+// returned local-memory handles. The pictures and ImageMagick's own decode of each (raw BGRA,
+// rows top-down, straight alpha) are made at build time into bin\testdata\wic\.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/bench.h"
+#include "win/unique_handle.h"
+
+namespace zel {
+namespace {
+
+#pragma pack(push, 1)
+struct PictureInfo {
+  LONG left;
+  LONG top;
+  LONG width;
+  LONG height;
+  WORD x_density;
+  WORD y_density;
+  SHORT colorDepth;
+  HLOCAL hInfo;
+};
+#pragma pack(pop)
+static_assert(sizeof(PictureInfo) == 26, "packed as the plug-in interface lays it out");
+
+using ProgressFn = int(WINAPI*)(int, int, LONG);
+using GetPluginInfoFn = int(WINAPI*)(int, LPSTR, int);
+using IsSupportedFn = int(WINAPI*)(LPSTR, DWORD);
+using GetPictureInfoFn = int(WINAPI*)(LPCSTR, LONG, unsigned, PictureInfo*);
+using GetPictureFn = int(WINAPI*)(LPCSTR, LONG, unsigned, HLOCAL*, HLOCAL*, ProgressFn, LONG);
+
+constexpr unsigned kOnDisk = 0;
+constexpr unsigned kInMemory = 1;
+constexpr int kWidth = 37;
+constexpr int kHeight = 23;
+
+std::string PictureFolder() { return bench::BinFolder() + "testdata\\wic\\"; }
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// A decoded picture copied out of the two handles, with what LocalSize says about each.
+struct Decoded {
+  int result = -100;
+  bool bothHandles = false;
+  bool noHandles = false;
+  BITMAPINFOHEADER header = {};
+  SIZE_T infoSize = 0;
+  SIZE_T pixelSize = 0;
+  std::string pixels;  // the whole pixel block
+};
+
+// A decoded picture as top-down BGRA rows, alpha 255 for 24-bit pictures.
+std::string AsTopDownBgra(const Decoded& d) {
+  const int width = d.header.biWidth;
+  const int height = d.header.biHeight;
+  const int bytesPerPixel = d.header.biBitCount / 8;
+  const int stride = (width * bytesPerPixel + 3) / 4 * 4;
+  std::string out;
+  for (int y = height - 1; y >= 0; --y) {
+    const char* row = d.pixels.data() + static_cast<std::size_t>(y) * stride;
+    for (int x = 0; x < width; ++x) {
+      out.append(row + x * bytesPerPixel, 3);
+      out.push_back(bytesPerPixel == 4 ? row[x * 4 + 3] : '\xFF');
+    }
+  }
+  return out;
+}
+
+struct Difference {
+  int maxColour = 0;       // largest difference of a B, G or R sample where the reference is visible
+  double meanColour = 0;   // mean difference over those samples
+  double maxLuma = 0;      // largest difference of a visible pixel's luma (0.299 R + 0.587 G + 0.114 B)
+  double meanLuma = 0;
+  int maxAlpha = 0;        // largest difference of an alpha sample
+  std::string worst;       // where the largest colour difference is
+};
+
+// Compares straight-alpha BGRA pictures. Where the reference is fully transparent the colour
+// carries no information (decoders differ in what they store there), so only alpha is compared.
+Difference Compare(const std::string& actual, const std::string& reference) {
+  Difference diff;
+  double colourSum = 0, lumaSum = 0;
+  std::size_t samples = 0, pixels = 0;
+  for (std::size_t i = 0; i + 3 < reference.size() && i + 3 < actual.size(); i += 4) {
+    const auto a = [&](std::size_t k) { return static_cast<unsigned char>(actual[i + k]); };
+    const auto r = [&](std::size_t k) { return static_cast<unsigned char>(reference[i + k]); };
+    diff.maxAlpha = std::max(diff.maxAlpha, std::abs(a(3) - r(3)));
+    if (r(3) == 0) continue;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const int d = std::abs(a(k) - r(k));
+      colourSum += d;
+      ++samples;
+      if (d > diff.maxColour) {
+        diff.maxColour = d;
+        const std::size_t pixel = i / 4;
+        diff.worst = "x " + std::to_string(pixel % kWidth) + " y " + std::to_string(pixel / kWidth) + " channel " +
+                     std::to_string(k);
+      }
+    }
+    const double luma = std::abs(0.114 * (a(0) - r(0)) + 0.587 * (a(1) - r(1)) + 0.299 * (a(2) - r(2)));
+    diff.maxLuma = std::max(diff.maxLuma, luma);
+    lumaSum += luma;
+    ++pixels;
+  }
+  diff.meanColour = samples ? colourSum / samples : 0;
+  diff.meanLuma = pixels ? lumaSum / pixels : 0;
+  return diff;
+}
+
+class WicPlugin : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string path = bench::BinFolder() + "plugins\\zel_wic.spi";
+    module_.Reset(::LoadLibraryA(path.c_str()));
+    ASSERT_TRUE(module_.IsValid()) << "cannot load " << path << ", error " << ::GetLastError();
+    getPluginInfo_ = Entry<GetPluginInfoFn>("GetPluginInfo");
+    isSupported_ = Entry<IsSupportedFn>("IsSupported");
+    getPictureInfo_ = Entry<GetPictureInfoFn>("GetPictureInfo");
+    getPicture_ = Entry<GetPictureFn>("GetPicture");
+    getPreview_ = Entry<GetPictureFn>("GetPreview");
+    ASSERT_NE(getPluginInfo_, nullptr);
+    ASSERT_NE(isSupported_, nullptr);
+    ASSERT_NE(getPictureInfo_, nullptr);
+    ASSERT_NE(getPicture_, nullptr);
+    ASSERT_NE(getPreview_, nullptr);
+  }
+
+  // IsSupported with a writable copy of the path and the zero-filled 2,048-byte head.
+  int IsSupported(const std::string& path, const std::string& bytes) const {
+    std::vector<char> head(2048, 0);
+    std::memcpy(head.data(), bytes.data(), std::min<std::size_t>(bytes.size(), head.size()));
+    std::string copy = path;
+    return isSupported_(&copy[0], static_cast<DWORD>(reinterpret_cast<UINT_PTR>(head.data())));
+  }
+  int IsSupportedFile(const std::string& path) const { return IsSupported(path, ReadAll(path)); }
+
+  Decoded Decode(const char* buf, LONG len, unsigned flag, ProgressFn progress = nullptr, LONG data = 0) const {
+    Decoded d;
+    HLOCAL info = reinterpret_cast<HLOCAL>(1);  // the plug-in must overwrite both
+    HLOCAL bits = reinterpret_cast<HLOCAL>(1);
+    d.result = getPicture_(buf, len, flag, &info, &bits, progress, data);
+    d.bothHandles = info != nullptr && bits != nullptr && info != reinterpret_cast<HLOCAL>(1) &&
+                    bits != reinterpret_cast<HLOCAL>(1);
+    d.noHandles = info == nullptr && bits == nullptr;
+    if (d.result != 0 || !d.bothHandles) return d;
+    win::UniqueLocalMemory infoOwner(info), bitsOwner(bits);
+    win::LocalLockGuard infoLock(info), bitsLock(bits);
+    d.infoSize = infoLock.Size();
+    d.pixelSize = bitsLock.Size();
+    if (infoLock.Data() != nullptr && d.infoSize >= sizeof d.header) std::memcpy(&d.header, infoLock.Data(), sizeof d.header);
+    if (bitsLock.Data() != nullptr) d.pixels.assign(static_cast<const char*>(bitsLock.Data()), d.pixelSize);
+    return d;
+  }
+  Decoded DecodeFile(const std::string& path, LONG offset = 0) const { return Decode(path.c_str(), offset, kOnDisk); }
+  Decoded DecodeMemory(const std::string& bytes) const {
+    return Decode(bytes.data(), static_cast<LONG>(bytes.size()), kInMemory);
+  }
+
+  // An entry point by its plain name, as the changer looks it up.
+  template <typename Fn>
+  Fn Entry(const char* name) const {
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(module_.Get(), name)));
+  }
+
+  win::UniqueModule module_;
+  GetPluginInfoFn getPluginInfo_ = nullptr;
+  IsSupportedFn isSupported_ = nullptr;
+  GetPictureInfoFn getPictureInfo_ = nullptr;
+  GetPictureFn getPicture_ = nullptr;
+  GetPictureFn getPreview_ = nullptr;
+};
+
+// The header must describe a plain bottom-up picture and the handles must hold what it claims.
+void ExpectPlainBitmap(const Decoded& d, int bitCount, const std::string& name) {
+  SCOPED_TRACE(name);
+  EXPECT_EQ(d.header.biSize, 40u);
+  EXPECT_EQ(d.header.biWidth, kWidth);
+  EXPECT_EQ(d.header.biHeight, kHeight) << "positive height: bottom-up rows";
+  EXPECT_EQ(d.header.biPlanes, 1);
+  EXPECT_EQ(d.header.biBitCount, bitCount);
+  EXPECT_EQ(d.header.biCompression, static_cast<DWORD>(BI_RGB));
+  EXPECT_EQ(d.header.biClrUsed, 0u);
+  const DWORD stride = (kWidth * bitCount / 8 + 3) / 4 * 4;
+  EXPECT_EQ(d.header.biSizeImage, stride * kHeight);
+  EXPECT_GE(d.infoSize, 40u);
+  EXPECT_GE(d.pixelSize, stride * kHeight);
+}
+
+struct PictureCase {
+  const char* file;
+  int bitCount;  // 24 for opaque pictures, 32 for pictures with transparency
+  // Bounds against ImageMagick's decode: per B, G, R sample (largest, mean) and per pixel luma.
+  int maxColour;
+  double meanColour;
+  double maxLuma;
+  double meanLuma;
+};
+
+// Everything lossless must match exactly. JPEG decoders may round the inverse transform and the
+// colour conversion differently: the full-resolution JPEG is held to 8 per sample. With halved
+// chroma (4:2:0) decoders also interpolate the colour planes differently (ImageMagick's
+// libjpeg-turbo by a triangle filter, IJG libjpeg 9 by DCT scaling, Windows by its own), which
+// moves colours by tens of levels at sharp colour edges while brightness stays put; that JPEG is
+// held to its luma and to a loose mean per sample, still enough to catch swapped channels, a
+// flipped or shifted picture. 16-bit samples may be cut to 8 bits by rounding or by truncation.
+const PictureCase kPictures[] = {
+    {"photo.jpg", 24, 8, 1.0, 8, 1.0},          // 4:4:4
+    {"photo420.jpg", 24, 255, 12.0, 24, 1.5},   // 4:2:0 chroma subsampling
+    {"opaque.png", 24, 0, 0, 0, 0},             // 8-bit RGB
+    {"alpha.png", 32, 0, 0, 0, 0},              // 8-bit RGBA, opacity from 0 to 255
+    {"deep.png", 32, 1, 1.0, 1, 1.0},           // 16-bit RGBA
+    {"palette.gif", 24, 0, 0, 0, 0},            // 64-colour palette
+    {"transparent.gif", 32, 0, 0, 0, 0},        // palette with a transparent entry
+    {"picture.tif", 24, 0, 0, 0, 0},            // uncompressed TIFF
+    {"icon.ico", 32, 0, 0, 0, 0},               // no signature of ours: found through the system's decoders
+};
+
+TEST_F(WicPlugin, DecodesEveryPictureLikeImageMagick) {
+  for (const PictureCase& c : kPictures) {
+    SCOPED_TRACE(c.file);
+    const std::string path = PictureFolder() + c.file;
+    const std::string reference = ReadAll(path + ".bgra");
+    ASSERT_EQ(reference.size(), std::size_t{kWidth} * kHeight * 4) << "missing reference decode";
+
+    EXPECT_NE(IsSupportedFile(path), 0);
+
+    char record[32];
+    std::memset(record, 0xCC, sizeof record);
+    PictureInfo* info = reinterpret_cast<PictureInfo*>(record);
+    ASSERT_EQ(getPictureInfo_(path.c_str(), 0, kOnDisk, info), 0);
+    EXPECT_EQ(info->left, 0);
+    EXPECT_EQ(info->top, 0);
+    EXPECT_EQ(info->width, kWidth);
+    EXPECT_EQ(info->height, kHeight);
+    EXPECT_GT(info->colorDepth, 0);
+    EXPECT_EQ(info->hInfo, nullptr);
+    for (std::size_t i = sizeof(PictureInfo); i < sizeof record; ++i) {
+      EXPECT_EQ(static_cast<unsigned char>(record[i]), 0xCC) << "written past the 26-byte record at " << i;
+    }
+
+    const Decoded d = DecodeFile(path);
+    ASSERT_EQ(d.result, 0);
+    ASSERT_TRUE(d.bothHandles);
+    ExpectPlainBitmap(d, c.bitCount, c.file);
+    if (d.header.biBitCount != 24 && d.header.biBitCount != 32) continue;
+    const Difference diff = Compare(AsTopDownBgra(d), reference);
+    EXPECT_LE(diff.maxColour, c.maxColour) << "worst at " << diff.worst;
+    EXPECT_LE(diff.meanColour, c.meanColour);
+    EXPECT_LE(diff.maxLuma, c.maxLuma);
+    EXPECT_LE(diff.meanLuma, c.meanLuma);
+    EXPECT_EQ(diff.maxAlpha, 0) << "alpha must be straight and exact";
+    if (d.header.biBitCount == 24) {
+      const DWORD stride = (kWidth * 3 + 3) / 4 * 4;
+      for (int y = 0; y < kHeight; ++y) {
+        EXPECT_EQ(d.pixels[y * stride + kWidth * 3], 0) << "row padding of row " << y;
+      }
+    }
+    std::printf("  %-16s %d bits; difference per sample max %d mean %.3f, luma max %.2f mean %.3f\n", c.file,
+                d.header.biBitCount, diff.maxColour, diff.meanColour, diff.maxLuma, diff.meanLuma);
+  }
+}
+
+TEST_F(WicPlugin, MemoryFormAndFileOffsetGiveTheSamePicture) {
+  bench::ScratchFolder scratch;
+  for (const PictureCase& c : kPictures) {
+    SCOPED_TRACE(c.file);
+    const std::string path = PictureFolder() + c.file;
+    const std::string bytes = ReadAll(path);
+    const Decoded fromFile = DecodeFile(path);
+    ASSERT_EQ(fromFile.result, 0);
+
+    const Decoded fromMemory = DecodeMemory(bytes);
+    ASSERT_EQ(fromMemory.result, 0);
+    EXPECT_EQ(std::memcmp(&fromMemory.header, &fromFile.header, sizeof fromFile.header), 0);
+    EXPECT_TRUE(fromMemory.pixels.substr(0, fromMemory.header.biSizeImage) ==
+                fromFile.pixels.substr(0, fromFile.header.biSizeImage));
+
+    PictureInfo info = {};
+    ASSERT_EQ(getPictureInfo_(bytes.data(), static_cast<LONG>(bytes.size()), kInMemory, &info), 0);
+    EXPECT_EQ(info.width, kWidth);
+    EXPECT_EQ(info.height, kHeight);
+
+    // The same picture embedded at an offset of a larger file.
+    const std::string embedding = std::string(777, 'x') + bytes + "trailing bytes";
+    scratch.WriteFile("embedded.bin", embedding);
+    ASSERT_EQ(getPictureInfo_((scratch / "embedded.bin").c_str(), 777, kOnDisk, &info), 0);
+    const Decoded fromOffset = DecodeFile(scratch / "embedded.bin", 777);
+    ASSERT_EQ(fromOffset.result, 0);
+    EXPECT_TRUE(fromOffset.pixels.substr(0, fromOffset.header.biSizeImage) ==
+                fromFile.pixels.substr(0, fromFile.header.biSizeImage));
+  }
+}
+
+// The host's paths are bytes in the system code page (Shift_JIS here); the plug-in opens them as
+// they are. "表" carries 0x5C, the backslash byte, as its second byte.
+TEST_F(WicPlugin, ReadsPicturesUnderJapaneseNames) {
+  bench::ScratchFolder scratch;
+  ASSERT_EQ(::GetACP(), 932u) << "the tests run with the Japanese code page";
+  scratch.MakeFolder("壁紙表");
+  const std::string path = scratch.Path() + "壁紙表\\写真表.jpg";
+  ASSERT_TRUE(::CopyFileA((PictureFolder() + "photo.jpg").c_str(), path.c_str(), FALSE));
+  EXPECT_NE(IsSupportedFile(path), 0);
+  PictureInfo info = {};
+  EXPECT_EQ(getPictureInfo_(path.c_str(), 0, kOnDisk, &info), 0);
+  const Decoded d = DecodeFile(path);
+  ASSERT_EQ(d.result, 0);
+  EXPECT_EQ(d.header.biWidth, kWidth);
+}
+
+TEST_F(WicPlugin, AnswersPluginInfo) {
+  char buffer[256];
+  EXPECT_EQ(getPluginInfo_(0, buffer, sizeof buffer), 4);
+  EXPECT_STREQ(buffer, "00IN");
+  EXPECT_GT(getPluginInfo_(1, buffer, sizeof buffer), 0);
+  ASSERT_GT(getPluginInfo_(2, buffer, sizeof buffer), 0);
+  for (const char* pattern : {"*.jpg", "*.jpeg", "*.png", "*.gif", "*.tif"}) {
+    EXPECT_NE(std::strstr(buffer, pattern), nullptr) << pattern << " in " << buffer;
+  }
+  EXPECT_GT(getPluginInfo_(3, buffer, sizeof buffer), 0);
+  EXPECT_EQ(getPluginInfo_(4, buffer, sizeof buffer), 0) << "no further pattern pair";
+  EXPECT_EQ(getPluginInfo_(-1, buffer, sizeof buffer), 0);
+
+  // A short buffer gets a cut, terminated text and nothing beyond it.
+  std::memset(buffer, '#', sizeof buffer);
+  EXPECT_EQ(getPluginInfo_(0, buffer, 3), 2);
+  EXPECT_STREQ(buffer, "00");
+  EXPECT_EQ(buffer[3], '#');
+
+  HLOCAL info = nullptr, bits = nullptr;
+  const std::string path = PictureFolder() + "photo.jpg";
+  EXPECT_EQ(getPreview_(path.c_str(), 0, kOnDisk, &info, &bits, nullptr, 0), -1);
+}
+
+// Files the plug-in cannot read: each must be declined by IsSupported or, when its signature
+// looks right, fail GetPictureInfo or GetPicture with an error code and no handles, so that the
+// changer goes on with the next plug-in.
+TEST_F(WicPlugin, DeclinesOrFailsOnWhatItCannotRead) {
+  bench::ScratchFolder scratch;
+  const std::string png = ReadAll(PictureFolder() + "alpha.png");
+  const std::string gif = ReadAll(PictureFolder() + "palette.gif");
+  const std::string jpeg = ReadAll(PictureFolder() + "photo.jpg");
+  std::string garbage;
+  for (int i = 0; i < 3000; ++i) garbage.push_back(static_cast<char>((i * 7919 + 13) % 251));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool mustBeDeclined;  // no signature at all: IsSupported itself must say no
+  } cases[] = {
+      {"notes.txt", "This is a plain text file.\r\nNot a picture.\r\n", true},
+      {"garbage.bmp", garbage, true},
+      {"empty.jpg", "", true},
+      {"half.png", png.substr(0, png.size() / 2), false},
+      {"header-only.png", png.substr(0, 33), false},  // signature and IHDR, no image data
+      {"broken.png", png.substr(0, 16) + garbage, false},
+      {"broken.gif", gif.substr(0, 13) + garbage, false},
+      {"half.jpg", jpeg.substr(0, jpeg.size() / 2), false},
+      {"broken.jpg", std::string("\xFF\xD8\xFF\xE0", 4) + garbage, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch.WriteFile(c.name, c.bytes);
+    const std::string path = scratch / c.name;
+    const int supported = IsSupportedFile(path);
+    if (c.mustBeDeclined) {
+      EXPECT_EQ(supported, 0);
+    }
+    if (supported == 0) continue;
+    PictureInfo info = {};
+    const int infoResult = getPictureInfo_(path.c_str(), 0, kOnDisk, &info);
+    const Decoded d = DecodeFile(path);
+    EXPECT_TRUE(infoResult != 0 || d.result != 0) << "info " << infoResult << ", picture " << d.result;
+    if (d.result != 0) {
+      EXPECT_GT(d.result, 0);
+      EXPECT_TRUE(d.noHandles);
+    }
+    const Decoded fromMemory = DecodeMemory(c.bytes);
+    EXPECT_EQ(fromMemory.result, d.result) << "the memory form fails alike";
+  }
+
+  // Garbage must not get through the in-memory form either, and must not crash it.
+  EXPECT_EQ(DecodeMemory(garbage).result, 2);
+  EXPECT_NE(DecodeMemory(std::string()).result, 0);
+  EXPECT_EQ(DecodeFile(scratch / "missing.jpg").result, 6);
+  EXPECT_NE(DecodeFile(PictureFolder() + "photo.jpg", 1 << 30).result, 0) << "offset beyond the end";
+  EXPECT_NE(DecodeFile(PictureFolder() + "photo.jpg", -5).result, 0) << "negative offset";
+}
+
+std::string Le16(unsigned v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
+std::string Le32(std::uint32_t v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
+
+// A BMP file whose headers claim a picture of the given size, followed by a few rows only.
+std::string ClaimedBitmap(std::int32_t width, std::int32_t height) {
+  const std::string rows(4096, '\x40');
+  std::string header = Le32(40) + Le32(static_cast<std::uint32_t>(width)) + Le32(static_cast<std::uint32_t>(height)) +
+                       Le16(1) + Le16(24) + Le32(0) + Le32(0) + Le32(2835) + Le32(2835) + Le32(0) + Le32(0);
+  return "BM" + Le32(static_cast<std::uint32_t>(14 + header.size() + rows.size())) + Le32(0) + Le32(14 + 40) + header +
+         rows;
+}
+
+TEST_F(WicPlugin, RefusesPicturesTooLargeToHold) {
+  bench::ScratchFolder scratch;
+  struct Case {
+    std::int32_t width, height;
+  } cases[] = {
+      {16385, 16384},   // just over 2^28 pixels
+      {70000, 70000},   // its 32-bit row block would overflow 32 bits
+      {65536, -65536},  // top-down rows
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const std::string bytes = ClaimedBitmap(c.width, c.height);
+    scratch.WriteFile("huge.bmp", bytes);
+    const std::string path = scratch / "huge.bmp";
+    PictureInfo info = {};
+    EXPECT_EQ(getPictureInfo_(path.c_str(), 0, kOnDisk, &info), 4);
+    const Decoded d = DecodeFile(path);
+    EXPECT_EQ(d.result, 4);
+    EXPECT_TRUE(d.noHandles);
+    EXPECT_EQ(DecodeMemory(bytes).result, 4);
+  }
+  // The same kind of file at a size it can hold is decoded, so the refusal is about the size.
+  scratch.WriteFile("small.bmp", ClaimedBitmap(16, 16));
+  EXPECT_EQ(DecodeFile(scratch / "small.bmp").result, 0);
+}
+
+// Records the progress calls; answers non-zero (abort) from the call numbered abortAt on.
+struct ProgressLog {
+  std::vector<std::pair<int, int>> calls;
+  int abortAt = -1;
+};
+int WINAPI RecordProgress(int done, int total, LONG data) {
+  ProgressLog* log = reinterpret_cast<ProgressLog*>(static_cast<UINT_PTR>(data));
+  log->calls.emplace_back(done, total);
+  return log->abortAt >= 0 && static_cast<int>(log->calls.size()) > log->abortAt ? 1 : 0;
+}
+
+TEST_F(WicPlugin, ReportsProgressAndStopsWhenAsked) {
+  const std::string path = PictureFolder() + "alpha.png";
+  ProgressLog log;
+  const LONG data = static_cast<LONG>(reinterpret_cast<UINT_PTR>(&log));
+  ASSERT_EQ(Decode(path.c_str(), 0, kOnDisk, RecordProgress, data).result, 0);
+  ASSERT_GE(log.calls.size(), 2u);
+  EXPECT_EQ(log.calls.front().first, 0);
+  EXPECT_EQ(log.calls.back().first, log.calls.back().second) << "the last call reports completion";
+  for (std::size_t i = 1; i < log.calls.size(); ++i) EXPECT_GE(log.calls[i].first, log.calls[i - 1].first);
+
+  for (int abortAt : {0, 1}) {
+    SCOPED_TRACE(abortAt);
+    ProgressLog stopping;
+    stopping.abortAt = abortAt;
+    const Decoded d = Decode(path.c_str(), 0, kOnDisk, RecordProgress,
+                             static_cast<LONG>(reinterpret_cast<UINT_PTR>(&stopping)));
+    EXPECT_EQ(d.result, 1);
+    EXPECT_TRUE(d.noHandles);
+    EXPECT_EQ(static_cast<int>(stopping.calls.size()), abortAt + 1) << "no call after the abort";
+  }
+}
+
+TEST_F(WicPlugin, IsSupportedReadsTheHeadItIsGiven) {
+  bench::ScratchFolder scratch;
+  const std::string jpeg = ReadAll(PictureFolder() + "photo.jpg");
+  const std::string text = "Just some words, no picture at all.";
+  // The head decides, not the name nor the file behind it.
+  EXPECT_NE(IsSupported(scratch / "no-such-file.txt", jpeg), 0);
+  EXPECT_EQ(IsSupported(PictureFolder() + "photo.jpg", text), 0);
+  struct Signature {
+    const char* name;
+    std::string bytes;
+    bool accepted;
+  } heads[] = {
+      {"JPEG", "\xFF\xD8\xFF\xE1", true},
+      {"PNG", "\x89PNG\r\n\x1A\n", true},
+      {"GIF87a", "GIF87a", true},
+      {"GIF89a", "GIF89a", true},
+      {"TIFF little-endian", std::string("II*\0", 4), true},
+      {"TIFF big-endian", std::string("MM\0*", 4), true},
+      {"zeros", std::string(16, '\0'), false},
+      {"PNG lookalike", "\x89PNX\r\n\x1A\n", false},
+  };
+  for (const Signature& s : heads) EXPECT_EQ(IsSupported("x", s.bytes) != 0, s.accepted) << s.name;
+
+  // The old form: a handle of the open file; its file position is left where it was.
+  scratch.WriteFile("photo.jpg", jpeg);
+  scratch.WriteFile("notes.txt", text);
+  for (const auto& [name, accepted] : {std::pair<const char*, bool>{"photo.jpg", true}, {"notes.txt", false}}) {
+    SCOPED_TRACE(name);
+    win::UniqueKernelHandle file(::CreateFileA((scratch / name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file.IsValid());
+    ASSERT_NE(::SetFilePointer(file.Get(), 5, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
+    std::string copy = scratch / name;
+    EXPECT_EQ(isSupported_(&copy[0], static_cast<DWORD>(reinterpret_cast<UINT_PTR>(file.Get()))) != 0, accepted);
+    EXPECT_EQ(::SetFilePointer(file.Get(), 0, nullptr, FILE_CURRENT), 5u);
+  }
+}
+
+// The plug-in initialises COM for each call and undoes exactly that: a thread without COM has
+// none afterwards, and a thread that runs COM keeps it.
+TEST_F(WicPlugin, LeavesTheCallersComAsItFoundIt) {
+  const std::string picture = PictureFolder() + "photo.jpg";
+  const std::string icon = PictureFolder() + "icon.ico";  // IsSupported asks the system's decoders
+  auto callEverything = [&] {
+    PictureInfo info = {};
+    const int supported = IsSupportedFile(icon);
+    const int infoResult = getPictureInfo_(picture.c_str(), 0, kOnDisk, &info);
+    const int pictureResult = DecodeFile(picture).result;
+    return supported != 0 && infoResult == 0 && pictureResult == 0;
+  };
+  struct Case {
+    const char* name;
+    bool initialise;
+    DWORD model;
+  } cases[] = {
+      {"no COM", false, 0},
+      {"single-threaded apartment", true, COINIT_APARTMENTTHREADED},
+      {"multithreaded apartment", true, COINIT_MULTITHREADED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool worked = false;
+    HRESULT before = E_FAIL, after = E_FAIL;
+    std::thread thread([&] {
+      if (c.initialise) before = ::CoInitializeEx(nullptr, c.model);
+      worked = callEverything();
+      // S_OK: COM was not running on the thread; S_FALSE: it still is.
+      after = ::CoInitializeEx(nullptr, c.initialise ? c.model : DWORD{COINIT_APARTMENTTHREADED});
+      if (SUCCEEDED(after)) ::CoUninitialize();
+      if (c.initialise && SUCCEEDED(before)) ::CoUninitialize();
+    });
+    thread.join();
+    EXPECT_TRUE(worked);
+    if (c.initialise) {
+      EXPECT_EQ(before, S_OK);
+      EXPECT_EQ(after, S_FALSE) << "the caller's COM was uninitialised";
+    } else {
+      EXPECT_EQ(after, S_OK) << "the plug-in left COM initialised";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zel

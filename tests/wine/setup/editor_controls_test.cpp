@@ -1,0 +1,96 @@
+// The editor's shared controls in this process: the spin set-up and the drop-enabled edit field.
+#include "setup/editor_controls.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <cstring>
+
+#include "setup/dialog_driver.h"
+
+namespace zel {
+namespace {
+
+constexpr int kFieldId = 100;
+constexpr int kSpinId = 101;
+
+// A hidden window holding one edit field and one up-down control, as a dialog would.
+class ControlHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_UPDOWN_CLASS};
+    ASSERT_TRUE(::InitCommonControlsEx(&controls));
+    host_ = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(host_, nullptr);
+    field_ = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | ES_AUTOHSCROLL, 10, 10, 200, 20, host_,
+                               reinterpret_cast<HMENU>(kFieldId), nullptr, nullptr);
+    spin_ = ::CreateWindowExA(0, UPDOWN_CLASSA, "", WS_CHILD | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS,
+                              220, 10, 16, 20, host_, reinterpret_cast<HMENU>(kSpinId), nullptr, nullptr);
+    ASSERT_NE(field_, nullptr);
+    ASSERT_NE(spin_, nullptr);
+  }
+  void TearDown() override { ::DestroyWindow(host_); }
+
+  HWND host_ = nullptr;
+  HWND field_ = nullptr;
+  HWND spin_ = nullptr;
+};
+
+using BuddySpin = ControlHost;
+
+TEST_F(BuddySpin, SetUpGivesRangePositionAndBuddyText) {
+  CBuddySpin spin;
+  ASSERT_TRUE(spin.Attach(host_, kSpinId));
+  spin.SetUp(200, 9999, 1500, field_, 10);
+  EXPECT_EQ(bench::WindowText(field_), "1500");  // no thousands separator
+  EXPECT_EQ(spin.GetPos(), 1500);
+  EXPECT_EQ(::SendMessageA(spin_, UDM_GETRANGE, 0, 0), MAKELONG(9999, 200));
+  EXPECT_EQ(::SendMessageA(spin_, UDM_GETBUDDY, 0, 0), reinterpret_cast<LRESULT>(field_));
+  EXPECT_EQ(::SendMessageA(spin_, UDM_GETBASE, 0, 0), 10);
+
+  // A value from the file outside the range is shown as it is.
+  spin.SetUp(200, 9999, 50, field_, 10);
+  EXPECT_EQ(bench::WindowText(field_), "50");
+
+  // The spin's arrows move the value within the range and write it into the buddy.
+  spin.SetUp(1, 100, 100, field_, 10);
+  ::SendMessageA(spin_, WM_KEYDOWN, VK_UP, 0);
+  EXPECT_EQ(spin.GetPos(), 100);
+  ::SendMessageA(spin_, WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(spin.GetPos(), 99);
+  EXPECT_EQ(bench::WindowText(field_), "99");
+}
+
+using DropEdit = ControlHost;
+
+// A drop of files as the shell hands it over: a DROPFILES header and NUL-separated ANSI paths.
+HDROP MakeDrop(const std::vector<std::string>& paths) {
+  std::string names;
+  for (const std::string& path : paths) names += path + '\0';
+  names += '\0';
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + names.size());
+  auto* header = static_cast<DROPFILES*>(::GlobalLock(memory));
+  header->pFiles = sizeof(DROPFILES);
+  header->fWide = FALSE;
+  std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), names.data(), names.size());
+  ::GlobalUnlock(memory);
+  return static_cast<HDROP>(memory);
+}
+
+TEST_F(DropEdit, FirstOfSeveralDroppedFilesReplacesTheText) {
+  CDropEdit edit;
+  ASSERT_TRUE(edit.Attach(host_, kFieldId));
+  EXPECT_TRUE(::GetWindowLongA(field_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+  ::SetWindowTextA(field_, "C:\\old.bmp");
+  ::SendMessageA(field_, WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(MakeDrop({"C:\\壁紙\\表.bmp", "C:\\b.bmp", "C:\\c.bmp"})), 0);
+  EXPECT_EQ(edit.Text(), "C:\\壁紙\\表.bmp");
+  // Other messages still reach the edit control itself.
+  ::SendMessageA(field_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("typed"));
+  EXPECT_EQ(edit.Text(), "typed");
+}
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,548 @@
+// The settings editor ZEL_setup.exe as a user meets it: the real program runs in a scratch
+// installation folder and its main settings dialog is driven from here.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+#include <dlgs.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+
+#include "setup/dialog_driver.h"
+#include "support/bench.h"
+#include "win/named_objects.h"
+
+namespace zel {
+namespace {
+
+constexpr const char kCaption[] = "Zelmora 動作設定";
+
+// The settings file's fields in file order.
+struct SettingsFile {
+  std::int32_t stamp = 0;
+  std::int32_t position = 2;
+  std::int32_t interval = 500;
+  std::int32_t brightness = 100;
+  std::int32_t reserved = 0;
+  std::int32_t shutdownBase = 0;
+  std::int32_t mode = 0;
+  std::string baseWallpaper;
+  std::string workFolder;
+  std::string pluginFolder;
+
+  std::string Bytes() const {
+    std::string bytes;
+    for (std::int32_t value : {stamp, position, interval, brightness, reserved, shutdownBase, mode}) {
+      bytes += bench::Int32Bytes(value);
+    }
+    return bytes + baseWallpaper + "\n" + workFolder + "\n" + pluginFolder + "\n";
+  }
+
+  // False when bytes is not a whole settings file.
+  static bool Parse(const std::string& bytes, SettingsFile* file) {
+    if (bytes.size() < 28) return false;
+    std::int32_t* fields[] = {&file->stamp,    &file->position,     &file->interval, &file->brightness,
+                              &file->reserved, &file->shutdownBase, &file->mode};
+    for (int i = 0; i < 7; ++i) std::memcpy(fields[i], bytes.data() + 4 * i, 4);
+    std::size_t at = 28;
+    for (std::string* line : {&file->baseWallpaper, &file->workFolder, &file->pluginFolder}) {
+      const std::size_t end = bytes.find('\n', at);
+      if (end == std::string::npos) return false;
+      *line = bytes.substr(at, end - at);
+      at = end + 1;
+    }
+    return at == bytes.size();
+  }
+};
+
+SettingsFile NonDefaultSettings() {
+  SettingsFile file;
+  file.stamp = 12345;
+  file.position = 1;
+  file.interval = 750;
+  file.brightness = 80;
+  file.reserved = 77;
+  file.shutdownBase = 1;
+  file.mode = 1;
+  file.baseWallpaper = "D:\\壁紙\\base.bmp";
+  file.workFolder = "D:\\work\\";
+  file.pluginFolder = "D:\\spi\\";
+  return file;
+}
+
+class SettingsEditor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The mutex of an editor of an earlier test outlives its process for a moment; an editor
+    // started while it is there would take itself for a second copy.
+    ASSERT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kEditorMutexName); }, 15000));
+    ASSERT_TRUE(bench::DialogsWithCaption(kCaption).empty()) << "an editor of an earlier test is still open";
+    scratch_.CopyProgram("ZEL_setup.exe");
+  }
+
+  std::string SettingsPath() const { return scratch_ / bench::UserFile("zel_set.dat"); }
+  void WriteSettings(const SettingsFile& file) const {
+    scratch_.WriteFile(bench::UserFile("zel_set.dat"), file.Bytes());
+  }
+  std::string SettingsBytes() const { return scratch_.ReadFile(bench::UserFile("zel_set.dat")); }
+
+  // Starts the editor and waits for its dialog.
+  void StartEditor() {
+    editor_ = bench::Start(scratch_ / "ZEL_setup.exe", scratch_.Path());
+    ASSERT_TRUE(editor_.IsValid());
+    dialog_ = bench::WaitForDialog(kCaption);
+    ASSERT_NE(dialog_, nullptr) << "the settings dialog did not open";
+  }
+  // The dialog closes and the program ends.
+  void ExpectEditorEnds() {
+    EXPECT_TRUE(bench::WaitUntilHidden(dialog_)) << "the dialog stays open";
+    EXPECT_EQ(editor_.Wait(15000), 0) << "the editor did not end";
+  }
+
+  HWND Item(int id) const { return ::GetDlgItem(dialog_, id); }
+  std::string Text(int id) const { return bench::WindowText(Item(id)); }
+  void Type(int id, const std::string& text) const { bench::SetWindowText(Item(id), text); }
+  void Click(int id) const { bench::Click(Item(id)); }
+  bool IsChecked(int id) const { return ::SendMessageW(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+  // Waits until a control shows text; false when it does not within a few seconds.
+  bool WaitForText(int id, const std::string& text) const {
+    return bench::WaitUntil([&] { return Text(id) == text; }, 10000);
+  }
+
+  bench::ScratchFolder scratch_;
+  bench::Process editor_;
+  HWND dialog_ = nullptr;
+};
+
+constexpr const char kPositionHelp[] =
+    "壁紙を表示する際の形式を、\n"
+    "　”中央”、”並べる”、”画面の大きさにあわせる”\n"
+    "から選択します。\n"
+    "\n"
+    "初期値は”画面の大きさにあわせる”です。";
+constexpr const char kIntervalHelp[] =
+    "表示状態を監視する間隔（単位：msec）を\n"
+    "　”200～9999”の範囲で指定します。\n"
+    "\n"
+    "初期値は”500”です。";
+constexpr const char kBaseWallpaperHelp[] =
+    "その日の壁紙が見つからなかった場合に\n"
+    "代わりに表示する壁紙を指定します。\n"
+    "\n"
+    "初期値はインストールフォルダの”data\\common.bmp”です。";
+
+TEST_F(SettingsEditor, DialogHasItsControlsInTabOrderWithTheirTextsAndPlaces) {
+  // Put the mouse somewhere known first: a display nobody has touched may not have told Wine
+  // where its pointer is yet.
+  ASSERT_TRUE(::SetCursorPos(430, 370));
+  StartEditor();
+  EXPECT_EQ(bench::WindowText(dialog_), kCaption);
+  const LONG style = ::GetWindowLongA(dialog_, GWL_STYLE);
+  const LONG exStyle = ::GetWindowLongA(dialog_, GWL_EXSTYLE);
+  EXPECT_TRUE(style & WS_SYSMENU);
+  EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+  EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
+  EXPECT_TRUE(exStyle & WS_EX_APPWINDOW);
+  // Opened centred on the mouse.
+  RECT frame;
+  ::GetWindowRect(dialog_, &frame);
+  POINT mouse;
+  ::GetCursorPos(&mouse);
+  EXPECT_NEAR((frame.left + frame.right) / 2, mouse.x, 2);
+  EXPECT_NEAR((frame.top + frame.bottom) / 2, mouse.y, 2);
+  const LRESULT defaultId = ::SendMessageW(dialog_, DM_GETDEFID, 0, 0);
+  EXPECT_EQ(HIWORD(defaultId), DC_HASDEFID);
+  EXPECT_EQ(LOWORD(defaultId), IDCANCEL);  // Enter means 取り消し
+
+  const struct {
+    int id;
+    const char* kind;
+    const char* text;  // null: not compared (fields filled from the record)
+    int x, y, w, h;
+  } table[] = {
+      {-1, "Static", "壁紙表示位置：", 11, 19, 62, 12},
+      {1004, "ComboBox", nullptr, 78, 19, 137, 0},
+      {-1, "Static", "チェック間隔(msec)：", 11, 35, 62, 12},
+      {1006, "Edit", nullptr, 78, 35, 18, 12},
+      {1005, "msctls_updown32", nullptr, 98, 35, 9, 12},
+      {-1, "Static", "輝度(％）：", 136, 35, 46, 12},
+      {1011, "Edit", nullptr, 186, 35, 18, 12},
+      {1012, "msctls_updown32", nullptr, 207, 35, 9, 12},
+      {-1, "Static", "基本の壁紙：", 11, 51, 62, 12},
+      {1017, "Edit", nullptr, 78, 51, 126, 12},
+      {1016, "Button", "...", 208, 51, 8, 12},
+      {1115, "Button", "シャットダウン／ログアウト時には基本の壁紙にする", 78, 70, 165, 10},
+      {1014, "Button", "基本設定を\n初期値に戻す", 224, 18, 50, 46},
+      {1019, "Button", "基本設定", 7, 7, 277, 80},
+      {1026, "Static", "作業フォルダ：", 11, 103, 62, 12},
+      {1021, "Edit", nullptr, 78, 103, 126, 12},
+      {1018, "Button", "...", 208, 103, 8, 12},
+      {1027, "Static", "プラグインフォルダ：", 11, 119, 62, 12},
+      {1022, "Edit", nullptr, 78, 119, 126, 12},
+      {1023, "Button", "...", 208, 119, 8, 12},
+      {1028, "Static", "変更モード：", 11, 135, 62, 12},
+      {1007, "ComboBox", nullptr, 78, 135, 107, 0},
+      {1024, "Button", "詳細", 188, 135, 28, 13},
+      {1025, "Button", "拡張設定を\n初期値に戻す", 224, 103, 50, 46},
+      {1020, "Button", "拡張設定", 7, 92, 277, 61},
+      {1015, "Static", nullptr, 10, 164, 270, 77},
+      {1013, "Button", "", 7, 156, 277, 90},
+      {1, "Button", "更新して閉じる", 7, 249, 50, 14},
+      {2, "Button", "取り消し", 60, 249, 32, 14},
+  };
+  const std::vector<HWND> children = bench::Children(dialog_);
+  ASSERT_EQ(children.size(), std::size(table));
+
+  // Pixels per dialog unit, from the frame of the basic group (277 x 80 units).
+  RECT group;
+  ::GetWindowRect(Item(1019), &group);
+  const double unitX = (group.right - group.left) / 277.0;
+  const double unitY = (group.bottom - group.top) / 80.0;
+  POINT origin = {0, 0};
+  ::ClientToScreen(dialog_, &origin);
+
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const auto& want = table[i];
+    SCOPED_TRACE(testing::Message() << "control " << i << " id " << want.id);
+    EXPECT_EQ(static_cast<short>(::GetDlgCtrlID(children[i])), want.id);
+    EXPECT_EQ(bench::ClassName(children[i]), want.kind);
+    if (want.text != nullptr) {
+      EXPECT_EQ(bench::WindowText(children[i]), want.text);
+    }
+    RECT r;
+    ::GetWindowRect(children[i], &r);
+    EXPECT_NEAR(r.left - origin.x, want.x * unitX, 2.0);
+    EXPECT_NEAR(r.top - origin.y, want.y * unitY, 2.0);
+    // Wine's up-down control gives itself a width of its own.
+    if (want.kind != std::string("msctls_updown32")) {
+      EXPECT_NEAR(r.right - r.left, want.w * unitX, 2.0);
+    }
+    if (want.h != 0) {  // lists are measured closed: their height is not the template's
+      EXPECT_NEAR(r.bottom - r.top, want.h * unitY, 2.0);
+    }
+  }
+  // The check interval and brightness fields take no typing, only their spins move them.
+  EXPECT_TRUE(::GetWindowLongA(Item(1006), GWL_STYLE) & ES_READONLY);
+  EXPECT_TRUE(::GetWindowLongA(Item(1011), GWL_STYLE) & ES_READONLY);
+  EXPECT_EQ(::SendMessageW(Item(1005), UDM_GETBUDDY, 0, 0), reinterpret_cast<LRESULT>(Item(1006)));
+  EXPECT_EQ(::SendMessageW(Item(1012), UDM_GETBUDDY, 0, 0), reinterpret_cast<LRESULT>(Item(1011)));
+  const LRESULT range = ::SendMessageW(Item(1005), UDM_GETRANGE, 0, 0);
+  EXPECT_EQ(static_cast<short>(HIWORD(range)), 200);
+  EXPECT_EQ(static_cast<short>(LOWORD(range)), 9999);
+  const LRESULT brightnessRange = ::SendMessageW(Item(1012), UDM_GETRANGE, 0, 0);
+  EXPECT_EQ(static_cast<short>(HIWORD(brightnessRange)), 1);
+  EXPECT_EQ(static_cast<short>(LOWORD(brightnessRange)), 100);
+
+  Click(IDCANCEL);
+  ExpectEditorEnds();
+}
+
+TEST_F(SettingsEditor, ShowsTheStoredSettings) {
+  WriteSettings(NonDefaultSettings());
+  StartEditor();
+  EXPECT_EQ(Text(1004), "並べる");
+  EXPECT_EQ(Text(1006), "750");
+  EXPECT_EQ(Text(1011), "80");
+  EXPECT_EQ(Text(1017), "D:\\壁紙\\base.bmp");
+  EXPECT_TRUE(IsChecked(1115));
+  EXPECT_EQ(Text(1021), "D:\\work\\");
+  EXPECT_EQ(Text(1022), "D:\\spi\\");
+  EXPECT_EQ(Text(1007), "日指定");  // stored mode 1 is the fourth item of the list
+  const char* const modes[] = {"日めくり（月日指定）", "曜日指定", "月指定", "日指定",
+                               "時指定",             "分指定",   "組み合わせ", "巡回"};
+  ASSERT_EQ(::SendMessageW(Item(1007), CB_GETCOUNT, 0, 0), 8);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(bench::ListItemText(Item(1007), i), modes[i]) << i;
+  const char* const positions[] = {"中央", "並べる", "画面の大きさにあわせる"};
+  ASSERT_EQ(::SendMessageW(Item(1004), CB_GETCOUNT, 0, 0), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(bench::ListItemText(Item(1004), i), positions[i]) << i;
+  Click(IDCANCEL);
+  ExpectEditorEnds();
+}
+
+TEST_F(SettingsEditor, StoredModeIsReadByItsLowFourBits) {
+  SettingsFile file = NonDefaultSettings();
+  file.mode = 19;  // low four bits 3: 月指定
+  file.position = 5;  // no item
+  WriteSettings(file);
+  StartEditor();
+  EXPECT_EQ(Text(1007), "月指定");
+  EXPECT_EQ(::SendMessageW(Item(1004), CB_GETCURSEL, 0, 0), CB_ERR);
+  Click(IDCANCEL);
+  ExpectEditorEnds();
+}
+
+TEST_F(SettingsEditor, UpdateStoresTheControlsWithANewStamp) {
+  WriteSettings(NonDefaultSettings());
+  scratch_.MakeFolder("壁紙表");
+  StartEditor();
+  bench::ChooseItem(dialog_, 1004, 0);                 // 中央
+  ::SendMessageW(Item(1005), UDM_SETPOS32, 0, 1234);
+  ::SendMessageW(Item(1012), UDM_SETPOS32, 0, 55);
+  Type(1017, "pics\\base.bmp");                       // relative: made a full path
+  Click(1115);                                         // unchecks the stored flag
+  Type(1021, "C:\\work");                              // no trailing backslash
+  Type(1022, scratch_ / "壁紙表");                     // 表 ends in the byte 0x5C
+  bench::ChooseItem(dialog_, 1007, 1);                 // 曜日指定
+  ASSERT_TRUE(bench::WaitUntil([&] { return !IsChecked(1115); }, 5000));
+  EXPECT_EQ(Text(1006), "1234");
+
+  const std::int32_t before = static_cast<std::int32_t>(std::time(nullptr));
+  Click(IDOK);
+  ExpectEditorEnds();
+  const std::int32_t after = static_cast<std::int32_t>(std::time(nullptr));
+
+  SettingsFile stored;
+  ASSERT_TRUE(SettingsFile::Parse(SettingsBytes(), &stored));
+  EXPECT_GE(stored.stamp, before);
+  EXPECT_LE(stored.stamp, after);
+  EXPECT_EQ(stored.position, 0);
+  EXPECT_EQ(stored.interval, 1234);
+  EXPECT_EQ(stored.brightness, 55);
+  EXPECT_EQ(stored.reserved, 77);  // as loaded
+  EXPECT_EQ(stored.shutdownBase, 0);
+  EXPECT_EQ(stored.mode, 2);
+  EXPECT_EQ(stored.baseWallpaper, scratch_ / "pics\\base.bmp");
+  EXPECT_EQ(stored.workFolder, "C:\\work\\");
+  EXPECT_EQ(stored.pluginFolder, scratch_ / "壁紙表\\");
+  EXPECT_FALSE(scratch_.Exists(bench::UserFile("zel_set.dat.new")));
+}
+
+TEST_F(SettingsEditor, ChoosingTheLastModesStoresTheirValues) {
+  const struct {
+    int index;
+    std::int32_t mode;
+  } cases[] = {{6, 6}, {7, 7}, {3, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    StartEditor();
+    bench::ChooseItem(dialog_, 1007, c.index);
+    Click(IDOK);
+    ExpectEditorEnds();
+    SettingsFile stored;
+    ASSERT_TRUE(SettingsFile::Parse(SettingsBytes(), &stored));
+    EXPECT_EQ(stored.mode, c.mode);
+    ASSERT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kEditorMutexName); }, 15000));
+  }
+}
+
+TEST_F(SettingsEditor, CancelEnterAndEscapeWriteNothing) {
+  enum class Way { kCancelButton, kEnterInAField, kEnterInAList, kEscape, kCloseBox };
+  for (Way way : {Way::kCancelButton, Way::kEnterInAField, Way::kEnterInAList, Way::kEscape, Way::kCloseBox}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    WriteSettings(NonDefaultSettings());
+    StartEditor();
+    Type(1017, "C:\\other.bmp");
+    Type(1021, "C:\\elsewhere");
+    bench::ChooseItem(dialog_, 1007, 7);
+    switch (way) {
+      case Way::kCancelButton:
+        Click(IDCANCEL);
+        break;
+      case Way::kEnterInAField:
+        bench::FocusControl(dialog_, Item(1017));
+        ASSERT_TRUE(WaitForText(1015, kBaseWallpaperHelp));
+        bench::PressKey(Item(1017), VK_RETURN);
+        break;
+      case Way::kEnterInAList:
+        bench::PressKey(Item(1004), VK_RETURN);  // the list has the focus when the dialog opens
+        break;
+      case Way::kEscape:
+        bench::PressKey(Item(1021), VK_ESCAPE);
+        break;
+      case Way::kCloseBox:
+        ::PostMessageA(dialog_, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    }
+    ExpectEditorEnds();
+    EXPECT_EQ(SettingsBytes(), NonDefaultSettings().Bytes());
+    EXPECT_FALSE(scratch_.Exists(bench::UserFile("zel_set.dat.new")));
+    ASSERT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kEditorMutexName); }, 15000));
+  }
+}
+
+TEST_F(SettingsEditor, WithoutASettingsFileTheDefaultsShowAndCancelCreatesNone) {
+  StartEditor();
+  EXPECT_EQ(Text(1004), "画面の大きさにあわせる");
+  EXPECT_EQ(Text(1006), "500");
+  EXPECT_EQ(Text(1011), "100");
+  EXPECT_EQ(Text(1017), scratch_ / "data\\common.bmp");
+  EXPECT_FALSE(IsChecked(1115));
+  EXPECT_EQ(Text(1021), scratch_.Path());
+  EXPECT_EQ(Text(1022), scratch_.Path());
+  EXPECT_EQ(Text(1007), "日めくり（月日指定）");
+  Click(IDCANCEL);
+  ExpectEditorEnds();
+  EXPECT_FALSE(scratch_.Exists(bench::UserFile("zel_set.dat")));
+}
+
+TEST_F(SettingsEditor, DefaultButtonsResetTheirGroupAndShowTheRecordAgain) {
+  WriteSettings(NonDefaultSettings());
+  StartEditor();
+  Type(1021, "D:\\typed");  // unsaved: the record still has D:\work\ .
+  Click(1014);
+  ASSERT_TRUE(WaitForText(1006, "500"));
+  EXPECT_EQ(Text(1004), "画面の大きさにあわせる");
+  EXPECT_EQ(Text(1011), "100");
+  EXPECT_EQ(Text(1017), scratch_ / "data\\common.bmp");
+  EXPECT_TRUE(IsChecked(1115));  // the shutdown flag is no part of the basic group
+  EXPECT_EQ(Text(1021), "D:\\work\\");
+  EXPECT_EQ(Text(1022), "D:\\spi\\");
+  EXPECT_EQ(Text(1007), "日指定");
+
+  Click(1025);
+  ASSERT_TRUE(WaitForText(1007, "日めくり（月日指定）"));
+  EXPECT_EQ(Text(1021), scratch_.Path());
+  EXPECT_EQ(Text(1022), scratch_.Path());
+  EXPECT_EQ(Text(1006), "500");
+
+  Click(IDOK);
+  ExpectEditorEnds();
+  SettingsFile stored;
+  ASSERT_TRUE(SettingsFile::Parse(SettingsBytes(), &stored));
+  EXPECT_EQ(stored.position, 2);
+  EXPECT_EQ(stored.interval, 500);
+  EXPECT_EQ(stored.brightness, 100);
+  EXPECT_EQ(stored.reserved, 0);
+  EXPECT_EQ(stored.shutdownBase, 1);
+  EXPECT_EQ(stored.baseWallpaper, scratch_ / "data\\common.bmp");
+  EXPECT_EQ(stored.workFolder, scratch_.Path());
+  EXPECT_EQ(stored.mode, 0);
+  EXPECT_NE(stored.stamp, 0);
+}
+
+TEST_F(SettingsEditor, HelpTextFollowsTheFocus) {
+  StartEditor();
+  // The display-position list has the focus from the start.
+  EXPECT_TRUE(WaitForText(1015, kPositionHelp));
+  bench::FocusControl(dialog_, Item(1006));
+  EXPECT_TRUE(WaitForText(1015, kIntervalHelp)) << Text(1015);
+  bench::FocusControl(dialog_, Item(1017));
+  EXPECT_TRUE(WaitForText(1015, kBaseWallpaperHelp)) << Text(1015);
+  bench::FocusControl(dialog_, Item(1115));  // a control without help text
+  EXPECT_TRUE(WaitForText(1015, "")) << Text(1015);
+  bench::FocusControl(dialog_, Item(1007));
+  EXPECT_TRUE(WaitForText(1015, "壁紙変更モードを指定します。\n\n初期値は”日めくり（月日指定）”です。"));
+  Click(IDCANCEL);
+  ExpectEditorEnds();
+}
+
+TEST_F(SettingsEditor, SecondEditorEndsAtOnceAndShowsNothing) {
+  StartEditor();
+  EXPECT_TRUE(win::MutexExists(kEditorMutexName));
+  bench::Process second = bench::Start(scratch_ / "ZEL_setup.exe", scratch_.Path());
+  ASSERT_TRUE(second.IsValid());
+  EXPECT_EQ(second.Wait(10000), 0) << "the second editor did not end";
+  EXPECT_EQ(bench::DialogsWithCaption(kCaption).size(), 1u);
+  EXPECT_TRUE(::IsWindowVisible(dialog_));
+  EXPECT_TRUE(win::MutexExists(kEditorMutexName));
+
+  Click(IDCANCEL);
+  ExpectEditorEnds();
+  EXPECT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kEditorMutexName); }, 15000))
+      << "the mutex outlives the editor";
+}
+
+TEST_F(SettingsEditor, WriteFailureIsReportedAndTheDialogStillCloses) {
+  // A folder in place of the settings file: it cannot be replaced by a file.
+  scratch_.MakeFolder(bench::UserFile("zel_set.dat"));
+  StartEditor();
+  Click(IDOK);
+  HWND box = bench::WaitForDialog("ZEL_setup");
+  ASSERT_NE(box, nullptr) << "no message";
+  EXPECT_EQ(::GetWindow(box, GW_OWNER), nullptr);
+  std::vector<std::string> texts;
+  int buttons = 0;
+  for (HWND child : bench::Children(box)) {
+    const std::string kind = bench::ClassName(child);
+    if (kind == "Static" && ::IsWindowVisible(child)) texts.push_back(bench::WindowText(child));
+    if (kind == "Button" && ::IsWindowVisible(child)) ++buttons;
+  }
+  EXPECT_EQ(buttons, 1);
+  const std::string expected = "設定データの書き込みに失敗しました。To[" + SettingsPath() + "]";
+  EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << "expected " << expected;
+  EXPECT_TRUE(::IsWindowVisible(dialog_));  // the dialog waits for the message to be answered
+  bench::Click(::GetDlgItem(box, IDOK));
+  ExpectEditorEnds();
+  EXPECT_TRUE(::GetFileAttributesA(SettingsPath().c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_FALSE(scratch_.Exists(bench::UserFile("zel_set.dat.new")));
+}
+
+TEST_F(SettingsEditor, SystemMenuCommandOpensTheAboutBox) {
+  StartEditor();
+  ::PostMessageA(dialog_, WM_SYSCOMMAND, 16, 0);
+  HWND about = bench::WaitForDialog("ZELのﾊﾞｰｼﾞｮﾝ情報");
+  ASSERT_NE(about, nullptr);
+  bool version = false;
+  for (HWND child : bench::Children(about)) version = version || bench::WindowText(child) == "ZEL Version 1.0";
+  EXPECT_TRUE(version);
+  bench::Click(::GetDlgItem(about, IDOK));
+  EXPECT_TRUE(bench::WaitUntilHidden(about));
+  EXPECT_TRUE(::IsWindowVisible(dialog_));
+  Click(IDCANCEL);
+  ExpectEditorEnds();
+}
+
+TEST_F(SettingsEditor, FolderChooserOpensOnTheFieldAndAddsTheBackslash) {
+  scratch_.MakeFolder("work");
+  StartEditor();
+  Type(1021, scratch_ / "work");
+  Click(1018);
+  HWND browser = bench::WaitForOwnedDialog(dialog_);
+  ASSERT_NE(browser, nullptr) << "no folder browser";
+  bool title = false;
+  for (HWND child : bench::Children(browser)) {
+    title = title || bench::WindowText(child) == "作業フォルダを指定してください。";
+  }
+  EXPECT_TRUE(title);
+  // The chooser selects the field's folder while it opens; give its tree a moment to settle.
+  ::Sleep(500);
+  ::PostMessageA(browser, WM_COMMAND, IDOK, 0);  // takes the folder selected at the start
+  EXPECT_TRUE(bench::WaitUntilHidden(browser));
+  EXPECT_TRUE(WaitForText(1021, scratch_ / "work\\")) << Text(1021);
+
+  // Cancelled: the field stays.
+  Type(1022, "C:\\keep");
+  Click(1023);
+  browser = bench::WaitForOwnedDialog(dialog_);
+  ASSERT_NE(browser, nullptr);
+  ::PostMessageA(browser, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(bench::WaitUntilHidden(browser));
+  EXPECT_EQ(Text(1022), "C:\\keep");
+  Click(IDCANCEL);
+  ExpectEditorEnds();
+}
+
+TEST_F(SettingsEditor, FileChooserTakesTheChosenFileAndKeepsTheCurrentFolder) {
+  scratch_.MakeFolder("pics");
+  scratch_.WriteFile("pics\\a.bmp", "BM");
+  StartEditor();
+  Type(1017, scratch_ / "pics\\");  // a folder: the chooser lists its *.bmp files
+  Click(1016);
+  HWND chooser = bench::WaitForOwnedDialog(dialog_);
+  ASSERT_NE(chooser, nullptr) << "no file chooser";
+  EXPECT_EQ(bench::WindowText(chooser), "ファイル選択");
+  // The file-name field (cmb13 of the explorer-style dialog) shows the wildcard, the folder list
+  // the folder; the user types a name there and confirms.
+  HWND nameField = ::GetDlgItem(chooser, cmb13);
+  ASSERT_NE(nameField, nullptr);
+  EXPECT_TRUE(bench::WaitUntil([&] { return bench::WindowText(nameField) == "*.bmp"; }, 10000))
+      << bench::WindowText(nameField);
+  EXPECT_EQ(bench::WindowText(::GetDlgItem(chooser, cmb2)), "pics");
+  bench::SetWindowText(nameField, "a.bmp");
+  ::PostMessageA(chooser, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(bench::WaitUntilHidden(chooser));
+  EXPECT_TRUE(WaitForText(1017, scratch_ / "pics\\a.bmp")) << Text(1017);
+
+  // A relative folder still resolves against the installation folder, not the chooser's.
+  Type(1021, "relative");
+  Click(IDOK);
+  ExpectEditorEnds();
+  SettingsFile stored;
+  ASSERT_TRUE(SettingsFile::Parse(SettingsBytes(), &stored));
+  EXPECT_EQ(stored.baseWallpaper, scratch_ / "pics\\a.bmp");
+  EXPECT_EQ(stored.workFolder, scratch_ / "relative\\");
+}
+
+}  // namespace
+}  // namespace zel
