@@ -7,6 +7,8 @@
 // which order, and that each was unloaded before the next was loaded.
 #include <windows.h>
 
+#include "win/susie_interface.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -24,16 +26,8 @@
 
 #define EXPORT extern "C" __declspec(dllexport)
 
-#pragma pack(push, 1)
-struct PictureInfo {
-  LONG left, top, width, height;
-  WORD x_density, y_density;
-  SHORT colorDepth;
-  HLOCAL hInfo;
-};
-#pragma pack(pop)
-
-typedef int(WINAPI* ProgressCallback)(int, int, LONG);
+using zel::susie::PictureInfo;
+using zel::susie::ProgressCallback;
 
 namespace {
 
