@@ -92,4 +92,5 @@ else
 fi
 kill "$explorer_pid" 2>/dev/null || true
 wait "$explorer_pid" 2>/dev/null || true
-echo "demo: screenshots are in $shots"
+"$convert" "$shots"/desktop-[1-4].png -resize 25% +append "$shots/loop.png" 2>/dev/null || true
+echo "demo: screenshots are in $shots (loop.png shows the four side by side)"

@@ -141,9 +141,11 @@ void PutSubBytePixel(std::uint8_t* row, std::uint32_t i, unsigned bits, unsigned
 }
 
 // Writes the row's w pixels in order at position 0 and mirrored after them (or the other way
-// round) into out, which is zero-filled.
-void DoubleRow(const std::uint8_t* in, std::uint8_t* out, std::uint32_t w, unsigned bitCount, bool mirrorFirst) {
+// round) into the outStride bytes at out, padding included. in and out do not overlap.
+void DoubleRow(const std::uint8_t* in, std::uint8_t* out, std::size_t outStride, std::uint32_t w, unsigned bitCount,
+               bool mirrorFirst) {
   if (bitCount < 8) {
+    std::memset(out, 0, outStride);
     for (std::uint32_t i = 0; i < w; ++i) {
       const unsigned v = GetSubBytePixel(in, i, bitCount);
       PutSubBytePixel(out, mirrorFirst ? w + i : i, bitCount, v);
@@ -175,6 +177,20 @@ void DoubleRow(const std::uint8_t* in, std::uint8_t* out, std::uint32_t w, unsig
       for (std::size_t i = 0; i < w; ++i, mirrored += 4, last -= 4) std::memcpy(mirrored, last, 4);
       break;
   }
+  std::memset(out + 2 * length, 0, outStride - 2 * length);
+}
+
+// The pixel block of the doubled picture: twice the image size, and at least the rows of the
+// doubled stride. 0 when the doubled picture does not fit the header's 32-bit fields or memory
+// (a block is at most PTRDIFF_MAX bytes; on 32-bit Windows that is below 4 GB).
+std::uint64_t DoubledBlockSize(const Layout& layout, std::uint32_t imageSize) {
+  const std::uint64_t width2 = 2ull * layout.width;
+  const std::uint64_t size2 = std::max<std::uint64_t>(2ull * imageSize, RowStride(width2, layout.bitCount) * layout.rows);
+  if (width2 > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) || size2 > kMax32 ||
+      size2 > static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max())) {
+    return 0;
+  }
+  return size2;
 }
 
 // The file's length, or -1.
@@ -232,24 +248,37 @@ bool CWallpaperConverter::IsBitmapFile(const std::string& path) {
 
 bool CWallpaperConverter::DoubleWidth(InMemoryBitmap& bitmap, int mirrorFirst) {
   Layout layout;
-  if (!ReadLayout(bitmap.info, &layout) || layout.IsRunLength()) return false;
-  const std::uint64_t width2 = 2ull * layout.width;
-  const std::uint64_t stride2 = RowStride(width2, layout.bitCount);
-  const std::uint64_t imageSize2 = 2ull * layout.imageSize;
-  const std::uint64_t size2 = std::max(imageSize2, stride2 * layout.rows);
-  if (width2 > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) || size2 > kMax32 ||
-      size2 > std::numeric_limits<std::size_t>::max() || layout.rowBytes > bitmap.pixels.size()) {
-    return false;
+  if (!ReadLayout(bitmap.info, &layout) || layout.IsRunLength() || layout.rowBytes > bitmap.pixels.size()) return false;
+  const std::uint64_t size2 = DoubledBlockSize(layout, layout.imageSize);
+  if (size2 == 0) return false;
+  const std::size_t stride = static_cast<std::size_t>(layout.stride);
+  const std::size_t stride2 = static_cast<std::size_t>(RowStride(2ull * layout.width, layout.bitCount));
+
+  // The rows are widened inside the block, from the last row to the first: row r moves from
+  // r x stride to r x stride2, which is never before it, so every row still to be read lies
+  // before what has been written. Only a row whose own new place overlaps it is read from a copy.
+  try {
+    bitmap.pixels.resize(std::max<std::size_t>(bitmap.pixels.size(), static_cast<std::size_t>(size2)));
+  } catch (const std::bad_alloc&) {
+    return false;  // the block is as it was
   }
-  std::vector<std::uint8_t> doubled(static_cast<std::size_t>(size2));
-  const std::uint8_t* in = bitmap.pixels.data();
-  std::uint8_t* out = doubled.data();
-  for (std::uint32_t row = 0; row < layout.rows; ++row, in += layout.stride, out += stride2) {
-    DoubleRow(in, out, layout.width, layout.bitCount, mirrorFirst == 1);
+  std::uint8_t* block = bitmap.pixels.data();
+  std::vector<std::uint8_t> rowCopy(stride);
+  for (std::size_t row = layout.rows; row-- > 0;) {
+    const std::uint8_t* in = block + row * stride;
+    std::uint8_t* out = block + row * stride2;
+    if (out < in + stride) {
+      std::memcpy(rowCopy.data(), in, stride);
+      in = rowCopy.data();
+    }
+    DoubleRow(in, out, stride2, layout.width, layout.bitCount, mirrorFirst == 1);
   }
-  bitmap.pixels.swap(doubled);
-  Put32(bitmap.info.data() + kWidthField, static_cast<std::uint32_t>(width2));
-  Put32(bitmap.info.data() + kImageSizeField, static_cast<std::uint32_t>(imageSize2));
+  const std::size_t rowsEnd = stride2 * layout.rows;
+  bitmap.pixels.resize(static_cast<std::size_t>(size2));
+  if (size2 > rowsEnd) std::memset(block + rowsEnd, 0, static_cast<std::size_t>(size2) - rowsEnd);
+
+  Put32(bitmap.info.data() + kWidthField, 2 * layout.width);
+  Put32(bitmap.info.data() + kImageSizeField, static_cast<std::uint32_t>(2ull * layout.imageSize));
   return true;
 }
 
@@ -275,6 +304,7 @@ void CWallpaperConverter::AdjustBrightness(InMemoryBitmap& bitmap, int percent) 
 int CWallpaperConverter::ConvertBitmap(const std::string& source, int doubling, int mirrorFirst, int percent) {
   try {
     InMemoryBitmap bitmap;
+    Layout layout;
     std::uint8_t fileHeader[kFileHeaderSize];
     std::uint64_t n = 0;  // the pixel bytes that will be written
     {
@@ -288,23 +318,29 @@ int CWallpaperConverter::ConvertBitmap(const std::string& source, int doubling, 
       const std::uint32_t pixelOffset = Get32(fileHeader + 10);
       if (pixelOffset < kFileHeaderSize + kInfoHeaderSize || pixelOffset > fileLength) return 0;
 
+      // The header must fit before the pixels and describe a picture the converter can hold.
       bitmap.info.resize(pixelOffset - kFileHeaderSize);
-      bitmap.pixels.resize(static_cast<std::size_t>(fileLength - pixelOffset));
-      // Bytes the file does not supply stay 0.
-      if (std::fread(bitmap.info.data(), 1, bitmap.info.size(), file) == bitmap.info.size()) {
-        std::fread(bitmap.pixels.data(), 1, bitmap.pixels.size(), file);
+      if (std::fread(bitmap.info.data(), 1, bitmap.info.size(), file) != bitmap.info.size() ||
+          !ReadLayout(bitmap.info, &layout)) {
+        return 0;
       }
-    }
+      // The pixel bytes the header describes must be there.
+      const std::size_t pixelBytes = static_cast<std::size_t>(fileLength - pixelOffset);
+      if (layout.imageSize == 0) {
+        layout.imageSize = static_cast<std::uint32_t>(layout.rowBytes);
+        Put32(bitmap.info.data() + kImageSizeField, layout.imageSize);
+      }
+      n = layout.imageSize;
+      if (n > pixelBytes || (!layout.IsRunLength() && layout.rowBytes > pixelBytes)) return 0;
 
-    // The header must fit before the pixels and describe a picture whose pixel bytes are there.
-    Layout layout;
-    if (!ReadLayout(bitmap.info, &layout)) return 0;
-    if (layout.imageSize == 0) {
-      layout.imageSize = static_cast<std::uint32_t>(layout.rowBytes);
-      Put32(bitmap.info.data() + kImageSizeField, layout.imageSize);
+      // With room for the doubled rows from the start, doubling needs no second block.
+      if (doubling == 1 && !layout.IsRunLength()) {
+        bitmap.pixels.reserve(std::max<std::size_t>(pixelBytes, static_cast<std::size_t>(DoubledBlockSize(layout, layout.imageSize))));
+      }
+      bitmap.pixels.resize(pixelBytes);
+      const std::size_t got = std::fread(bitmap.pixels.data(), 1, pixelBytes, file);
+      if (got < pixelBytes) std::memset(bitmap.pixels.data() + got, 0, pixelBytes - got);  // not supplied: 0
     }
-    n = layout.imageSize;
-    if (n > bitmap.pixels.size() || (!layout.IsRunLength() && layout.rowBytes > bitmap.pixels.size())) return 0;
 
     if (doubling == 1) {
       if (!DoubleWidth(bitmap, mirrorFirst)) return 0;

@@ -5,7 +5,8 @@
 //
 // windows.h defines GetTempPath as a macro (GetTempPathA). Windows files include <windows.h>
 // before this header, so the macro is removed here once and the member keeps its own name in
-// every file; call the platform function as GetTempPathA.
+// every file; call the platform function as GetTempPathA. Where windows.h comes after this
+// header after all, its macro turns calls into GetTempPathA, which the class answers too.
 #pragma once
 
 #ifdef GetTempPath
@@ -14,7 +15,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace zel {
@@ -27,11 +31,35 @@ constexpr const char kTempWallpaperName[] = "zelWP_TMP.bmp";
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::size_t kInfoHeaderSize = 40;  // the smallest information header the converter reads
 
+// An allocator whose blocks are not zeroed when they grow. The pixel block is tens of megabytes
+// for a large wallpaper and every byte of it is filled from the file or by doubling, so zeroing
+// it first would only cost time; the converter zeroes the bytes it does not fill itself.
+template <typename T>
+struct UninitialisedAllocator {
+  using value_type = T;
+  UninitialisedAllocator() = default;
+  template <typename U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
+  void deallocate(T* p, std::size_t n) noexcept { std::allocator<T>().deallocate(p, n); }
+  template <typename U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible<U>::value) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  friend bool operator==(const UninitialisedAllocator&, const UninitialisedAllocator&) { return true; }
+  friend bool operator!=(const UninitialisedAllocator&, const UninitialisedAllocator&) { return false; }
+};
+
 // A picture in memory: the information block (the information header, then the colour table or
-// the bit-field masks) and the pixel block (the rows, each padded to 4 bytes).
+// the bit-field masks) and the pixel block (the rows, each padded to 4 bytes). Bytes that the
+// file does not supply, row padding and the bytes after the rows are 0.
 struct InMemoryBitmap {
   std::vector<std::uint8_t> info;
-  std::vector<std::uint8_t> pixels;
+  std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> pixels;
 };
 
 // A block of bytes the converter only reads, with the number of bytes it really holds.
@@ -53,6 +81,9 @@ class CWallpaperConverter {
   // Stores the full path of name as the temporary bitmap path.
   void SetTempPath(const std::string& name);
   std::string GetTempPath() const { return m_strTempPath; }
+#ifdef _WIN32
+  std::string GetTempPathA() const { return m_strTempPath; }  // GetTempPath behind the macro
+#endif
 
   // True when the extension of the path's file name (after its last dot) is "bmp" in any case.
   static bool IsBitmapFile(const std::string& path);
@@ -79,8 +110,9 @@ class CWallpaperConverter {
   void ResolvePicture(std::string& picture, const std::string& baseWallpaper);
 
   // Steps of ConvertBitmap, each in place on the picture. DoubleWidth makes every row the row
-  // followed by its mirror image (or the mirror image first); false, with the picture unchanged,
-  // when it cannot be doubled (compressed pixels, missing rows, sizes too large).
+  // followed by its mirror image (or the mirror image first), widening the rows inside the pixel
+  // block; false, with the picture unchanged, when it cannot be doubled (compressed pixels,
+  // missing rows, sizes too large).
   bool DoubleWidth(InMemoryBitmap& bitmap, int mirrorFirst);
   // Scales the colours by percent: the pixel bytes at 24 bits, the colour table otherwise.
   // 0 and 100 change nothing; results are clamped to 0..255.

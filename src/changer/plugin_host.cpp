@@ -10,6 +10,7 @@
 #include "changer/converter.h"
 #include "shared/file_list.h"
 #include "shared/system.h"
+#include "win/susie_interface.h"
 #include "win/unique_handle.h"
 
 namespace zel {
@@ -18,26 +19,10 @@ namespace {
 
 static_assert(sizeof(void*) == 4, "Susie plug-ins (*.spi) are 32-bit libraries");
 
-// The picture-information record of the plug-in interface, byte-packed as the plug-ins expect.
-#pragma pack(push, 1)
-struct PictureInfo {
-  LONG left;
-  LONG top;
-  LONG width;
-  LONG height;
-  WORD xDensity;
-  WORD yDensity;
-  SHORT colorDepth;
-  HLOCAL hInfo;  // text embedded in the picture, or null; the caller frees it
-};
-#pragma pack(pop)
-static_assert(sizeof(PictureInfo) == 26, "PictureInfo is 26 bytes");
-
-using ProgressCallback = int(WINAPI*)(int nNum, int nDenom, LONG lData);
-using IsSupportedProc = int(WINAPI*)(LPSTR filename, DWORD dw);
-using GetPictureInfoProc = int(WINAPI*)(LPSTR buf, LONG len, unsigned int flag, PictureInfo* info);
-using GetPictureProc = int(WINAPI*)(LPSTR buf, LONG len, unsigned int flag, HLOCAL* hInfo, HLOCAL* hBm,
-                                    ProgressCallback progress, LONG lData);
+using susie::GetPictureInfoProc;
+using susie::GetPictureProc;
+using susie::IsSupportedProc;
+using susie::PictureInfo;
 
 constexpr std::size_t kFileHeadSize = 2048;
 constexpr unsigned int kFromFile = 0;  // the first argument names a file on disk

@@ -13,28 +13,15 @@
 #include <cstring>
 
 #include "plugin/picture_format.h"
+#include "win/susie_interface.h"
 
 namespace {
 
 using zel::plugin::RowLayout;
 using zel::plugin::Signature;
 
-// The record GetPictureInfo fills, byte-packed as the interface lays it out.
-#pragma pack(push, 1)
-struct PictureInfo {
-  LONG left;
-  LONG top;
-  LONG width;
-  LONG height;
-  WORD x_density;
-  WORD y_density;
-  SHORT colorDepth;
-  HLOCAL hInfo;
-};
-#pragma pack(pop)
-static_assert(sizeof(PictureInfo) == 26, "PictureInfo must be packed to 26 bytes");
-
-using ProgressCallback = int(WINAPI*)(int nNum, int nDenom, LONG lData);
+using zel::susie::PictureInfo;
+using zel::susie::ProgressCallback;
 
 // Results of the picture calls.
 constexpr int kSuccess = 0;

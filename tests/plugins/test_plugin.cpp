@@ -7,6 +7,8 @@
 // which order, and that each was unloaded before the next was loaded.
 #include <windows.h>
 
+#include "win/susie_interface.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -16,6 +18,7 @@
 #define ZTP_NO_GETPICTURE 4  // accepts every file, but has no GetPicture
 #define ZTP_BAD_BITS 5       // accepts ZTP1 and hands back a 2-bit header
 #define ZTP_SHORT 6          // accepts ZTP1; its header claims more rows than the pixel handle holds
+#define ZTP_ANY 7            // accepts every file; anything but ZTP1 comes back as one magenta pixel
 
 #ifndef ZTP_BEHAVIOUR
 #error ZTP_BEHAVIOUR must name the behaviour of the plug-in
@@ -23,16 +26,8 @@
 
 #define EXPORT extern "C" __declspec(dllexport)
 
-#pragma pack(push, 1)
-struct PictureInfo {
-  LONG left, top, width, height;
-  WORD x_density, y_density;
-  SHORT colorDepth;
-  HLOCAL hInfo;
-};
-#pragma pack(pop)
-
-typedef int(WINAPI* ProgressCallback)(int, int, LONG);
+using zel::susie::PictureInfo;
+using zel::susie::ProgressCallback;
 
 namespace {
 
@@ -93,6 +88,15 @@ struct ZtpPicture {
 };
 
 bool ParseZtp(const FileBytes& file, ZtpPicture* picture) {
+#if ZTP_BEHAVIOUR == ZTP_ANY
+  static const unsigned char kMagenta[3] = {0xFF, 0x00, 0xFF};  // blue, green, red
+  if (file.size < 12 || !IsZtp(file.data)) {
+    picture->width = 1;
+    picture->height = 1;
+    picture->pixels = kMagenta;
+    return true;
+  }
+#endif
   if (file.size < 12 || !IsZtp(file.data)) return false;
   picture->width = Int32At(file.data + 4);
   picture->height = Int32At(file.data + 8);
@@ -136,7 +140,7 @@ EXPORT int WINAPI IsSupported(LPSTR filename, DWORD dw) {
   Log(same ? "IsSupported head-ok" : "IsSupported head-bad");
 #if ZTP_BEHAVIOUR == ZTP_DECLINE
   return 0;
-#elif ZTP_BEHAVIOUR == ZTP_NO_GETPICTURE
+#elif ZTP_BEHAVIOUR == ZTP_NO_GETPICTURE || ZTP_BEHAVIOUR == ZTP_ANY
   return 1;
 #else
   return IsZtp(head) ? 1 : 0;

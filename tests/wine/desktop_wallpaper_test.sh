@@ -13,7 +13,18 @@ done
 zel_wine_prefix_ready || exit 1
 
 scratch=$(mktemp -d /tmp/zel-desktop.XXXXXX)
-trap 'wine "$scratch/ZEL_STOP.exe" >/dev/null 2>&1 </dev/null; sleep 2; kill $explorer 2>/dev/null; rm -rf "$scratch"' EXIT
+# The virtual desktop leaves its size as the monitor's for every later program of the prefix, so the
+# prefix's server is started afresh at the end.
+cleanup() {
+  wine "$scratch/ZEL_STOP.exe" >/dev/null 2>&1 </dev/null
+  sleep 2
+  kill $explorer 2>/dev/null
+  wineserver -k 2>/dev/null
+  wineserver -w 2>/dev/null
+  wineserver -p 2>/dev/null
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
 cp "$bin/ZEL.exe" "$bin/ZEL_STOP.exe" "$scratch/"
 win=$(winepath -w "$scratch" 2>/dev/null)
 

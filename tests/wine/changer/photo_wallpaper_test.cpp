@@ -66,7 +66,8 @@ class PhotoWallpaper : public ::testing::Test {
   ASSERT_TRUE(bench::WaitUntil([] { return bench::ReadUserRegistryString(kDesktop, "WallPaper") != kSentinel; },
                                15 * kSeconds));
   EXPECT_EQ(bench::ReadUserRegistryString(kDesktop, "WallPaper"), scratch_ / "zelWP_TMP.bmp");
-  EXPECT_FALSE(scratch_.Exists("aaa.bmp"));
+  // The plug-in output bitmap goes right after the desktop values are written.
+  EXPECT_TRUE(bench::WaitUntil([&] { return !scratch_.Exists("aaa.bmp"); }, 5 * kSeconds));
 
   const std::string bitmap = scratch_.ReadFile("zelWP_TMP.bmp");
   int width = 0, height = 0;
@@ -90,6 +91,56 @@ class PhotoWallpaper : public ::testing::Test {
   EXPECT_LE(worst, tolerance);
   }
 };
+
+// Copies ztp_any.spi (accepts every picture) into folder under the first name that the folder's
+// listing returns before (userFirst) or after zel_wic.spi; the name, or empty when none did.
+std::string PlaceUserPlugIn(const std::string& folder, bool userFirst) {
+  for (int n = 0; n < 40; ++n) {
+    // Names from both ends of the alphabet, since a listing may be sorted or hashed.
+    const std::string name = (n % 2 ? "zz_user" : "a_user") + std::to_string(n) + ".spi";
+    ::CopyFileA((bench::BinFolder() + "testplugins\\ztp_any.spi").c_str(), (folder + name).c_str(), FALSE);
+    WIN32_FIND_DATAA data;
+    HANDLE find = ::FindFirstFileA((folder + "*.spi").c_str(), &data);
+    const bool first = find != INVALID_HANDLE_VALUE && name == data.cFileName;
+    if (find != INVALID_HANDLE_VALUE) ::FindClose(find);
+    if (first == userFirst) return name;
+    ::DeleteFileA((folder + name).c_str());
+  }
+  return std::string();
+}
+
+TEST_F(PhotoWallpaper, PlugInListedFirstDecodesWhetherOursOrTheUsers) {
+  for (bool userFirst : {true, false}) {
+    SCOPED_TRACE(userFirst ? "the user's plug-in first" : "the bundled plug-in first");
+    bench::ScratchFolder folder;
+    folder.CopyProgram("ZEL.exe");
+    folder.CopyProgram("ZEL_STOP.exe");
+    folder.MakeFolder("spi");
+    ASSERT_TRUE(::CopyFileA((bench::BinFolder() + "plugins\\zel_wic.spi").c_str(), (folder / "spi\\zel_wic.spi").c_str(), FALSE));
+    ASSERT_FALSE(PlaceUserPlugIn(folder / "spi\\", userFirst).empty());
+    ASSERT_TRUE(::CopyFileA(TestPicture("photo.jpg").c_str(), (folder / "photo.jpg").c_str(), FALSE));
+    bench::SettingsFile settings;
+    settings.baseWallpaper = folder / "photo.jpg";
+    settings.workFolder = folder.Path();
+    settings.pluginFolder = folder / "spi\\";
+    folder.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
+    ASSERT_TRUE(win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel));
+    bench::Process changer = bench::Start(folder / "ZEL.exe", folder.Path());
+    ASSERT_TRUE(bench::WaitUntil([] { return bench::ReadUserRegistryString(kDesktop, "WallPaper") != kSentinel; },
+                                 15 * kSeconds));
+    int width = 0;
+    const std::int64_t pixel = bench::BmpPixel(folder.ReadFile("zelWP_TMP.bmp"), 0, 0, &width);
+    if (userFirst) {
+      EXPECT_EQ(width, 1);
+      EXPECT_EQ(pixel, 0xFF00FF);
+    } else {
+      EXPECT_EQ(width, 37);
+    }
+    bench::Start(folder / "ZEL_STOP.exe", folder.Path()).Wait(10 * kSeconds);
+    EXPECT_EQ(changer.Wait(15 * kSeconds), 0);
+    EXPECT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kChangerMutexName); }, 10 * kSeconds));
+  }
+}
 
 // A JPEG may differ a little between two decoders; PNG and GIF must match exactly.
 TEST_F(PhotoWallpaper, JpegIsInstalledWithImageMagicksPixels) { InstallAndCompare("photo.jpg", 8); }

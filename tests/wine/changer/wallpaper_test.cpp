@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "changer/main_frame.h"
+#include "setup/dialog_driver.h"
 #include "support/bench.h"
 #include "win/named_objects.h"
 #include "win/unique_handle.h"
@@ -163,7 +164,8 @@ TEST_F(ChangerWallpaper, PictureDecodedByAPlugInIsInstalledAndItsBitmapRemoved) 
   EXPECT_EQ(bench::BmpPixel(bitmap, 0, 0, &width), static_cast<std::int64_t>(kGreen));
   EXPECT_EQ(width, 4);
   EXPECT_EQ(bench::BmpPixel(bitmap, 3, 0), static_cast<std::int64_t>(kGreen));
-  EXPECT_FALSE(scratch_.Exists("work\\aaa.bmp"));
+  // The plug-in output bitmap goes right after the desktop values are written.
+  EXPECT_TRUE(bench::WaitUntil([&] { return !scratch_.Exists("work\\aaa.bmp"); }, 5 * kSeconds));
 }
 
 TEST_F(ChangerWallpaper, PictureNoPlugInReadsFallsBackToTheBaseWallpaper) {
@@ -235,6 +237,23 @@ TEST_F(ChangerWallpaper, EditorEndingLetsTheChangerInstall) {
   EXPECT_EQ(Registry("WallPaper"), kSentinel);
   editor.Reset();
   EXPECT_TRUE(bench::WaitUntil([] { return Registry("WallPaper") != kSentinel; }, 5 * kSeconds));
+}
+
+TEST_F(ChangerWallpaper, RealEditorPausesTheChangerUntilItIsClosed) {
+  scratch_.CopyProgram("ZEL_setup.exe");
+  bench::Process editor = bench::Start(scratch_ / "ZEL_setup.exe", scratch_.Path());
+  HWND dialog = bench::WaitForDialog("Zelmora 動作設定");
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(win::MutexExists(kEditorMutexName));
+  WriteSettings();
+  changer_ = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
+  ASSERT_TRUE(bench::WaitUntil([] { return ::FindWindowA(kMainFrameClassName, nullptr) != nullptr; }, 10 * kSeconds));
+  ::Sleep(1500);
+  EXPECT_EQ(Registry("WallPaper"), kSentinel);
+  bench::Click(::GetDlgItem(dialog, IDCANCEL));  // 取り消し: the editor ends and writes nothing
+  EXPECT_EQ(editor.Wait(15 * kSeconds), 0);
+  EXPECT_TRUE(bench::WaitUntil([] { return Registry("WallPaper") != kSentinel; }, 5 * kSeconds));
+  EXPECT_EQ(Registry("WallPaper"), TempBitmapPath());
 }
 
 TEST_F(ChangerWallpaper, SecondCopyInstallsOnceAndEnds) {

@@ -16,24 +16,13 @@
 #include <vector>
 
 #include "support/bench.h"
+#include "win/susie_interface.h"
 #include "win/unique_handle.h"
 
 namespace zel {
 namespace {
 
-#pragma pack(push, 1)
-struct PictureInfo {
-  LONG left;
-  LONG top;
-  LONG width;
-  LONG height;
-  WORD x_density;
-  WORD y_density;
-  SHORT colorDepth;
-  HLOCAL hInfo;
-};
-#pragma pack(pop)
-static_assert(sizeof(PictureInfo) == 26, "packed as the plug-in interface lays it out");
+using susie::PictureInfo;
 
 using ProgressFn = int(WINAPI*)(int, int, LONG);
 using GetPluginInfoFn = int(WINAPI*)(int, LPSTR, int);

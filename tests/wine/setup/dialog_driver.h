@@ -91,7 +91,9 @@ inline HWND WaitForOwnedDialog(HWND owner, DWORD timeoutMs = 15000) {
   WaitUntil(
       [&] {
         const std::vector<HWND> dialogs =
-            TopLevelWindows([&](HWND w) { return ClassName(w) == "#32770" && ::GetWindow(w, GW_OWNER) == owner; });
+            TopLevelWindows([&](HWND w) {
+              return ClassName(w) == "#32770" && ::GetWindow(w, GW_OWNER) == owner && ::IsWindowVisible(w);
+            });
         found = dialogs.empty() ? nullptr : dialogs.front();
         return found != nullptr;
       },

@@ -1,0 +1,254 @@
+// Converting a 3840 x 2160 24-bit bitmap doubled with its mirror image at brightness 50 %:
+// the converter, ImageMagick making the same picture, and a plain copy of the same bytes (read
+// the source, write an output of the doubled size). Each runs in a child process of its own,
+// several times; the figures are the median wall time and the child's peak resident memory.
+// Goals: at least 10 times faster than ImageMagick, within 2 times the plain copy, and no more
+// memory than the source and the output pictures need.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "changer/converter.h"
+#include "shared/system.h"
+
+namespace {
+
+constexpr int kWidth = 3840;
+constexpr int kHeight = 2160;
+constexpr int kRuns = 5;
+constexpr char kImageMagick[] = "/usr/bin/convert";
+
+// Host paths as they are: the bench runs on the build machine's own files.
+class HostSystem : public zel::ISystem {
+ public:
+  bool FullPathName(const std::string& path, std::size_t, std::string* full) override {
+    *full = path;
+    return true;
+  }
+  std::string UserName() override { return "bench"; }
+  std::vector<zel::DirEntry> FindEntries(const std::string&) override { return {}; }
+  std::int32_t Now() override { return 0; }
+  zel::LocalTimeFields LocalTime(std::int32_t) override { return {}; }
+  std::FILE* OpenFile(const std::string& path, const char* mode) override { return std::fopen(path.c_str(), mode); }
+  bool RemoveFile(const std::string& path) override { return std::remove(path.c_str()) == 0; }
+  bool MoveOver(const std::string& source, const std::string& target) override {
+    return std::rename(source.c_str(), target.c_str()) == 0;
+  }
+  void SleepMs(int milliseconds) override { ::usleep(static_cast<useconds_t>(milliseconds) * 1000); }
+  void ShowMessage(const std::string&) override {}
+};
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+struct Figure {
+  double seconds = 0;
+  long peakKb = 0;
+  bool ok = true;
+};
+
+// Runs work in a child process; the child reports its own wall time through a pipe, the
+// parent takes the child's peak memory from wait4.
+Figure InChild(const std::function<bool()>& work) {
+  int fds[2];
+  if (::pipe(fds) != 0) std::exit(1);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = work();
+    const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+    const double message[2] = {seconds, ok ? 1.0 : 0.0};
+    if (::write(fds[1], message, sizeof message) != sizeof message) ::_exit(2);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  double message[2] = {0, 0};
+  const bool got = ::read(fds[0], message, sizeof message) == sizeof message;
+  ::close(fds[0]);
+  int status = 0;
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  return {message[0], usage.ru_maxrss, got && message[1] == 1.0 && WIFEXITED(status) && WEXITSTATUS(status) == 0};
+}
+
+// Runs a program; its wall time from start to end and its peak memory (from wait4, as
+// getrusage(RUSAGE_CHILDREN) reports it for the largest child).
+Figure Program(const std::vector<std::string>& argv) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  return {Seconds(std::chrono::steady_clock::now() - start), usage.ru_maxrss, WIFEXITED(status) && WEXITSTATUS(status) == 0};
+}
+
+Figure Median(const std::function<Figure()>& run) {
+  std::vector<Figure> figures;
+  for (int i = 0; i < kRuns; ++i) figures.push_back(run());
+  std::sort(figures.begin(), figures.end(), [](const Figure& a, const Figure& b) { return a.seconds < b.seconds; });
+  Figure median = figures[kRuns / 2];
+  for (const Figure& f : figures) {
+    median.peakKb = std::max(median.peakKb, f.peakKb);
+    median.ok = median.ok && f.ok;
+  }
+  return median;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::string bytes;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    std::fseek(f, 0, SEEK_END);
+    bytes.resize(static_cast<std::size_t>(std::ftell(f)));
+    std::fseek(f, 0, SEEK_SET);
+    if (std::fread(&bytes[0], 1, bytes.size(), f) != bytes.size()) bytes.clear();
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+void Put32(unsigned char* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+// Written row by row: the bench process itself holds no large block when it starts the
+// children, so their peak memory is their own.
+std::string WriteSource(const std::string& path) {
+  const std::size_t stride = (kWidth * 3 + 3) & ~3u;
+  unsigned char header[54] = {'B', 'M'};
+  Put32(&header[2], static_cast<std::uint32_t>(54 + stride * kHeight));
+  Put32(&header[10], 54);
+  Put32(&header[14], 40);
+  Put32(&header[18], kWidth);
+  Put32(&header[22], kHeight);
+  header[26] = 1;
+  header[28] = 24;
+  Put32(&header[34], static_cast<std::uint32_t>(stride * kHeight));
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  bool ok = f && std::fwrite(header, 1, sizeof header, f) == sizeof header;
+  std::vector<unsigned char> row(stride);
+  for (int y = 0; ok && y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      row[3 * x] = static_cast<unsigned char>(x * 255 / kWidth);
+      row[3 * x + 1] = static_cast<unsigned char>(y * 255 / kHeight);
+      row[3 * x + 2] = static_cast<unsigned char>((x ^ y) & 0xFF);
+    }
+    ok = std::fwrite(row.data(), 1, stride, f) == stride;
+  }
+  if (!f || std::fclose(f) != 0 || !ok) {
+    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    std::exit(1);
+  }
+  return path;
+}
+
+double FileMb(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<double>(st.st_size) / (1024 * 1024) : 0;
+}
+
+// The pixel data of a bitmap file (from its pixel offset on).
+std::string PixelData(const std::string& file) {
+  if (file.size() < 54) return std::string();
+  const std::uint32_t offset = static_cast<unsigned char>(file[10]) | static_cast<unsigned char>(file[11]) << 8 |
+                               static_cast<unsigned char>(file[12]) << 16 | static_cast<std::uint32_t>(static_cast<unsigned char>(file[13])) << 24;
+  return offset <= file.size() ? file.substr(offset) : std::string();
+}
+
+void Print(const char* name, const Figure& f, long baselineKb) {
+  std::printf("  %-34s %9.1f ms   peak %7.1f MB (%7.1f MB above an idle child)%s\n", name, f.seconds * 1000,
+              f.peakKb / 1024.0, (f.peakKb - baselineKb) / 1024.0, f.ok ? "" : "   FAILED");
+}
+
+}  // namespace
+
+int main() {
+  char folderTemplate[] = "/tmp/zel-bench-XXXXXX";
+  if (::mkdtemp(folderTemplate) == nullptr) return 1;
+  const std::string folder = folderTemplate;
+  const std::string source = WriteSource(folder + "/source.bmp");
+  const std::string ours = folder + "/zelWP_TMP.bmp";
+  const std::string copy = folder + "/copy.bmp";
+  const std::string magickEvaluate = folder + "/magick-evaluate.bmp";
+  const std::string magickFx = folder + "/magick-fx.bmp";
+
+  const Figure idle = Median([] { return InChild([] { return true; }); });
+  const Figure converter = Median([&] {
+    return InChild([&] {
+      HostSystem system;
+      zel::CWallpaperConverter c(system);
+      c.SetTempPath(ours);
+      return c.ConvertBitmap(source, 1, 0, 50) == 1;
+    });
+  });
+  const Figure plainCopy = Median([&] {
+    return InChild([&] {
+      std::FILE* in = std::fopen(source.c_str(), "rb");
+      if (!in) return false;
+      std::fseek(in, 0, SEEK_END);
+      std::vector<char> bytes(static_cast<std::size_t>(std::ftell(in)));
+      std::fseek(in, 0, SEEK_SET);
+      const bool read = std::fread(bytes.data(), 1, bytes.size(), in) == bytes.size();
+      std::fclose(in);
+      std::FILE* out = std::fopen(copy.c_str(), "wb");
+      if (!out) return false;
+      const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() &&
+                           std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
+      return std::fclose(out) == 0 && read && written;
+    });
+  });
+  // ImageMagick: mirror beside the picture, then half the brightness. -evaluate is its fast way
+  // (it rounds where the converter drops the remainder); -fx computes floor(v x 50 / 100)
+  // exactly, pixel by pixel through its expression interpreter.
+  const std::vector<std::string> mirror = {kImageMagick, source, "(", "+clone", "-flop", ")", "+append"};
+  auto magick = [&](std::vector<std::string> operators, const std::string& out) {
+    std::vector<std::string> argv = mirror;
+    argv.insert(argv.end(), operators.begin(), operators.end());
+    argv.push_back("-type");
+    argv.push_back("TrueColor");
+    argv.push_back("BMP3:" + out);
+    return Program(argv);
+  };
+  const Figure evaluate = Median([&] { return magick({"-evaluate", "Multiply", "0.5"}, magickEvaluate); });
+  const Figure fx = magick({"-fx", "floor(u*255*50/100)/255"}, magickFx);  // slow: one run
+
+  const double sourceMb = FileMb(source);
+  const double outputMb = FileMb(ours);
+  const std::string ourPixels = PixelData(ReadAll(ours));
+  const bool sameAsFx = !ourPixels.empty() && ourPixels == PixelData(ReadAll(magickFx));
+  const bool sameAsEvaluate = !ourPixels.empty() && ourPixels == PixelData(ReadAll(magickEvaluate));
+
+  std::printf("converter_bench: %d x %d, 24 bits, doubled with its mirror image, brightness 50 %%\n", kWidth, kHeight);
+  std::printf("  source %.1f MB, output %.1f MB; median of %d runs (ImageMagick -fx: one run)\n", sourceMb, outputMb, kRuns);
+  Print("CWallpaperConverter::ConvertBitmap", converter, idle.peakKb);
+  Print("plain copy (read, write doubled)", plainCopy, idle.peakKb);
+  Print("ImageMagick -evaluate", evaluate, 0);
+  Print("ImageMagick -fx (exact floor)", fx, 0);
+  std::printf("  ImageMagick -fx output %s ours pixel for pixel; -evaluate output %s\n", sameAsFx ? "equals" : "DIFFERS FROM",
+              sameAsEvaluate ? "equals ours" : "differs (rounding)");
+  std::printf("  faster than ImageMagick: %.1fx (-evaluate), %.1fx (-fx)   goal >= 10x\n", evaluate.seconds / converter.seconds,
+              fx.seconds / converter.seconds);
+  std::printf("  time against the plain copy: %.2fx   goal <= 2x\n", converter.seconds / plainCopy.seconds);
+  std::printf("  memory above an idle child: %.1f MB; source + output pictures: %.1f MB   goal: no more\n",
+              (converter.peakKb - idle.peakKb) / 1024.0, sourceMb + outputMb);
+
+  for (const std::string& path : {source, ours, copy, magickEvaluate, magickFx}) std::remove(path.c_str());
+  ::rmdir(folder.c_str());
+  return converter.ok && plainCopy.ok && evaluate.ok && fx.ok ? 0 : 1;
+}

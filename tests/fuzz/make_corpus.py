@@ -1,0 +1,55 @@
+#!/usr/bin/env python3
+"""Writes the fuzz targets' seed corpora: small bitmaps of every layout the converter reads.
+
+convert/: flag byte (bit 0 doubling, bit 1 mirror first), brightness byte (signed, x2), file.
+write/:   information-block length (16-bit), information block, pixel block.
+Run from this folder: python3 make_corpus.py
+"""
+import os
+import struct
+
+
+def info(width, height, bits, compression=0, image_size=0, header_size=40):
+    header = struct.pack('<IiiHHIIiiII', header_size, width, height, 1, bits, compression, image_size, 2835, 2835, 0, 0)
+    return header + bytes([200]) * (header_size - 40)
+
+
+def table(entries):
+    return b''.join(bytes([i * 7 % 256, i * 13 % 256, i * 29 % 256, 0]) for i in range(entries))
+
+
+def stride(width, bits):
+    return (width * bits + 31) // 32 * 4
+
+
+def rows(width, height, bits):
+    return bytes((i * 37 + 11) % 256 for i in range(stride(width, bits) * abs(height)))
+
+
+def bmp(info_block, pixels):
+    return b'BM' + struct.pack('<IHHI', 0, 0x1111, 0x2222, 14 + len(info_block)) + info_block + pixels
+
+
+masks = struct.pack('<III', 0xF800, 0x07E0, 0x001F)
+pictures = {
+    'rgb24': (info(3, 2, 24), rows(3, 2, 24)),
+    'rgb24-topdown': (info(3, -2, 24), rows(3, 2, 24)),
+    'rgb24-v5': (info(2, 2, 24, header_size=124), rows(2, 2, 24)),
+    'pal1': (info(17, 2, 1) + table(2), rows(17, 2, 1)),
+    'pal4': (info(5, 2, 4) + table(16), rows(5, 2, 4)),
+    'pal8': (info(3, 3, 8) + table(256), rows(3, 3, 8)),
+    'pal8-v4': (info(3, 1, 8, header_size=108) + table(4), rows(3, 1, 8)),
+    'rle8': (info(4, 2, 8, compression=1, image_size=6) + table(2), bytes([4, 1, 0, 0, 0, 1])),
+    'rgb16-bitfields': (info(3, 2, 16, compression=3) + masks, rows(3, 2, 16)),
+    'rgb32': (info(2, 2, 32), rows(2, 2, 32)),
+    'rgb32-v4-bitfields': (info(2, 1, 32, compression=3, header_size=108), rows(2, 1, 32)),
+}
+
+here = os.path.dirname(os.path.abspath(__file__))
+for name, (info_block, pixels) in pictures.items():
+    for flags, percent in ((0, 50), (1, 25), (3, 200 // 2)):
+        path = os.path.join(here, 'corpus', 'convert', '%s-%d.bin' % (name, flags))
+        with open(path, 'wb') as f:
+            f.write(bytes([flags, percent & 0xFF]) + bmp(info_block, pixels))
+    with open(os.path.join(here, 'corpus', 'write', name + '.bin'), 'wb') as f:
+        f.write(struct.pack('<H', len(info_block)) + info_block + pixels)

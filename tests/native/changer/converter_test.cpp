@@ -1,0 +1,571 @@
+// The wallpaper converter on byte-exact fixtures: conversion, doubling, brightness, the refused
+// files, the bounded wait for the temporary bitmap and the writer of decoded pictures.
+#include "changer/converter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "changer/bitmap_builder.h"
+#include "support/fake_system.h"
+
+namespace zel {
+namespace {
+
+using testing::BmpFile;
+using testing::ConvertedFile;
+using testing::Entry;
+using testing::FakeSystem;
+using testing::Info;
+using testing::Le16;
+using testing::Le32;
+using testing::WithWidthAndImageSize;
+
+constexpr char kSource[] = "C:\\pictures\\source.bmp";
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string s;
+  for (int v : values) s.push_back(static_cast<char>(v));
+  return s;
+}
+
+// A grey colour table of n entries (value i, reserved byte 0x5A).
+std::string GreyTable(int n) {
+  std::string table;
+  for (int i = 0; i < n; ++i) table += Entry(static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), 0x5A);
+  return table;
+}
+
+class Converter : public ::testing::Test {
+ protected:
+  Converter() { converter_.SetTempPath(kTempWallpaperName); }
+
+  int Convert(const std::string& file, int doubling, int mirrorFirst, int percent) {
+    system_.WriteFile(kSource, file);
+    return converter_.ConvertBitmap(kSource, doubling, mirrorFirst, percent);
+  }
+  std::string Output() const { return system_.ReadFile(converter_.GetTempPath()); }
+
+  FakeSystem system_;
+  CWallpaperConverter converter_{system_};
+};
+
+TEST_F(Converter, TempPathIsStoredAsAFullPath) {
+  EXPECT_EQ(converter_.GetTempPath(), "C:\\zel\\zelWP_TMP.bmp");
+  converter_.SetTempPath("C:\\work\\..\\wall\\zelWP_TMP.bmp");
+  EXPECT_EQ(converter_.GetTempPath(), "C:\\wall\\zelWP_TMP.bmp");
+  converter_.SetTempPath("");
+  EXPECT_EQ(converter_.GetTempPath(), "");
+}
+
+TEST(BitmapFileName, OnlyTheFileNameExtensionBmpCounts) {
+  struct Case {
+    const char* path;
+    bool bitmap;
+  } cases[] = {
+      {"C:\\pictures\\photo.BmP", true},
+      {"photo.bmp", true},
+      {"C:\\a.b\\c.BMP", true},
+      {"C:\\pictures\\photo.bmp.jpg", false},
+      {"C:\\pictures\\photo", false},
+      {"C:\\pictures.bmp\\photo", false},
+      {"C:\\pictures.bmp\\", false},
+      {"C:\\pictures\\photo.bmpx", false},
+      {"C:\\pictures\\photo.", false},
+      // Shift_JIS names: 0x5C as the second byte of a character is no folder separator.
+      {"C:\\\x95\x5C.bmp", true},
+      {"C:\\dir.bmp\\\x95\x5C", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CWallpaperConverter::IsBitmapFile(c.path), c.bitmap) << c.path;
+}
+
+TEST_F(Converter, CopiesA24BitPictureWithoutTheBytesAfterItsImage) {
+  Info info;
+  info.width = 2;
+  info.height = 2;
+  info.imageSize = 16;
+  const std::string pixels = Bytes({1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0});
+  ASSERT_EQ(Convert(BmpFile(info.Bytes(), pixels + "TRAILER"), 0, 0, 100), 1);
+  EXPECT_EQ(Output(), ConvertedFile(info.Bytes(), pixels));
+}
+
+TEST_F(Converter, ImageSizeZeroBecomesStrideTimesRows) {
+  Info info;
+  info.width = 101;  // 303 bytes, stride 304
+  info.height = 2;
+  std::string pixels(2 * 304 + 10, '\x07');
+  ASSERT_EQ(Convert(BmpFile(info.Bytes(), pixels), 0, 0, 100), 1);
+  Info written = info;
+  written.imageSize = 608;
+  EXPECT_EQ(Output(), ConvertedFile(written.Bytes(), pixels.substr(0, 608)));
+}
+
+TEST_F(Converter, HalvesEveryColourTableEntryOfAn8BitPicture) {
+  Info info;
+  info.width = 4;
+  info.bitCount = 8;
+  info.imageSize = 4;
+  const std::string pixels = Bytes({0, 1, 128, 255});
+  ASSERT_EQ(Convert(BmpFile(info.Bytes() + GreyTable(256), pixels), 0, 0, 50), 1);
+  std::string halved;
+  for (int i = 0; i < 256; ++i) halved += Entry(static_cast<std::uint8_t>(i / 2), static_cast<std::uint8_t>(i / 2), static_cast<std::uint8_t>(i / 2), 0x5A);
+  EXPECT_EQ(Output(), ConvertedFile(info.Bytes() + halved, pixels));
+  EXPECT_EQ(Output().substr(14 + 40 + 4 * 255, 4), Entry(127, 127, 127, 0x5A));
+  EXPECT_EQ(Output().substr(14 + 40 + 4 * 128, 4), Entry(64, 64, 64, 0x5A));
+  EXPECT_EQ(Output().substr(14 + 40 + 4 * 1, 4), Entry(0, 0, 0, 0x5A));
+}
+
+TEST_F(Converter, KeepsMasksAndPixelsOf16And32BitPictures) {
+  for (std::uint32_t headerSize : {40u, 108u}) {
+    for (std::uint16_t bitCount : {16, 32}) {
+      Info info;
+      info.headerSize = headerSize;
+      info.width = 2;
+      info.bitCount = bitCount;
+      info.compression = 3;
+      info.imageSize = 4 * bitCount / 16;
+      // A 40-byte header is followed by the three masks; the longer one holds them itself.
+      const std::string masks = headerSize == 40 ? Le32(0xF800) + Le32(0x07E0) + Le32(0x001F) : "";
+      const std::string pixels = std::string(info.imageSize, '\xC8');
+      ASSERT_EQ(Convert(BmpFile(info.Bytes() + masks, pixels), 0, 0, 50), 1);
+      EXPECT_EQ(Output(), ConvertedFile(info.Bytes() + masks, pixels)) << headerSize << " bytes, " << bitCount << " bits";
+    }
+  }
+}
+
+TEST_F(Converter, BrightnessScalesEveryByteAt24BitsAndClampsOutOfRangePercentages) {
+  const std::string values = Bytes({0, 1, 99, 100, 128, 200, 255, 0x10});  // two pixels, then padding
+  struct Case {
+    int percent;
+    std::string expected;
+  } cases[] = {
+      {100, values},
+      {0, values},
+      {50, Bytes({0, 0, 49, 50, 64, 100, 127, 8})},
+      {1, Bytes({0, 0, 0, 1, 1, 2, 2, 0})},
+      {99, Bytes({0, 0, 98, 99, 126, 198, 252, 15})},
+      {150, Bytes({0, 1, 148, 150, 192, 255, 255, 24})},
+      {100000, Bytes({0, 255, 255, 255, 255, 255, 255, 255})},
+      {-20, Bytes({0, 0, 0, 0, 0, 0, 0, 0})},
+  };
+  for (const Case& c : cases) {
+    Info info;
+    info.width = 2;
+    info.imageSize = 8;
+    ASSERT_EQ(Convert(BmpFile(info.Bytes(), values), 0, 0, c.percent), 1);
+    EXPECT_EQ(Output(), ConvertedFile(info.Bytes(), c.expected)) << c.percent << " %";
+  }
+}
+
+TEST_F(Converter, BrightnessLeavesTheFieldsOfLongerHeadersAlone) {
+  for (std::uint32_t headerSize : {52u, 56u, 108u, 124u}) {
+    Info info;
+    info.headerSize = headerSize;
+    info.width = 3;
+    info.bitCount = 8;
+    info.imageSize = 4;
+    const std::string pixels = Bytes({0, 1, 2, 0});
+    ASSERT_EQ(Convert(BmpFile(info.Bytes() + Entry(200, 100, 2, 9) + Entry(255, 254, 3, 7), pixels), 0, 0, 50), 1);
+    EXPECT_EQ(Output(), ConvertedFile(info.Bytes() + Entry(100, 50, 1, 9) + Entry(127, 127, 1, 7), pixels)) << headerSize;
+  }
+}
+
+TEST_F(Converter, Doubles24BitPixelsIntoTheWiderStride) {
+  Info info;
+  info.width = 2;
+  info.imageSize = 8;
+  const std::string a = Bytes({1, 2, 3}), b = Bytes({4, 5, 6});
+  ASSERT_EQ(Convert(BmpFile(info.Bytes(), a + b + Bytes({0xEE, 0xEE})), 1, 0, 100), 1);
+  EXPECT_EQ(Output(), ConvertedFile(WithWidthAndImageSize(info.Bytes(), 4, 16), a + b + b + a + std::string(4, '\0')));
+  ASSERT_EQ(Convert(BmpFile(info.Bytes(), a + b + Bytes({0xEE, 0xEE})), 1, 1, 100), 1);
+  EXPECT_EQ(Output(), ConvertedFile(WithWidthAndImageSize(info.Bytes(), 4, 16), b + a + a + b + std::string(4, '\0')));
+  // Bytes after the image, more than the doubled picture needs, are not written.
+  ASSERT_EQ(Convert(BmpFile(info.Bytes(), a + b + std::string(100, '\xEE')), 1, 0, 100), 1);
+  EXPECT_EQ(Output(), ConvertedFile(WithWidthAndImageSize(info.Bytes(), 4, 16), a + b + b + a + std::string(4, '\0')));
+}
+
+// One or two rows at each bit count, doubled with the mirror on the right and on the left.
+TEST_F(Converter, DoublesRowsAtEveryBitCount) {
+  struct Case {
+    const char* name;
+    std::uint16_t bitCount;
+    std::int32_t width, height;
+    std::string table, pixels;          // source rows, each padded
+    std::string mirrorRight, mirrorLeft;  // doubled rows, each padded
+  } cases[] = {
+      {"1 bit 101", 1, 3, 1, Entry(0, 0, 0) + Entry(255, 255, 255), Bytes({0xA0, 0, 0, 0}),
+       Bytes({0xB4, 0, 0, 0}), Bytes({0xB4, 0, 0, 0})},
+      {"1 bit 110", 1, 3, 1, Entry(0, 0, 0) + Entry(255, 255, 255), Bytes({0xC0, 0, 0, 0}),
+       Bytes({0xCC, 0, 0, 0}), Bytes({0x78, 0, 0, 0})},
+      // Unused bits of the source's last byte are not pixels.
+      {"1 bit, 17 wide", 1, 17, 1, Entry(0, 0, 0) + Entry(255, 255, 255), Bytes({0x80, 0x01, 0x80 | 0x7F, 0xFF}),
+       Bytes({0x80, 0x01, 0xE0, 0x00, 0x40, 0, 0, 0}), Bytes({0xC0, 0x00, 0xC0, 0x00, 0xC0, 0, 0, 0})},
+      {"4 bits", 4, 3, 2, GreyTable(16), Bytes({0x12, 0x3F, 0, 0, 0x45, 0x6F, 0, 0}),
+       Bytes({0x12, 0x33, 0x21, 0, 0x45, 0x66, 0x54, 0}), Bytes({0x32, 0x11, 0x23, 0, 0x65, 0x44, 0x56, 0})},
+      {"8 bits", 8, 3, 2, GreyTable(256), Bytes({1, 2, 3, 0xEE, 4, 5, 6, 0xEE}),
+       Bytes({1, 2, 3, 3, 2, 1, 0, 0, 4, 5, 6, 6, 5, 4, 0, 0}), Bytes({3, 2, 1, 1, 2, 3, 0, 0, 6, 5, 4, 4, 5, 6, 0, 0})},
+      {"16 bits", 16, 1, 2, "", Bytes({1, 2, 0xEE, 0xEE, 3, 4, 0xEE, 0xEE}), Bytes({1, 2, 1, 2, 3, 4, 3, 4}),
+       Bytes({1, 2, 1, 2, 3, 4, 3, 4})},
+      {"16 bits, 2 wide", 16, 2, 1, "", Bytes({1, 2, 3, 4}), Bytes({1, 2, 3, 4, 3, 4, 1, 2}), Bytes({3, 4, 1, 2, 1, 2, 3, 4})},
+      {"32 bits", 32, 2, 1, "", Bytes({1, 2, 3, 4, 5, 6, 7, 8}), Bytes({1, 2, 3, 4, 5, 6, 7, 8, 5, 6, 7, 8, 1, 2, 3, 4}),
+       Bytes({5, 6, 7, 8, 1, 2, 3, 4, 1, 2, 3, 4, 5, 6, 7, 8})},
+  };
+  for (const Case& c : cases) {
+    Info info;
+    info.width = c.width;
+    info.height = c.height;
+    info.bitCount = c.bitCount;
+    info.imageSize = static_cast<std::uint32_t>(c.pixels.size());
+    const std::string infoBlock = info.Bytes() + c.table;
+    const std::string doubledInfo = WithWidthAndImageSize(infoBlock, 2 * c.width, 2 * info.imageSize);
+    for (int mirrorFirst : {0, 1}) {
+      ASSERT_EQ(Convert(BmpFile(infoBlock, c.pixels), 1, mirrorFirst, 100), 1) << c.name;
+      std::string rows = mirrorFirst ? c.mirrorLeft : c.mirrorRight;
+      rows.resize(2 * c.pixels.size(), '\0');  // the rest of twice the image size is zero
+      EXPECT_EQ(Output(), ConvertedFile(doubledInfo, rows)) << c.name << (mirrorFirst ? ", mirror first" : "");
+    }
+  }
+}
+
+TEST_F(Converter, TopDownPicturesKeepTheirRowOrderAndHeight) {
+  const std::string rowTop = Bytes({1, 2, 3, 0}), rowBottom = Bytes({4, 5, 6, 0});
+  for (std::int32_t height : {-2, 2}) {
+    Info info;
+    info.width = 1;
+    info.height = height;  // image size 0: stride x 2 rows, whatever the sign
+    Info sized = info;
+    sized.imageSize = 8;
+    ASSERT_EQ(Convert(BmpFile(info.Bytes(), rowTop + rowBottom), 0, 0, 100), 1);
+    EXPECT_EQ(Output(), ConvertedFile(sized.Bytes(), rowTop + rowBottom)) << height;
+
+    ASSERT_EQ(Convert(BmpFile(info.Bytes(), rowTop + rowBottom), 1, 0, 100), 1);
+    EXPECT_EQ(Output(), ConvertedFile(WithWidthAndImageSize(sized.Bytes(), 2, 16),
+                                      Bytes({1, 2, 3, 1, 2, 3, 0, 0, 4, 5, 6, 4, 5, 6, 0, 0})))
+        << height;
+  }
+}
+
+TEST_F(Converter, DoublingKeepsTheFieldsOfLongerHeaders) {
+  Info info;
+  info.headerSize = 124;
+  info.width = 1;
+  info.imageSize = 4;
+  ASSERT_EQ(Convert(BmpFile(info.Bytes(), Bytes({1, 2, 3, 0})), 1, 0, 100), 1);
+  EXPECT_EQ(Output(), ConvertedFile(WithWidthAndImageSize(info.Bytes(), 2, 8), Bytes({1, 2, 3, 1, 2, 3, 0, 0})));
+}
+
+TEST_F(Converter, RunLengthPicturesAreInstalledUndoubledOnly) {
+  Info info;
+  info.width = 4;
+  info.height = 1;
+  info.bitCount = 8;
+  info.compression = 1;
+  info.imageSize = 4;
+  const std::string rle = Bytes({4, 1, 0, 1});  // four pixels of entry 1, end of the picture
+  ASSERT_EQ(Convert(BmpFile(info.Bytes() + GreyTable(2), rle), 0, 0, 50), 1);
+  EXPECT_EQ(Output(), ConvertedFile(info.Bytes() + Entry(0, 0, 0, 0x5A) + Entry(0, 0, 0, 0x5A), rle));
+
+  system_.WriteFile(converter_.GetTempPath(), "OLD");
+  EXPECT_EQ(Convert(BmpFile(info.Bytes() + GreyTable(2), rle), 1, 0, 50), 0);
+  EXPECT_EQ(Output(), "OLD");
+}
+
+TEST_F(Converter, RefusesFilesItCannotUseAndKeepsThePreviousWallpaper) {
+  auto file = [](Info info, std::size_t pixelBytes, std::string table = "") {
+    return BmpFile(info.Bytes() + table, std::string(pixelBytes, '\x11'));
+  };
+  auto with = [](std::string bytes, std::size_t at, const std::string& value) { return bytes.replace(at, value.size(), value); };
+  Info plain;
+  plain.width = 2;
+  plain.height = 2;  // 16 pixel bytes
+  auto sized = [](Info info, std::int32_t width, std::int32_t height, std::uint16_t bits, std::uint32_t compression = 0,
+                  std::uint32_t imageSize = 0) {
+    info.width = width;
+    info.height = height;
+    info.bitCount = bits;
+    info.compression = compression;
+    info.imageSize = imageSize;
+    return info;
+  };
+  Info core12 = plain, os2v2 = plain, long124 = plain;
+  core12.headerSize = 12;
+  os2v2.headerSize = 64;
+  long124.headerSize = 124;
+  const std::string core = "BM" + Le32(0) + Le32(0) + Le32(26) + Le32(12) + Le16(2) + Le16(2) + Le16(1) + Le16(24) +
+                           std::string(16, '\x11');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int doubling;
+  } cases[] = {
+      {"no BM type", with(file(plain, 16), 0, "BA"), 0},
+      {"shorter than the file header", "BM\x10\x00", 0},
+      {"empty file", "", 0},
+      {"pixel offset inside the 40-byte header", with(file(plain, 16), 10, Le32(14 + 20)), 0},
+      {"pixel offset inside a 124-byte header", with(file(long124, 16), 10, Le32(14 + 100)), 0},
+      {"pixel offset beyond the end of the file", with(file(plain, 16), 10, Le32(14 + 40 + 17)), 0},
+      {"12-byte core header", core, 0},
+      {"12-byte header size in a 40-byte header", file(core12, 16), 0},
+      {"64-byte header", file(os2v2, 16), 0},
+      {"width 0", file(sized(plain, 0, 2, 24), 16), 0},
+      {"negative width", file(sized(plain, -2, 2, 24), 16), 0},
+      {"height 0", file(sized(plain, 2, 0, 24), 16), 0},
+      {"bit count 0", file(sized(plain, 2, 2, 0), 16), 0},
+      {"bit count 2", file(sized(plain, 2, 2, 2), 16, GreyTable(4)), 0},
+      {"bit count 30000", file(sized(plain, 2, 2, 30000), 16), 0},
+      {"embedded JPEG", file(sized(plain, 2, 2, 24, 4, 16), 16), 0},
+      {"bit fields at 24 bits", file(sized(plain, 2, 2, 24, 3), 16, GreyTable(3)), 0},
+      {"run lengths at 4 bits with code 1", file(sized(plain, 2, 2, 4, 1, 8), 16, GreyTable(16)), 0},
+      {"run lengths stored top-down", file(sized(plain, 2, -2, 8, 1, 8), 16, GreyTable(256)), 0},
+      {"stride times rows beyond 32 bits", file(sized(plain, 0x20000000, 2, 32), 16), 0},
+      {"rows beyond 32 bits", file(sized(plain, 1, 0x7FFFFFFF, 32), 16), 0},
+      {"image size beyond the pixel bytes", file(sized(plain, 2, 2, 24, 0, 17), 16), 0},
+      {"image size 0 and rows missing", file(plain, 15), 0},
+      {"rows missing behind a small image size", file(sized(plain, 2, 4, 24, 0, 8), 16), 0},
+      {"run lengths beyond the pixel bytes", file(sized(plain, 4, 4, 8, 1, 20), 16, GreyTable(256)), 0},
+      {"run lengths doubled", file(sized(plain, 4, 4, 8, 1, 16), 16, GreyTable(256)), 1},
+  };
+  for (const Case& c : cases) {
+    system_.WriteFile(converter_.GetTempPath(), "OLD");
+    EXPECT_EQ(Convert(c.bytes, c.doubling, 0, 50), 0) << c.name;
+    EXPECT_EQ(Output(), "OLD") << c.name;
+  }
+  EXPECT_EQ(converter_.ConvertBitmap("C:\\pictures\\missing.bmp", 0, 0, 100), 0);
+  EXPECT_EQ(Output(), "OLD");
+  EXPECT_TRUE(system_.slept.empty());
+}
+
+TEST_F(Converter, TheSourceMayBeTheTemporaryBitmapItself) {
+  Info info;
+  info.width = 1;
+  info.imageSize = 4;
+  system_.WriteFile(converter_.GetTempPath(), BmpFile(info.Bytes(), Bytes({200, 100, 40, 0})));
+  ASSERT_EQ(converter_.ConvertBitmap(converter_.GetTempPath(), 0, 0, 50), 1);
+  ASSERT_EQ(converter_.ConvertBitmap(converter_.GetTempPath(), 0, 0, 50), 1);
+  EXPECT_EQ(Output(), ConvertedFile(info.Bytes(), Bytes({50, 25, 10, 0})));
+}
+
+// The temporary bitmap cannot be created for the first attempts, or ever, or it cannot be
+// written (a full disk).
+class HinderedSystem : public FakeSystem {
+ public:
+  std::FILE* OpenFile(const std::string& path, const char* mode) override {
+    if (std::string(mode) == "wb") {
+      ++writeOpens;
+      if (fullDisk) return std::fopen("/dev/full", "wb");
+      if (writeOpens <= failedWriteOpens) return nullptr;
+    }
+    return FakeSystem::OpenFile(path, mode);
+  }
+  bool RemoveFile(const std::string& path) override {
+    removed.push_back(path);
+    return FakeSystem::RemoveFile(path);
+  }
+  int failedWriteOpens = 0;
+  int writeOpens = 0;
+  bool fullDisk = false;
+  std::vector<std::string> removed;
+};
+
+TEST(ConverterWait, RetriesTheTemporaryBitmapEvery200MsForFiveSeconds) {
+  Info info;
+  info.imageSize = 4;
+  const std::string source = BmpFile(info.Bytes(), Bytes({1, 2, 3, 0}));
+  {
+    HinderedSystem system;
+    system.failedWriteOpens = 3;
+    CWallpaperConverter converter(system);
+    converter.SetTempPath(kTempWallpaperName);
+    system.WriteFile(kSource, source);
+    EXPECT_EQ(converter.ConvertBitmap(kSource, 0, 0, 100), 1);
+    EXPECT_EQ(system.slept, std::vector<int>(3, 200));
+    EXPECT_EQ(system.ReadFile(converter.GetTempPath()), ConvertedFile(info.Bytes(), Bytes({1, 2, 3, 0})));
+  }
+  {
+    HinderedSystem system;
+    system.failedWriteOpens = 1000;
+    CWallpaperConverter converter(system);
+    converter.SetTempPath(kTempWallpaperName);
+    system.WriteFile(kSource, source);
+    EXPECT_EQ(converter.ConvertBitmap(kSource, 0, 0, 100), 0);
+    EXPECT_EQ(system.slept, std::vector<int>(25, 200));
+    EXPECT_EQ(system.writeOpens, 26);
+  }
+  {
+    HinderedSystem system;
+    system.fullDisk = true;
+    CWallpaperConverter converter(system);
+    converter.SetTempPath(kTempWallpaperName);
+    system.WriteFile(kSource, source);
+    EXPECT_EQ(converter.ConvertBitmap(kSource, 0, 0, 100), 0);
+    EXPECT_TRUE(system.slept.empty());
+  }
+}
+
+class BitmapWriter : public ::testing::Test {
+ protected:
+  BitmapWriter() { system_.MakeFolder("C:\\work"); }
+  int Write(const std::string& info, const std::string& pixels) {
+    return converter_.WriteBitmapFile(kTarget, {reinterpret_cast<const std::uint8_t*>(info.data()), info.size()},
+                                      {reinterpret_cast<const std::uint8_t*>(pixels.data()), pixels.size()});
+  }
+  static constexpr char kTarget[] = "C:\\work\\aaa.bmp";
+  FakeSystem system_;
+  CWallpaperConverter converter_{system_};
+};
+
+// The header, the colour table at the full length of its bit count (or the masks) and
+// stride x rows pixel bytes; whatever the blocks hold beyond that is not written.
+TEST_F(BitmapWriter, WritesHeaderTableAndRowsAtTheirFullLengths) {
+  struct Case {
+    const char* name;
+    std::uint32_t headerSize;
+    std::uint16_t bitCount;
+    std::uint32_t compression;
+    std::int32_t width, height;
+    std::size_t tableBytes, imageBytes;
+  } cases[] = {
+      {"1 bit", 40, 1, 0, 3, 2, 8, 8},
+      {"4 bits", 40, 4, 0, 3, 1, 64, 4},
+      {"8 bits", 40, 8, 0, 5, 2, 1024, 16},
+      {"8 bits, 124-byte header", 124, 8, 0, 5, 2, 1024, 16},
+      {"16 bits", 40, 16, 0, 3, 1, 0, 8},
+      {"16 bits, bit fields", 40, 16, 3, 3, 1, 12, 8},
+      {"24 bits", 40, 24, 0, 2, 2, 0, 16},
+      {"24 bits, top-down", 40, 24, 0, 2, -2, 0, 16},
+      {"32 bits", 40, 32, 0, 1, 3, 0, 12},
+      {"32 bits, bit fields, 124-byte header", 124, 32, 3, 1, 3, 12, 12},
+  };
+  for (const Case& c : cases) {
+    Info info;
+    info.headerSize = c.headerSize;
+    info.width = c.width;
+    info.height = c.height;
+    info.bitCount = c.bitCount;
+    info.compression = c.compression;
+    std::string infoBlock = info.Bytes();
+    for (std::size_t i = 0; i < c.tableBytes + 40; ++i) infoBlock.push_back(static_cast<char>(i * 7));
+    std::string pixels;
+    for (std::size_t i = 0; i < c.imageBytes + 9; ++i) pixels.push_back(static_cast<char>(i * 13 + 1));
+    ASSERT_EQ(Write(infoBlock, pixels), 0) << c.name;
+    const std::size_t offset = 14 + c.headerSize + c.tableBytes;
+    EXPECT_EQ(system_.ReadFile(kTarget), "BM" + Le32(static_cast<std::uint32_t>(offset + c.imageBytes)) + Le32(0) +
+                                             Le32(static_cast<std::uint32_t>(offset)) +
+                                             infoBlock.substr(0, c.headerSize + c.tableBytes) + pixels.substr(0, c.imageBytes))
+        << c.name;
+  }
+}
+
+TEST_F(BitmapWriter, RefusesHeadersItCannotWriteAndCreatesNoFile) {
+  auto header = [](std::uint16_t bits, std::int32_t width, std::int32_t height, std::uint32_t headerSize = 40) {
+    Info info;
+    info.headerSize = headerSize;
+    info.width = width;
+    info.height = height;
+    info.bitCount = bits;
+    return info.Bytes();
+  };
+  struct Case {
+    const char* name;
+    std::string info, pixels;
+  } cases[] = {
+      {"bit count 0", header(0, 2, 2), std::string(64, '\0')},
+      {"bit count 2", header(2, 2, 2) + GreyTable(4), std::string(64, '\0')},
+      {"bit count 48", header(48, 2, 2), std::string(64, '\0')},
+      {"information block shorter than a header", header(24, 2, 2).substr(0, 39), std::string(64, '\0')},
+      {"header size 12", header(24, 2, 2, 12), std::string(64, '\0')},
+      {"header size beyond the block", header(24, 2, 2, 124).substr(0, 100), std::string(64, '\0')},
+      {"colour table beyond the block", header(8, 2, 2) + GreyTable(255), std::string(64, '\0')},
+      {"rows beyond the pixel block", header(24, 2, 3), std::string(23, '\0')},
+      {"top-down rows beyond the pixel block", header(24, 2, -3), std::string(23, '\0')},
+      {"width 0", header(24, 0, 2), std::string(64, '\0')},
+      {"height 0", header(24, 2, 0), std::string(64, '\0')},
+      {"rows beyond 32 bits", header(32, 0x40000000, 4), std::string(64, '\0')},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Write(c.info, c.pixels), -2) << c.name;
+    EXPECT_FALSE(system_.Exists(kTarget)) << c.name;
+  }
+  EXPECT_EQ(converter_.WriteBitmapFile(kTarget, {}, {}), -2);
+  EXPECT_FALSE(system_.Exists(kTarget));
+}
+
+TEST_F(BitmapWriter, ReportsAFileThatCannotBeCreatedOrWritten) {
+  const std::string infoBlock = Info().Bytes();
+  const std::string pixels(4, '\x05');
+  EXPECT_EQ(converter_.WriteBitmapFile("C:\\missing\\aaa.bmp", {reinterpret_cast<const std::uint8_t*>(infoBlock.data()), 40},
+                                       {reinterpret_cast<const std::uint8_t*>(pixels.data()), 4}),
+            -1);
+
+  HinderedSystem full;
+  full.fullDisk = true;
+  full.MakeFolder("C:\\work");
+  CWallpaperConverter converter(full);
+  EXPECT_EQ(converter.WriteBitmapFile(kTarget, {reinterpret_cast<const std::uint8_t*>(infoBlock.data()), 40},
+                                      {reinterpret_cast<const std::uint8_t*>(pixels.data()), 4}),
+            -1);
+  EXPECT_EQ(full.removed, std::vector<std::string>{kTarget});
+}
+
+TEST(PluginHostWithoutPlugins, NativeBuildDecodesNoPicture) {
+  FakeSystem system;
+  CWallpaperConverter converter(system);
+  system.WriteFile("C:\\pictures\\a.jpg", "JFIF");
+  EXPECT_EQ(converter.DecodeWithPlugin("C:\\pictures\\missing.jpg", "C:\\zel\\aaa.bmp", "C:\\zel\\"), -1);
+  EXPECT_EQ(converter.DecodeWithPlugin("C:\\pictures\\a.jpg", "C:\\zel\\aaa.bmp", "C:\\zel\\"), -2);
+}
+
+// The BMP Suite: good files convert (the OS/2 core header excepted), questionable ones convert
+// or are refused, bad ones are refused or give a bounded result, doubled and undoubled.
+TEST_F(Converter, BmpSuiteFilesConvertOrAreRefused) {
+  struct Case {
+    const char* file;
+    int undoubled, doubled;  // ConvertBitmap's result
+  } cases[] = {
+      {"g/pal1.bmp", 1, 1}, {"g/pal1bg.bmp", 1, 1}, {"g/pal1wb.bmp", 1, 1}, {"g/pal4.bmp", 1, 1},
+      {"g/pal4rle.bmp", 1, 0}, {"g/pal8-0.bmp", 1, 1}, {"g/pal8.bmp", 1, 1}, {"g/pal8nonsquare.bmp", 1, 1},
+      {"g/pal8os2.bmp", 0, 0}, {"g/pal8rle.bmp", 1, 0}, {"g/pal8topdown.bmp", 1, 1}, {"g/pal8v4.bmp", 1, 1},
+      {"g/pal8v5.bmp", 1, 1}, {"g/pal8w124.bmp", 1, 1}, {"g/pal8w125.bmp", 1, 1}, {"g/pal8w126.bmp", 1, 1},
+      {"g/rgb16-565.bmp", 1, 1}, {"g/rgb16-565pal.bmp", 1, 1}, {"g/rgb16.bmp", 1, 1}, {"g/rgb24.bmp", 1, 1},
+      {"g/rgb24pal.bmp", 1, 1}, {"g/rgb32.bmp", 1, 1}, {"g/rgb32bf.bmp", 1, 1},
+      {"q/pal2.bmp", 0, 0}, {"q/pal8offs.bmp", 1, 1}, {"q/pal8os2v2-16.bmp", 0, 0}, {"q/pal8os2v2.bmp", 0, 0},
+      {"q/pal8oversizepal.bmp", 1, 1}, {"q/pal8rletrns.bmp", 1, 0}, {"q/rgb24jpeg.bmp", 0, 0},
+      {"q/rgb24largepal.bmp", 1, 1}, {"q/rgb24png.bmp", 0, 0}, {"q/rgb32bf-xbgr.bmp", 1, 1}, {"q/rgb32h52.bmp", 1, 1},
+      {"q/rgba32.bmp", 1, 1}, {"q/rgba32abf.bmp", 0, 0}, {"q/rgba32h56.bmp", 1, 1},
+      {"b/badbitcount.bmp", 0, 0}, {"b/badbitssize.bmp", 0, 0}, {"b/baddens1.bmp", 1, 1}, {"b/baddens2.bmp", 1, 1},
+      {"b/badfilesize.bmp", 1, 1}, {"b/badheadersize.bmp", 0, 0}, {"b/badpalettesize.bmp", 1, 1},
+      {"b/badplanes.bmp", 1, 1}, {"b/badrle.bmp", 1, 0}, {"b/badwidth.bmp", 0, 0}, {"b/pal8badindex.bmp", 1, 1},
+      {"b/reallybig.bmp", 0, 0}, {"b/rletopdown.bmp", 0, 0}, {"b/shortfile.bmp", 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::FILE* in = std::fopen((std::string(ZEL_TESTDATA_DIR) + "/bmpsuite/" + c.file).c_str(), "rb");
+    ASSERT_NE(in, nullptr) << c.file;
+    std::string source;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) source.append(buffer, got);
+    std::fclose(in);
+    for (int doubling : {0, 1}) {
+      system_.WriteFile(converter_.GetTempPath(), "OLD");
+      const int result = Convert(source, doubling, 0, 50);
+      EXPECT_EQ(result, doubling ? c.doubled : c.undoubled) << c.file << (doubling ? " doubled" : "");
+      const std::string out = Output();
+      if (result != 1) {
+        EXPECT_EQ(out, "OLD") << c.file;
+        continue;
+      }
+      // The written length is the size field; the pixels are the (doubled) image size.
+      const std::uint32_t offset = testing::Get32(source, 10);
+      ASSERT_GE(out.size(), offset) << c.file;
+      EXPECT_EQ(testing::Get32(out, 2), out.size()) << c.file;
+      EXPECT_EQ(testing::Get32(out, 10), offset) << c.file;
+      EXPECT_EQ(out.size() - offset, testing::Get32(out, 14 + 20)) << c.file;
+      EXPECT_EQ(testing::Get32(out, 14 + 4), testing::Get32(source, 14 + 4) * (doubling ? 2 : 1)) << c.file;
+      EXPECT_LE(out.size(), 2 * source.size()) << c.file;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,264 @@
+// The Susie plug-in host with real plug-in libraries (tests/plugins) under Wine: which plug-in
+// decodes, the order in which they are asked, that each is unloaded before the next is loaded
+// and none stays loaded, the results -1 and -2, the checks on the returned blocks and the bitmap
+// that is written.
+//
+// The converter's header comes before windows.h here, and after it in plugin_host.cpp: with
+// either order GetTempPath compiles and links despite the platform's macro of that name.
+#include "changer/converter.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/bench.h"
+#include "win/win32_system.h"
+
+namespace zel {
+namespace {
+
+std::string Le32(std::int32_t v) { return bench::Int32Bytes(v); }
+
+// A ZTP1 picture (the test plug-ins' format): rows from the top, 3 bytes a pixel.
+std::string ZtpPicture(std::int32_t width, std::int32_t height, const std::string& pixels) {
+  return "ZTP1" + Le32(width) + Le32(height) + pixels;
+}
+
+std::string Pixels(int count) {
+  std::string pixels;
+  for (int i = 0; i < count * 3; ++i) pixels.push_back(static_cast<char>(i * 11 + 1));
+  return pixels;
+}
+
+// The lines each test plug-in logs, by what it does with a ZTP1 picture.
+const std::vector<std::string>& EventsOf(const std::string& plugin) {
+  static const std::vector<std::string> decline = {"attach", "IsSupported head-ok", "detach"};
+  static const std::vector<std::string> noGetPicture = {"attach", "detach"};
+  static const std::vector<std::string> decodes = {"attach", "IsSupported head-ok", "GetPictureInfo", "GetPicture", "detach"};
+  if (plugin == "ztp_decline.spi") return decline;
+  if (plugin == "ztp_nopicture.spi") return noGetPicture;
+  return decodes;  // ztp_decode, ztp_fail, ztp_badbits, ztp_short and copies of ztp_decode
+}
+
+class PluginHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scratch_.MakeFolder("plugins");
+    scratch_.MakeFolder("work");
+    ASSERT_TRUE(::SetEnvironmentVariableA("ZTP_LOG", (scratch_ / "log.txt").c_str()));
+  }
+  void TearDown() override {
+    ::SetEnvironmentVariableA("ZTP_LOG", nullptr);
+    for (const std::string& path : PluginPaths()) EXPECT_EQ(::GetModuleHandleA(path.c_str()), nullptr) << path;
+  }
+
+  std::string PluginFolder() const { return scratch_ / "plugins\\"; }
+  void AddPlugin(const std::string& built, const std::string& as = "") {
+    const std::string source = bench::BinFolder() + "testplugins\\" + built;
+    ASSERT_NE(::GetFileAttributesA(source.c_str()), INVALID_FILE_ATTRIBUTES) << "not built: " << source;
+    const std::string name = as.empty() ? built : as;
+    ASSERT_TRUE(::CopyFileA(source.c_str(), (PluginFolder() + name).c_str(), FALSE)) << name;
+    installed_[name] = built;
+  }
+  // The plug-in files as the platform lists the folder.
+  std::vector<std::string> ListedPlugins() {
+    std::vector<std::string> names;
+    for (const DirEntry& entry : system_.FindEntries(PluginFolder() + "*.spi")) {
+      if (!entry.isFolder) names.push_back(entry.name);
+    }
+    return names;
+  }
+  std::vector<std::string> PluginPaths() {
+    std::vector<std::string> paths;
+    for (const std::string& name : ListedPlugins()) paths.push_back(PluginFolder() + name);
+    paths.push_back(PluginFolder() + "inner\\ztp_decode.spi");
+    return paths;
+  }
+  std::vector<std::string> Log() const {
+    std::vector<std::string> lines;
+    std::istringstream log(scratch_.ReadFile("log.txt"));
+    for (std::string line; std::getline(log, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+    }
+    return lines;
+  }
+  // What the log must say when the listed plug-ins are asked in turn up to the one named last.
+  std::vector<std::string> ExpectedLog(const std::string& last) {
+    std::vector<std::string> expected;
+    for (const std::string& name : ListedPlugins()) {
+      const auto built = installed_.find(name);
+      if (built == installed_.end()) continue;  // no library: nothing of it runs
+      for (const std::string& event : EventsOf(built->second)) expected.push_back(name + " " + event);
+      if (name == last) break;
+    }
+    return expected;
+  }
+  int Decode(const std::string& picture, const std::string& target) {
+    return converter_.DecodeWithPlugin(picture, target, PluginFolder());
+  }
+
+  bench::ScratchFolder scratch_;
+  std::map<std::string, std::string> installed_;  // plug-in file name -> the test plug-in it is
+  win::Win32System system_{"test"};
+  CWallpaperConverter converter_{system_};
+};
+
+// The bitmap the decoding plug-in's blocks give: a 40-byte header, no colour table, rows
+// bottom-up (or top-down for a negative height), each padded to 4 bytes.
+std::string ExpectedBitmap(std::int32_t width, std::int32_t height, const std::string& ztpPixels) {
+  const std::int32_t rows = height < 0 ? -height : height;
+  const std::int32_t stride = (width * 3 + 3) & ~3;
+  std::string pixels;
+  for (std::int32_t i = 0; i < rows; ++i) {
+    const std::int32_t row = height < 0 ? i : rows - 1 - i;
+    pixels += ztpPixels.substr(row * width * 3, width * 3) + std::string(stride - width * 3, '\0');
+  }
+  const std::string header = Le32(40) + Le32(width) + Le32(height) + std::string("\x01\x00\x18\x00", 4) + Le32(0) +
+                             Le32(0) + std::string(16, '\0');
+  return "BM" + Le32(14 + 40 + stride * rows) + Le32(0) + Le32(54) + header + pixels;
+}
+
+TEST_F(PluginHost, TheFirstListedPluginThatDecodesWritesTheBitmap) {
+  for (const char* plugin : {"ztp_decline.spi", "ztp_nopicture.spi", "ztp_fail.spi", "ztp_decode.spi"}) AddPlugin(plugin);
+  scratch_.WriteFile("plugins\\readme.txt", "not a plug-in");
+  const std::string pixels = Pixels(3 * 2);
+  scratch_.WriteFile("photo.ztp", ZtpPicture(3, 2, pixels));
+
+  ASSERT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp"), 0);
+  EXPECT_EQ(scratch_.ReadFile("work\\aaa.bmp"), ExpectedBitmap(3, 2, pixels));
+  // Asked in listing order, each unloaded before the next is loaded, none after the decoder.
+  EXPECT_EQ(Log(), ExpectedLog("ztp_decode.spi"));
+}
+
+TEST_F(PluginHost, OfTwoDecodersTheOneListedFirstDecodesAndTheOtherIsNeverLoaded) {
+  AddPlugin("ztp_decode.spi", "alpha.spi");
+  AddPlugin("ztp_decode.spi", "omega.spi");
+  scratch_.WriteFile("photo.ztp", ZtpPicture(1, 1, Pixels(1)));
+  ASSERT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp"), 0);
+  const std::vector<std::string> listed = ListedPlugins();
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(Log(), ExpectedLog(listed[0]));
+  EXPECT_EQ(ExpectedLog(listed[0]).size(), 5u);
+}
+
+TEST_F(PluginHost, ThePluginSeesTheFileHeadZeroFilledOrCutAt2048Bytes) {
+  AddPlugin("ztp_decode.spi");
+  // 12 + 3 x 30 x 30 bytes: longer than the head; 12 + 3 bytes: much shorter.
+  for (std::int32_t side : {30, 1}) {
+    const std::string pixels = Pixels(side * side);
+    scratch_.WriteFile("photo.ztp", ZtpPicture(side, side, pixels));
+    ::DeleteFileA((scratch_ / "log.txt").c_str());
+    ASSERT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp"), 0) << side;
+    EXPECT_EQ(Log(), ExpectedLog("ztp_decode.spi")) << side;  // "head-ok": the file's bytes, then zeros
+    EXPECT_EQ(scratch_.ReadFile("work\\aaa.bmp"), ExpectedBitmap(side, side, pixels)) << side;
+  }
+}
+
+TEST_F(PluginHost, AnUnreadablePictureAsksNoPlugin) {
+  AddPlugin("ztp_decode.spi");
+  EXPECT_EQ(Decode(scratch_ / "missing.ztp", scratch_ / "work\\aaa.bmp"), -1);
+  EXPECT_TRUE(Log().empty());
+  EXPECT_FALSE(scratch_.Exists("work\\aaa.bmp"));
+}
+
+TEST_F(PluginHost, NoPluginDecodingGivesMinusTwo) {
+  scratch_.WriteFile("photo.ztp", ZtpPicture(1, 1, Pixels(1)));
+  scratch_.WriteFile("photo.jpg", std::string("\xFF\xD8\xFF\xE0", 4) + "JFIF");
+  // An empty folder, and a missing one.
+  EXPECT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp"), -2);
+  EXPECT_EQ(converter_.DecodeWithPlugin(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp", scratch_ / "nothing\\"), -2);
+
+  // Decliners, failures, a library without GetPicture, a file that is no library, a folder
+  // named like a plug-in and a decoder in a sub-folder, which is not searched.
+  for (const char* plugin : {"ztp_decline.spi", "ztp_nopicture.spi", "ztp_fail.spi"}) AddPlugin(plugin);
+  scratch_.WriteFile("plugins\\broken.spi", "MZ but no library");
+  scratch_.MakeFolder("plugins\\folder.spi");
+  scratch_.MakeFolder("plugins\\inner");
+  ASSERT_TRUE(::CopyFileA((bench::BinFolder() + "testplugins\\ztp_decode.spi").c_str(),
+                          (PluginFolder() + "inner\\ztp_decode.spi").c_str(), FALSE));
+  EXPECT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp"), -2);
+  EXPECT_EQ(Log(), ExpectedLog(""));  // every plug-in asked in turn; broken.spi logs nothing
+  for (const std::string& line : Log()) EXPECT_EQ(line.find("ztp_decode.spi"), std::string::npos) << line;
+
+  // The decoder itself declines pictures that are not its format.
+  AddPlugin("ztp_decode.spi");
+  ::DeleteFileA((scratch_ / "log.txt").c_str());
+  EXPECT_EQ(Decode(scratch_ / "photo.jpg", scratch_ / "work\\aaa.bmp"), -2);
+  EXPECT_FALSE(scratch_.Exists("work\\aaa.bmp"));
+}
+
+// A plug-in's blocks are trusted no further than they go: an unsupported bit count and a header
+// that claims more rows than the pixel handle holds are the writer's -2, and the decode ends
+// there without asking the next plug-in.
+TEST_F(PluginHost, BlocksTheWriterRefusesEndTheDecodeWithItsResult) {
+  scratch_.WriteFile("photo.ztp", ZtpPicture(2, 2, Pixels(4)));
+  for (const char* refused : {"ztp_badbits.spi", "ztp_short.spi"}) {
+    SCOPED_TRACE(refused);
+    ::DeleteFileA((scratch_ / "log.txt").c_str());
+    for (const std::string& path : PluginPaths()) ::DeleteFileA(path.c_str());
+    AddPlugin(refused);
+    AddPlugin("ztp_decode.spi");
+    const std::vector<std::string> listed = ListedPlugins();
+    ASSERT_EQ(listed.size(), 2u);
+    const int result = Decode(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp");
+    EXPECT_EQ(Log(), ExpectedLog(listed[0]));
+    if (listed[0] == refused) {
+      EXPECT_EQ(result, -2);
+      EXPECT_FALSE(scratch_.Exists("work\\aaa.bmp"));
+    } else {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(scratch_.ReadFile("work\\aaa.bmp"), ExpectedBitmap(2, 2, Pixels(4)));
+      ::DeleteFileA((scratch_ / "work\\aaa.bmp").c_str());
+    }
+    // Alone, the refused plug-in gives -2 after decoding.
+    ::DeleteFileA((PluginFolder() + "ztp_decode.spi").c_str());
+    ::DeleteFileA((scratch_ / "log.txt").c_str());
+    EXPECT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp"), -2);
+    EXPECT_EQ(Log(), ExpectedLog(refused));
+    EXPECT_FALSE(scratch_.Exists("work\\aaa.bmp"));
+  }
+}
+
+TEST_F(PluginHost, ABitmapThatCannotBeWrittenGivesMinusOne) {
+  AddPlugin("ztp_decode.spi");
+  scratch_.WriteFile("photo.ztp", ZtpPicture(1, 1, Pixels(1)));
+  EXPECT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "missing\\aaa.bmp"), -1);
+  EXPECT_EQ(Log(), ExpectedLog("ztp_decode.spi"));
+}
+
+// The way a non-bitmap picture reaches the desktop: decoded top-down by the plug-in, written,
+// then converted like any bitmap (doubled, at 50 %).
+TEST_F(PluginHost, ATopDownDecodedPictureConvertsLikeAnyBitmap) {
+  AddPlugin("ztp_decode.spi");
+  const std::string pixels = Pixels(2 * 2);
+  scratch_.WriteFile("photo.ztp", ZtpPicture(2, -2, pixels));
+  ASSERT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp"), 0);
+  ASSERT_EQ(scratch_.ReadFile("work\\aaa.bmp"), ExpectedBitmap(2, -2, pixels));
+
+  converter_.SetTempPath(scratch_ / "work\\zelWP_TMP.bmp");
+  EXPECT_EQ(converter_.GetTempPath(), scratch_ / "work\\zelWP_TMP.bmp");
+  ASSERT_EQ(converter_.ConvertBitmap(scratch_ / "work\\aaa.bmp", 1, 0, 50), 1);
+  const std::string out = scratch_.ReadFile("work\\zelWP_TMP.bmp");
+  ASSERT_EQ(out.size(), 14u + 40u + 2u * 16u);
+  EXPECT_EQ(out.substr(18, 8), Le32(4) + Le32(-2));  // twice as wide, still top-down
+  auto half = [&](int row, int pixel, int byte) {
+    return static_cast<char>(static_cast<unsigned char>(pixels[(row * 2 + pixel) * 3 + byte]) / 2);
+  };
+  for (int row = 0; row < 2; ++row) {
+    std::string expected;
+    for (int pixel : {0, 1, 1, 0}) {
+      for (int byte = 0; byte < 3; ++byte) expected.push_back(half(row, pixel, byte));
+    }
+    EXPECT_EQ(out.substr(54 + row * 12, 12), expected) << row;
+  }
+  EXPECT_EQ(out.substr(54 + 24), std::string(8, '\0'));
+}
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,101 @@
+// The real ZEL_STOP.exe under Wine against a running ZEL.exe: the request is obeyed at the
+// changer's next tick, the loop position is saved for the next changer, and no request outlives
+// the changer, however many were made.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "changer/main_frame.h"
+#include "support/bench.h"
+#include "support/changer_process.h"
+#include "win/named_objects.h"
+
+namespace zel {
+namespace {
+
+constexpr DWORD kSeconds = 1000;
+constexpr char kDesktop[] = "Control Panel\\desktop";
+constexpr char kSentinel[] = "untouched by the changer";
+constexpr std::int32_t kCheckInterval = 3000;  // long, so that a test can act between two ticks
+
+class StopCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bench::ClearAtom(kExitAtomName);
+    bench::ClearAtom(kCurrentPositionAtomName);
+    ASSERT_FALSE(win::MutexExists(kChangerMutexName)) << "a changer from an earlier test is still running";
+    ASSERT_FALSE(win::MutexExists(kEditorMutexName));
+    for (const char* program : {"ZEL.exe", "ZEL_STOP.exe"}) scratch_.CopyProgram(program);
+    scratch_.MakeFolder("work");
+    // A loop list of three pictures whose update interval never runs out during a test.
+    std::string loop = bench::Int32Bytes(0) + bench::Int32Bytes(0) + bench::Int32Bytes(100000) + bench::Int32Bytes(3);
+    for (int i = 0; i < 3; ++i) {
+      const std::string name = "entry" + std::to_string(i) + ".bmp";
+      scratch_.WriteFile(name, bench::Bmp24(1, 1, {0x102030u * static_cast<std::uint32_t>(i + 1)}));
+      loop += scratch_ / name + "\r\n";
+    }
+    scratch_.WriteFile(bench::UserFile("zel_Loop.dat"), loop);
+    bench::SettingsFile settings;
+    settings.mode = 7;
+    settings.interval = kCheckInterval;
+    settings.baseWallpaper = scratch_ / "entry0.bmp";
+    settings.workFolder = scratch_ / "work\\";
+    settings.pluginFolder = scratch_.Path();
+    scratch_.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
+    ASSERT_TRUE(win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel));
+  }
+  void TearDown() override { bench::EndChangersAndRestarters(scratch_); }
+
+  // Starts the changer and waits for its first tick to have installed the loop pick, so that the
+  // next tick is a whole check interval away.
+  bench::Process StartChangerAfterItsFirstTick() {
+    bench::Process changer = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
+    EXPECT_TRUE(changer.IsValid());
+    EXPECT_TRUE(bench::WaitUntil([] { return bench::ReadUserRegistryString(kDesktop, "WallPaper") != kSentinel; },
+                                 10 * kSeconds));
+    return changer;
+  }
+
+  int RunStop() { return bench::Start(scratch_ / "ZEL_STOP.exe", scratch_.Path()).Wait(10 * kSeconds); }
+
+  bench::ScratchFolder scratch_;
+};
+
+TEST_F(StopCommand, ChangerQuitsAtItsNextTickAndSavesItsLoopPosition) {
+  // Position 1 handed over: the first pick is entry 2, whose hand-over value is 1.
+  scratch_.WriteFile(bench::UserFile("zel_cp.dat"), bench::Int32Bytes(1));
+  win::AddGlobalAtom(kCurrentPositionAtomName);
+  bench::Process changer = StartChangerAfterItsFirstTick();
+  EXPECT_FALSE(win::AtomExists(kCurrentPositionAtomName));
+
+  const DWORD asked = ::GetTickCount();
+  EXPECT_EQ(RunStop(), 0);
+  EXPECT_TRUE(changer.IsRunning()) << "the stop command waited for the changer, or it quit before its tick";
+  EXPECT_TRUE(win::AtomExists(kExitAtomName));
+  EXPECT_EQ(changer.Wait(kCheckInterval + 5 * kSeconds), 0);
+  const DWORD took = ::GetTickCount() - asked;
+  EXPECT_LE(took, static_cast<DWORD>(kCheckInterval) + 3 * kSeconds) << "not ended at the next tick";
+  EXPECT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kChangerMutexName); }, 10 * kSeconds));
+  EXPECT_TRUE(win::AtomExists(kCurrentPositionAtomName));
+  EXPECT_EQ(scratch_.ReadFile(bench::UserFile("zel_cp.dat")), bench::Int32Bytes(1));
+  EXPECT_FALSE(win::AtomExists(kExitAtomName));
+}
+
+TEST_F(StopCommand, TwoRequestsBeforeTheNextTickEndTheChangerOnceAndLeaveNone) {
+  bench::Process changer = StartChangerAfterItsFirstTick();
+  EXPECT_EQ(RunStop(), 0);
+  EXPECT_EQ(RunStop(), 0);
+  ASSERT_TRUE(changer.IsRunning()) << "the next tick came before both requests were made";
+  EXPECT_EQ(changer.Wait(kCheckInterval + 5 * kSeconds), 0);
+  EXPECT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kChangerMutexName); }, 10 * kSeconds));
+  EXPECT_FALSE(win::AtomExists(kExitAtomName)) << "a reference of the request outlived the changer";
+  EXPECT_EQ(scratch_.ReadFile(bench::UserFile("zel_cp.dat")), bench::Int32Bytes(-1));  // entry 0 picked
+
+  // With the mutex gone a further request is not even made.
+  EXPECT_EQ(RunStop(), 0);
+  EXPECT_FALSE(win::AtomExists(kExitAtomName));
+}
+
+}  // namespace
+}  // namespace zel
