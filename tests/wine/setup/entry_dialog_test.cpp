@@ -37,10 +37,28 @@ INT_PTR RunWithUser(CWallpaperEntryDlg& dialog, const std::function<void(HWND)>&
 
 class EntryDialog : public ::testing::Test {
  protected:
+  // The dialog gets the controls ZEL_setup.exe has: its application manifest (common controls 6)
+  // is made the activation context of this thread while the test runs.
   void SetUp() override {
+    const std::string editor = bench::BinFolder() + "ZEL_setup.exe";
+    ACTCTXA context = {};
+    context.cbSize = sizeof context;
+    context.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    context.lpSource = editor.c_str();
+    context.lpResourceName = MAKEINTRESOURCEA(1);
+    context_ = ::CreateActCtxA(&context);
+    ASSERT_NE(context_, INVALID_HANDLE_VALUE) << "no manifest in " << editor;
+    ASSERT_TRUE(::ActivateActCtx(context_, &cookie_));
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
     ASSERT_TRUE(::InitCommonControlsEx(&controls));
   }
+  void TearDown() override {
+    if (cookie_ != 0) ::DeactivateActCtx(0, cookie_);
+    if (context_ != INVALID_HANDLE_VALUE) ::ReleaseActCtx(context_);
+  }
+
+  HANDLE context_ = INVALID_HANDLE_VALUE;
+  ULONG_PTR cookie_ = 0;
 };
 
 TEST_F(EntryDialog, DroppedFileIsTakenAsTheNameAndReturnedAsGiven) {
