@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "setup/dialog_driver.h"
+#include "setup/drop_files.h"
 
 namespace zel {
 namespace {
@@ -65,27 +66,13 @@ TEST_F(BuddySpin, SetUpGivesRangePositionAndBuddyText) {
 
 using DropEdit = ControlHost;
 
-// A drop of files as the shell hands it over: a DROPFILES header and NUL-separated ANSI paths.
-HDROP MakeDrop(const std::vector<std::string>& paths) {
-  std::string names;
-  for (const std::string& path : paths) names += path + '\0';
-  names += '\0';
-  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + names.size());
-  auto* header = static_cast<DROPFILES*>(::GlobalLock(memory));
-  header->pFiles = sizeof(DROPFILES);
-  header->fWide = FALSE;
-  std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), names.data(), names.size());
-  ::GlobalUnlock(memory);
-  return static_cast<HDROP>(memory);
-}
-
 TEST_F(DropEdit, FirstOfSeveralDroppedFilesReplacesTheText) {
   CDropEdit edit;
   ASSERT_TRUE(edit.Attach(host_, kFieldId));
   EXPECT_TRUE(::GetWindowLongA(field_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
   ::SetWindowTextA(field_, "C:\\old.bmp");
   ::SendMessageA(field_, WM_DROPFILES,
-                 reinterpret_cast<WPARAM>(MakeDrop({"C:\\壁紙\\表.bmp", "C:\\b.bmp", "C:\\c.bmp"})), 0);
+                 reinterpret_cast<WPARAM>(bench::MakeDrop({"C:\\壁紙\\表.bmp", "C:\\b.bmp", "C:\\c.bmp"})), 0);
   EXPECT_EQ(edit.Text(), "C:\\壁紙\\表.bmp");
   // Other messages still reach the edit control itself.
   ::SendMessageA(field_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("typed"));
