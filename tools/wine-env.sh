@@ -18,3 +18,14 @@ zel_wine_prefix_ready() {
     [ -f "$WINEPREFIX/system.reg" ] || { echo "wine-run: could not create the prefix $WINEPREFIX" >&2; exit 1; }
   ) 9>"$WINEPREFIX.lock"
 }
+
+# For shell-level tests: fails (never skips) unless the display, the given tools and the prefix
+# are there.
+zel_test_bench_ready() {
+  [ -n "${DISPLAY:-}" ] || { echo "FAIL: no X display (run through make test)"; return 1; }
+  local tool
+  for tool in wine "$@"; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (make deps)"; return 1; }
+  done
+  zel_wine_prefix_ready
+}

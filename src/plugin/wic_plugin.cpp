@@ -363,24 +363,26 @@ bool SomeDecoderMatches(BYTE* head, DWORD size) {
   }
 }
 
-int GetPictureBody(LPCSTR buf, LONG len, unsigned flag, HLOCAL* hInfo, HLOCAL* hBm, ProgressCallback progress,
-                   LONG lData) {
-  if (hInfo == nullptr || hBm == nullptr) return kInternalError;
-  *hInfo = nullptr;
-  *hBm = nullptr;
+// Reads the picture that buf, len and flag name, opens it with COM in use for this call and hands
+// the opened picture to use; the error code of whichever step failed, else use's result.
+template <typename Use>
+int WithDecodedPicture(LPCSTR buf, LONG len, unsigned flag, Use use) {
   PictureBytes bytes;
   int result = bytes.Load(buf, len, flag);
   if (result != kSuccess) return result;
-
   ComScope com;
   if (!com.Usable()) return kInternalError;
   Decoded decoded;
   result = decoded.Open(bytes);
   if (result != kSuccess) return result;
+  return use(decoded);
+}
 
+// Decodes the opened picture into the two local-memory blocks handed back to the host.
+int StorePicture(const Decoded& decoded, ProgressCallback progress, LONG lData, HLOCAL* hInfo, HLOCAL* hBm) {
   BITMAPINFOHEADER header;
   LocalBlock pixels;
-  result = DecodePixels(decoded, progress, lData, &header, &pixels);
+  int result = DecodePixels(decoded, progress, lData, &header, &pixels);
   if (result != kSuccess) return result;
 
   LocalBlock info;
@@ -393,6 +395,16 @@ int GetPictureBody(LPCSTR buf, LONG len, unsigned flag, HLOCAL* hInfo, HLOCAL* h
   *hInfo = info.Release();
   *hBm = pixels.Release();
   return kSuccess;
+}
+
+int GetPictureBody(LPCSTR buf, LONG len, unsigned flag, HLOCAL* hInfo, HLOCAL* hBm, ProgressCallback progress,
+                   LONG lData) {
+  if (hInfo == nullptr || hBm == nullptr) return kInternalError;
+  *hInfo = nullptr;
+  *hBm = nullptr;
+  return WithDecodedPicture(buf, len, flag, [&](const Decoded& decoded) {
+    return StorePicture(decoded, progress, lData, hInfo, hBm);
+  });
 }
 
 }  // namespace
@@ -424,19 +436,13 @@ __declspec(dllexport) int WINAPI IsSupported(LPSTR filename, DWORD dw) {
 __declspec(dllexport) int WINAPI GetPictureInfo(LPCSTR buf, LONG len, unsigned flag, PictureInfo* lpInfo) {
   if (lpInfo == nullptr) return kInternalError;
   std::memset(lpInfo, 0, sizeof *lpInfo);
-  PictureBytes bytes;
-  int result = bytes.Load(buf, len, flag);
-  if (result != kSuccess) return result;
-  ComScope com;
-  if (!com.Usable()) return kInternalError;
-  Decoded decoded;
-  result = decoded.Open(bytes);
-  if (result != kSuccess) return result;
-  lpInfo->width = static_cast<LONG>(decoded.Width());
-  lpInfo->height = static_cast<LONG>(decoded.Height());
-  decoded.Resolution(&lpInfo->x_density, &lpInfo->y_density);
-  lpInfo->colorDepth = decoded.StoredBitsPerPixel();
-  return kSuccess;
+  return WithDecodedPicture(buf, len, flag, [&](const Decoded& decoded) {
+    lpInfo->width = static_cast<LONG>(decoded.Width());
+    lpInfo->height = static_cast<LONG>(decoded.Height());
+    decoded.Resolution(&lpInfo->x_density, &lpInfo->y_density);
+    lpInfo->colorDepth = decoded.StoredBitsPerPixel();
+    return kSuccess;
+  });
 }
 
 __declspec(dllexport) int WINAPI GetPicture(LPCSTR buf, LONG len, unsigned flag, HLOCAL* pHBInfo, HLOCAL* pHBm,

@@ -6,11 +6,7 @@ set -u
 bin=$1
 top=$(cd "$(dirname "$0")/../.." && pwd)
 source "$top/tools/wine-env.sh"
-[ -n "${DISPLAY:-}" ] || { echo "FAIL: no X display (run through make test)"; exit 1; }
-for tool in wine xwd python3 /usr/bin/convert; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (make deps)"; exit 1; }
-done
-zel_wine_prefix_ready || exit 1
+zel_test_bench_ready xwd python3 /usr/bin/convert || exit 1
 
 scratch=$(mktemp -d /tmp/zel-desktop.XXXXXX)
 # The virtual desktop leaves its size as the monitor's for every later program of the prefix, so the

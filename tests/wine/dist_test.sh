@@ -5,11 +5,7 @@
 set -u
 top=$(cd "$(dirname "$0")/../.." && pwd)
 source "$top/tools/wine-env.sh"
-[ -n "${DISPLAY:-}" ] || { echo "FAIL: no X display (run through make test)"; exit 1; }
-for tool in wine unzip python3 /usr/bin/convert; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (make deps)"; exit 1; }
-done
-zel_wine_prefix_ready || exit 1
+zel_test_bench_ready unzip python3 /usr/bin/convert || exit 1
 
 work=$(mktemp -d /tmp/zel-dist.XXXXXX)
 install="$work/install"

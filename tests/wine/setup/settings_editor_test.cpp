@@ -18,43 +18,7 @@ namespace {
 
 constexpr const char kCaption[] = "Zelmora 動作設定";
 
-// The settings file's fields in file order.
-struct SettingsFile {
-  std::int32_t stamp = 0;
-  std::int32_t position = 2;
-  std::int32_t interval = 500;
-  std::int32_t brightness = 100;
-  std::int32_t reserved = 0;
-  std::int32_t shutdownBase = 0;
-  std::int32_t mode = 0;
-  std::string baseWallpaper;
-  std::string workFolder;
-  std::string pluginFolder;
-
-  std::string Bytes() const {
-    std::string bytes;
-    for (std::int32_t value : {stamp, position, interval, brightness, reserved, shutdownBase, mode}) {
-      bytes += bench::Int32Bytes(value);
-    }
-    return bytes + baseWallpaper + "\n" + workFolder + "\n" + pluginFolder + "\n";
-  }
-
-  // False when bytes is not a whole settings file.
-  static bool Parse(const std::string& bytes, SettingsFile* file) {
-    if (bytes.size() < 28) return false;
-    std::int32_t* fields[] = {&file->stamp,    &file->position,     &file->interval, &file->brightness,
-                              &file->reserved, &file->shutdownBase, &file->mode};
-    for (int i = 0; i < 7; ++i) std::memcpy(fields[i], bytes.data() + 4 * i, 4);
-    std::size_t at = 28;
-    for (std::string* line : {&file->baseWallpaper, &file->workFolder, &file->pluginFolder}) {
-      const std::size_t end = bytes.find('\n', at);
-      if (end == std::string::npos) return false;
-      *line = bytes.substr(at, end - at);
-      at = end + 1;
-    }
-    return at == bytes.size();
-  }
-};
+using bench::SettingsFile;
 
 SettingsFile NonDefaultSettings() {
   SettingsFile file;

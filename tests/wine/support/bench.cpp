@@ -3,6 +3,7 @@
 #include <lmcons.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -167,6 +168,21 @@ std::string SettingsFile::Bytes() const {
   std::string bytes;
   for (std::int32_t v : {stamp, position, interval, brightness, reserved, shutdownBase, mode}) bytes += Int32Bytes(v);
   return bytes + baseWallpaper + "\n" + workFolder + "\n" + pluginFolder + "\n";
+}
+
+bool SettingsFile::Parse(const std::string& bytes, SettingsFile* file) {
+  if (bytes.size() < 28) return false;
+  std::int32_t* fields[] = {&file->stamp,    &file->position,     &file->interval, &file->brightness,
+                            &file->reserved, &file->shutdownBase, &file->mode};
+  for (int i = 0; i < 7; ++i) std::memcpy(fields[i], bytes.data() + 4 * i, 4);
+  std::size_t at = 28;
+  for (std::string* line : {&file->baseWallpaper, &file->workFolder, &file->pluginFolder}) {
+    const std::size_t end = bytes.find('\n', at);
+    if (end == std::string::npos) return false;
+    *line = bytes.substr(at, end - at);
+    at = end + 1;
+  }
+  return at == bytes.size();
 }
 
 namespace {

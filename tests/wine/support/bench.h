@@ -90,6 +90,8 @@ struct SettingsFile {
   std::string workFolder;    // ends in "\"
   std::string pluginFolder;  // ends in "\"
   std::string Bytes() const;
+  // False when bytes is not a whole settings file.
+  static bool Parse(const std::string& bytes, SettingsFile* file);
 };
 
 // A 24-bit bottom-up BMP file with a 40-byte header; pixels are given top row first, 0xRRGGBB.
