@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The test run of `make test`: the native tests, the fuzz targets for a bounded time and the
-# tests under Wine, all through one CTest run whose summary ends the output.
+# tests under Wine, all through one CTest run whose summary ends the output. Arguments are passed
+# on to CTest, so `tools/run-tests.sh -R wallpaper` runs a part of the tests on the same bench.
 set -u
 top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/tools/bench-session.sh"
@@ -12,4 +13,4 @@ zel_bench_start || exit 1
 cat > build/CTestTestfile.cmake <<EOT
 subdirs("native" "win32")
 EOT
-ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 600
+ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 600 "$@"
