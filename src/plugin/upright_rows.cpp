@@ -18,6 +18,8 @@ void UprightSize(int orientation, std::uint32_t width, std::uint32_t height, std
 void PlaceUprightBand(const unsigned char* band, std::uint32_t top, std::uint32_t rowCount, std::uint32_t width,
                       std::uint32_t height, int orientation, unsigned char* upright) {
   if (!IsValidOrientation(orientation)) orientation = kUpright;
+  if (top >= height) return;
+  if (rowCount > height - top) rowCount = height - top;
   std::uint32_t uprightWidth, uprightHeight;
   UprightSize(orientation, width, height, &uprightWidth, &uprightHeight);
   const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(uprightWidth);  // in pixels

@@ -20,7 +20,7 @@ void UprightSize(int orientation, std::uint32_t width, std::uint32_t height, std
 // Places rows top to top + rowCount - 1 of a stored width x height picture (band: rowCount rows
 // of width 4-byte pixels, one after the other) into upright, the top-down rows of 4-byte pixels
 // of the upright picture (UprightSize, rows of uprightWidth * 4 bytes). An orientation outside 1
-// to 8 is taken as 1. The band must lie within the stored picture.
+// to 8 is taken as 1; rows of the band beyond the stored picture's height are left out.
 void PlaceUprightBand(const unsigned char* band, std::uint32_t top, std::uint32_t rowCount, std::uint32_t width,
                       std::uint32_t height, int orientation, unsigned char* upright);
 

@@ -72,6 +72,14 @@ TEST(PluginUprightRows, EveryOrientationGivesTheUprightPicture) {
       PlaceUprightBand(stored.data() + y * kWidth * 4, y, 1, kWidth, kHeight, c.orientation, byRows.data());
     }
     EXPECT_EQ(Letters(byRows), c.upright);
+
+    // A band that claims more rows than the picture has left places only the rows there are.
+    std::vector<unsigned char> overlong(stored.size(), 0);
+    const std::vector<unsigned char> padded = Pixels(std::string(kStored) + "xyz");
+    PlaceUprightBand(padded.data(), 0, kHeight + 1, kWidth, kHeight, c.orientation, overlong.data());
+    EXPECT_EQ(Letters(overlong), c.upright);
+    PlaceUprightBand(padded.data(), kHeight, 1, kWidth, kHeight, c.orientation, overlong.data());
+    EXPECT_EQ(Letters(overlong), c.upright) << "a band below the picture changes nothing";
   }
 }
 
