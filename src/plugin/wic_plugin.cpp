@@ -6,13 +6,20 @@
 // the imaging factory, decodes and releases everything before it returns, because the host loads
 // the library for one picture and unloads it afterwards. The picture comes back as a 40-byte
 // bitmap header and bottom-up rows padded to 4 bytes: 24 bits per pixel when every pixel is
-// opaque, otherwise 32 bits with straight (not premultiplied) alpha.
+// opaque, otherwise 32 bits with straight (not premultiplied) alpha. A JPEG or TIFF photo comes
+// back upright: the orientation its camera recorded is applied to the rows before they are handed
+// over, and the picture's width and height are those of the upright picture.
 #include <windows.h>
 #include <wincodec.h>
 
 #include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
 
+#include "plugin/exif_orientation.h"
 #include "plugin/picture_format.h"
+#include "plugin/upright_rows.h"
 #include "win/susie_interface.h"
 
 namespace {
@@ -176,6 +183,32 @@ class PictureBytes {
 
 int CodeFor(HRESULT hr, int otherwise) { return hr == E_OUTOFMEMORY ? kOutOfMemory : otherwise; }
 
+// The orientation (1 to 8) that the imaging component's metadata reader gives for a JPEG or TIFF
+// frame; 1 when it gives a damaged one, 0 when it gives none (no reader, no such tag, another
+// format), so that the caller reads the file's bytes itself.
+int OrientationFromMetadata(IWICBitmapDecoder* decoder, IWICBitmapFrameDecode* frame) {
+  GUID container;
+  if (FAILED(decoder->GetContainerFormat(&container))) return 0;
+  const wchar_t* query = nullptr;
+  if (IsEqualGUID(container, GUID_ContainerFormatJpeg)) {
+    query = L"/app1/ifd/{ushort=274}";
+  } else if (IsEqualGUID(container, GUID_ContainerFormatTiff)) {
+    query = L"/ifd/{ushort=274}";
+  } else {
+    return 0;
+  }
+  ComPtr<IWICMetadataQueryReader> reader;
+  if (FAILED(frame->GetMetadataQueryReader(reader.Out()))) return 0;
+  PROPVARIANT value;
+  PropVariantInit(&value);
+  int orientation = 0;
+  if (SUCCEEDED(reader->GetMetadataByName(query, &value))) {
+    orientation = value.vt == VT_UI2 && zel::plugin::IsValidOrientation(value.uiVal) ? value.uiVal : zel::plugin::kUpright;
+  }
+  PropVariantClear(&value);
+  return orientation;
+}
+
 // A decoder opened over picture bytes, with its first frame. Animated GIFs, multi-page TIFFs and
 // icons with several sizes give their first frame.
 class Decoded {
@@ -199,6 +232,10 @@ class Decoded {
     if (FAILED(hr)) return CodeFor(hr, kCorrupted);
     hr = frame_->GetSize(&width_, &height_);
     if (FAILED(hr)) return CodeFor(hr, kCorrupted);
+    // Where the system's reader gives no orientation (Wine's gives none for JPEG), the file's own
+    // Exif block is read.
+    orientation_ = OrientationFromMetadata(decoder_.Get(), frame_.Get());
+    if (orientation_ == 0) orientation_ = zel::plugin::ReadExifOrientation(bytes.Data(), bytes.Size());
     // A picture this large cannot be handed back; refuse it before anything is allocated.
     RowLayout layout;
     if (!zel::plugin::ComputeRowLayout(width_, height_, 32, &layout)) return width_ == 0 || height_ == 0 ? kCorrupted : kOutOfMemory;
@@ -207,14 +244,21 @@ class Decoded {
 
   IWICImagingFactory* Factory() const { return factory_.Get(); }
   IWICBitmapFrameDecode* Frame() const { return frame_.Get(); }
+  // The picture as stored.
   UINT Width() const { return width_; }
   UINT Height() const { return height_; }
+  // How the stored picture is turned to show upright (1 to 8), and the upright picture's size.
+  int Orientation() const { return orientation_; }
+  UINT UprightWidth() const { return zel::plugin::SwapsWidthAndHeight(orientation_) ? height_ : width_; }
+  UINT UprightHeight() const { return zel::plugin::SwapsWidthAndHeight(orientation_) ? width_ : height_; }
 
-  // Dots per inch as the picture states them, 0 when it states none or nonsense.
+  // Dots per inch of the upright picture as the picture states them, 0 when it states none or
+  // nonsense.
   void Resolution(WORD* x, WORD* y) const {
     double dpiX = 0, dpiY = 0;
     *x = *y = 0;
     if (FAILED(frame_->GetResolution(&dpiX, &dpiY))) return;
+    if (zel::plugin::SwapsWidthAndHeight(orientation_)) std::swap(dpiX, dpiY);
     if (dpiX >= 1 && dpiX < 65535) *x = static_cast<WORD>(dpiX + 0.5);
     if (dpiY >= 1 && dpiY < 65535) *y = static_cast<WORD>(dpiY + 0.5);
   }
@@ -240,6 +284,7 @@ class Decoded {
   ComPtr<IWICBitmapFrameDecode> frame_;
   UINT width_ = 0;
   UINT height_ = 0;
+  int orientation_ = zel::plugin::kUpright;
 };
 
 // Asks the progress callback, when there is one, whether to go on.
@@ -247,13 +292,19 @@ bool KeepGoing(ProgressCallback progress, int done, int total, LONG data) {
   return progress == nullptr || progress(done, total, data) == 0;
 }
 
-// Decodes the frame into a new pixel block of bottom-up rows and fills the header to match.
+// Decodes the frame into a new pixel block of the upright picture's bottom-up rows and fills the
+// header to match.
 int DecodePixels(const Decoded& decoded, ProgressCallback progress, LONG progressData, BITMAPINFOHEADER* header,
                  LocalBlock* pixels) {
-  const UINT width = decoded.Width();
-  const UINT height = decoded.Height();
+  const UINT storedWidth = decoded.Width();
+  const UINT storedHeight = decoded.Height();
+  const int orientation = decoded.Orientation();
+  const UINT width = decoded.UprightWidth();
+  const UINT height = decoded.UprightHeight();
   RowLayout wide;
   if (!zel::plugin::ComputeRowLayout(width, height, 32, &wide)) return kOutOfMemory;
+  // Stored rows of 4-byte pixels need no padding; a band of them is never larger than the picture.
+  const UINT storedStride = storedWidth * 4;
 
   ComPtr<IWICFormatConverter> converter;
   HRESULT hr = decoded.Factory()->CreateFormatConverter(converter.Out());
@@ -266,18 +317,32 @@ int DecodePixels(const Decoded& decoded, ProgressCallback progress, LONG progres
   BYTE* rows = static_cast<BYTE*>(::LocalLock(pixels->Get()));
   if (rows == nullptr) return kOutOfMemory;
 
-  // Top-down BGRA rows first, a band at a time so that the callback can follow and abort.
-  const int total = static_cast<int>(height);
+  // Top-down BGRA rows first, a band at a time so that the callback can follow and abort. A
+  // picture stored upright is decoded straight into its rows; any other goes through one band of
+  // stored rows, placed turned or mirrored into the upright rows.
+  std::unique_ptr<BYTE[]> band;
+  if (orientation != zel::plugin::kUpright) {
+    band.reset(new (std::nothrow) BYTE[std::size_t{storedStride} * (storedHeight < kBandRows ? storedHeight : kBandRows)]);
+    if (band == nullptr) {
+      ::LocalUnlock(pixels->Get());
+      return kOutOfMemory;
+    }
+  }
+  const int total = static_cast<int>(storedHeight);
   int result = KeepGoing(progress, 0, total, progressData) ? kSuccess : kAborted;
-  for (UINT top = 0; result == kSuccess && top < height; top += kBandRows) {
-    const UINT count = height - top < kBandRows ? height - top : kBandRows;
-    const WICRect band = {0, static_cast<INT>(top), static_cast<INT>(width), static_cast<INT>(count)};
-    hr = converter->CopyPixels(&band, wide.stride, wide.stride * count, rows + std::size_t{wide.stride} * top);
+  for (UINT top = 0; result == kSuccess && top < storedHeight; top += kBandRows) {
+    const UINT count = storedHeight - top < kBandRows ? storedHeight - top : kBandRows;
+    const WICRect rect = {0, static_cast<INT>(top), static_cast<INT>(storedWidth), static_cast<INT>(count)};
+    BYTE* target = band != nullptr ? band.get() : rows + std::size_t{storedStride} * top;
+    hr = converter->CopyPixels(&rect, storedStride, storedStride * count, target);
     if (FAILED(hr)) {
       result = CodeFor(hr, kCorrupted);
-    } else if (!KeepGoing(progress, static_cast<int>(top + count), total, progressData)) {
-      result = kAborted;
+      break;
     }
+    if (band != nullptr) {
+      zel::plugin::PlaceUprightBand(band.get(), top, count, storedWidth, storedHeight, orientation, rows);
+    }
+    if (!KeepGoing(progress, static_cast<int>(top + count), total, progressData)) result = kAborted;
   }
   if (result != kSuccess) {
     ::LocalUnlock(pixels->Get());
@@ -437,8 +502,8 @@ __declspec(dllexport) int WINAPI GetPictureInfo(LPCSTR buf, LONG len, unsigned f
   if (lpInfo == nullptr) return kInternalError;
   std::memset(lpInfo, 0, sizeof *lpInfo);
   return WithDecodedPicture(buf, len, flag, [&](const Decoded& decoded) {
-    lpInfo->width = static_cast<LONG>(decoded.Width());
-    lpInfo->height = static_cast<LONG>(decoded.Height());
+    lpInfo->width = static_cast<LONG>(decoded.UprightWidth());
+    lpInfo->height = static_cast<LONG>(decoded.UprightHeight());
     decoded.Resolution(&lpInfo->x_density, &lpInfo->y_density);
     lpInfo->colorDepth = decoded.StoredBitsPerPixel();
     return kSuccess;

@@ -53,3 +53,52 @@ for name, (info_block, pixels) in pictures.items():
             f.write(bytes([flags, percent & 0xFF]) + bmp(info_block, pixels))
     with open(os.path.join(here, 'corpus', 'write', name + '.bin'), 'wb') as f:
         f.write(struct.pack('<H', len(info_block)) + info_block + pixels)
+
+# exif/: whole JPEG or TIFF files for the orientation reader.
+
+
+def u16(big, v):
+    return struct.pack('>H' if big else '<H', v)
+
+
+def u32(big, v):
+    return struct.pack('>I' if big else '<I', v)
+
+
+def tiff(big, entries, directory=8, following=0):
+    """entries: (tag, type, count, value); a SHORT sits in the first two bytes of its value field."""
+    out = (b'MM' if big else b'II') + u16(big, 42) + u32(big, directory)
+    out = out.ljust(directory, b'\0') + u16(big, len(entries))
+    for tag, kind, count, value in entries:
+        out += u16(big, tag) + u16(big, kind) + u32(big, count)
+        out += u16(big, value) + b'\0\0' if kind == 3 else u32(big, value)
+    return out + u32(big, following)
+
+
+def segment(marker, payload):
+    return bytes([0xFF, marker]) + struct.pack('>H', len(payload) + 2) + payload
+
+
+def jpeg(*segments):
+    scan = segment(0xDA, bytes(10)) + b'\x12\x34\xFF\x00\x56\xFF\xD9'
+    return b'\xFF\xD8' + b''.join(segments) + segment(0xDB, bytes([16]) * 65) + segment(0xC0, bytes([1]) * 15) + scan
+
+
+jfif = segment(0xE0, b'JFIF\0\x01\x01\0\0\x01\0\x01\0\0')
+camera = [(271, 2, 4, 0x41424300), (274, 3, 1, 6), (282, 5, 1, 0x100), (296, 3, 1, 2)]
+exif = {
+    'tiff-little': tiff(False, camera),
+    'tiff-big': tiff(True, camera),
+    'tiff-loop': tiff(False, [(274, 3, 1, 8)], 8, 8),
+    'tiff-long': tiff(True, [(274, 4, 1, 3)]),
+    'jpeg-exif-big': jpeg(segment(0xE1, b'Exif\0\0' + tiff(True, camera))),
+    'jpeg-jfif-exif-little': jpeg(jfif, segment(0xE1, b'Exif\0\0' + tiff(False, camera))),
+    'jpeg-xmp-exif': jpeg(segment(0xE1, b'http://ns.adobe.com/xap/1.0/\0<x/>'),
+                          segment(0xE1, b'Exif\0\0' + tiff(False, [(274, 3, 1, 5)], 20))),
+    'jpeg-fill': jpeg(jfif) [:20] + b'\xFF\xFF' + jpeg(segment(0xE1, b'Exif\0\0' + tiff(True, camera)))[2:],
+    'jpeg-none': jpeg(jfif),
+}
+os.makedirs(os.path.join(here, 'corpus', 'exif'), exist_ok=True)
+for name, data in exif.items():
+    with open(os.path.join(here, 'corpus', 'exif', name + '.bin'), 'wb') as f:
+        f.write(data)

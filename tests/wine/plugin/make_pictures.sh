@@ -30,6 +30,29 @@ cd "$out"
 "$convert" base.png \( mask.png -threshold 50% \) -alpha off -compose CopyOpacity -composite -colors 32 transparent.gif
 "$convert" base.png -compress none picture.tif
 "$convert" alpha.png icon.ico
+# Photos whose rows are stored turned or mirrored, with the orientation tag (2 to 8) that says so;
+# their reference is ImageMagick's decode turned upright (-auto-orient). ImageMagick writes the
+# tag into TIFF files itself; its JPEG writer keeps only an Exif block the input had, so the JPEGs
+# get one here, right after the start-of-image marker: big-endian for even values, little-endian
+# for odd ones, the orientation as the second of two directory entries.
+orientations=(TopLeft TopRight BottomRight BottomLeft LeftTop RightTop RightBottom LeftBottom)
+identify=$(dirname "$convert")/identify
+for n in 2 3 4 5 6 7 8; do
+  "$convert" base.png -quality 90 -sampling-factor 1x1 plain.jpg
+  if [ $((n % 2)) -eq 0 ]; then
+    tiff="MM\x00\x2A\x00\x00\x00\x08\x00\x02\x01\x31\x00\x02\x00\x00\x00\x04zel\x00\x01\x12\x00\x03\x00\x00\x00\x01\x00\x0$n\x00\x00\x00\x00\x00\x00"
+  else
+    tiff="II\x2A\x00\x08\x00\x00\x00\x02\x00\x31\x01\x02\x00\x04\x00\x00\x00zel\x00\x12\x01\x03\x00\x01\x00\x00\x00\x0$n\x00\x00\x00\x00\x00\x00\x00"
+  fi
+  # Length: its own 2 bytes, "Exif" and two zeros, 8 bytes of TIFF header, 2 + 2 * 12 + 4 of directory.
+  { printf '\xFF\xD8\xFF\xE1\x00\x2E'; printf 'Exif\x00\x00'; printf "$tiff"; tail -c +3 plain.jpg; } > "orient$n.jpg"
+  "$convert" base.png -orient "${orientations[n - 1]}" -compress none "orient$n.tif"
+  for picture in "orient$n.jpg" "orient$n.tif"; do
+    [ "$("$identify" -format '%[orientation]' "$picture")" = "${orientations[n - 1]}" ]
+    "$convert" "$picture" -auto-orient -depth 8 "BGRA:$picture.bgra"
+  done
+done
+rm -f plain.jpg
 
 for picture in photo.jpg photo420.jpg opaque.png alpha.png deep.png palette.gif transparent.gif picture.tif icon.ico; do
   "$convert" "$picture" -depth 8 "BGRA:$picture.bgra"

@@ -297,6 +297,104 @@ TEST_F(WicPlugin, MemoryFormAndFileOffsetGiveTheSamePicture) {
   }
 }
 
+// Photos stored turned or mirrored, with orientation 2 to 8 recorded (JPEG: in the Exif block,
+// TIFF: in the first directory), come back upright, through both forms of the calls, as
+// ImageMagick's -auto-orient shows them. Every JPEG's rows are those of photo.jpg.
+TEST_F(WicPlugin, TurnsOrientedPhotosUpright) {
+  for (int orientation = 2; orientation <= 8; ++orientation) {
+    for (const char* kind : {"jpg", "tif"}) {
+      const std::string file = "orient" + std::to_string(orientation) + "." + kind;
+      SCOPED_TRACE(file);
+      const bool jpeg = std::strcmp(kind, "jpg") == 0;
+      const bool quarterTurn = orientation >= 5;
+      const int width = quarterTurn ? kHeight : kWidth;
+      const int height = quarterTurn ? kWidth : kHeight;
+      const std::string path = PictureFolder() + file;
+      const std::string bytes = ReadAll(path);
+      const std::string reference = ReadAll(path + ".bgra");
+      ASSERT_EQ(reference.size(), std::size_t{kWidth} * kHeight * 4) << "missing reference decode";
+
+      PictureInfo info = {};
+      ASSERT_EQ(getPictureInfo_(path.c_str(), 0, kOnDisk, &info), 0);
+      EXPECT_EQ(info.width, width);
+      EXPECT_EQ(info.height, height);
+      ASSERT_EQ(getPictureInfo_(bytes.data(), static_cast<LONG>(bytes.size()), kInMemory, &info), 0);
+      EXPECT_EQ(info.width, width);
+      EXPECT_EQ(info.height, height);
+
+      for (const Decoded& d : {DecodeFile(path), DecodeMemory(bytes)}) {
+        ASSERT_EQ(d.result, 0);
+        ASSERT_TRUE(d.bothHandles);
+        EXPECT_EQ(d.header.biWidth, width);
+        EXPECT_EQ(d.header.biHeight, height) << "positive height: bottom-up rows";
+        ASSERT_EQ(d.header.biBitCount, 24);
+        const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) / 4 * 4;
+        EXPECT_EQ(d.header.biSizeImage, stride * static_cast<DWORD>(height));
+        ASSERT_GE(d.pixels.size(), d.header.biSizeImage);
+        const Difference diff = Compare(AsTopDownBgra(d), reference);
+        // The same bounds as the upright photo.jpg and picture.tif.
+        EXPECT_LE(diff.maxColour, jpeg ? 8 : 0) << "worst at pixel " << diff.worst;
+        EXPECT_LE(diff.meanColour, jpeg ? 1.0 : 0.0);
+        EXPECT_LE(diff.maxLuma, jpeg ? 8.0 : 0.0);
+      }
+    }
+  }
+}
+
+// Sets the value of the orientation entry (tag 274, one SHORT, in the file's byte order) of a
+// JPEG or TIFF file made by make_pictures.sh; false when the entry is not found.
+bool SetOrientationEntry(std::string* file, int type, int value) {
+  for (const bool bigEndian : {true, false}) {
+    const std::string entry = bigEndian ? std::string("\x01\x12\x00\x03\x00\x00\x00\x01", 8)
+                                        : std::string("\x12\x01\x03\x00\x01\x00\x00\x00", 8);
+    const std::size_t at = file->find(entry);
+    if (at == std::string::npos) continue;
+    const auto put16 = [&](std::size_t where, int v) {
+      (*file)[where + (bigEndian ? 0 : 1)] = static_cast<char>((v >> 8) & 0xFF);
+      (*file)[where + (bigEndian ? 1 : 0)] = static_cast<char>(v & 0xFF);
+    };
+    put16(at + 2, type);
+    put16(at + 8, value);
+    return true;
+  }
+  return false;
+}
+
+// A missing or damaged orientation leaves the picture as stored.
+TEST_F(WicPlugin, LeavesPhotosAsStoredWhenTheOrientationIsDamaged) {
+  bench::ScratchFolder scratch;
+  struct Case {
+    const char* name;
+    int type;   // 3 is SHORT, the tag's own type
+    int value;
+  } cases[] = {
+      {"value 0", 3, 0},
+      {"value 9", 3, 9},
+      {"value 6 as a LONG", 4, 6},
+      {"value 1", 3, 1},
+  };
+  for (const char* kind : {"jpg", "tif"}) {
+    const std::string stored = ReadAll(PictureFolder() + (std::strcmp(kind, "jpg") == 0 ? "photo.jpg.bgra" : "picture.tif.bgra"));
+    const int tolerance = std::strcmp(kind, "jpg") == 0 ? 8 : 0;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(kind) + ", " + c.name);
+      std::string bytes = ReadAll(PictureFolder() + "orient6." + kind);
+      ASSERT_TRUE(SetOrientationEntry(&bytes, c.type, c.value));
+      scratch.WriteFile("damaged.bin", bytes);
+      PictureInfo info = {};
+      ASSERT_EQ(getPictureInfo_((scratch / "damaged.bin").c_str(), 0, kOnDisk, &info), 0);
+      EXPECT_EQ(info.width, kWidth);
+      EXPECT_EQ(info.height, kHeight);
+      for (const Decoded& d : {DecodeFile(scratch / "damaged.bin"), DecodeMemory(bytes)}) {
+        ASSERT_EQ(d.result, 0);
+        EXPECT_EQ(d.header.biWidth, kWidth);
+        EXPECT_EQ(d.header.biHeight, kHeight);
+        EXPECT_LE(Compare(AsTopDownBgra(d), stored).maxColour, tolerance);
+      }
+    }
+  }
+}
+
 // The host's paths are bytes in the system code page (Shift_JIS here); the plug-in opens them as
 // they are. "表" carries 0x5C, the backslash byte, as its second byte.
 TEST_F(WicPlugin, ReadsPicturesUnderJapaneseNames) {
