@@ -1,6 +1,7 @@
 // Files dropped on a window as the shell hands them over: WM_DROPFILES carries a handle to a
-// DROPFILES block followed by the NUL-separated ANSI paths and a closing NUL, in memory of the
-// receiving process (which releases it with DragFinish).
+// DROPFILES block followed by the NUL-separated paths (ANSI, or wide as a shell of today gives
+// them) and a closing NUL, in memory of the receiving process (which releases it with
+// DragFinish). Also files with names outside the code page, made through the wide calls.
 #pragma once
 
 #include <windows.h>
@@ -12,17 +13,50 @@
 
 namespace zel::bench {
 
+// A drop block holding names, a NUL-separated list of characters of type Char.
+template <typename Char>
+HDROP MakeDropOf(const std::basic_string<Char>& names) {
+  const std::size_t bytes = names.size() * sizeof(Char);
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + bytes);
+  auto* header = static_cast<DROPFILES*>(::GlobalLock(memory));
+  header->pFiles = sizeof(DROPFILES);
+  header->fWide = sizeof(Char) == sizeof(wchar_t) ? TRUE : FALSE;
+  std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), names.data(), bytes);
+  ::GlobalUnlock(memory);
+  return static_cast<HDROP>(memory);
+}
+
 inline HDROP MakeDrop(const std::vector<std::string>& paths) {
   std::string names;
   for (const std::string& path : paths) names += path + '\0';
   names += '\0';
-  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + names.size());
-  auto* header = static_cast<DROPFILES*>(::GlobalLock(memory));
-  header->pFiles = sizeof(DROPFILES);
-  header->fWide = FALSE;
-  std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), names.data(), names.size());
-  ::GlobalUnlock(memory);
-  return static_cast<HDROP>(memory);
+  return MakeDropOf(names);
+}
+
+inline HDROP MakeWideDrop(const std::vector<std::wstring>& paths) {
+  std::wstring names;
+  for (const std::wstring& path : paths) names += path + L'\0';
+  names += L'\0';
+  return MakeDropOf(names);
+}
+
+// Writes a file whose path is given in wide characters; false when it could not be written.
+inline bool WriteWideFile(const std::wstring& path, const std::string& bytes) {
+  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                  written == bytes.size();
+  ::CloseHandle(file);
+  return ok;
+}
+
+// True when text is plain ASCII, as a short (8.3) path is.
+inline bool IsAscii(const std::string& text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
 }
 
 }  // namespace zel::bench
