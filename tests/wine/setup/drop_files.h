@@ -1,15 +1,20 @@
 // Files dropped on a window as the shell hands them over: WM_DROPFILES carries a handle to a
 // DROPFILES block followed by the NUL-separated paths (ANSI, or wide as a shell of today gives
 // them) and a closing NUL, in memory of the receiving process (which releases it with
-// DragFinish). Also files with names outside the code page, made through the wide calls.
+// DragFinish). Also files with names outside the code page, made through the wide calls, and
+// the editor's message box about them, read wide.
 #pragma once
 
 #include <windows.h>
 #include <shlobj.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "setup/dialog_driver.h"
 
 namespace zel::bench {
 
@@ -57,6 +62,35 @@ inline bool IsAscii(const std::string& text) {
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   }
   return true;
+}
+
+// The static texts of a message box, read wide: a name outside the code page shows as it is.
+inline std::vector<std::wstring> WideTexts(HWND box) {
+  std::vector<std::wstring> texts;
+  for (HWND child : Children(box)) {
+    if (ClassName(child) != "Static" || !::IsWindowVisible(child)) continue;
+    std::vector<wchar_t> text(static_cast<std::size_t>(::SendMessageW(child, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
+    ::SendMessageW(child, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    texts.emplace_back(text.data());
+  }
+  return texts;
+}
+
+// The visible texts, joined, of the editor's message box that comes while send runs; the box is
+// answered with OK. Empty when no box came within the wait.
+inline std::wstring AnswerMessageBox(const std::function<void()>& send) {
+  std::wstring shown;
+  std::thread answer([&] {
+    HWND box = WaitForDialog("ZEL_setup");
+    if (box == nullptr) return;
+    for (const std::wstring& text : WideTexts(box)) {
+      if (!text.empty()) shown += text;
+    }
+    ::PostMessageA(::GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+  });
+  send();
+  answer.join();
+  return shown;
 }
 
 }  // namespace zel::bench

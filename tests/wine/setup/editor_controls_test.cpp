@@ -10,6 +10,8 @@
 
 #include "setup/dialog_driver.h"
 #include "setup/drop_files.h"
+#include "support/bench.h"
+#include "win/unique_handle.h"
 
 namespace zel {
 namespace {
@@ -77,6 +79,33 @@ TEST_F(DropEdit, FirstOfSeveralDroppedFilesReplacesTheText) {
   // Other messages still reach the edit control itself.
   ::SendMessageA(field_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("typed"));
   EXPECT_EQ(edit.Text(), "typed");
+}
+
+TEST_F(DropEdit, ANameOutsideTheCodePageGivesItsShortPathOrAMessage) {
+  CDropEdit edit;
+  ASSERT_TRUE(edit.Attach(host_, kFieldId));
+  bench::ScratchFolder scratch;
+  const std::wstring picture = bench::Wide(scratch.Path()) + L"😀 사진.bmp";
+  ASSERT_TRUE(bench::WriteWideFile(picture, "the picture"));
+  ::SendMessageW(field_, WM_DROPFILES, reinterpret_cast<WPARAM>(bench::MakeWideDrop({picture, L"C:\\b.bmp"})), 0);
+  const std::string shortPath = edit.Text();
+  EXPECT_TRUE(bench::IsAscii(shortPath)) << shortPath;
+  EXPECT_EQ(shortPath.find('?'), std::string::npos) << shortPath;
+  EXPECT_EQ(shortPath.rfind(scratch.Path().substr(0, 3), 0), 0u) << shortPath;  // a full path
+  win::UniqueKernelHandle file(::CreateFileA(shortPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  char content[32] = {};
+  DWORD read = 0;
+  ASSERT_TRUE(file.IsValid());
+  ASSERT_TRUE(::ReadFile(file.Get(), content, sizeof content - 1, &read, nullptr));
+  EXPECT_STREQ(content, "the picture");
+
+  // Without a short name the field keeps its text and the message names the file.
+  const std::wstring gone = bench::Wide(scratch.Path()) + L"Ré.bmp";
+  const std::wstring shown = bench::AnswerMessageBox([&] {
+    ::SendMessageW(field_, WM_DROPFILES, reinterpret_cast<WPARAM>(bench::MakeWideDrop({gone})), 0);
+  });
+  EXPECT_NE(shown.find(gone), std::wstring::npos) << bench::Narrow(shown);
+  EXPECT_EQ(edit.Text(), shortPath);
 }
 
 }  // namespace
