@@ -1,12 +1,16 @@
-// The editor's shared controls in this process: the spin set-up and the drop-enabled edit field.
+// The editor's shared controls in this process: the spin set-up, the drop-enabled edit field and
+// the file chooser.
 #include "setup/editor_controls.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <dlgs.h>
 #include <shlobj.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "setup/dialog_driver.h"
 #include "setup/drop_files.h"
@@ -106,6 +110,42 @@ TEST_F(DropEdit, ANameOutsideTheCodePageGivesItsShortPathOrAMessage) {
   });
   EXPECT_NE(shown.find(gone), std::wstring::npos) << bench::Narrow(shown);
   EXPECT_EQ(edit.Text(), shortPath);
+}
+
+TEST(FileChooser, AChosenNameOutsideTheCodePageComesAsItsShortPath) {
+  bench::ScratchFolder scratch;
+  const std::wstring picture = bench::Wide(scratch.Path()) + L"Île de Ré 한국.bmp";
+  ASSERT_TRUE(bench::WriteWideFile(picture, "chosen"));
+  wchar_t before[MAX_PATH] = {};
+  ::GetCurrentDirectoryW(MAX_PATH, before);
+
+  // The chooser runs its own loop inside the call; a second thread types the name and confirms.
+  std::atomic<bool> typed{false};
+  std::thread user([&] {
+    HWND chooser = bench::WaitForDialog("ファイル選択");
+    if (chooser == nullptr) return;
+    HWND nameField = ::GetDlgItem(chooser, cmb13);
+    if (nameField == nullptr) return;
+    ::SendMessageW(nameField, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(picture.c_str()));
+    ::PostMessageA(chooser, WM_COMMAND, IDOK, 0);
+    typed = true;
+  });
+  std::string path = scratch.Path();
+  const INT_PTR result = BrowseForFile(nullptr, "ファイル選択", &path, "ビットマップ|*.bmp|", "*.bmp");
+  user.join();
+  ASSERT_TRUE(typed) << "no file chooser";
+  ASSERT_EQ(result, IDOK);
+  EXPECT_TRUE(bench::IsAscii(path)) << path;
+  EXPECT_EQ(path.find('?'), std::string::npos) << path;
+  win::UniqueKernelHandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  char content[32] = {};
+  DWORD read = 0;
+  ASSERT_TRUE(file.IsValid()) << path;
+  ASSERT_TRUE(::ReadFile(file.Get(), content, sizeof content - 1, &read, nullptr));
+  EXPECT_STREQ(content, "chosen");
+  wchar_t after[MAX_PATH] = {};
+  ::GetCurrentDirectoryW(MAX_PATH, after);
+  EXPECT_STREQ(after, before);
 }
 
 }  // namespace
