@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "setup/dialog_driver.h"
+#include "setup/screenshot_pause.h"
 
 namespace zel::bench {
 
@@ -77,12 +78,14 @@ inline std::vector<std::wstring> WideTexts(HWND box) {
 }
 
 // The visible texts, joined, of the editor's message box that comes while send runs; the box is
-// answered with OK. Empty when no box came within the wait.
-inline std::wstring AnswerMessageBox(const std::function<void()>& send) {
+// answered with OK. Empty when no box came within the wait. With a screenshot name the box is
+// offered to tools/screenshot-modes.sh first.
+inline std::wstring AnswerMessageBox(const std::function<void()>& send, const char* screenshotName = nullptr) {
   std::wstring shown;
   std::thread answer([&] {
     HWND box = WaitForDialog("ZEL_setup");
     if (box == nullptr) return;
+    if (screenshotName != nullptr) PauseForScreenshot(screenshotName, box);
     for (const std::wstring& text : WideTexts(box)) {
       if (!text.empty()) shown += text;
     }

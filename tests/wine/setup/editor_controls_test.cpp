@@ -104,10 +104,10 @@ TEST_F(DropEdit, ANameOutsideTheCodePageGivesItsShortPathOrAMessage) {
   EXPECT_STREQ(content, "the picture");
 
   // Without a short name the field keeps its text and the message names the file.
-  const std::wstring gone = bench::Wide(scratch.Path()) + L"Ré.bmp";
+  const std::wstring gone = bench::Wide(scratch.Path()) + L"Île de Ré.bmp";
   const std::wstring shown = bench::AnswerMessageBox([&] {
     ::SendMessageW(field_, WM_DROPFILES, reinterpret_cast<WPARAM>(bench::MakeWideDrop({gone})), 0);
-  });
+  }, "unusable-name-message");
   EXPECT_NE(shown.find(gone), std::wstring::npos) << bench::Narrow(shown);
   EXPECT_EQ(edit.Text(), shortPath);
 }
