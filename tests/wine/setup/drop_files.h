@@ -57,6 +57,19 @@ inline bool WriteWideFile(const std::wstring& path, const std::string& bytes) {
   return ok;
 }
 
+// The bytes of the file at a code-page path, as the programs open it; "(cannot open)" when it
+// does not open.
+inline std::string ReadCodePagePath(const std::string& path) {
+  HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "(cannot open)";
+  std::string bytes;
+  char buffer[4096];
+  DWORD read = 0;
+  while (::ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+  ::CloseHandle(file);
+  return bytes;
+}
+
 // True when text is plain ASCII, as a short (8.3) path is.
 inline bool IsAscii(const std::string& text) {
   for (char c : text) {

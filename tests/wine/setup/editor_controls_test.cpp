@@ -15,7 +15,6 @@
 #include "setup/dialog_driver.h"
 #include "setup/drop_files.h"
 #include "support/bench.h"
-#include "win/unique_handle.h"
 
 namespace zel {
 namespace {
@@ -96,12 +95,7 @@ TEST_F(DropEdit, ANameOutsideTheCodePageGivesItsShortPathOrAMessage) {
   EXPECT_TRUE(bench::IsAscii(shortPath)) << shortPath;
   EXPECT_EQ(shortPath.find('?'), std::string::npos) << shortPath;
   EXPECT_EQ(shortPath.rfind(scratch.Path().substr(0, 3), 0), 0u) << shortPath;  // a full path
-  win::UniqueKernelHandle file(::CreateFileA(shortPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-  char content[32] = {};
-  DWORD read = 0;
-  ASSERT_TRUE(file.IsValid());
-  ASSERT_TRUE(::ReadFile(file.Get(), content, sizeof content - 1, &read, nullptr));
-  EXPECT_STREQ(content, "the picture");
+  EXPECT_EQ(bench::ReadCodePagePath(shortPath), "the picture");
 
   // Without a short name the field keeps its text and the message names the file.
   const std::wstring gone = bench::Wide(scratch.Path()) + L"Île de Ré.bmp";
@@ -137,12 +131,7 @@ TEST(FileChooser, AChosenNameOutsideTheCodePageComesAsItsShortPath) {
   ASSERT_EQ(result, IDOK);
   EXPECT_TRUE(bench::IsAscii(path)) << path;
   EXPECT_EQ(path.find('?'), std::string::npos) << path;
-  win::UniqueKernelHandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-  char content[32] = {};
-  DWORD read = 0;
-  ASSERT_TRUE(file.IsValid()) << path;
-  ASSERT_TRUE(::ReadFile(file.Get(), content, sizeof content - 1, &read, nullptr));
-  EXPECT_STREQ(content, "chosen");
+  EXPECT_EQ(bench::ReadCodePagePath(path), "chosen");
   wchar_t after[MAX_PATH] = {};
   ::GetCurrentDirectoryW(MAX_PATH, after);
   EXPECT_STREQ(after, before);

@@ -5,22 +5,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "setup/dialog_driver.h"
 #include "setup/drop_files.h"
 #include "support/bench.h"
 
 namespace zel {
 namespace {
-
-std::string ReadNarrowPath(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return in ? content.str() : std::string("(cannot open)");
-}
 
 class CodePagePathTest : public ::testing::Test {
  protected:
@@ -58,7 +48,7 @@ TEST_F(CodePagePathTest, NamesOutsideTheCodePageBecomeShortPathsToTheSameFile) {
       EXPECT_TRUE(bench::IsAscii(converted)) << converted;
       EXPECT_EQ(converted.find('?'), std::string::npos) << converted;
     }
-    EXPECT_EQ(ReadNarrowPath(converted), content) << converted;
+    EXPECT_EQ(bench::ReadCodePagePath(converted), content) << converted;
   }
 }
 

@@ -6,8 +6,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "setup/dialog_driver.h"
 #include "setup/drop_files.h"
@@ -15,13 +13,6 @@
 
 namespace zel {
 namespace {
-
-std::string ReadNarrowPath(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return in ? content.str() : std::string("(cannot open)");
-}
 
 TEST(FolderListing, NamesOutsideTheCodePageComeAsShortNamesThatOpenTheirFile) {
   bench::ScratchFolder scratch;
@@ -40,7 +31,7 @@ TEST(FolderListing, NamesOutsideTheCodePageComeAsShortNamesThatOpenTheirFile) {
     EXPECT_FALSE(entry.isFolder);
     EXPECT_EQ(entry.name.find('?'), std::string::npos) << entry.name;
     listed.push_back(entry.name);
-    contents.push_back(ReadNarrowPath(scratch / entry.name));
+    contents.push_back(bench::ReadCodePagePath(scratch / entry.name));
     // Looked for by its listed name, as the changer looks for a stored picture, it is found again.
     const std::vector<DirEntry> again = system.FindEntries(scratch / entry.name);
     ASSERT_EQ(again.size(), 1u) << entry.name;
