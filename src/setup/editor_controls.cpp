@@ -8,10 +8,45 @@
 #include <vector>
 
 #include "setup/browse_paths.h"
+#include "setup/entry_dialogs.h"
 #include "shared/file_list.h"
 #include "shared/mbcs.h"
+#include "win/code_page_path.h"
+#include "win/dropped_files.h"
 
 namespace zel {
+
+namespace {
+
+// Why a file cannot be used; the files' names follow, one a line.
+constexpr char kUnusableNameMessage[] =
+    "次のファイルは使えません。ファイル名にこのパソコンの文字コードで表せない文字があり、"
+    "短いファイル名 (8.3 形式) もありません。\n"
+    "ファイル名を変えてから指定してください。\n";
+
+// The longest path the file chooser returns, in characters.
+constexpr DWORD kMaxChosenPath = 32768;
+
+}  // namespace
+
+std::vector<std::string> StorablePaths(HWND owner, const std::vector<std::wstring>& paths) {
+  std::vector<std::string> stored;
+  std::wstring refused;
+  for (const std::wstring& path : paths) {
+    std::string converted;
+    if (win::ToCodePagePath(path, &converted) == win::CodePagePath::kNoShortName) {
+      refused += L"\n" + path;
+    } else {
+      stored.push_back(std::move(converted));
+    }
+  }
+  // The box is a wide one so that it can show the names the code page cannot.
+  if (!refused.empty()) {
+    const std::wstring text = win::FromCodePage(kUnusableNameMessage) + refused;
+    ::MessageBoxW(owner, text.c_str(), win::FromCodePage(kEditorProgramName).c_str(), MB_OK | MB_ICONEXCLAMATION);
+  }
+  return stored;
+}
 
 void CBuddySpin::SetUp(int low, int high, int position, HWND buddy, int base) {
   SetBase(base);
@@ -34,43 +69,48 @@ bool CDropEdit::Attach(HWND dialog, int id) {
 LRESULT CDropEdit::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DROPFILES) {
     HDROP drop = reinterpret_cast<HDROP>(wParam);
-    const UINT count = ::DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < count; ++i) {
-      char path[260] = {};
-      ::DragQueryFileA(drop, i, path, sizeof path);
-      if (i == 0) SetText(path);
-    }
+    const std::vector<std::wstring> dropped = win::DroppedFiles(drop);
     ::DragFinish(drop);
+    if (!dropped.empty()) {
+      const std::vector<std::string> stored = StorablePaths(::GetParent(Handle()), {dropped.front()});
+      if (!stored.empty()) SetText(stored.front());
+    }
   }
   return Default(message, wParam, lParam);
 }
 
 INT_PTR BrowseForFile(HWND owner, const std::string& title, std::string* path, const std::string& filter,
                       const std::string& wildcard) {
-  std::vector<char> fileName(1024, '\0');
-  const std::string initial = InitialFileName(*path, wildcard);
-  initial.copy(fileName.data(), fileName.size() - 1);
+  // Run in wide characters, so that a chosen name the code page cannot hold arrives intact.
+  std::wstring fileName = win::FromCodePage(InitialFileName(*path, wildcard));
+  fileName.resize(kMaxChosenPath, L'\0');
 
   // The dialog moves the current folder to wherever the user browses; the full-path normaliser
   // and the defaults resolve against it, so it is put back afterwards.
-  char currentFolder[512] = {};
-  const DWORD folderLength = ::GetCurrentDirectoryA(sizeof currentFolder, currentFolder);
+  std::wstring currentFolder(::GetCurrentDirectoryW(0, nullptr), L'\0');
+  const DWORD folderLength =
+      currentFolder.empty() ? 0 : ::GetCurrentDirectoryW(static_cast<DWORD>(currentFolder.size()), &currentFolder[0]);
 
-  const std::string systemFilter = FileDialogFilter(filter);
-  OPENFILENAMEA dialog;
+  const std::wstring systemFilter = win::FromCodePage(FileDialogFilter(filter));
+  const std::wstring wideTitle = win::FromCodePage(title);
+  OPENFILENAMEW dialog;
   ZeroMemory(&dialog, sizeof dialog);
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = owner;
   dialog.lpstrFilter = systemFilter.c_str();
   dialog.nFilterIndex = 1;
-  dialog.lpstrFile = fileName.data();
+  dialog.lpstrFile = &fileName[0];
   dialog.nMaxFile = static_cast<DWORD>(fileName.size());
-  dialog.lpstrTitle = title.c_str();
+  dialog.lpstrTitle = wideTitle.c_str();
   dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-  const BOOL chosen = ::GetOpenFileNameA(&dialog);
-  if (chosen) *path = fileName.data();
+  bool chosen = ::GetOpenFileNameW(&dialog) != FALSE;
 
-  if (folderLength > 0 && folderLength < sizeof currentFolder) ::SetCurrentDirectoryA(currentFolder);
+  if (folderLength > 0 && folderLength < currentFolder.size()) ::SetCurrentDirectoryW(currentFolder.c_str());
+  if (chosen) {
+    const std::vector<std::string> stored = StorablePaths(owner, {fileName.c_str()});
+    chosen = !stored.empty();
+    if (chosen) *path = stored.front();
+  }
   return chosen ? IDOK : IDCANCEL;
 }
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "win/controls.h"
 
@@ -22,8 +23,13 @@ class CBuddySpin : public win::UpDown {
   void SetUp(int low, int high, int position, HWND buddy, int base);
 };
 
-// An edit field that accepts dropped files: the first dropped file's full path replaces its
-// text, the others are ignored.
+// Paths the shell gave in wide characters, in the code page the editor stores them in: as
+// written when the code page holds every character, otherwise the file's short (8.3) name. A
+// file that has neither is left out and named, with the reason, in one message owned by owner.
+std::vector<std::string> StorablePaths(HWND owner, const std::vector<std::wstring>& paths);
+
+// An edit field that accepts dropped files: the first dropped file's full path, in the form
+// StorablePaths gives, replaces its text; the others are ignored.
 class CDropEdit : public win::SubclassedControl {
  public:
   // Takes over the edit field with this id and lets its window accept dropped files.
@@ -35,8 +41,9 @@ class CDropEdit : public win::SubclassedControl {
 
 // Runs an open-file dialog owned by owner. path is the initial file name (the wildcard is
 // appended when it is empty or ends with ':' or '\'); on OK it holds the chosen file's full
-// path. filter is "description|pattern|...|". The process's current folder is the same
-// afterwards, whatever the result. Returns IDOK or IDCANCEL.
+// path, in the form StorablePaths gives (a file it refuses counts as cancelled). filter is
+// "description|pattern|...|". The process's current folder is the same afterwards, whatever the
+// result. Returns IDOK or IDCANCEL.
 INT_PTR BrowseForFile(HWND owner, const std::string& title, std::string* path, const std::string& filter,
                       const std::string& wildcard);
 

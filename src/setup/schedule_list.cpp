@@ -3,15 +3,14 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include "setup/editor_controls.h"
 #include "setup/schedule_ids.h"
 #include "shared/schedule_files.h"
+#include "win/dropped_files.h"
 
 namespace zel {
 
 namespace {
-
-// The longest path taken from one dropped file.
-constexpr UINT kMaxDroppedPath = 260;
 
 // The item points into text, which must outlive it.
 LVITEMA TextItem(int row, int column, const std::string& text) {
@@ -93,19 +92,16 @@ LRESULT CDropListCtrl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CDropListCtrl::OnDropFiles(HDROP drop) {
   if (m_bDropEnabled) {
-    // The paths as the shell gives them, in its order, with no look at their type.
-    const UINT count = ::DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
-    std::vector<std::string> paths;
-    for (UINT i = 0; i < count; ++i) {
-      char path[kMaxDroppedPath] = {};
-      ::DragQueryFileA(drop, i, path, sizeof path);
-      paths.emplace_back(path);
-    }
-    InsertDroppedFiles(*this, paths);
+    // The paths as the shell gives them, in its order, with no look at their type; a name the
+    // code page cannot hold comes as its short name, or is named in a message and left out.
+    const std::vector<std::wstring> dropped = win::DroppedFiles(drop);
+    ::DragFinish(drop);
+    const std::vector<std::string> paths = StorablePaths(::GetParent(Handle()), dropped);
+    if (!paths.empty()) InsertDroppedFiles(*this, paths);
   } else {
+    ::DragFinish(drop);
     ::MessageBoxA(::GetParent(Handle()), kDropRefusedMessage, kDropRefusedCaption, MB_OK);
   }
-  ::DragFinish(drop);
 }
 
 CScheduleListDlg::CScheduleListDlg(ISystem& system) : win::Dialog(IDD_SCHEDULE_LIST), m_system(system) {}

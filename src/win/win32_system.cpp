@@ -7,6 +7,9 @@
 #include <ctime>
 #include <vector>
 
+#include "win/code_page_path.h"
+#include "win/unique_handle.h"
+
 namespace zel::win {
 
 bool Win32System::FullPathName(const std::string& path, std::size_t bufferSize, std::string* full) {
@@ -26,14 +29,20 @@ std::string Win32System::UserName() {
 }
 
 std::vector<DirEntry> Win32System::FindEntries(const std::string& folderAndPattern) {
+  // Listed in wide characters: the narrow listing writes a name the code page cannot hold with
+  // "?" or a look-alike letter ("café" as "cafe"), which opens nothing or another file. Such a
+  // name is given as its short name, plain ASCII, which the volume matches and opens as well.
   std::vector<DirEntry> entries;
-  _finddata_t data;
-  const intptr_t find = ::_findfirst(folderAndPattern.c_str(), &data);
-  if (find == -1) return entries;
+  WIN32_FIND_DATAW data;
+  UniqueFindHandle find(::FindFirstFileW(FromCodePage(folderAndPattern).c_str(), &data));
+  if (!find.IsValid()) return entries;
   do {
-    entries.push_back({data.name, (data.attrib & _A_SUBDIR) != 0});
-  } while (::_findnext(find, &data) == 0);
-  ::_findclose(find);
+    std::string name;
+    if (ToCodePageLossless(data.cFileName, &name) ||
+        (data.cAlternateFileName[0] != L'\0' && ToCodePageLossless(data.cAlternateFileName, &name))) {
+      entries.push_back({name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+    }
+  } while (::FindNextFileW(find.Get(), &data));
   return entries;
 }
 

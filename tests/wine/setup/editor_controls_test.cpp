@@ -1,15 +1,20 @@
-// The editor's shared controls in this process: the spin set-up and the drop-enabled edit field.
+// The editor's shared controls in this process: the spin set-up, the drop-enabled edit field and
+// the file chooser.
 #include "setup/editor_controls.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <dlgs.h>
 #include <shlobj.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "setup/dialog_driver.h"
 #include "setup/drop_files.h"
+#include "support/bench.h"
 
 namespace zel {
 namespace {
@@ -77,6 +82,59 @@ TEST_F(DropEdit, FirstOfSeveralDroppedFilesReplacesTheText) {
   // Other messages still reach the edit control itself.
   ::SendMessageA(field_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("typed"));
   EXPECT_EQ(edit.Text(), "typed");
+}
+
+TEST_F(DropEdit, ANameOutsideTheCodePageGivesItsShortPathOrAMessage) {
+  CDropEdit edit;
+  ASSERT_TRUE(edit.Attach(host_, kFieldId));
+  bench::ScratchFolder scratch;
+  const std::wstring picture = bench::Wide(scratch.Path()) + L"😀 사진.bmp";
+  ASSERT_TRUE(bench::WriteWideFile(picture, "the picture"));
+  ::SendMessageW(field_, WM_DROPFILES, reinterpret_cast<WPARAM>(bench::MakeWideDrop({picture, L"C:\\b.bmp"})), 0);
+  const std::string shortPath = edit.Text();
+  EXPECT_TRUE(bench::IsAscii(shortPath)) << shortPath;
+  EXPECT_EQ(shortPath.find('?'), std::string::npos) << shortPath;
+  EXPECT_EQ(shortPath.rfind(scratch.Path().substr(0, 3), 0), 0u) << shortPath;  // a full path
+  EXPECT_EQ(bench::ReadCodePagePath(shortPath), "the picture");
+
+  // Without a short name the field keeps its text and the message names the file.
+  const std::wstring gone = bench::Wide(scratch.Path()) + L"Île de Ré.bmp";
+  const std::wstring shown = bench::AnswerMessageBox([&] {
+    ::SendMessageW(field_, WM_DROPFILES, reinterpret_cast<WPARAM>(bench::MakeWideDrop({gone})), 0);
+  }, "unusable-name-message");
+  EXPECT_NE(shown.find(gone), std::wstring::npos) << bench::Narrow(shown);
+  EXPECT_EQ(edit.Text(), shortPath);
+}
+
+TEST(FileChooser, AChosenNameOutsideTheCodePageComesAsItsShortPath) {
+  bench::ScratchFolder scratch;
+  const std::wstring picture = bench::Wide(scratch.Path()) + L"Île de Ré 한국.bmp";
+  ASSERT_TRUE(bench::WriteWideFile(picture, "chosen"));
+  wchar_t before[MAX_PATH] = {};
+  ::GetCurrentDirectoryW(MAX_PATH, before);
+
+  // The chooser runs its own loop inside the call; a second thread types the name and confirms.
+  std::atomic<bool> typed{false};
+  std::thread user([&] {
+    HWND chooser = bench::WaitForDialog("ファイル選択");
+    if (chooser == nullptr) return;
+    HWND nameField = ::GetDlgItem(chooser, cmb13);
+    if (nameField == nullptr) return;
+    ::SendMessageW(nameField, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(picture.c_str()));
+    ::PostMessageA(chooser, WM_COMMAND, IDOK, 0);
+    typed = true;
+  });
+  std::string path = scratch.Path();
+  const INT_PTR result = BrowseForFile(nullptr, "ファイル選択", &path, "ビットマップ|*.bmp|", "*.bmp");
+  user.join();
+  ASSERT_TRUE(typed) << "no file chooser";
+  ASSERT_EQ(result, IDOK);
+  EXPECT_TRUE(bench::IsAscii(path)) << path;
+  EXPECT_EQ(path.find('?'), std::string::npos) << path;
+  EXPECT_EQ(bench::ReadCodePagePath(path), "chosen");
+  wchar_t after[MAX_PATH] = {};
+  ::GetCurrentDirectoryW(MAX_PATH, after);
+  EXPECT_STREQ(after, before);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "setup/drop_files.h"
 #include "setup/schedule_list.h"
 #include "support/bench.h"
+#include "support/changer_process.h"
+#include "win/named_objects.h"
 #include "win/win32_system.h"
 
 namespace zel {
@@ -140,6 +142,75 @@ TEST_F(DroppedFiles, OnACalendarPageAreRefusedWithAMessage) {
   ASSERT_TRUE(answered) << "no message box";
   EXPECT_NE(std::find(texts.begin(), texts.end(), "ここへのファイル名のドロップは無効です。"), texts.end());
   EXPECT_EQ(Pictures(kEveryHour), std::vector<std::string>(24, "C:\\h.bmp"));
+}
+
+TEST_F(DroppedFiles, NamesOutsideTheCodePageBecomeLoopEntriesTheChangerShows) {
+  constexpr std::uint32_t kBase = 0x808080;
+  const struct {
+    const wchar_t* name;
+    std::uint32_t colour;
+  } cases[] = {
+      {L"한국어 사진.bmp", 0xFF0000},
+      {L"Île de Ré.bmp", 0x0000FF},
+  };
+  for (const char* program : {"ZEL.exe", "ZEL_STOP.exe"}) scratch_.CopyProgram(program);
+  scratch_.MakeFolder("work");
+  scratch_.MakeFolder("pics");
+  scratch_.WriteFile("pics\\base.bmp", bench::Bmp24(1, 1, {kBase}));
+  bench::SettingsFile settings;
+  settings.mode = kLoop;
+  settings.interval = 100;
+  settings.baseWallpaper = scratch_ / "pics\\base.bmp";
+  settings.workFolder = scratch_ / "work\\";
+  settings.pluginFolder = scratch_.Path();
+  scratch_.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.colour);
+    const std::wstring picture = bench::Wide(scratch_ / "pics\\") + c.name;
+    ASSERT_TRUE(bench::WriteWideFile(picture, bench::Bmp24(1, 1, {c.colour})));
+    scratch_.WriteFile(bench::UserFile("zel_Loop.dat"), LoopFile({}));
+    CreatePage(kLoop);
+    ::SendMessageW(list_, WM_DROPFILES, reinterpret_cast<WPARAM>(bench::MakeWideDrop({picture})), 0);
+    const std::vector<std::string> rows = Pictures(kLoop);
+    ASSERT_EQ(rows.size(), 1u);
+    // The short path: plain ASCII, no "?", in the picture's folder.
+    EXPECT_TRUE(bench::IsAscii(rows[0])) << rows[0];
+    EXPECT_EQ(rows[0].find('?'), std::string::npos) << rows[0];
+    ASSERT_TRUE(page_->SaveSchedule());
+    EXPECT_EQ(scratch_.ReadFile(bench::UserFile("zel_Loop.dat")), LoopFile({rows[0]}));
+    page_.reset();
+
+    // The real changer installs the stored entry, not the base wallpaper.
+    ASSERT_FALSE(win::MutexExists(kChangerMutexName));
+    ASSERT_TRUE(win::SetUserRegistryString("Control Panel\\desktop", "WallPaper", "untouched"));
+    scratch_.WriteFile("work\\zelWP_TMP.bmp", "");
+    bench::Process changer = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
+    ASSERT_TRUE(changer.IsValid());
+    EXPECT_TRUE(bench::WaitUntil(
+        [&] { return bench::ReadUserRegistryString("Control Panel\\desktop", "WallPaper") == scratch_ / "work\\zelWP_TMP.bmp"; },
+        15000));
+    EXPECT_EQ(bench::BmpPixel(scratch_.ReadFile("work\\zelWP_TMP.bmp"), 0, 0), static_cast<std::int64_t>(c.colour));
+    bench::Start(scratch_ / "ZEL_STOP.exe", scratch_.Path()).Wait(10000);
+    EXPECT_EQ(changer.Wait(15000), 0);
+    EXPECT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kChangerMutexName); }, 10000));
+  }
+  bench::EndChangersAndRestarters(scratch_);
+}
+
+TEST_F(DroppedFiles, AFileWithoutAShortNameIsNamedInAMessageAndLeftOut) {
+  scratch_.WriteFile(bench::UserFile("zel_Loop.dat"), LoopFile({"C:\\a.bmp"}));
+  CreatePage(kLoop);
+  // A file that is gone by the time of the drop has no short name either.
+  const std::wstring gone = bench::Wide(scratch_.Path()) + L"없는 사진.bmp";
+  const std::string kept = scratch_ / "kept.bmp";
+  const std::wstring shown = bench::AnswerMessageBox([&] {
+    ::SendMessageW(list_, WM_DROPFILES, reinterpret_cast<WPARAM>(bench::MakeWideDrop({gone, bench::Wide(kept)})), 0);
+  });
+  EXPECT_NE(shown.find(gone), std::wstring::npos) << bench::Narrow(shown);
+  EXPECT_NE(shown.find(bench::Wide("次のファイルは使えません。")), std::wstring::npos) << bench::Narrow(shown);
+  EXPECT_NE(shown.find(bench::Wide("短いファイル名")), std::wstring::npos) << bench::Narrow(shown);
+  EXPECT_EQ(Pictures(kLoop), (std::vector<std::string>{kept, "C:\\a.bmp"}));
 }
 
 }  // namespace
