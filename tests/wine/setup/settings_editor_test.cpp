@@ -500,6 +500,7 @@ TEST_F(SettingsEditor, CancelEnterAndEscapeWriteNothing) {
 TEST_F(SettingsEditor, WithoutASettingsFileTheDefaultsShowAndCancelCreatesNone) {
   StartEditor();
   EXPECT_EQ(Text(1004), "画面の大きさにあわせる");
+  EXPECT_EQ(Text(1029), "鏡像なし");
   EXPECT_EQ(Text(1006), "500");
   EXPECT_EQ(Text(1011), "100");
   EXPECT_EQ(Text(1017), scratch_ / "data\\common.bmp");
@@ -513,12 +514,15 @@ TEST_F(SettingsEditor, WithoutASettingsFileTheDefaultsShowAndCancelCreatesNone) 
 }
 
 TEST_F(SettingsEditor, DefaultButtonsResetTheirGroupAndShowTheRecordAgain) {
-  WriteSettings(NonDefaultSettings());
+  SettingsFile file = NonDefaultSettings();
+  file.position = 77;  // shown in neither list: the reset shows the default in both
+  WriteSettings(file);
   StartEditor();
   Type(1021, "D:\\typed");  // unsaved: the record still has D:\work\ .
   Click(1014);
   ASSERT_TRUE(WaitForText(1006, "500"));
   EXPECT_EQ(Text(1004), "画面の大きさにあわせる");
+  EXPECT_EQ(Text(1029), "鏡像なし");
   EXPECT_EQ(Text(1011), "100");
   EXPECT_EQ(Text(1017), scratch_ / "data\\common.bmp");
   EXPECT_TRUE(IsChecked(1115));  // the shutdown flag is no part of the basic group
