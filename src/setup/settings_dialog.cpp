@@ -16,7 +16,7 @@ constexpr const char kPluginFolderTitle[] = "susieプラグイン検索フォル
 // The longest text taken from an edit field.
 constexpr int kMaxFieldText = 1023;
 
-bool IsComboBoxField(int id) { return id == IDC_POSITION || id == IDC_MODE; }
+bool IsComboBoxField(int id) { return id == IDC_POSITION || id == IDC_MIRROR || id == IDC_MODE; }
 
 }  // namespace
 
@@ -30,6 +30,7 @@ CZEL_setupDlg::CZEL_setupDlg(ISystem& system)
 BOOL CZEL_setupDlg::OnInitDialog() {
   HWND dialog = Handle();
   m_cmbPosition.Attach(dialog, IDC_POSITION);
+  m_cmbMirror.Attach(dialog, IDC_MIRROR);
   m_spnInterval.Attach(dialog, IDC_INTERVAL_SPIN);
   m_edtInterval.Attach(dialog, IDC_INTERVAL);
   m_spnBrightness.Attach(dialog, IDC_BRIGHTNESS_SPIN);
@@ -52,6 +53,7 @@ BOOL CZEL_setupDlg::OnInitDialog() {
   ::SendMessageA(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
 
   for (const char* item : kPositionItems) m_cmbPosition.AddString(item);
+  for (const char* item : kMirrorItems) m_cmbMirror.AddString(item);
   CenterOnCursor();
 
   m_pZelData->LoadSettings();  // without a file the record keeps its defaults
@@ -70,6 +72,7 @@ void CZEL_setupDlg::StoreSettings() {
 
 void CZEL_setupDlg::WriteControls(const SettingsControls& controls) {
   m_cmbPosition.SetCurSel(controls.positionIndex);
+  m_cmbMirror.SetCurSel(controls.mirrorIndex);
   m_spnInterval.SetUp(200, 9999, controls.interval, m_edtInterval.Handle(), 10);
   m_spnBrightness.SetUp(1, 100, controls.brightness, m_edtBrightness.Handle(), 10);
   m_edtBaseWallpaper.SetText(controls.baseWallpaper);
@@ -84,6 +87,7 @@ void CZEL_setupDlg::WriteControls(const SettingsControls& controls) {
 SettingsControls CZEL_setupDlg::ReadControls() const {
   SettingsControls controls;
   controls.positionIndex = m_cmbPosition.GetCurSel();
+  controls.mirrorIndex = m_cmbMirror.GetCurSel();
   controls.interval = m_spnInterval.GetPos();
   controls.brightness = m_spnBrightness.GetPos();
   controls.baseWallpaper = m_edtBaseWallpaper.Text(kMaxFieldText);
@@ -92,6 +96,12 @@ SettingsControls CZEL_setupDlg::ReadControls() const {
   controls.pluginFolder = m_edtPluginFolder.Text(kMaxFieldText);
   controls.modeIndex = m_cmbMode.GetCurSel();
   return controls;
+}
+
+void CZEL_setupDlg::CompletePositionChoice() {
+  const PositionLists lists = CompletePositionLists({m_cmbPosition.GetCurSel(), m_cmbMirror.GetCurSel()});
+  m_cmbPosition.SetCurSel(lists.positionIndex);
+  m_cmbMirror.SetCurSel(lists.mirrorIndex);
 }
 
 void CZEL_setupDlg::ChooseBaseWallpaper() {
@@ -117,6 +127,10 @@ bool CZEL_setupDlg::OnCommand(int id, int notifyCode, HWND control) {
       m_stcHelp.SetText("");
       return true;
     }
+  }
+  if ((id == IDC_POSITION || id == IDC_MIRROR) && notifyCode == CBN_SELCHANGE) {
+    CompletePositionChoice();
+    return true;
   }
   if (notifyCode != BN_CLICKED) return win::Dialog::OnCommand(id, notifyCode, control);
   switch (id) {

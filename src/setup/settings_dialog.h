@@ -43,6 +43,9 @@ class CZEL_setupDlg : public win::Dialog {
  private:
   SettingsControls ReadControls() const;
   void WriteControls(const SettingsControls& controls);
+  // After a choice in one of the two display-position lists: the other one, if it shows nothing,
+  // shows its default, so the dialog shows what saving will store.
+  void CompletePositionChoice();
   void ChooseBaseWallpaper();
   void ChooseFolder(int fieldId, const char* title);
 
@@ -51,6 +54,7 @@ class CZEL_setupDlg : public win::Dialog {
   HICON m_hIcon = nullptr;
 
   win::ComboBox m_cmbPosition;
+  win::ComboBox m_cmbMirror;
   CBuddySpin m_spnInterval;
   win::Control m_edtInterval;
   CBuddySpin m_spnBrightness;

@@ -14,6 +14,7 @@ class ISystem;
 // The values of the dialog's controls, one member per control.
 struct SettingsControls {
   int positionIndex = -1;      // display-position list 1004: selected index, -1 for none
+  int mirrorIndex = -1;        // mirror-doubling list IDC_MIRROR: selected index, -1 for none
   int interval = 0;            // spin 1005 (shown in 1006)
   int brightness = 0;          // spin 1012 (shown in 1011)
   std::string baseWallpaper;   // edit 1017
@@ -23,9 +24,33 @@ struct SettingsControls {
   int modeIndex = -1;          // change-mode list 1007: selected index, -1 for none
 };
 
-// The items of the display-position list 1004; the index is the stored display position.
-constexpr int kPositionItemCount = 3;
+// The stored display position is shown in two lists: the display-position list 1004 gives the
+// placement (centre, tile, stretch, fill, fit) and the mirror-doubling list whether the picture is
+// doubled with its mirror image to its right or to its left.
+constexpr int kPositionItemCount = 5;
 extern const char* const kPositionItems[kPositionItemCount];
+constexpr int kMirrorItemCount = 3;
+extern const char* const kMirrorItems[kMirrorItemCount];
+
+// What a list shows when the user has chosen only in the other one: the placement of the basic
+// defaults (画面の大きさにあわせる), and no mirror.
+constexpr int kDefaultPositionIndex = 2;
+constexpr int kDefaultMirrorIndex = 0;
+
+// The selections of the two lists; -1 where a list shows nothing.
+struct PositionLists {
+  int positionIndex = -1;
+  int mirrorIndex = -1;
+};
+
+// The selections that show a stored display position (0 to 14); both -1 for any other value.
+PositionLists ListsForPosition(std::int32_t storedPosition);
+// The lists after the user has chosen in one of them: an unselected list takes its default when
+// the other one shows a choice. An index outside its list counts as unselected.
+PositionLists CompletePositionLists(PositionLists lists);
+// The display position stored for the two lists' selections (completed as above). With nothing
+// selected in either the stored value is kept, so a value the lists cannot show survives saving.
+std::int32_t PositionOfLists(PositionLists lists, std::int32_t storedPosition);
 
 // The change-mode list 1007: its items in list order and the stored change mode of each.
 constexpr int kModeItemCount = 8;
@@ -41,11 +66,13 @@ int ModeListIndex(std::int32_t storedMode);
 // The change mode stored for a list index; 0 (Daily) when the index names no item.
 std::int32_t ModeOfListIndex(int index);
 
-// The values ShowSettings puts into the controls. A display position outside 0..2 selects
-// nothing; the check interval and brightness are shown as stored, unclamped.
+// The values ShowSettings puts into the controls. A display position outside 0..14 selects
+// nothing in either position list; the check interval and brightness are shown as stored,
+// unclamped.
 SettingsControls ControlsFromRecord(const CZelData& record);
 
 // The first steps of StoreSettings: takes the control values into the record (without saving).
+// The display position comes from the two lists; with neither selected the record's value stays.
 // The base wallpaper is made a full path; the two folders get a trailing backslash unless they
 // end with one (an empty text becomes "\") and are then made full paths. The spin positions are
 // taken as signed 16-bit values, as the controls hold them.

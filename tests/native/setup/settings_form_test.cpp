@@ -1,6 +1,6 @@
 // The main settings dialog's logic on plain control values: the change-mode list in both
-// directions, what the controls show for a record, what the record takes from the controls, and
-// the two default buttons.
+// directions, the two display-position lists in both directions, what the controls show for a
+// record, what the record takes from the controls, and the two default buttons.
 #include "setup/settings_form.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +51,85 @@ TEST(ModeList, StoredValuesAreReadByTheirLowFourBitsAndUnknownIndicesStoreDaily)
   for (int index : {-1, 8, 100}) EXPECT_EQ(ModeOfListIndex(index), kDaily) << index;
 }
 
+TEST(PositionLists, EveryStoredPositionShowsInTheTwoListsAndIsStoredAgain) {
+  const char* const kNone = "鏡像なし";
+  const char* const kRight = "右に鏡像";
+  const char* const kLeft = "左に鏡像";
+  const struct {
+    std::int32_t stored;
+    const char* position;
+    const char* mirror;
+  } table[] = {
+      {0, "中央", kNone},           {1, "並べる", kNone},       {2, "画面の大きさにあわせる", kNone},
+      {3, "中央", kRight},          {4, "並べる", kRight},      {5, "画面の大きさにあわせる", kRight},
+      {6, "中央", kLeft},           {7, "並べる", kLeft},       {8, "画面の大きさにあわせる", kLeft},
+      {9, "画面全体に拡大", kNone}, {10, "画面に収める", kNone},
+      {11, "画面全体に拡大", kRight}, {12, "画面に収める", kRight},
+      {13, "画面全体に拡大", kLeft},  {14, "画面に収める", kLeft},
+  };
+  FakeSystem system;
+  for (const auto& row : table) {
+    SCOPED_TRACE(row.stored);
+    CZelData record(system);
+    record.m_nPosition = row.stored;
+    const SettingsControls shown = ControlsFromRecord(record);
+    ASSERT_GE(shown.positionIndex, 0);
+    ASSERT_LT(shown.positionIndex, kPositionItemCount);
+    ASSERT_GE(shown.mirrorIndex, 0);
+    ASSERT_LT(shown.mirrorIndex, kMirrorItemCount);
+    EXPECT_STREQ(kPositionItems[shown.positionIndex], row.position);
+    EXPECT_STREQ(kMirrorItems[shown.mirrorIndex], row.mirror);
+    // Saved as shown, over a record holding another value: the lists alone give the value.
+    record.m_nPosition = 77;
+    StoreControlsInRecord(system, shown, &record);
+    EXPECT_EQ(record.m_nPosition, row.stored);
+  }
+}
+
+TEST(PositionLists, ValuesTheListsCannotShowSelectNothingAndAreSavedUnchanged) {
+  FakeSystem system;
+  for (std::int32_t stored : {77, -1, 15, -2147483647 - 1, 2147483647}) {
+    SCOPED_TRACE(stored);
+    CZelData record(system);
+    record.m_nPosition = stored;
+    const SettingsControls shown = ControlsFromRecord(record);
+    EXPECT_EQ(shown.positionIndex, -1);
+    EXPECT_EQ(shown.mirrorIndex, -1);
+    StoreControlsInRecord(system, shown, &record);
+    EXPECT_EQ(record.m_nPosition, stored);
+    ASSERT_EQ(record.SaveSettings(), 0);
+    CZelData reread(system);
+    ASSERT_EQ(reread.LoadSettings(), 0);
+    EXPECT_EQ(reread.m_nPosition, stored);
+  }
+}
+
+TEST(PositionLists, AChoiceInOneListGivesTheOtherItsDefault) {
+  const struct {
+    PositionLists chosen;
+    int position, mirror;  // the lists afterwards
+    std::int32_t stored;   // what saving stores over a record holding 77
+  } cases[] = {
+      {{3, -1}, 3, 0, 9},    // 画面全体に拡大 alone: no mirror
+      {{0, -1}, 0, 0, 0},
+      {{-1, 1}, 2, 1, 5},    // 右に鏡像 alone: 画面の大きさにあわせる
+      {{-1, 2}, 2, 2, 8},
+      {{4, 2}, 4, 2, 14},    // both chosen: as chosen
+      {{-1, -1}, -1, -1, 77},
+      {{5, -1}, -1, -1, 77}, // indices outside the lists count as unselected
+      {{-1, 3}, -1, -1, 77},
+      {{5, 1}, 2, 1, 5},
+      {{1, -7}, 1, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.chosen.positionIndex << "," << c.chosen.mirrorIndex);
+    const PositionLists completed = CompletePositionLists(c.chosen);
+    EXPECT_EQ(completed.positionIndex, c.position);
+    EXPECT_EQ(completed.mirrorIndex, c.mirror);
+    EXPECT_EQ(PositionOfLists(c.chosen, 77), c.stored);
+  }
+}
+
 TEST(ShowSettings, ControlsShowTheRecordAsStored) {
   FakeSystem system;
   CZelData record(system);
@@ -65,6 +144,7 @@ TEST(ShowSettings, ControlsShowTheRecordAsStored) {
 
   const SettingsControls shown = ControlsFromRecord(record);
   EXPECT_EQ(shown.positionIndex, 1);
+  EXPECT_EQ(shown.mirrorIndex, 0);
   EXPECT_EQ(shown.interval, 50);
   EXPECT_EQ(shown.brightness, 250);
   EXPECT_EQ(shown.baseWallpaper, "D:\\pics\\base.bmp");
@@ -74,10 +154,6 @@ TEST(ShowSettings, ControlsShowTheRecordAsStored) {
   EXPECT_EQ(shown.modeIndex, 3);  // 日指定
   EXPECT_STREQ(kModeItems[shown.modeIndex].text, "日指定");
 
-  for (std::int32_t position : {-1, 3, 8}) {
-    record.m_nPosition = position;
-    EXPECT_EQ(ControlsFromRecord(record).positionIndex, -1) << position;  // nothing selected
-  }
   record.m_bShutdownBase = 0;
   EXPECT_FALSE(ControlsFromRecord(record).shutdownBase);
 }
@@ -85,6 +161,7 @@ TEST(ShowSettings, ControlsShowTheRecordAsStored) {
 SettingsControls TypicalControls() {
   SettingsControls controls;
   controls.positionIndex = 0;
+  controls.mirrorIndex = 0;
   controls.interval = 1234;
   controls.brightness = 55;
   controls.baseWallpaper = "pics\\base.bmp";
@@ -121,7 +198,8 @@ TEST(StoreSettings, EdgeValuesOfTheControls) {
   FakeSystem system;
   CZelData record(system);
   SettingsControls controls = TypicalControls();
-  controls.positionIndex = -1;  // nothing selected
+  controls.positionIndex = -1;  // nothing selected: the record's position stays
+  controls.mirrorIndex = -1;
   controls.modeIndex = -1;
   controls.interval = 70000;    // the spin holds 16 bits: 70000 - 65536
   controls.brightness = 0xFFFF; // -1 as a signed 16-bit value
@@ -129,8 +207,9 @@ TEST(StoreSettings, EdgeValuesOfTheControls) {
   controls.pluginFolder = "spi";
   controls.baseWallpaper = "C:\\pics\\";  // taken as typed (made full), no change to the backslash
   controls.shutdownBase = false;
+  record.m_nPosition = 4;
   StoreControlsInRecord(system, controls, &record);
-  EXPECT_EQ(record.m_nPosition, -1);
+  EXPECT_EQ(record.m_nPosition, 4);
   EXPECT_EQ(record.m_nMode, kDaily);
   EXPECT_EQ(record.m_nInterval, 4464);
   EXPECT_EQ(record.m_nBrightness, -1);
@@ -164,6 +243,7 @@ TEST(DefaultButtons, BasicGroupResetKeepsTheShutdownFlagAndShowsTheRecordAgain) 
   // Unsaved edits in the dialog do not matter: every control shows the record afterwards.
   const SettingsControls shown = ResetBasicGroup(&record);
   EXPECT_EQ(shown.positionIndex, 2);
+  EXPECT_EQ(shown.mirrorIndex, 0);
   EXPECT_EQ(shown.interval, 500);
   EXPECT_EQ(shown.brightness, 100);
   EXPECT_EQ(shown.baseWallpaper, "C:\\zel\\data\\common.bmp");
@@ -191,14 +271,14 @@ TEST(DefaultButtons, ExtendedGroupResetSetsTheFoldersAndTheMode) {
   EXPECT_EQ(record.m_tStamp, 0);
 }
 
-TEST(HelpTexts, SevenFieldsHaveTheirOwnTextInShiftJis) {
+TEST(HelpTexts, EightFieldsHaveTheirOwnTextInShiftJis) {
   std::set<std::string> texts;
-  for (int id : {IDC_POSITION, IDC_INTERVAL, IDC_BRIGHTNESS, IDC_BASE_WALLPAPER, IDC_WORK_FOLDER, IDC_PLUGIN_FOLDER,
-                 IDC_MODE}) {
+  for (int id : {IDC_POSITION, IDC_MIRROR, IDC_INTERVAL, IDC_BRIGHTNESS, IDC_BASE_WALLPAPER, IDC_WORK_FOLDER,
+                 IDC_PLUGIN_FOLDER, IDC_MODE}) {
     ASSERT_NE(HelpTextFor(id), nullptr) << id;
     texts.insert(HelpTextFor(id));
   }
-  EXPECT_EQ(texts.size(), 7u);
+  EXPECT_EQ(texts.size(), 8u);
   for (int id : {IDC_INTERVAL_SPIN, IDC_BRIGHTNESS_SPIN, IDC_SHUTDOWN_BASE, IDC_HELP_TEXT, 1, 2}) {
     EXPECT_EQ(HelpTextFor(id), nullptr) << id;
   }
@@ -210,6 +290,13 @@ TEST(HelpTexts, SevenFieldsHaveTheirOwnTextInShiftJis) {
   EXPECT_EQ(interval.substr(secondLine, 4), "\x81\x40\x81\x68");
   EXPECT_EQ(interval.substr(secondLine), "　”200～9999”の範囲で指定します。\n\n初期値は”500”です。");
   EXPECT_NE(std::string(HelpTextFor(IDC_BASE_WALLPAPER)).find("”data\\common.bmp”"), std::string::npos);
+  // The two display-position lists' texts name every item of their list.
+  for (const char* item : kPositionItems) {
+    EXPECT_NE(std::string(HelpTextFor(IDC_POSITION)).find(std::string("”") + item + "”"), std::string::npos) << item;
+  }
+  for (const char* item : kMirrorItems) {
+    EXPECT_NE(std::string(HelpTextFor(IDC_MIRROR)).find(std::string("”") + item + "”"), std::string::npos) << item;
+  }
 }
 
 }  // namespace

@@ -35,6 +35,55 @@ SettingsFile NonDefaultSettings() {
   return file;
 }
 
+// The size of a text in dialog units as the dialog shows it on a Japanese Windows, line by line
+// and without word wrap. The dialogs' font "ＭＳ Ｐゴシック" is not there under Wine; IPA's
+// proportional Gothic (the screenshots' stand-in) is measured in its place, at the dialogs' 9
+// points, against its own dialog base units. So the result does not depend on the font Wine
+// picks in the tests' prefix.
+struct TextUnits {
+  double width;
+  double height;
+};
+TextUnits TextInDialogUnits(const std::string& text) {
+  HDC screen = ::GetDC(nullptr);
+  const int height = -::MulDiv(9, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
+  HFONT font = ::CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, PROOF_QUALITY,
+                             FF_DONTCARE, L"IPAPGothic");
+  HGDIOBJ old = ::SelectObject(screen, font);
+  wchar_t face[LF_FACESIZE] = {};
+  ::GetTextFaceW(screen, LF_FACESIZE, face);
+  EXPECT_STREQ(face, L"IPAPGothic") << "the font fonts-ipafont-gothic is missing";
+  // The base units as the system derives them from a dialog's font.
+  SIZE letters;
+  ::GetTextExtentPoint32W(screen, L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &letters);
+  const double baseX = (letters.cx / 26 + 1) / 2;
+  TEXTMETRICW metrics;
+  ::GetTextMetricsW(screen, &metrics);
+  const double baseY = metrics.tmHeight;
+  const std::wstring wide = bench::Wide(text);
+  RECT r = {0, 0, 0, 0};
+  ::DrawTextW(screen, wide.c_str(), static_cast<int>(wide.size()), &r, DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);
+  ::SelectObject(screen, old);
+  ::DeleteObject(font);
+  ::ReleaseDC(nullptr, screen);
+  return {(r.right - r.left) * 4.0 / baseX, (r.bottom - r.top) * 8.0 / baseY};
+}
+
+// A text is shown whole in a control of the given size in dialog units, less what the control
+// keeps for itself (a list's button, a check box's box).
+void ExpectTextFits(const std::string& text, int width, int height, int reservedWidth = 0) {
+  const TextUnits size = TextInDialogUnits(text);
+  EXPECT_LE(size.width + reservedWidth, width) << "cut in width: " << text;
+  EXPECT_LE(size.height, height) << "cut in height: " << text;
+}
+
+// What a closed list and a check box keep for their button or box, in dialog units.
+constexpr int kListButtonUnits = 14;
+constexpr int kCheckBoxUnits = 14;
+// The help text's size in the dialog template.
+constexpr int kHelpWidth = 310;
+constexpr int kHelpHeight = 92;
+
 class SettingsEditor : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -81,10 +130,24 @@ class SettingsEditor : public ::testing::Test {
 
 constexpr const char kPositionHelp[] =
     "壁紙を表示する際の形式を、\n"
-    "　”中央”、”並べる”、”画面の大きさにあわせる”\n"
+    "　”中央”、”並べる”、”画面の大きさにあわせる”、\n"
+    "　”画面全体に拡大”、”画面に収める”\n"
     "から選択します。\n"
+    "”画面全体に拡大”は縦横比を保ったまま画面全体を覆うように拡大し、\n"
+    "はみ出した部分は上下または左右で均等に切り取ります。\n"
+    "”画面に収める”は縦横比を保ったまま画面に収まるように拡大し、\n"
+    "余白はデスクトップの背景色になります。\n"
     "\n"
     "初期値は”画面の大きさにあわせる”です。";
+constexpr const char kMirrorHelp[] =
+    "壁紙を鏡像と並べて横２倍にして表示するかを、\n"
+    "　”鏡像なし”、”右に鏡像”、”左に鏡像”\n"
+    "から選択します。\n"
+    "”右に鏡像”は元の画像の右に、”左に鏡像”は左に、\n"
+    "左右を反転した画像を並べます。\n"
+    "並べた画像が、左の欄の形式で表示されます。\n"
+    "\n"
+    "初期値は”鏡像なし”です。";
 constexpr const char kIntervalHelp[] =
     "表示状態を監視する間隔（単位：msec）を\n"
     "　”200～9999”の範囲で指定します。\n"
@@ -126,42 +189,43 @@ TEST_F(SettingsEditor, DialogHasItsControlsInTabOrderWithTheirTextsAndPlaces) {
     int x, y, w, h;
   } table[] = {
       {-1, "Static", "壁紙表示位置：", 11, 19, 62, 12},
-      {1004, "ComboBox", nullptr, 78, 19, 137, 0},
+      {1004, "ComboBox", nullptr, 78, 19, 116, 0},
+      {1029, "ComboBox", nullptr, 198, 19, 58, 0},
       {-1, "Static", "チェック間隔(msec)：", 11, 35, 62, 12},
       {1006, "Edit", nullptr, 78, 35, 18, 12},
       {1005, "msctls_updown32", nullptr, 98, 35, 9, 12},
-      {-1, "Static", "輝度(％）：", 136, 35, 46, 12},
-      {1011, "Edit", nullptr, 186, 35, 18, 12},
-      {1012, "msctls_updown32", nullptr, 207, 35, 9, 12},
+      {-1, "Static", "輝度(％）：", 176, 35, 46, 12},
+      {1011, "Edit", nullptr, 226, 35, 18, 12},
+      {1012, "msctls_updown32", nullptr, 247, 35, 9, 12},
       {-1, "Static", "基本の壁紙：", 11, 51, 62, 12},
-      {1017, "Edit", nullptr, 78, 51, 126, 12},
-      {1016, "Button", "...", 208, 51, 8, 12},
-      {1115, "Button", "シャットダウン／ログアウト時には基本の壁紙にする", 78, 70, 165, 10},
-      {1014, "Button", "基本設定を\n初期値に戻す", 224, 18, 50, 46},
-      {1019, "Button", "基本設定", 7, 7, 277, 80},
+      {1017, "Edit", nullptr, 78, 51, 166, 12},
+      {1016, "Button", "...", 248, 51, 8, 12},
+      {1115, "Button", "シャットダウン／ログアウト時には基本の壁紙にする", 78, 70, 178, 10},
+      {1014, "Button", "基本設定を\n初期値に戻す", 264, 18, 50, 46},
+      {1019, "Button", "基本設定", 7, 7, 317, 80},
       {1026, "Static", "作業フォルダ：", 11, 103, 62, 12},
-      {1021, "Edit", nullptr, 78, 103, 126, 12},
-      {1018, "Button", "...", 208, 103, 8, 12},
+      {1021, "Edit", nullptr, 78, 103, 166, 12},
+      {1018, "Button", "...", 248, 103, 8, 12},
       {1027, "Static", "プラグインフォルダ：", 11, 119, 62, 12},
-      {1022, "Edit", nullptr, 78, 119, 126, 12},
-      {1023, "Button", "...", 208, 119, 8, 12},
+      {1022, "Edit", nullptr, 78, 119, 166, 12},
+      {1023, "Button", "...", 248, 119, 8, 12},
       {1028, "Static", "変更モード：", 11, 135, 62, 12},
-      {1007, "ComboBox", nullptr, 78, 135, 107, 0},
-      {1024, "Button", "詳細", 188, 135, 28, 13},
-      {1025, "Button", "拡張設定を\n初期値に戻す", 224, 103, 50, 46},
-      {1020, "Button", "拡張設定", 7, 92, 277, 61},
-      {1015, "Static", nullptr, 10, 164, 270, 77},
-      {1013, "Button", "", 7, 156, 277, 90},
-      {1, "Button", "更新して閉じる", 7, 249, 50, 14},
-      {2, "Button", "取り消し", 60, 249, 32, 14},
+      {1007, "ComboBox", nullptr, 78, 135, 147, 0},
+      {1024, "Button", "詳細", 228, 135, 28, 13},
+      {1025, "Button", "拡張設定を\n初期値に戻す", 264, 103, 50, 46},
+      {1020, "Button", "拡張設定", 7, 92, 317, 61},
+      {1015, "Static", nullptr, 10, 164, 310, 92},
+      {1013, "Button", "", 7, 156, 317, 105},
+      {1, "Button", "更新して閉じる", 7, 264, 50, 14},
+      {2, "Button", "取り消し", 60, 264, 32, 14},
   };
   const std::vector<HWND> children = bench::Children(dialog_);
   ASSERT_EQ(children.size(), std::size(table));
 
-  // Pixels per dialog unit, from the frame of the basic group (277 x 80 units).
+  // Pixels per dialog unit, from the frame of the basic group (317 x 80 units).
   RECT group;
   ::GetWindowRect(Item(1019), &group);
-  const double unitX = (group.right - group.left) / 277.0;
+  const double unitX = (group.right - group.left) / 317.0;
   const double unitY = (group.bottom - group.top) / 80.0;
   POINT origin = {0, 0};
   ::ClientToScreen(dialog_, &origin);
@@ -186,6 +250,18 @@ TEST_F(SettingsEditor, DialogHasItsControlsInTabOrderWithTheirTextsAndPlaces) {
       EXPECT_NEAR(r.bottom - r.top, want.h * unitY, 2.0);
     }
   }
+  // No text is cut: the labels, the check box and every item of the three lists.
+  for (const auto& want : table) {
+    if (want.kind == std::string("Static") && want.text != nullptr) ExpectTextFits(want.text, want.w, want.h);
+    if (want.id == 1115) ExpectTextFits(want.text, want.w, want.h, kCheckBoxUnits);
+    if (want.id == 1004 || want.id == 1029 || want.id == 1007) {
+      const int count = static_cast<int>(::SendMessageW(Item(want.id), CB_GETCOUNT, 0, 0));
+      ASSERT_GT(count, 0) << want.id;
+      for (int item = 0; item < count; ++item) {
+        ExpectTextFits(bench::ListItemText(Item(want.id), item), want.w, 12, kListButtonUnits);
+      }
+    }
+  }
   // The check interval and brightness fields take no typing, only their spins move them.
   EXPECT_TRUE(::GetWindowLongA(Item(1006), GWL_STYLE) & ES_READONLY);
   EXPECT_TRUE(::GetWindowLongA(Item(1011), GWL_STYLE) & ES_READONLY);
@@ -206,6 +282,7 @@ TEST_F(SettingsEditor, ShowsTheStoredSettings) {
   WriteSettings(NonDefaultSettings());
   StartEditor();
   EXPECT_EQ(Text(1004), "並べる");
+  EXPECT_EQ(Text(1029), "鏡像なし");
   EXPECT_EQ(Text(1006), "750");
   EXPECT_EQ(Text(1011), "80");
   EXPECT_EQ(Text(1017), "D:\\壁紙\\base.bmp");
@@ -217,9 +294,12 @@ TEST_F(SettingsEditor, ShowsTheStoredSettings) {
                                "時指定",             "分指定",   "組み合わせ", "巡回"};
   ASSERT_EQ(::SendMessageW(Item(1007), CB_GETCOUNT, 0, 0), 8);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(bench::ListItemText(Item(1007), i), modes[i]) << i;
-  const char* const positions[] = {"中央", "並べる", "画面の大きさにあわせる"};
-  ASSERT_EQ(::SendMessageW(Item(1004), CB_GETCOUNT, 0, 0), 3);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(bench::ListItemText(Item(1004), i), positions[i]) << i;
+  const char* const positions[] = {"中央", "並べる", "画面の大きさにあわせる", "画面全体に拡大", "画面に収める"};
+  ASSERT_EQ(::SendMessageW(Item(1004), CB_GETCOUNT, 0, 0), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(bench::ListItemText(Item(1004), i), positions[i]) << i;
+  const char* const mirrors[] = {"鏡像なし", "右に鏡像", "左に鏡像"};
+  ASSERT_EQ(::SendMessageW(Item(1029), CB_GETCOUNT, 0, 0), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(bench::ListItemText(Item(1029), i), mirrors[i]) << i;
   Click(IDCANCEL);
   ExpectEditorEnds();
 }
@@ -227,13 +307,105 @@ TEST_F(SettingsEditor, ShowsTheStoredSettings) {
 TEST_F(SettingsEditor, StoredModeIsReadByItsLowFourBits) {
   SettingsFile file = NonDefaultSettings();
   file.mode = 19;  // low four bits 3: 月指定
-  file.position = 5;  // no item
   WriteSettings(file);
   StartEditor();
   EXPECT_EQ(Text(1007), "月指定");
-  EXPECT_EQ(::SendMessageW(Item(1004), CB_GETCURSEL, 0, 0), CB_ERR);
   Click(IDCANCEL);
   ExpectEditorEnds();
+}
+
+TEST_F(SettingsEditor, EveryStoredPositionShowsInTheTwoListsAndIsSavedAgain) {
+  const char* const kNone = "鏡像なし";
+  const char* const kRight = "右に鏡像";
+  const char* const kLeft = "左に鏡像";
+  const struct {
+    std::int32_t stored;
+    const char* position;
+    const char* mirror;
+  } table[] = {
+      {0, "中央", kNone},           {1, "並べる", kNone},       {2, "画面の大きさにあわせる", kNone},
+      {3, "中央", kRight},          {4, "並べる", kRight},      {5, "画面の大きさにあわせる", kRight},
+      {6, "中央", kLeft},           {7, "並べる", kLeft},       {8, "画面の大きさにあわせる", kLeft},
+      {9, "画面全体に拡大", kNone}, {10, "画面に収める", kNone},
+      {11, "画面全体に拡大", kRight}, {12, "画面に収める", kRight},
+      {13, "画面全体に拡大", kLeft},  {14, "画面に収める", kLeft},
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE(row.stored);
+    SettingsFile file = NonDefaultSettings();
+    file.position = row.stored;
+    WriteSettings(file);
+    StartEditor();
+    EXPECT_EQ(Text(1004), row.position);
+    EXPECT_EQ(Text(1029), row.mirror);
+    Click(IDOK);
+    ExpectEditorEnds();
+    SettingsFile stored;
+    ASSERT_TRUE(SettingsFile::Parse(SettingsBytes(), &stored));
+    EXPECT_EQ(stored.position, row.stored);
+    EXPECT_NE(stored.stamp, file.stamp);  // saved anew
+    ASSERT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kEditorMutexName); }, 15000));
+  }
+}
+
+TEST_F(SettingsEditor, PositionTheListsCannotShowSelectsNothingAndIsSavedUnchanged) {
+  for (std::int32_t value : {77, -1}) {
+    SCOPED_TRACE(value);
+    SettingsFile file = NonDefaultSettings();
+    file.position = value;
+    WriteSettings(file);
+    StartEditor();
+    EXPECT_EQ(::SendMessageW(Item(1004), CB_GETCURSEL, 0, 0), CB_ERR);
+    EXPECT_EQ(::SendMessageW(Item(1029), CB_GETCURSEL, 0, 0), CB_ERR);
+    EXPECT_EQ(Text(1004), "");
+    EXPECT_EQ(Text(1029), "");
+    ::SendMessageW(Item(1012), UDM_SETPOS32, 0, 60);  // another field is edited and saved
+    Click(IDOK);
+    ExpectEditorEnds();
+    SettingsFile stored;
+    ASSERT_TRUE(SettingsFile::Parse(SettingsBytes(), &stored));
+    EXPECT_EQ(stored.position, value);
+    EXPECT_EQ(stored.brightness, 60);
+    ASSERT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kEditorMutexName); }, 15000));
+  }
+}
+
+TEST_F(SettingsEditor, ChoicesInThePositionListsAreShownAndStored) {
+  const struct {
+    std::int32_t before;
+    int firstList, firstIndex;
+    int secondList, secondIndex;  // 0: no second choice
+    const char* position;         // the lists after the choices
+    const char* mirror;
+    std::int32_t stored;
+  } cases[] = {
+      // One list chosen while the other shows nothing: the other shows its default at once.
+      {77, 1004, 3, 0, 0, "画面全体に拡大", "鏡像なし", 9},
+      {77, 1029, 2, 0, 0, "画面の大きさにあわせる", "左に鏡像", 8},
+      // A choice keeps the other list's selection.
+      {5, 1004, 4, 0, 0, "画面に収める", "右に鏡像", 12},
+      {10, 1029, 2, 0, 0, "画面に収める", "左に鏡像", 14},
+      {-1, 1004, 0, 1029, 1, "中央", "右に鏡像", 3},
+      {0, 1029, 1, 1004, 3, "画面全体に拡大", "右に鏡像", 11},
+      {13, 1004, 1, 1029, 0, "並べる", "鏡像なし", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stored " << c.before << ", result " << c.stored);
+    SettingsFile file = NonDefaultSettings();
+    file.position = c.before;
+    WriteSettings(file);
+    StartEditor();
+    bench::ChooseItem(dialog_, c.firstList, c.firstIndex);
+    if (c.secondList != 0) bench::ChooseItem(dialog_, c.secondList, c.secondIndex);
+    EXPECT_TRUE(WaitForText(1004, c.position)) << Text(1004);
+    EXPECT_TRUE(WaitForText(1029, c.mirror)) << Text(1029);
+    Click(IDOK);
+    ExpectEditorEnds();
+    SettingsFile stored;
+    ASSERT_TRUE(SettingsFile::Parse(SettingsBytes(), &stored));
+    EXPECT_EQ(stored.position, c.stored);
+    ASSERT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kEditorMutexName); }, 15000));
+  }
 }
 
 TEST_F(SettingsEditor, UpdateStoresTheControlsWithANewStamp) {
@@ -328,6 +500,7 @@ TEST_F(SettingsEditor, CancelEnterAndEscapeWriteNothing) {
 TEST_F(SettingsEditor, WithoutASettingsFileTheDefaultsShowAndCancelCreatesNone) {
   StartEditor();
   EXPECT_EQ(Text(1004), "画面の大きさにあわせる");
+  EXPECT_EQ(Text(1029), "鏡像なし");
   EXPECT_EQ(Text(1006), "500");
   EXPECT_EQ(Text(1011), "100");
   EXPECT_EQ(Text(1017), scratch_ / "data\\common.bmp");
@@ -341,12 +514,15 @@ TEST_F(SettingsEditor, WithoutASettingsFileTheDefaultsShowAndCancelCreatesNone) 
 }
 
 TEST_F(SettingsEditor, DefaultButtonsResetTheirGroupAndShowTheRecordAgain) {
-  WriteSettings(NonDefaultSettings());
+  SettingsFile file = NonDefaultSettings();
+  file.position = 77;  // shown in neither list: the reset shows the default in both
+  WriteSettings(file);
   StartEditor();
   Type(1021, "D:\\typed");  // unsaved: the record still has D:\work\ .
   Click(1014);
   ASSERT_TRUE(WaitForText(1006, "500"));
   EXPECT_EQ(Text(1004), "画面の大きさにあわせる");
+  EXPECT_EQ(Text(1029), "鏡像なし");
   EXPECT_EQ(Text(1011), "100");
   EXPECT_EQ(Text(1017), scratch_ / "data\\common.bmp");
   EXPECT_TRUE(IsChecked(1115));  // the shutdown flag is no part of the basic group
@@ -378,7 +554,11 @@ TEST_F(SettingsEditor, DefaultButtonsResetTheirGroupAndShowTheRecordAgain) {
 TEST_F(SettingsEditor, HelpTextFollowsTheFocus) {
   StartEditor();
   // The display-position list has the focus from the start.
-  EXPECT_TRUE(WaitForText(1015, kPositionHelp));
+  EXPECT_TRUE(WaitForText(1015, kPositionHelp)) << Text(1015);
+  ExpectTextFits(kPositionHelp, kHelpWidth, kHelpHeight);
+  bench::FocusControl(dialog_, Item(1029));
+  EXPECT_TRUE(WaitForText(1015, kMirrorHelp)) << Text(1015);
+  ExpectTextFits(kMirrorHelp, kHelpWidth, kHelpHeight);
   bench::FocusControl(dialog_, Item(1006));
   EXPECT_TRUE(WaitForText(1015, kIntervalHelp)) << Text(1015);
   bench::FocusControl(dialog_, Item(1017));
