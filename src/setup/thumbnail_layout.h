@@ -9,13 +9,6 @@
 
 namespace zel {
 
-// What the editor's thumbnails need from the settings.
-struct ThumbnailSettings {
-  std::string pluginFolder;  // ends with "\"
-  std::int32_t brightness = 100;
-  std::int32_t position = 2;
-};
-
 // How a display position shows the picture on the desktop.
 enum class ThumbnailFit {
   kOwnProportions,  // centred or tiled: the picture at its own proportions
