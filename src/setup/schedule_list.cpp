@@ -190,6 +190,7 @@ void CScheduleListDlg::AddRow() {
   std::string picture;
   if (RunEntryDialog(AddRequest(), &picture)) InsertPicture(m_lstSchedule, index, picture);
   UpdateButtons();
+  UpdateThumbnail();
 }
 
 void CScheduleListDlg::EditRow() {
@@ -203,6 +204,7 @@ void CScheduleListDlg::EditRow() {
     SetPicture(m_nMode, m_lstSchedule, mark, picture);
   }
   UpdateButtons();
+  UpdateThumbnail();  // the row's new picture
 }
 
 void CScheduleListDlg::DeleteRow() {
@@ -222,11 +224,13 @@ void CScheduleListDlg::DeleteAllRows() {
 
 void CScheduleListDlg::MoveUp() {
   MovePictureUp(m_nMode, m_lstSchedule);
+  UpdateThumbnail();
   ::SetFocus(m_lstSchedule.Handle());
 }
 
 void CScheduleListDlg::MoveDown() {
   MovePictureDown(m_nMode, m_lstSchedule);
+  UpdateThumbnail();
   ::SetFocus(m_lstSchedule.Handle());
 }
 
