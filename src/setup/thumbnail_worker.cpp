@@ -239,6 +239,8 @@ void CThumbnailWorker::Stop(DWORD waitMs) {
 unsigned __stdcall CThumbnailWorker::Run(void* argument) {
   std::unique_ptr<std::shared_ptr<State>> reference(static_cast<std::shared_ptr<State>*>(argument));
   State& state = **reference;
+  // The dialog's thread comes first when both want the processor.
+  ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
   // Plug-ins that decode through COM find it set up on this thread.
   const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   for (;;) {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -330,11 +331,14 @@ TEST_F(Thumbnail, LargePictureLeavesTheDialogAnsweringAndTheChangersFilesAlone) 
   std::atomic<bool> stop{false};
   std::atomic<int> probes{0};
   std::atomic<long> slowestMs{0};
+  std::atomic<bool> sawTemporaryFiles{false};
   HWND page = page_->Handle();
+  const std::string temp = scratch_ / "temp\\";
   std::thread probe([&] {
     LARGE_INTEGER frequency, before, after;
     ::QueryPerformanceFrequency(&frequency);
     while (!stop) {
+      if (!FilesIn(temp).empty()) sawTemporaryFiles = true;
       DWORD_PTR answer = 0;
       ::QueryPerformanceCounter(&before);
       ::SendMessageTimeoutA(page, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
@@ -352,9 +356,14 @@ TEST_F(Thumbnail, LargePictureLeavesTheDialogAnsweringAndTheChangersFilesAlone) 
   stop = true;
   probe.join();
   ASSERT_TRUE(made);
+  std::printf("6000x4000 picture made in %lu ms; %d probes, the slowest answered in %ld ms\n",
+              static_cast<unsigned long>(took), probes.load(), slowestMs.load());
   EXPECT_EQ(page_->Thumbnail().Outcome(), ThumbnailOutcome::kShown);
   EXPECT_GE(probes, 5) << "the picture took " << took << " ms";
   EXPECT_LE(slowestMs, 100) << probes << " probes over " << took << " ms";
+  // The picture was made in the system's temporary folder, and nothing of it is left there.
+  EXPECT_TRUE(sawTemporaryFiles);
+  EXPECT_EQ(FilesIn(temp), std::vector<std::string>());
 
   // A newer request supersedes one under way: the big picture again, then at once the small one.
   ASSERT_EQ(ShowRow(1), ThumbnailOutcome::kShown);
