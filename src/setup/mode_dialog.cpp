@@ -31,6 +31,7 @@ BOOL CModeDlg::OnInitDialog() {
     if (tab < kListPageCount) {
       CScheduleListDlg& page = *m_pages[static_cast<std::size_t>(tab)];
       page.SetMode(kModeTabs[tab].mode);
+      page.SetThumbnailSettings(m_thumbnailSettings);
       page.Create(m_hTabs);  // loads its schedule
       ::SetWindowPos(page.Handle(), nullptr, kListPageX, kListPageY, kListPageWidth, kListPageHeight,
                      SWP_NOZORDER | SWP_NOACTIVATE | (tab == 0 ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));

@@ -11,6 +11,7 @@
 #include "setup/entry_dialogs.h"
 #include "setup/schedule_list.h"
 #include "setup/schedule_list_model.h"
+#include "setup/thumbnail_settings.h"
 #include "win/dialog.h"
 
 namespace zel {
@@ -25,6 +26,8 @@ class CModeDlg : public win::Dialog {
 
   // Shows the page of tab and hides all the others.
   void ShowPage(int tab);
+  // The settings the list pages' thumbnails are made with; set before the dialog opens.
+  void SetThumbnailSettings(const ThumbnailSettings& settings) { m_thumbnailSettings = settings; }
 
  protected:
   BOOL OnInitDialog() override;
@@ -38,6 +41,7 @@ class CModeDlg : public win::Dialog {
   std::array<std::unique_ptr<CScheduleListDlg>, kListPageCount> m_pages;
   CConditionsDlg m_dlgConditions;
   HWND m_hTabs = nullptr;
+  ThumbnailSettings m_thumbnailSettings;
 };
 
 }  // namespace zel

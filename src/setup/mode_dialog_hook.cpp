@@ -7,9 +7,10 @@
 namespace zel {
 
 // The mode dialog and its pages are made afresh, and every page reads its file again, each time.
-void OpenModeDialog(HWND owner) {
+void OpenModeDialog(HWND owner, const ThumbnailSettings& thumbnails) {
   win::Win32System system(kEditorProgramName);
   CModeDlg dialog(system);
+  dialog.SetThumbnailSettings(thumbnails);
   dialog.DoModal(owner);
 }
 

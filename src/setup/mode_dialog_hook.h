@@ -4,9 +4,12 @@
 
 #include <windows.h>
 
+#include "setup/thumbnail_settings.h"
+
 namespace zel {
 
-// Runs the mode dialog modally, owned by owner; its result is not looked at.
-void OpenModeDialog(HWND owner);
+// Runs the mode dialog modally, owned by owner; its result is not looked at. The list pages'
+// thumbnails are made with thumbnails.
+void OpenModeDialog(HWND owner, const ThumbnailSettings& thumbnails);
 
 }  // namespace zel

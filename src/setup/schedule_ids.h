@@ -21,6 +21,8 @@
 #define IDC_SL_MOVE_UP 1113
 #define IDC_SL_MOVE_DOWN 1114
 #define IDC_SL_INTERVAL 1031
+// The thumbnail of the selected row's picture.
+#define IDC_SL_THUMBNAIL 1150
 
 // Wallpaper entry dialog.
 #define IDC_WE_USE_BASE 1082

@@ -108,9 +108,22 @@ CScheduleListDlg::CScheduleListDlg(ISystem& system) : win::Dialog(IDD_SCHEDULE_L
 
 BOOL CScheduleListDlg::OnInitDialog() {
   m_lstSchedule.Attach(Handle(), IDC_SL_LIST);
+  m_thumbnail.Attach(Handle(), IDC_SL_THUMBNAIL);
+  m_thumbnail.SetSettings(m_thumbnailSettings);
   LoadSchedule();
   UpdateButtons();
+  UpdateThumbnail();
   return TRUE;
+}
+
+void CScheduleListDlg::UpdateThumbnail() {
+  const int selected = static_cast<int>(::SendMessageA(m_lstSchedule.Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
+                                                       MAKELPARAM(LVNI_SELECTED, 0)));
+  if (selected < 0 || selected >= m_lstSchedule.RowCount()) {
+    m_thumbnail.Clear();
+    return;
+  }
+  m_thumbnail.ShowPicture(m_lstSchedule.CellText(selected, PictureColumn(m_nMode)));
 }
 
 void CScheduleListDlg::LoadSchedule() {
@@ -173,6 +186,7 @@ void CScheduleListDlg::AddRow() {
   std::string picture;
   if (RunEntryDialog(AddRequest(), &picture)) InsertPicture(m_lstSchedule, index, picture);
   UpdateButtons();
+  UpdateThumbnail();
 }
 
 void CScheduleListDlg::EditRow() {
@@ -186,6 +200,7 @@ void CScheduleListDlg::EditRow() {
     SetPicture(m_nMode, m_lstSchedule, mark, picture);
   }
   UpdateButtons();
+  UpdateThumbnail();  // the row's new picture
 }
 
 void CScheduleListDlg::DeleteRow() {
@@ -194,20 +209,24 @@ void CScheduleListDlg::DeleteRow() {
     return;
   }
   UpdateButtons();
+  UpdateThumbnail();
 }
 
 void CScheduleListDlg::DeleteAllRows() {
   m_lstSchedule.DeleteAllRows();
   UpdateButtons();
+  UpdateThumbnail();
 }
 
 void CScheduleListDlg::MoveUp() {
   MovePictureUp(m_nMode, m_lstSchedule);
+  UpdateThumbnail();
   ::SetFocus(m_lstSchedule.Handle());
 }
 
 void CScheduleListDlg::MoveDown() {
   MovePictureDown(m_nMode, m_lstSchedule);
+  UpdateThumbnail();
   ::SetFocus(m_lstSchedule.Handle());
 }
 
@@ -251,6 +270,7 @@ bool CScheduleListDlg::OnNotify(int id, NMHDR* header, LRESULT* result) {
     case LVN_INSERTITEM:
     case LVN_ITEMCHANGED:
       if (!m_bFilling) UpdateButtons();
+      if (!m_bFilling) UpdateThumbnail();  // a new selection, or the selected row's new picture
       *result = 0;
       return true;
     default:

@@ -10,6 +10,7 @@
 
 #include "setup/entry_dialogs.h"
 #include "setup/schedule_list_model.h"
+#include "setup/thumbnail_view.h"
 #include "shared/settings.h"
 #include "win/controls.h"
 #include "win/dialog.h"
@@ -73,6 +74,13 @@ class CScheduleListDlg : public win::Dialog {
   CDropListCtrl& List() { return m_lstSchedule; }
   CIntervalDlg& IntervalDialog() { return m_dlgInterval; }
 
+  // The thumbnail of the selected row's picture, made with these settings; set them before the
+  // page's window is made.
+  void SetThumbnailSettings(const ThumbnailSettings& settings) { m_thumbnailSettings = settings; }
+  CThumbnailView& Thumbnail() { return m_thumbnail; }
+  // Shows the selected row's picture in the thumbnail, or nothing without a selected row.
+  void UpdateThumbnail();
+
  protected:
   BOOL OnInitDialog() override;
   bool OnCommand(int id, int notifyCode, HWND control) override;
@@ -96,6 +104,8 @@ class CScheduleListDlg : public win::Dialog {
   CIntervalDlg m_dlgInterval;
   // While the list is filled its many notifications leave the buttons alone.
   bool m_bFilling = false;
+  ThumbnailSettings m_thumbnailSettings;
+  CThumbnailView m_thumbnail;
 };
 
 }  // namespace zel

@@ -150,7 +150,7 @@ bool CZEL_setupDlg::OnCommand(int id, int notifyCode, HWND control) {
       WriteControls(ResetExtendedGroup(m_pZelData.get()));
       return true;
     case IDC_MODE_DETAILS:
-      OpenModeDialog(Handle());
+      OpenModeDialog(Handle(), ThumbnailSettingsFromControls(m_system, ReadControls()));  // as shown, saved or not
       return true;
     default:
       return win::Dialog::OnCommand(id, notifyCode, control);

@@ -101,7 +101,8 @@ bool ParseZtp(const FileBytes& file, ZtpPicture* picture) {
   picture->width = Int32At(file.data + 4);
   picture->height = Int32At(file.data + 8);
   const std::int32_t rows = picture->height < 0 ? -picture->height : picture->height;
-  if (picture->width <= 0 || picture->width > 4096 || rows == 0 || rows > 4096) return false;
+  // Up to 8192 either way: large enough for a 6000x4000 photograph.
+  if (picture->width <= 0 || picture->width > 8192 || rows == 0 || rows > 8192) return false;
   if (file.size - 12 < static_cast<DWORD>(picture->width) * rows * 3) return false;
   picture->pixels = file.data + 12;
   return true;

@@ -1,0 +1,64 @@
+// A thumbnail of a picture in a dialog: a static control taken over to show the picture scaled to
+// fit it, as the settings would put it on the desktop (brightness, mirror doubling, the display
+// position's proportions). The picture is made on the view's own worker thread, so a large one
+// never stalls the dialog; meanwhile, and when it cannot be shown, the view shows a text instead,
+// which is also its window text.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "setup/thumbnail_layout.h"
+#include "setup/thumbnail_settings.h"
+#include "setup/thumbnail_worker.h"
+#include "win/controls.h"
+#include "win/unique_handle.h"
+
+namespace zel {
+
+// The message that brings a finished thumbnail to the view's window (lParam: ThumbnailResult*).
+constexpr UINT kThumbnailReadyMessage = WM_APP + 0x54;
+// How long closing the view waits for a decode under way.
+constexpr DWORD kThumbnailStopWaitMs = 2000;
+
+class CThumbnailView : public win::SubclassedControl {
+ public:
+  CThumbnailView() = default;
+  ~CThumbnailView() override;
+
+  // Takes over the static control with this id; it starts empty.
+  bool Attach(HWND dialog, int id);
+
+  void SetSettings(const ThumbnailSettings& settings) { m_settings = settings; }
+  const ThumbnailSettings& Settings() const { return m_settings; }
+
+  // Shows the picture at path, made anew unless it is the one shown or being made; an empty path
+  // says the row names no picture.
+  void ShowPicture(const std::string& picture);
+  // Shows nothing.
+  void Clear();
+
+  ThumbnailOutcome Outcome() const { return m_outcome; }
+  const std::string& Picture() const { return m_strPicture; }
+
+ protected:
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void SetOutcome(ThumbnailOutcome outcome);
+  void Accept(ThumbnailResult* result);
+  void Paint(HDC dc) const;
+  // Stops the worker and frees the results already posted.
+  void Shutdown();
+
+  CThumbnailWorker m_worker;
+  ThumbnailSettings m_settings;
+  std::string m_strPicture;
+  unsigned m_nGeneration = 0;
+  ThumbnailOutcome m_outcome = ThumbnailOutcome::kEmpty;
+  ThumbnailLayout m_layout;
+  win::UniqueGdiObject m_bitmap;
+};
+
+}  // namespace zel

@@ -1,0 +1,271 @@
+#include "setup/thumbnail_worker.h"
+
+#include <objbase.h>
+#include <process.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "changer/converter.h"
+#include "changer/display_position.h"
+#include "setup/entry_dialogs.h"
+#include "win/win32_system.h"
+
+namespace zel {
+
+namespace {
+
+// A worker dropped without Stop waits this long for its thread.
+constexpr DWORD kWorkerStopWaitMs = 2000;
+
+// A uniquely named file in the system's temporary folder, removed with this object.
+class TempFile {
+ public:
+  TempFile() {
+    char folder[MAX_PATH] = {};
+    const DWORD length = ::GetTempPathA(sizeof folder, folder);
+    char name[MAX_PATH] = {};
+    if (length > 0 && length < sizeof folder && ::GetTempFileNameA(folder, "ZTN", 0, name) != 0) m_path = name;
+  }
+  ~TempFile() {
+    if (!m_path.empty()) ::DeleteFileA(m_path.c_str());
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  const std::string& Path() const { return m_path; }
+
+ private:
+  std::string m_path;
+};
+
+std::uint32_t Get32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+  return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
+         static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  bool ok = std::fseek(file, 0, SEEK_END) == 0;
+  const long length = ok ? std::ftell(file) : -1;
+  ok = length >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+  if (ok) {
+    bytes->resize(static_cast<std::size_t>(length));
+    ok = std::fread(bytes->data(), 1, bytes->size(), file) == bytes->size();
+  }
+  std::fclose(file);
+  return ok;
+}
+
+// Scales the converted bitmap file into a bitmap of the frame. The converter wrote the file, so
+// its header agrees with its pixels; only the sizes the drawing needs are checked again here.
+bool ScaleIntoFrame(const std::vector<std::uint8_t>& file, const ThumbnailRequest& request, ThumbnailResult* result) {
+  constexpr std::size_t kFileHeader = 14, kInfoHeader = 40;
+  if (file.size() < kFileHeader + kInfoHeader) return false;
+  const std::uint32_t pixelOffset = Get32(file, 10);
+  if (pixelOffset < kFileHeader + kInfoHeader || pixelOffset >= file.size()) return false;
+  const auto* info = reinterpret_cast<const BITMAPINFO*>(file.data() + kFileHeader);
+  const LONG width = info->bmiHeader.biWidth;
+  const LONG height = info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biHeight : info->bmiHeader.biHeight;
+  if (width <= 0 || height <= 0) return false;
+  if (info->bmiHeader.biCompression == BI_RGB) {
+    const std::uint64_t stride = (static_cast<std::uint64_t>(width) * info->bmiHeader.biBitCount + 31) / 32 * 4;
+    if (stride * static_cast<std::uint64_t>(height) > file.size() - pixelOffset) return false;
+  }
+
+  result->layout = LayoutThumbnail(request.settings.position, {static_cast<int>(width), static_cast<int>(height)},
+                                   request.monitor, request.control);
+  const ThumbnailRect& frame = result->layout.frame;
+  const ThumbnailRect& source = result->layout.source;
+  const ThumbnailRect& target = result->layout.picture;
+
+  BITMAPINFO frameInfo = {};
+  frameInfo.bmiHeader.biSize = sizeof frameInfo.bmiHeader;
+  frameInfo.bmiHeader.biWidth = frame.width;
+  frameInfo.bmiHeader.biHeight = -frame.height;  // top-down
+  frameInfo.bmiHeader.biPlanes = 1;
+  frameInfo.bmiHeader.biBitCount = 32;
+  frameInfo.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  win::UniqueGdiObject bitmap(::CreateDIBSection(nullptr, &frameInfo, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!bitmap) return false;
+
+  HDC memory = ::CreateCompatibleDC(nullptr);
+  if (memory == nullptr) return false;
+  HGDIOBJ previous = ::SelectObject(memory, bitmap.Get());
+  ::PatBlt(memory, 0, 0, frame.width, frame.height, BLACKNESS);
+  ::SetStretchBltMode(memory, HALFTONE);
+  ::SetBrushOrgEx(memory, 0, 0, nullptr);
+  // A bottom-up bitmap counts its source rows from the bottom; the cut is centred, so the same
+  // offset serves both ways up to a row.
+  const int drawn = ::StretchDIBits(memory, target.x, target.y, target.width, target.height, source.x, source.y,
+                                    source.width, source.height, file.data() + pixelOffset, info, DIB_RGB_COLORS,
+                                    SRCCOPY);
+  ::GdiFlush();
+  ::SelectObject(memory, previous);
+  ::DeleteDC(memory);
+  if (drawn == 0 || drawn == static_cast<int>(GDI_ERROR)) return false;
+  result->bitmap = std::move(bitmap);
+  return true;
+}
+
+ThumbnailOutcome Produce(const ThumbnailRequest& request, ThumbnailResult* result) {
+  if (request.picture.empty()) return ThumbnailOutcome::kNoPicture;
+  win::Win32System system(kEditorProgramName);
+  CWallpaperConverter converter(system);
+
+  // The file the changer would show for this name, without a base wallpaper to stand in.
+  std::string picture = request.picture;
+  converter.ResolvePicture(picture, std::string());
+  if (picture.empty()) return ThumbnailOutcome::kMissing;
+
+  TempFile decoded;
+  if (!CWallpaperConverter::IsBitmapFile(picture)) {
+    if (decoded.Path().empty()) return ThumbnailOutcome::kUndecodable;
+    if (converter.DecodeWithPlugin(picture, decoded.Path(), request.settings.pluginFolder) != 0) {
+      return ThumbnailOutcome::kUndecodable;
+    }
+    picture = decoded.Path();
+  }
+
+  TempFile converted;
+  if (converted.Path().empty()) return ThumbnailOutcome::kUndecodable;
+  converter.SetTempPath(converted.Path());
+  const DisplayRow row = DisplayRowFor(request.settings.position);
+  if (converter.ConvertBitmap(picture, row.doubling, row.mirrorFirst, request.settings.brightness) != 1) {
+    return ThumbnailOutcome::kUndecodable;
+  }
+  std::vector<std::uint8_t> file;
+  if (!ReadWholeFile(converted.Path(), &file)) return ThumbnailOutcome::kUndecodable;
+  return ScaleIntoFrame(file, request, result) ? ThumbnailOutcome::kShown : ThumbnailOutcome::kUndecodable;
+}
+
+class Lock {
+ public:
+  explicit Lock(CRITICAL_SECTION& section) : m_section(section) { ::EnterCriticalSection(&m_section); }
+  ~Lock() { ::LeaveCriticalSection(&m_section); }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+
+ private:
+  CRITICAL_SECTION& m_section;
+};
+
+}  // namespace
+
+std::unique_ptr<ThumbnailResult> MakeThumbnail(const ThumbnailRequest& request) {
+  auto result = std::make_unique<ThumbnailResult>();
+  try {
+    result->outcome = Produce(request, result.get());
+  } catch (...) {  // out of memory for a huge picture
+    result->outcome = ThumbnailOutcome::kUndecodable;
+  }
+  if (result->outcome != ThumbnailOutcome::kShown) result->bitmap.Reset();
+  return result;
+}
+
+// What the view and the thread share. The thread holds its own reference, so a thread that
+// outlives a stopped worker still finds it.
+struct CThumbnailWorker::State {
+  State() : wake(::CreateEventA(nullptr, FALSE, FALSE, nullptr)) { ::InitializeCriticalSection(&lock); }
+  ~State() { ::DeleteCriticalSection(&lock); }
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+
+  CRITICAL_SECTION lock;
+  win::UniqueKernelHandle wake;  // set when there is a request or the thread is to end
+  // Below under lock.
+  bool quit = false;
+  bool pending = false;
+  ThumbnailRequest request;
+  unsigned generation = 0;  // of the newest request
+  HWND window = nullptr;
+  UINT message = 0;
+};
+
+CThumbnailWorker::CThumbnailWorker() : m_state(std::make_shared<State>()) {}
+
+CThumbnailWorker::~CThumbnailWorker() { Stop(kWorkerStopWaitMs); }
+
+unsigned CThumbnailWorker::Request(const ThumbnailRequest& request, HWND window, UINT message) {
+  if (!m_state->wake) return 0;
+  unsigned generation = 0;
+  {
+    Lock lock(m_state->lock);
+    if (m_state->quit) return 0;
+    m_state->request = request;
+    m_state->pending = true;
+    generation = ++m_state->generation;
+    if (generation == 0) generation = ++m_state->generation;  // 0 stands for "none"
+    m_state->window = window;
+    m_state->message = message;
+  }
+  if (!m_thread) {
+    auto* reference = new std::shared_ptr<State>(m_state);
+    const std::uintptr_t thread = ::_beginthreadex(nullptr, 0, &CThumbnailWorker::Run, reference, 0, nullptr);
+    if (thread == 0) {
+      delete reference;
+      Lock lock(m_state->lock);
+      m_state->pending = false;
+      return 0;
+    }
+    m_thread.Reset(reinterpret_cast<HANDLE>(thread));
+  }
+  ::SetEvent(m_state->wake.Get());
+  return generation;
+}
+
+void CThumbnailWorker::Cancel() {
+  Lock lock(m_state->lock);
+  m_state->pending = false;
+  ++m_state->generation;
+}
+
+void CThumbnailWorker::Stop(DWORD waitMs) {
+  {
+    Lock lock(m_state->lock);
+    m_state->quit = true;
+    m_state->pending = false;
+    m_state->window = nullptr;
+  }
+  if (m_state->wake) ::SetEvent(m_state->wake.Get());
+  if (m_thread) ::WaitForSingleObject(m_thread.Get(), waitMs);
+  m_thread.Reset();
+}
+
+unsigned __stdcall CThumbnailWorker::Run(void* argument) {
+  std::unique_ptr<std::shared_ptr<State>> reference(static_cast<std::shared_ptr<State>*>(argument));
+  State& state = **reference;
+  // The dialog's thread comes first when both want the processor.
+  ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+  // Plug-ins that decode through COM find it set up on this thread.
+  const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  for (;;) {
+    ::WaitForSingleObject(state.wake.Get(), INFINITE);
+    ThumbnailRequest request;
+    unsigned generation = 0;
+    {
+      Lock lock(state.lock);
+      if (state.quit) break;
+      if (!state.pending) continue;
+      request = state.request;
+      generation = state.generation;
+      state.pending = false;
+    }
+    std::unique_ptr<ThumbnailResult> result = MakeThumbnail(request);
+    result->generation = generation;
+    Lock lock(state.lock);
+    if (state.quit) break;
+    if (generation == state.generation && state.window != nullptr &&
+        ::PostMessageA(state.window, state.message, 0, reinterpret_cast<LPARAM>(result.get())) != FALSE) {
+      result.release();  // the window's now
+    }
+  }
+  if (SUCCEEDED(com)) ::CoUninitialize();
+  return 0;
+}
+
+}  // namespace zel

@@ -1,0 +1,66 @@
+// The thumbnails' decoding thread. A picture is resolved on disk as the changer does it, decoded by
+// the plug-ins of the plug-in folder when it is no bitmap, converted with the settings' brightness
+// and mirror doubling, and scaled into a small bitmap of the thumbnail's frame. Every file this
+// makes is a uniquely named temporary file in the system's temporary folder, removed when done:
+// the work folder, where a running changer keeps its own bitmaps, is never touched.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "setup/thumbnail_layout.h"
+#include "setup/thumbnail_settings.h"
+#include "win/unique_handle.h"
+
+namespace zel {
+
+struct ThumbnailRequest {
+  std::string picture;
+  ThumbnailSettings settings;
+  ThumbnailSize control;  // the view's client area
+  ThumbnailSize monitor;  // the primary monitor
+};
+
+// A finished thumbnail. With kShown, bitmap is a DIB section of the frame's size holding the
+// picture as it lies in the frame.
+struct ThumbnailResult {
+  unsigned generation = 0;
+  ThumbnailOutcome outcome = ThumbnailOutcome::kUndecodable;
+  ThumbnailLayout layout;
+  win::UniqueGdiObject bitmap;
+};
+
+// Makes the thumbnail of one request on the calling thread (it may take seconds).
+std::unique_ptr<ThumbnailResult> MakeThumbnail(const ThumbnailRequest& request);
+
+// One thread that makes thumbnails one at a time, started at the first request. Only the newest
+// request counts: one asked for while another is made replaces any still waiting, and the result
+// of one that was superseded is dropped. A finished result is posted to the requesting window as
+// message with the result's address in lParam; the window takes ownership of it.
+class CThumbnailWorker {
+ public:
+  CThumbnailWorker();
+  ~CThumbnailWorker();
+  CThumbnailWorker(const CThumbnailWorker&) = delete;
+  CThumbnailWorker& operator=(const CThumbnailWorker&) = delete;
+
+  // Queues the request; its generation number, which the posted result carries. 0 when the
+  // thread cannot be started (nothing will be posted then).
+  unsigned Request(const ThumbnailRequest& request, HWND window, UINT message);
+  // Drops the waiting request and the result of the one being made.
+  void Cancel();
+  // Ends the thread: nothing is posted after this returns. Waits at most waitMs for a decode under
+  // way; one that takes longer finishes on its own and its result is dropped.
+  void Stop(DWORD waitMs);
+
+ private:
+  struct State;
+  static unsigned __stdcall Run(void* argument);
+
+  std::shared_ptr<State> m_state;
+  win::UniqueKernelHandle m_thread;
+};
+
+}  // namespace zel

@@ -1,0 +1,198 @@
+// The list pages' thumbnails in the real ZEL_setup.exe: the settings dialog's values, edited and
+// not saved, reach the pages' thumbnails, which decode through the settings' plug-in folder. What
+// the thumbnail shows is read from the screen.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "setup/dialog_driver.h"
+#include "setup/remote_controls.h"
+#include "setup/resource.h"
+#include "setup/schedule_ids.h"
+#include "setup/screenshot_pause.h"
+#include "support/bench.h"
+#include "win/named_objects.h"
+
+namespace zel {
+namespace {
+
+constexpr const char kMainCaption[] = "Zelmora 動作設定";
+constexpr const char kModeCaption[] = "ﾀﾞｲｱﾛｸﾞ";
+constexpr int kLoopTab = 6;
+
+// A small scene: sky above, a sun in it, grass below. Its left and right halves differ, so a
+// mirror image shows.
+std::uint32_t Scene(int x, int y, int width, int height) {
+  const int sunX = width / 4, sunY = height / 3, sunR = height / 6;
+  if ((x - sunX) * (x - sunX) + (y - sunY) * (y - sunY) < sunR * sunR) return 0xFFD020;
+  if (y < height * 2 / 3) return 0x3070E0 + static_cast<std::uint32_t>(y * 0x40 / height);
+  return 0x30A040;
+}
+
+std::vector<std::uint32_t> ScenePixels(int width, int height) {
+  std::vector<std::uint32_t> pixels;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) pixels.push_back(Scene(x, y, width, height));
+  }
+  return pixels;
+}
+
+// The same scene in the test plug-in's format: "ZTP1", width, height, rows from the top in blue,
+// green, red.
+std::string SceneZtp(int width, int height) {
+  std::string bytes = "ZTP1" + bench::Int32Bytes(width) + bench::Int32Bytes(height);
+  for (std::uint32_t c : ScenePixels(width, height)) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>((c >> 8) & 0xFF);
+    bytes += static_cast<char>((c >> 16) & 0xFF);
+  }
+  return bytes;
+}
+
+// A window's client area as the screen shows it, 0xRRGGBB, rows from the top.
+std::vector<std::uint32_t> ScreenPixels(HWND window, int* width, int* height) {
+  RECT client = {};
+  ::GetClientRect(window, &client);
+  POINT origin = {0, 0};
+  ::ClientToScreen(window, &origin);
+  *width = client.right;
+  *height = client.bottom;
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = *width;
+  info.bmiHeader.biHeight = -*height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC screen = ::GetDC(nullptr);
+  HDC memory = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ previous = ::SelectObject(memory, bitmap);
+  ::BitBlt(memory, 0, 0, *width, *height, screen, origin.x, origin.y, SRCCOPY);
+  ::GdiFlush();
+  const auto* words = static_cast<const std::uint32_t*>(bits);
+  std::vector<std::uint32_t> pixels(words, words + static_cast<std::size_t>(*width) * *height);
+  for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
+  ::SelectObject(memory, previous);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+  ::ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+class EditorThumbnail : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(bench::WaitUntil([] { return !win::MutexExists("ZEL_Setup"); }, 15000));
+    ASSERT_TRUE(bench::DialogsWithCaption(kMainCaption).empty()) << "an editor of an earlier test is still open";
+    scratch_.CopyProgram("ZEL_setup.exe");
+    scratch_.MakeFolder("plugins");
+    ASSERT_TRUE(::CopyFileA((bench::BinFolder() + "testplugins\\ztp_decode.spi").c_str(),
+                            (scratch_ / "plugins\\ztp_decode.spi").c_str(), FALSE));
+  }
+  void TearDown() override {
+    if (editor_.IsValid() && editor_.IsRunning()) editor_.Terminate();
+  }
+
+  HWND Page(int tab) const {
+    std::vector<HWND> pages;
+    for (HWND child : bench::Children(tabs_)) {
+      if (bench::ClassName(child) == "#32770") pages.push_back(child);
+    }
+    return pages.at(static_cast<std::size_t>(tab));
+  }
+
+  bench::ScratchFolder scratch_;
+  bench::Process editor_;
+  HWND main_ = nullptr, mode_ = nullptr, tabs_ = nullptr;
+};
+
+TEST_F(EditorThumbnail, SelectedLoopRowShowsThroughThePluginFolderAsTheUnsavedSettingsPutIt) {
+  bench::SettingsFile settings;
+  settings.position = 0;  // saved: centred, full brightness
+  settings.brightness = 100;
+  settings.workFolder = scratch_.Path();
+  settings.pluginFolder = scratch_ / "plugins\\";
+  scratch_.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
+  scratch_.WriteFile("scene.ztp", SceneZtp(320, 200));
+  scratch_.WriteFile("scene.bmp", bench::Bmp24(320, 200, ScenePixels(320, 200)));
+  std::string loop = bench::Int32Bytes(0) + bench::Int32Bytes(0) + bench::Int32Bytes(3600) + bench::Int32Bytes(3);
+  for (const char* name : {"scene.ztp", "scene.bmp", "gone.bmp"}) loop += scratch_ / name + "\r\n";
+  scratch_.WriteFile(bench::UserFile("zel_Loop.dat"), loop);
+
+  editor_ = bench::Start(scratch_ / "ZEL_setup.exe", scratch_.Path());
+  main_ = bench::WaitForDialog(kMainCaption);
+  ASSERT_NE(main_, nullptr);
+  // Edited, not saved: stretched over the monitor, at half the brightness.
+  ::SendMessageW(::GetDlgItem(main_, IDC_POSITION), CB_SETCURSEL, 2, 0);
+  bench::SetWindowText(::GetDlgItem(main_, IDC_BRIGHTNESS), "50");
+  bench::Click(::GetDlgItem(main_, IDC_MODE_DETAILS));
+  mode_ = bench::WaitForDialog(kModeCaption);
+  ASSERT_NE(mode_, nullptr);
+  tabs_ = ::GetDlgItem(mode_, IDC_MODE_TABS);
+  bench::ClickTab(tabs_, kLoopTab);
+  ASSERT_TRUE(bench::WaitUntil([&] { return ::IsWindowVisible(Page(kLoopTab)) != FALSE; }, 10000));
+  HWND list = ::GetDlgItem(Page(kLoopTab), IDC_SL_LIST);
+  HWND view = ::GetDlgItem(Page(kLoopTab), IDC_SL_THUMBNAIL);
+  ASSERT_NE(view, nullptr);
+
+  // A missing picture says so.
+  bench::SelectListRow(list, 2);
+  EXPECT_TRUE(bench::WaitUntil([&] { return bench::WindowText(view) == "画像ファイルが見つかりません"; }, 30000))
+      << bench::WindowText(view);
+  // The plug-in picture is decoded through the settings' folder: the view's text goes.
+  bench::SelectListRow(list, 0);
+  ASSERT_TRUE(bench::WaitUntil([&] { return bench::WindowText(view).empty(); }, 60000)) << bench::WindowText(view);
+
+  // On screen: a frame of the monitor's shape, filling the view's width or height, the scene
+  // stretched into it at half its brightness.
+  bench::WaitUntil([] { return false; }, 300);  // let it paint
+  int width = 0, height = 0;
+  const std::vector<std::uint32_t> pixels = ScreenPixels(view, &width, &height);
+  const COLORREF face = ::GetSysColor(COLOR_3DFACE);
+  const std::uint32_t background = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+  int left = width, top = height, right = 0, bottom = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (pixels[static_cast<std::size_t>(y) * width + x] == background) continue;
+      left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+    }
+  }
+  ASSERT_GT(right - left, 20);
+  ASSERT_GT(bottom - top, 20);
+  const double monitor = static_cast<double>(::GetSystemMetrics(SM_CXSCREEN)) / ::GetSystemMetrics(SM_CYSCREEN);
+  EXPECT_NEAR(static_cast<double>(right - left) / (bottom - top), monitor, monitor * 0.06);
+  const auto at = [&](double u, double v) {
+    return pixels[static_cast<std::size_t>(top + static_cast<int>(v * (bottom - top))) * width + left +
+                  static_cast<int>(u * (right - left))];
+  };
+  const auto half = [](std::uint32_t c) {
+    return ((c >> 16 & 0xFF) / 2) << 16 | ((c >> 8 & 0xFF) / 2) << 8 | (c & 0xFF) / 2;
+  };
+  const auto close = [](std::uint32_t a, std::uint32_t b) {
+    for (int shift = 0; shift < 24; shift += 8) {
+      if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > 10) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(close(at(0.25, 1.0 / 3), half(0xFFD020))) << std::hex << at(0.25, 1.0 / 3);  // the sun
+  EXPECT_TRUE(close(at(0.75, 0.9), half(0x30A040))) << std::hex << at(0.75, 0.9);          // the grass
+  EXPECT_TRUE(close(at(0.75, 0.1), half(Scene(240, 20, 320, 200)))) << std::hex << at(0.75, 0.1);  // the sky
+
+  bench::SelectListRow(list, 1);
+  EXPECT_TRUE(bench::WaitUntil([&] { return bench::WindowText(view).empty(); }, 60000));
+  bench::PauseForScreenshot("mode-dialog-thumbnail", mode_);
+
+  // The dialog closes at once, and the editor with it.
+  bench::Click(::GetDlgItem(mode_, IDCANCEL));
+  ASSERT_TRUE(bench::WaitUntilHidden(mode_));
+  bench::Click(::GetDlgItem(main_, IDCANCEL));
+  EXPECT_EQ(editor_.Wait(15000), 0);
+}
+
+}  // namespace
+}  // namespace zel
