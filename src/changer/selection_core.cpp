@@ -182,7 +182,9 @@ std::vector<ScheduledChange> CSelectionCore::ComingChanges(const CZelData& setti
     const std::int64_t step = header.interval > 0 ? header.interval : 1;
     Selection first = Select(settings, from, std::string(), loop, random);
     shown = first.picture;
-    for (std::int64_t t = from.time + step; t <= end && changes.size() < kMaxComingChanges; t += step) {
+    // At most as many picks as changes are listed: a short interval cannot make this run long.
+    std::size_t picks = 0;
+    for (std::int64_t t = from.time + step; t <= end && picks < kMaxComingChanges; t += step, ++picks) {
       Moment at;
       at.time = static_cast<std::int32_t>(t);
       at.local = clock.Fields(at.time);

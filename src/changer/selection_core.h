@@ -90,8 +90,9 @@ class CSelectionCore {
 
   // The moments after `from`, within 24 hours, at which the wanted picture changes, each with
   // what then shows, at most kMaxComingChanges. The timed schedules are looked at on every minute
-  // boundary; the loop list at every pick, starting from `loop` (a changer starting at `from`);
-  // entries in random order are listed as kRandomPick. Pictures are checked on disk.
+  // boundary; the loop list at every pick (at most kMaxComingChanges picks), starting from `loop`
+  // (a changer starting at `from`); entries in random order are listed as kRandomPick. Pictures
+  // are checked on disk.
   std::vector<ScheduledChange> ComingChanges(const CZelData& settings, const Moment& from, LocalClock& clock,
                                              LoopState loop);
 
