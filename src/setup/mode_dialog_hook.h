@@ -6,7 +6,10 @@
 
 namespace zel {
 
-// Runs the mode dialog modally, owned by owner; its result is not looked at.
-void OpenModeDialog(HWND owner);
+class CZelData;
+
+// Runs the mode dialog modally, owned by owner; its result is not looked at. settings: the
+// record as the main dialog shows it, which the schedule preview decides with.
+void OpenModeDialog(HWND owner, const CZelData& settings);
 
 }  // namespace zel

@@ -44,7 +44,10 @@ std::string ScheduleText(const Selection& selection) {
   std::string text = ModeName(selection.mode);
   const bool won = selection.outcome == SelectionOutcome::kScheduled ||
                    selection.outcome == SelectionOutcome::kPictureMissing;
-  if (selection.mode == kCombination && won) text += "（" + ModeName(selection.condition) + "）";
+  // The conditions go by the display-conditions page's names.
+  if (selection.mode == kCombination && won) {
+    text += "（" + (selection.condition == kDaily ? std::string("月日指定") : ModeName(selection.condition)) + "）";
+  }
   return text;
 }
 

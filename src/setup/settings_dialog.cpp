@@ -135,9 +135,12 @@ bool CZEL_setupDlg::OnCommand(int id, int notifyCode, HWND control) {
     case IDC_EXTENDED_DEFAULTS:
       WriteControls(ResetExtendedGroup(m_pZelData.get()));
       return true;
-    case IDC_MODE_DETAILS:
-      OpenModeDialog(Handle());
+    case IDC_MODE_DETAILS: {
+      CZelData shown = *m_pZelData;  // the settings as the dialog shows them, for the preview
+      StoreControlsInRecord(m_system, ReadControls(), &shown);
+      OpenModeDialog(Handle(), shown);
       return true;
+    }
     default:
       return win::Dialog::OnCommand(id, notifyCode, control);
   }
