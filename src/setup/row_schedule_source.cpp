@@ -46,8 +46,12 @@ SlotAnswer RowScheduleSource::MonthDayLine(int month, int day) {
   std::snprintf(key, sizeof key, "%02d%02d", month, day);
   for (const std::vector<std::string>& row : m_rows[kDaily].rows) {
     // Month, day and picture are one line in the file; the first line keyed with the date counts.
+    // Only the line's first four bytes are put together until the key matches.
+    std::string start;
+    for (std::size_t i = 0; i < row.size() && start.size() < 4; ++i) start.append(row[i], 0, 4 - start.size());
+    if (start != key) continue;
     const std::string line = LineOf(row, true, kMaxTextLine);
-    if (line.size() >= 4 && line.compare(0, 4, key) == 0) {
+    {
       if (line.size() > 4) {
         answer.outcome = SlotOutcome::kPicture;
         answer.picture = line.substr(4);
