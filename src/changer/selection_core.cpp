@@ -33,6 +33,12 @@ SelectionOutcome OutcomeOf(SlotOutcome outcome) {
 }
 
 
+// A picture that the installation would look for on disk.
+bool NeedsDiskCheck(const Selection& selection) {
+  return !BaseStandsIn(selection.outcome) && selection.outcome != SelectionOutcome::kRandomPick &&
+         !selection.scheduled.empty();
+}
+
 // Random numbers for the coming loop picks, which are only listed as random: any number does.
 class NoRandom : public RandomSource {
  public:
@@ -151,7 +157,8 @@ bool CSelectionCore::OnDisk(const std::string& path) {
 }
 
 void CSelectionCore::CheckOnDisk(const CZelData& settings, Selection* selection) {
-  if (BaseStandsIn(selection->outcome) || selection->scheduled.empty()) return;
+  // A random pick stands for any entry: the one it happened to hit is not looked for.
+  if (!NeedsDiskCheck(*selection)) return;
   if (OnDisk(selection->scheduled)) return;
   selection->outcome = SelectionOutcome::kPictureMissing;
   selection->picture = GetFullPath(m_system, settings.GetBaseWallpaper());
@@ -166,7 +173,7 @@ std::vector<ScheduledChange> CSelectionCore::ComingChanges(const CZelData& setti
   // Each picture is looked for on disk once.
   std::map<std::string, bool> onDisk;
   auto settle = [&](Selection* selection) {
-    if (BaseStandsIn(selection->outcome) || selection->scheduled.empty()) return;
+    if (!NeedsDiskCheck(*selection)) return;
     auto known = onDisk.find(selection->scheduled);
     if (known == onDisk.end()) known = onDisk.emplace(selection->scheduled, OnDisk(selection->scheduled)).first;
     if (!known->second) {

@@ -64,6 +64,20 @@ BOOL CPreviewDlg::OnInitDialog() {
     column.iSubItem = i;
     ::SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
   }
+  // The changer counts time in 32-bit seconds: the pickers keep to the years it can tell.
+  SYSTEMTIME range[2] = {};
+  range[0].wYear = 1971;
+  range[0].wMonth = 1;
+  range[0].wDay = 1;
+  range[1].wYear = 2037;
+  range[1].wMonth = 12;
+  range[1].wDay = 31;
+  range[1].wHour = 23;
+  range[1].wMinute = 59;
+  range[1].wSecond = 59;
+  for (int id : {IDC_PV_DATE, IDC_PV_TIME}) {
+    ::SendMessageA(Item(id), DTM_SETRANGE, GDTR_MIN | GDTR_MAX, reinterpret_cast<LPARAM>(range));
+  }
   // Both pickers start at the current local time, which they take when they are made.
   ShowAnswer(true);
   ::SetTimer(Handle(), kPollTimer, kPollMs, nullptr);

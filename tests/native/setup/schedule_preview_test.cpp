@@ -97,7 +97,8 @@ TEST(SchedulePreview, ComingChangesOfAnHourScheduleAndARandomLoop) {
   loop.mode = kLoop;
   loop.random = 1;
   loop.interval = 8 * 3600 + 1;
-  loop.rows = {{"C:\\p\\hour7.bmp"}, {"C:\\p\\sunday.bmp"}};
+  // Not on disk: a random pick names no entry, so none is looked for.
+  loop.rows = {{"C:\\p\\gone1.bmp"}, {"C:\\p\\gone2.bmp"}};
   preview.source.SetRows(loop);
   const PreviewAnswer random = preview.At(kLoop);
   EXPECT_EQ(random.picture, kRandomText);
