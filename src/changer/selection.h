@@ -1,7 +1,8 @@
-// Which picture the desktop should show now: the change mode of the settings record picks a
-// schedule file, the local date and time (or, for the loop list, the update interval) pick a line,
-// and the base wallpaper stands in whenever the schedule has nothing. The schedule files are read
-// afresh at every call; nothing is cached.
+// Which picture the desktop should show now: the changer's side of the selection core
+// (selection_core.h) over the schedule files on disk and the system clock. The change mode of the
+// settings record picks a schedule file, the local date and time (or, for the loop list, the update
+// interval) pick a line, and the base wallpaper stands in whenever the schedule has nothing. The
+// schedule files are read afresh at every call; nothing is cached.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "changer/loop_position.h"
+#include "changer/selection_core.h"
 #include "shared/settings.h"
 
 namespace zel {
@@ -57,6 +59,10 @@ class CWallpaperSelector {
   WantedWallpaper SelectWallpaper(const CZelData& settings, const std::string& currentWallpaper,
                                   std::int32_t position, std::int32_t brightness, LoopState& loop);
 
+  // The same decision with its reasons, for a given moment.
+  Selection Select(const CZelData& settings, const Moment& moment, const std::string& currentWallpaper,
+                   LoopState& loop);
+
   // The per-mode lookups; each reads the local time itself and returns an empty string when the
   // schedule has nothing for now.
   std::string LookupMonthDay();    // first line of zel_Daily.dat keyed "%02d%02d" month, day
@@ -76,8 +82,9 @@ class CWallpaperSelector {
   std::string LookupCombination();
 
  private:
-  // Line `line` (counting from 1) of a slot file, if the file holds it complete.
-  std::string LookupSlot(ChangeMode mode, int line);
+  // Now, as the system clock tells it.
+  Moment Current();
+  std::string LookupTimed(ChangeMode mode);
 
   ISystem& m_system;
   std::unique_ptr<RandomSource> m_random;

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "setup/preview_dialog.h"
+#include "setup/row_schedule_source.h"
 #include "setup/schedule_ids.h"
 
 namespace zel {
@@ -14,7 +16,8 @@ constexpr int kConditionsX = 150, kConditionsY = 25, kConditionsWidth = 320, kCo
 
 }  // namespace
 
-CModeDlg::CModeDlg(ISystem& system) : win::Dialog(IDD_MODE), m_dlgConditions(system) {
+CModeDlg::CModeDlg(ISystem& system, const CZelData& settings)
+    : win::Dialog(IDD_MODE), m_system(system), m_settings(settings), m_dlgConditions(system) {
   for (auto& page : m_pages) page = std::make_unique<CScheduleListDlg>(system);
 }
 
@@ -66,6 +69,29 @@ bool CModeDlg::OnNotify(int id, NMHDR* header, LRESULT* result) {
     return true;
   }
   return false;
+}
+
+bool CModeDlg::OnCommand(int id, int notifyCode, HWND control) {
+  if (id == IDC_MODE_PREVIEW && notifyCode == BN_CLICKED) {
+    OpenPreview();
+    return true;
+  }
+  return win::Dialog::OnCommand(id, notifyCode, control);
+}
+
+void CModeDlg::OpenPreview() {
+  RowScheduleSource source;
+  for (const auto& page : m_pages) source.SetRows(page->CurrentRows());
+  // The boxes as they are checked now; the page takes them into its flags only when saving.
+  CombinationFlags flags = m_dlgConditions.m_nFlags;
+  for (std::size_t flag = 0; flag < flags.size(); ++flag) {
+    flags[flag] = ::IsDlgButtonChecked(m_dlgConditions.Handle(), kConditionBoxIds[flag]) == BST_CHECKED ? 1 : 0;
+  }
+  source.SetFlags(flags);
+  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_DATE_CLASSES};
+  ::InitCommonControlsEx(&controls);
+  CPreviewDlg preview(m_system, m_settings, source);
+  preview.DoModal(Handle());
 }
 
 void CModeDlg::OnOK() {

@@ -19,10 +19,11 @@ namespace zel {
 class ISystem;
 
 // The mode dialog (resource 145). It owns its eight pages; the display-conditions page reads the
-// combination flags when the dialog object is made.
+// combination flags when the dialog object is made. settings is the record as the main settings
+// dialog shows it (change mode, base wallpaper), for the schedule preview.
 class CModeDlg : public win::Dialog {
  public:
-  explicit CModeDlg(ISystem& system);
+  CModeDlg(ISystem& system, const CZelData& settings);
 
   // Shows the page of tab and hides all the others.
   void ShowPage(int tab);
@@ -32,12 +33,17 @@ class CModeDlg : public win::Dialog {
  protected:
   BOOL OnInitDialog() override;
   bool OnNotify(int id, NMHDR* header, LRESULT* result) override;
+  bool OnCommand(int id, int notifyCode, HWND control) override;
   // 更新: asks, and on Yes saves every page in tab order and closes.
   void OnOK() override;
 
  private:
   HWND PageWindow(int tab) const;
+  // 表示予定...: the preview over the pages' rows and condition boxes as they stand.
+  void OpenPreview();
 
+  ISystem& m_system;
+  CZelData m_settings;
   std::array<std::unique_ptr<CScheduleListDlg>, kListPageCount> m_pages;
   CConditionsDlg m_dlgConditions;
   HWND m_hTabs = nullptr;

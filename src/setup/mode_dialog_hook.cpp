@@ -7,9 +7,9 @@
 namespace zel {
 
 // The mode dialog and its pages are made afresh, and every page reads its file again, each time.
-void OpenModeDialog(HWND owner, const ThumbnailSettings& thumbnails) {
+void OpenModeDialog(HWND owner, const CZelData& settings, const ThumbnailSettings& thumbnails) {
   win::Win32System system(kEditorProgramName);
-  CModeDlg dialog(system);
+  CModeDlg dialog(system, settings);
   dialog.SetThumbnailSettings(thumbnails);
   dialog.DoModal(owner);
 }

@@ -8,8 +8,11 @@
 
 namespace zel {
 
-// Runs the mode dialog modally, owned by owner; its result is not looked at. The list pages'
+class CZelData;
+
+// Runs the mode dialog modally, owned by owner; its result is not looked at. settings: the
+// record as the main dialog shows it, which the schedule preview decides with; the list pages'
 // thumbnails are made with thumbnails.
-void OpenModeDialog(HWND owner, const ThumbnailSettings& thumbnails);
+void OpenModeDialog(HWND owner, const CZelData& settings, const ThumbnailSettings& thumbnails);
 
 }  // namespace zel

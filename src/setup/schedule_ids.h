@@ -52,3 +52,17 @@
 #define IDC_CD_DAY_OF_THE_WEEK 1104
 #define IDC_CD_EVERY_HOUR 1105
 #define IDC_CD_EVERY_MIN 1106
+
+// Mode dialog: opens the schedule preview.
+#define IDC_MODE_PREVIEW 1118
+
+// Schedule preview dialog "表示予定の確認".
+#define IDD_SCHEDULE_PREVIEW 150
+#define IDC_PV_DATE 1201
+#define IDC_PV_TIME 1202
+#define IDC_PV_PICTURE 1203
+#define IDC_PV_REASON 1204
+#define IDC_PV_SCHEDULE 1205
+#define IDC_PV_COMING 1206
+// Where the picture's thumbnail goes; until then it shows the picture's name.
+#define IDC_PREVIEW_THUMBNAIL 1207

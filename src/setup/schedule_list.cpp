@@ -156,6 +156,16 @@ bool CScheduleListDlg::SaveSchedule() {
   return true;
 }
 
+ScheduleRows CScheduleListDlg::CurrentRows() const {
+  ScheduleRows rows;
+  rows.mode = m_nMode;
+  rows.rows = ListRows(m_nMode, m_lstSchedule);
+  rows.exitAfterChange = m_dlgInterval.m_bExitAfterChange;
+  rows.random = m_dlgInterval.m_bRandom;
+  rows.interval = m_dlgInterval.m_nInterval;
+  return rows;
+}
+
 void CScheduleListDlg::UpdateButtons() {
   const ListButtons buttons = EnabledButtons(m_nMode, m_lstSchedule.RowCount(), m_lstSchedule.SelectionMark());
   const struct {

@@ -71,6 +71,9 @@ class CScheduleListDlg : public win::Dialog {
   // 編集 and double-click: the marked row's picture through the wallpaper entry dialog.
   void EditRow();
 
+  // The rows as they stand, with the loop page's update interval values: what SaveSchedule writes.
+  ScheduleRows CurrentRows() const;
+
   CDropListCtrl& List() { return m_lstSchedule; }
   CIntervalDlg& IntervalDialog() { return m_dlgInterval; }
 

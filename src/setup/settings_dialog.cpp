@@ -149,9 +149,14 @@ bool CZEL_setupDlg::OnCommand(int id, int notifyCode, HWND control) {
     case IDC_EXTENDED_DEFAULTS:
       WriteControls(ResetExtendedGroup(m_pZelData.get()));
       return true;
-    case IDC_MODE_DETAILS:
-      OpenModeDialog(Handle(), ThumbnailSettingsFromControls(m_system, ReadControls()));  // as shown, saved or not
+    case IDC_MODE_DETAILS: {
+      // The settings as the dialog shows them, saved or not, for the preview and the thumbnails.
+      const SettingsControls controls = ReadControls();
+      CZelData shown = *m_pZelData;
+      StoreControlsInRecord(m_system, controls, &shown);
+      OpenModeDialog(Handle(), shown, ThumbnailSettingsFromControls(m_system, controls));
       return true;
+    }
     default:
       return win::Dialog::OnCommand(id, notifyCode, control);
   }

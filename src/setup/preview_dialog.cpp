@@ -1,0 +1,132 @@
+#include "setup/preview_dialog.h"
+
+#include <commctrl.h>
+
+#include <ctime>
+
+#include "changer/selection_core.h"
+#include "setup/schedule_ids.h"
+#include "setup/schedule_preview.h"
+
+namespace zel {
+
+namespace {
+
+constexpr const char kWhenHeading[] = "日時";
+// A picker changes without telling its dialog when a program sets it (DTM_SETSYSTEMTIME); the
+// dialog looks at the pickers this often as well.
+constexpr UINT_PTR kPollTimer = 1;
+constexpr UINT kPollMs = 250;
+constexpr const char kPictureHeading[] = "壁紙";
+
+// Seconds since 1970 of a local date and time (the date of one picker, the time of the other).
+std::int32_t LocalSeconds(const SYSTEMTIME& date, const SYSTEMTIME& time) {
+  std::tm tm = {};
+  tm.tm_year = date.wYear - 1900;
+  tm.tm_mon = date.wMonth - 1;
+  tm.tm_mday = date.wDay;
+  tm.tm_hour = time.wHour;
+  tm.tm_min = time.wMinute;
+  tm.tm_sec = time.wSecond;
+  tm.tm_isdst = -1;  // the local rule decides
+  return static_cast<std::int32_t>(std::mktime(&tm));
+}
+
+void InsertRow(HWND list, int row, const PreviewChangeRow& change) {
+  LVITEMA item = {};
+  item.mask = LVIF_TEXT;
+  item.iItem = row;
+  item.pszText = const_cast<char*>(change.when.c_str());
+  const int index = static_cast<int>(::SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+  item.iItem = index;
+  item.iSubItem = 1;
+  item.pszText = const_cast<char*>(change.picture.c_str());
+  ::SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+}
+
+}  // namespace
+
+CPreviewDlg::CPreviewDlg(ISystem& system, const CZelData& settings, ScheduleSource& source)
+    : win::Dialog(IDD_SCHEDULE_PREVIEW), m_system(system), m_settings(settings), m_source(source) {}
+
+BOOL CPreviewDlg::OnInitDialog() {
+  HWND list = Item(IDC_PV_COMING);
+  ::SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  const struct {
+    const char* heading;
+    int width;
+  } columns[] = {{kWhenHeading, 110}, {kPictureHeading, 440}};
+  for (int i = 0; i < 2; ++i) {
+    LVCOLUMNA column = {};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    column.cx = columns[i].width;
+    column.pszText = const_cast<char*>(columns[i].heading);
+    column.iSubItem = i;
+    ::SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
+  }
+  // The changer counts time in 32-bit seconds: the pickers keep to the years it can tell.
+  SYSTEMTIME range[2] = {};
+  range[0].wYear = 1971;
+  range[0].wMonth = 1;
+  range[0].wDay = 1;
+  range[1].wYear = 2037;
+  range[1].wMonth = 12;
+  range[1].wDay = 31;
+  range[1].wHour = 23;
+  range[1].wMinute = 59;
+  range[1].wSecond = 59;
+  for (int id : {IDC_PV_DATE, IDC_PV_TIME}) {
+    ::SendMessageA(Item(id), DTM_SETRANGE, GDTR_MIN | GDTR_MAX, reinterpret_cast<LPARAM>(range));
+  }
+  // Both pickers start at the current local time, which they take when they are made.
+  ShowAnswer(true);
+  ::SetTimer(Handle(), kPollTimer, kPollMs, nullptr);
+  return TRUE;
+}
+
+void CPreviewDlg::ShowAnswer(bool force) {
+  SYSTEMTIME date = {}, time = {};
+  ::SendMessageA(Item(IDC_PV_DATE), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&date));
+  ::SendMessageA(Item(IDC_PV_TIME), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time));
+  Moment moment;
+  moment.time = LocalSeconds(date, time);
+  if (!force && moment.time == m_shownMoment) return;
+  m_shownMoment = moment.time;
+  moment.local = m_system.LocalTime(moment.time);
+
+  SystemLocalClock clock(m_system);
+  const PreviewAnswer answer = AnswerPreview(m_system, m_settings, m_source, moment, clock);
+  SetItemText(IDC_PV_PICTURE, answer.picture);
+  SetItemText(IDC_PV_REASON, answer.reason);
+  SetItemText(IDC_PV_SCHEDULE, answer.schedule);
+  // The thumbnail's place names the picture until the thumbnail view takes it over.
+  SetItemText(IDC_PREVIEW_THUMBNAIL, answer.picture);
+
+  HWND list = Item(IDC_PV_COMING);
+  ::SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+  ::SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  for (std::size_t row = 0; row < answer.coming.size(); ++row) InsertRow(list, static_cast<int>(row), answer.coming[row]);
+  ::SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+  ::InvalidateRect(list, nullptr, TRUE);
+}
+
+bool CPreviewDlg::OnNotify(int id, NMHDR* header, LRESULT* result) {
+  if ((id == IDC_PV_DATE || id == IDC_PV_TIME) && header->code == DTN_DATETIMECHANGE) {
+    ShowAnswer(false);
+    *result = 0;
+    return true;
+  }
+  return false;
+}
+
+bool CPreviewDlg::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR* result) {
+  if (message == WM_TIMER && wParam == kPollTimer) {
+    ShowAnswer(false);
+    *result = 0;
+    return true;
+  }
+  if (message == WM_DESTROY) ::KillTimer(Handle(), kPollTimer);
+  return false;
+}
+
+}  // namespace zel

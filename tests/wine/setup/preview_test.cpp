@@ -1,0 +1,308 @@
+// The schedule preview of the real ZEL_setup.exe: the mode dialog's 表示予定... opens it, the
+// moment is set through its two pickers (the values written into the editor's own memory; the
+// dialog takes a value set so within a moment, as Wine sends no notification across processes),
+// and the answer's texts are read back.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "setup/dialog_driver.h"
+#include "setup/remote_controls.h"
+#include "setup/screenshot_pause.h"
+#include "support/bench.h"
+#include "win/named_objects.h"
+
+namespace zel {
+namespace {
+
+constexpr const char kMainCaption[] = "Zelmora 動作設定";
+constexpr const char kModeCaption[] = "ﾀﾞｲｱﾛｸﾞ";
+constexpr const char kPreviewCaption[] = "表示予定の確認";
+constexpr const char kEntryCaption[] = "壁紙設定入力";
+constexpr const char kEmptySlot[] = "基本の壁紙を表示します（この日時の壁紙が設定されていません）";
+constexpr const char kMissing[] = "基本の壁紙を表示します（壁紙ファイルが見つかりません：";
+
+constexpr int kModeDetails = 1024, kModeList = 1007, kModePreview = 1118;
+constexpr int kDate = 1201, kTime = 1202, kPicture = 1203, kReason = 1204, kSchedule = 1205, kComing = 1206;
+constexpr int kThumbnail = 1207;
+constexpr int kHourTab = 4;
+
+// The list index of the main dialog's change-mode list for a stored mode.
+int ModeIndex(int mode) {
+  const int order[] = {0, 3, 1, 2, 4, 5, 6, 7};  // index of modes 0..7 in the list
+  return order[mode];
+}
+
+SYSTEMTIME Local(int year, int month, int day, int hour, int minute) {
+  SYSTEMTIME t = {};
+  t.wYear = static_cast<WORD>(year);
+  t.wMonth = static_cast<WORD>(month);
+  t.wDay = static_cast<WORD>(day);
+  t.wHour = static_cast<WORD>(hour);
+  t.wMinute = static_cast<WORD>(minute);
+  // wDayOfWeek is worked out by the picker.
+  return t;
+}
+
+// Lines of a slot file in text form: line k (from 1) holds pictures[k], others are empty.
+std::string SlotFile(int lines, const std::vector<std::pair<int, std::string>>& pictures) {
+  std::vector<std::string> texts(static_cast<std::size_t>(lines));
+  for (const auto& [line, picture] : pictures) texts[static_cast<std::size_t>(line - 1)] = picture;
+  std::string bytes;
+  for (const std::string& text : texts) bytes += text + "\r\n";
+  return bytes;
+}
+
+// The month-day file as the editor writes it: 366 keyed lines over a leap year, in order (the
+// editor fills its rows by line, not by key).
+std::string MonthDayFile(const std::vector<std::pair<std::string, std::string>>& pictures) {
+  const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  std::string bytes;
+  for (int month = 1; month <= 12; ++month) {
+    for (int day = 1; day <= days[month - 1]; ++day) {
+      char key[8];
+      std::snprintf(key, sizeof key, "%02d%02d", month, day);
+      std::string picture;
+      for (const auto& [k, p] : pictures) {
+        if (k == key) picture = p;
+      }
+      bytes += key + picture + "\r\n";
+    }
+  }
+  return bytes;
+}
+
+class Preview : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kEditorMutexName); }, 15000));
+    ASSERT_TRUE(bench::DialogsWithCaption(kMainCaption).empty()) << "an editor of an earlier test is still open";
+    scratch_.CopyProgram("ZEL_setup.exe");
+    for (const char* name : {"base.bmp", "may5.bmp", "sunday.bmp", "h18.bmp", "h20.bmp", "m30.bmp", "edited.bmp"}) {
+      scratch_.WriteFile(name, bench::Bmp24(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}));
+    }
+    bench::SettingsFile settings;
+    settings.baseWallpaper = Pic("base.bmp");
+    settings.workFolder = scratch_.Path();
+    settings.pluginFolder = scratch_.Path();
+    scratch_.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
+  }
+  void TearDown() override {
+    if (main_ != nullptr && ::IsWindow(main_)) {
+      bench::Click(::GetDlgItem(main_, IDCANCEL));
+      bench::WaitUntilHidden(main_);
+      editor_.Wait(15000);
+    }
+  }
+
+  std::string Pic(const std::string& name) const { return scratch_ / name; }
+  void WriteUserFile(const std::string& base, const std::string& bytes) const {
+    scratch_.WriteFile(bench::UserFile(base), bytes);
+  }
+
+  void StartEditor() {
+    editor_ = bench::Start(scratch_ / "ZEL_setup.exe", scratch_.Path());
+    ASSERT_TRUE(editor_.IsValid());
+    main_ = bench::WaitForDialog(kMainCaption);
+    ASSERT_NE(main_, nullptr) << "the settings dialog did not open";
+  }
+  // Chooses a change mode in the main dialog (not saved) and opens the mode dialog.
+  void OpenModeDialog(int mode) {
+    bench::ChooseItem(main_, kModeList, ModeIndex(mode));
+    bench::Click(::GetDlgItem(main_, kModeDetails));
+    mode_ = bench::WaitForDialog(kModeCaption);
+    ASSERT_NE(mode_, nullptr) << "the mode dialog did not open";
+  }
+  void CloseModeDialog() {
+    bench::Click(::GetDlgItem(mode_, IDCANCEL));
+    ASSERT_TRUE(bench::WaitUntilHidden(mode_));
+  }
+  void OpenPreview() {
+    bench::Click(::GetDlgItem(mode_, kModePreview));
+    preview_ = bench::WaitForDialog(kPreviewCaption);
+    ASSERT_NE(preview_, nullptr) << "the preview did not open";
+  }
+  void ClosePreview() {
+    bench::Click(::GetDlgItem(preview_, IDCANCEL));
+    ASSERT_TRUE(bench::WaitUntilHidden(preview_));
+  }
+
+  std::string Text(int id) const { return bench::WindowText(::GetDlgItem(preview_, id)); }
+
+  // Sets both pickers.
+  void SetMoment(const SYSTEMTIME& moment) const {
+    for (int id : {kDate, kTime}) {
+      HWND picker = ::GetDlgItem(preview_, id);
+      bench::RemoteBlock block(picker, sizeof moment);
+      ASSERT_TRUE(block.IsValid());
+      block.Write(&moment, sizeof moment);
+      ASSERT_TRUE(::SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, block.At())) << id;
+    }
+  }
+  SYSTEMTIME Picked(int id) const {
+    HWND picker = ::GetDlgItem(preview_, id);
+    SYSTEMTIME value = {};
+    bench::RemoteBlock block(picker, sizeof value);
+    ::SendMessageW(picker, DTM_GETSYSTEMTIME, 0, block.At());
+    block.Read(&value, sizeof value);
+    return value;
+  }
+
+  struct Answer {
+    std::string picture, schedule, reason;
+  };
+  ::testing::AssertionResult ShowsAt(const SYSTEMTIME& moment, const Answer& want) const {
+    SetMoment(moment);
+    const bool shown = bench::WaitUntil(
+        [&] { return Text(kPicture) == want.picture && Text(kSchedule) == want.schedule && Text(kReason) == want.reason; },
+        10000);
+    if (shown) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "shows [" << Text(kPicture) << "] [" << Text(kSchedule) << "] ["
+                                         << Text(kReason) << "] at " << Picked(kDate).wYear << "-"
+                                         << Picked(kDate).wMonth << "-" << Picked(kDate).wDay << " "
+                                         << Picked(kTime).wHour << ":" << Picked(kTime).wMinute << " first change "
+                                         << (Coming().empty() ? std::string() : Coming().front().first);
+  }
+
+  std::vector<std::pair<std::string, std::string>> Coming() const {
+    HWND list = ::GetDlgItem(preview_, kComing);
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (int row = 0; row < bench::ListRowCount(list); ++row) {
+      rows.push_back({bench::ListCellText(list, row, 0), bench::ListCellText(list, row, 1)});
+    }
+    return rows;
+  }
+
+  bench::ScratchFolder scratch_;
+  bench::Process editor_;
+  HWND main_ = nullptr;
+  HWND mode_ = nullptr;
+  HWND preview_ = nullptr;
+};
+
+TEST_F(Preview, NamesThePictureAndTheScheduleOfEachKindAtMomentsSetInThePickers) {
+  WriteUserFile("zel_Daily.dat", MonthDayFile({{"0504", Pic("may4.bmp")}, {"0505", Pic("may5.bmp")}}));
+  WriteUserFile("zel_DayOfTheWeek.dat", SlotFile(7, {{1, Pic("sunday.bmp")}}));
+  WriteUserFile("zel_EveryHour.dat", SlotFile(24, {{19, Pic("h18.bmp")}}));
+  WriteUserFile("zel_EveryMin.dat", SlotFile(60, {{31, Pic("m30.bmp")}}));
+  StartEditor();
+
+  // 2024-05-05 is a Sunday.
+  const struct {
+    int mode;
+    SYSTEMTIME at;
+    Answer want;
+  } cases[] = {
+      {0, Local(2024, 5, 5, 18, 30), {Pic("may5.bmp"), "日めくり（月日指定）", ""}},
+      {2, Local(2024, 5, 5, 18, 30), {Pic("sunday.bmp"), "曜日指定", ""}},
+      {2, Local(2024, 5, 6, 18, 30), {Pic("base.bmp"), "曜日指定", kEmptySlot}},
+      {4, Local(2024, 5, 5, 18, 30), {Pic("h18.bmp"), "時指定", ""}},
+      {6, Local(2024, 5, 5, 18, 30), {Pic("m30.bmp"), "組み合わせ（分指定）", ""}},
+      {6, Local(2024, 5, 5, 18, 31), {Pic("h18.bmp"), "組み合わせ（時指定）", ""}},
+      {6, Local(2024, 5, 5, 19, 31), {Pic("sunday.bmp"), "組み合わせ（曜日指定）", ""}},
+      {6, Local(2024, 5, 4, 19, 31), {Pic("base.bmp"), "組み合わせ（月日指定）", kMissing + Pic("may4.bmp") + "）"}},
+      {6, Local(2024, 5, 6, 19, 31), {Pic("base.bmp"), "組み合わせ", kEmptySlot}},
+  };
+  int openFor = -1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.want.picture + " " + c.want.schedule);
+    if (c.mode != openFor) {
+      if (openFor >= 0) {
+        ClosePreview();
+        CloseModeDialog();
+      }
+      OpenModeDialog(c.mode);
+      OpenPreview();
+      openFor = c.mode;
+    }
+    EXPECT_TRUE(ShowsAt(c.at, c.want));
+  }
+  EXPECT_EQ(::GetWindow(preview_, GW_OWNER), mode_);
+  ClosePreview();
+  CloseModeDialog();
+}
+
+TEST_F(Preview, StartsAtTheCurrentLocalTime) {
+  WriteUserFile("zel_EveryHour.dat", SlotFile(24, {}));
+  StartEditor();
+  OpenModeDialog(4);
+  SYSTEMTIME before;
+  ::GetLocalTime(&before);
+  OpenPreview();
+  const SYSTEMTIME date = Picked(kDate), time = Picked(kTime);
+  EXPECT_EQ(date.wYear, before.wYear);
+  EXPECT_EQ(date.wMonth, before.wMonth);
+  EXPECT_EQ(date.wDay, before.wDay);
+  const int minutes = (time.wHour * 60 + time.wMinute) - (before.wHour * 60 + before.wMinute);
+  EXPECT_TRUE(minutes == 0 || minutes == 1) << time.wHour << ":" << time.wMinute;
+  // The answer for now is there at once: the hour schedule is empty.
+  EXPECT_EQ(Text(kPicture), Pic("base.bmp"));
+  EXPECT_EQ(Text(kReason), kEmptySlot);
+  EXPECT_EQ(Text(kSchedule), "時指定");
+  EXPECT_EQ(Text(kThumbnail), Pic("base.bmp"));
+  ClosePreview();
+  CloseModeDialog();
+}
+
+TEST_F(Preview, AnEditedRowCountsBeforeItIsSavedAndAMissingPictureIsNamed) {
+  const std::string hours = SlotFile(24, {{19, Pic("h18.bmp")}, {20, Pic("gone.bmp")}});
+  WriteUserFile("zel_EveryHour.dat", hours);
+  StartEditor();
+  OpenModeDialog(4);
+  OpenPreview();
+  EXPECT_TRUE(ShowsAt(Local(2024, 5, 5, 18, 30), {Pic("h18.bmp"), "時指定", ""}));
+  EXPECT_TRUE(ShowsAt(Local(2024, 5, 5, 19, 0), {Pic("base.bmp"), "時指定", kMissing + Pic("gone.bmp") + "）"}));
+  ClosePreview();
+
+  // 18時 edited on the hour page through the entry dialog; nothing saved.
+  HWND tabs = ::GetDlgItem(mode_, 1117);
+  bench::ClickTab(tabs, kHourTab);
+  std::vector<HWND> pages;
+  for (HWND child : bench::Children(tabs)) {
+    if (bench::ClassName(child) == "#32770") pages.push_back(child);
+  }
+  ASSERT_EQ(pages.size(), 8u);
+  HWND list = ::GetDlgItem(pages[kHourTab], 1080);
+  ASSERT_TRUE(bench::WaitUntil([&] { return ::IsWindowVisible(list) != FALSE; }, 10000));
+  bench::SelectListRow(list, 18);
+  bench::DoubleClickListRow(list, 18);
+  HWND entry = bench::WaitForDialog(kEntryCaption);
+  ASSERT_NE(entry, nullptr) << "no entry dialog";
+  bench::SetWindowText(::GetDlgItem(entry, 1039), Pic("edited.bmp"));
+  bench::Click(::GetDlgItem(entry, IDOK));
+  ASSERT_TRUE(bench::WaitUntilHidden(entry));
+  ASSERT_TRUE(bench::WaitUntil([&] { return bench::ListCellText(list, 18, 1) == Pic("edited.bmp"); }, 10000));
+
+  OpenPreview();
+  EXPECT_TRUE(ShowsAt(Local(2024, 5, 5, 18, 30), {Pic("edited.bmp"), "時指定", ""}));
+  EXPECT_TRUE(ShowsAt(Local(2024, 5, 5, 3, 0), {Pic("base.bmp"), "時指定", kEmptySlot}));
+  ClosePreview();
+  CloseModeDialog();
+  EXPECT_EQ(scratch_.ReadFile(bench::UserFile("zel_EveryHour.dat")), hours);
+}
+
+TEST_F(Preview, ListsTheComingChangesOfAnHourSchedule) {
+  WriteUserFile("zel_EveryHour.dat", SlotFile(24, {{19, Pic("h18.bmp")}, {21, Pic("h20.bmp")}}));
+  StartEditor();
+  OpenModeDialog(4);
+  OpenPreview();
+  EXPECT_TRUE(ShowsAt(Local(2024, 5, 5, 17, 30), {Pic("base.bmp"), "時指定", kEmptySlot}));
+  const std::string base = "基本の壁紙：" + Pic("base.bmp");
+  const std::vector<std::pair<std::string, std::string>> want = {
+      {"05/05 18:00", Pic("h18.bmp")}, {"05/05 19:00", base}, {"05/05 20:00", Pic("h20.bmp")}, {"05/05 21:00", base}};
+  EXPECT_TRUE(bench::WaitUntil([&] { return Coming() == want; }, 10000)) << Coming().size() << " rows";
+  // Moving the moment moves the list: from 18:30 the 18時 picture is already showing.
+  EXPECT_TRUE(ShowsAt(Local(2024, 5, 5, 18, 30), {Pic("h18.bmp"), "時指定", ""}));
+  EXPECT_TRUE(bench::WaitUntil([&] { return !Coming().empty() && Coming().front().first == "05/05 19:00"; }, 10000));
+  EXPECT_EQ(Coming().size(), 4u);  // 19:00, 20:00, 21:00 and 18:00 of the next day
+  bench::PauseForScreenshot("schedule-preview", preview_);
+  ClosePreview();
+  CloseModeDialog();
+}
+
+}  // namespace
+}  // namespace zel
