@@ -90,7 +90,7 @@ void CModeDlg::OpenPreview() {
   source.SetFlags(flags);
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_DATE_CLASSES};
   ::InitCommonControlsEx(&controls);
-  CPreviewDlg preview(m_system, m_settings, source);
+  CPreviewDlg preview(m_system, m_settings, source, m_thumbnailSettings);
   preview.DoModal(Handle());
 }
 

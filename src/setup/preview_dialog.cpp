@@ -46,10 +46,17 @@ void InsertRow(HWND list, int row, const PreviewChangeRow& change) {
 
 }  // namespace
 
-CPreviewDlg::CPreviewDlg(ISystem& system, const CZelData& settings, ScheduleSource& source)
-    : win::Dialog(IDD_SCHEDULE_PREVIEW), m_system(system), m_settings(settings), m_source(source) {}
+CPreviewDlg::CPreviewDlg(ISystem& system, const CZelData& settings, ScheduleSource& source,
+                         const ThumbnailSettings& thumbnails)
+    : win::Dialog(IDD_SCHEDULE_PREVIEW),
+      m_system(system),
+      m_settings(settings),
+      m_source(source),
+      m_thumbnailSettings(thumbnails) {}
 
 BOOL CPreviewDlg::OnInitDialog() {
+  m_thumbnail.Attach(Handle(), IDC_PREVIEW_THUMBNAIL);
+  m_thumbnail.SetSettings(m_thumbnailSettings);
   HWND list = Item(IDC_PV_COMING);
   ::SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
   const struct {
@@ -99,8 +106,13 @@ void CPreviewDlg::ShowAnswer(bool force) {
   SetItemText(IDC_PV_PICTURE, answer.picture);
   SetItemText(IDC_PV_REASON, answer.reason);
   SetItemText(IDC_PV_SCHEDULE, answer.schedule);
-  // The thumbnail's place names the picture until the thumbnail view takes it over.
-  SetItemText(IDC_PREVIEW_THUMBNAIL, answer.picture);
+  // The thumbnail shows what the changer would install: the scheduled picture or the base
+  // wallpaper standing in. A random loop pick has no one picture to show.
+  if (answer.selection.outcome == SelectionOutcome::kRandomPick) {
+    m_thumbnail.Clear();
+  } else {
+    m_thumbnail.ShowPicture(answer.selection.picture);
+  }
 
   HWND list = Item(IDC_PV_COMING);
   ::SendMessageA(list, WM_SETREDRAW, FALSE, 0);

@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include "setup/row_schedule_source.h"
+#include "setup/thumbnail_settings.h"
+#include "setup/thumbnail_view.h"
 #include "shared/settings.h"
 #include "win/dialog.h"
 
@@ -17,8 +19,9 @@ class ISystem;
 class CPreviewDlg : public win::Dialog {
  public:
   // settings: the change mode and base wallpaper as the main dialog shows them; source: the rows
-  // and condition boxes of the mode dialog's pages. Both are read while the dialog runs.
-  CPreviewDlg(ISystem& system, const CZelData& settings, ScheduleSource& source);
+  // and condition boxes of the mode dialog's pages. Both are read while the dialog runs. The
+  // thumbnail of the answer's picture is made with thumbnails, as the list pages make theirs.
+  CPreviewDlg(ISystem& system, const CZelData& settings, ScheduleSource& source, const ThumbnailSettings& thumbnails);
 
  protected:
   BOOL OnInitDialog() override;
@@ -34,6 +37,8 @@ class CPreviewDlg : public win::Dialog {
   ISystem& m_system;
   const CZelData& m_settings;
   ScheduleSource& m_source;
+  ThumbnailSettings m_thumbnailSettings;
+  CThumbnailView m_thumbnail;
   std::int32_t m_shownMoment = 0;
 };
 

@@ -154,7 +154,7 @@ bool CZEL_setupDlg::OnCommand(int id, int notifyCode, HWND control) {
       const SettingsControls controls = ReadControls();
       CZelData shown = *m_pZelData;
       StoreControlsInRecord(m_system, controls, &shown);
-      OpenModeDialog(Handle(), shown, ThumbnailSettingsFromControls(m_system, controls));
+      OpenModeDialog(Handle(), shown, ThumbnailSettingsFromControls(m_system, controls, *m_pZelData));
       return true;
     }
     default:

@@ -5,9 +5,11 @@
 
 namespace zel {
 
-ThumbnailSettings ThumbnailSettingsFromControls(ISystem& system, const SettingsControls& controls) {
-  // Taken through a scratch record, so the folder is completed exactly as storing completes it.
-  CZelData record(system);
+ThumbnailSettings ThumbnailSettingsFromControls(ISystem& system, const SettingsControls& controls,
+                                                const CZelData& loaded) {
+  // Taken through a copy of the record, so the folder and the position are completed exactly as
+  // storing completes them.
+  CZelData record = loaded;
   StoreControlsInRecord(system, controls, &record);
   ThumbnailSettings settings;
   settings.pluginFolder = record.GetPluginFolder();

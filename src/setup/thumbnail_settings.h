@@ -7,6 +7,7 @@
 
 namespace zel {
 
+class CZelData;
 class ISystem;
 struct SettingsControls;
 
@@ -16,7 +17,9 @@ struct ThumbnailSettings {
   std::int32_t position = 2;
 };
 
-// The values the record would take from the controls when stored.
-ThumbnailSettings ThumbnailSettingsFromControls(ISystem& system, const SettingsControls& controls);
+// The values the record would take from the controls when stored over loaded, the record the
+// dialog shows: a display position the two lists cannot show stays as loaded.
+ThumbnailSettings ThumbnailSettingsFromControls(ISystem& system, const SettingsControls& controls,
+                                                const CZelData& loaded);
 
 }  // namespace zel

@@ -6,12 +6,15 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "setup/dialog_driver.h"
 #include "setup/remote_controls.h"
+#include "setup/screen_pixels.h"
 #include "setup/screenshot_pause.h"
 #include "support/bench.h"
 #include "win/named_objects.h"
@@ -243,7 +246,9 @@ TEST_F(Preview, StartsAtTheCurrentLocalTime) {
   EXPECT_EQ(Text(kPicture), Pic("base.bmp"));
   EXPECT_EQ(Text(kReason), kEmptySlot);
   EXPECT_EQ(Text(kSchedule), "時指定");
-  EXPECT_EQ(Text(kThumbnail), Pic("base.bmp"));
+  // The thumbnail of the base wallpaper is drawn: the view's text (loading, or why it cannot be
+  // shown) goes.
+  EXPECT_TRUE(bench::WaitUntil([&] { return Text(kThumbnail).empty(); }, 30000)) << Text(kThumbnail);
   ClosePreview();
   CloseModeDialog();
 }
@@ -300,6 +305,74 @@ TEST_F(Preview, ListsTheComingChangesOfAnHourSchedule) {
   EXPECT_TRUE(bench::WaitUntil([&] { return !Coming().empty() && Coming().front().first == "05/05 19:00"; }, 10000));
   EXPECT_EQ(Coming().size(), 4u);  // 19:00, 20:00, 21:00 and 18:00 of the next day
   bench::PauseForScreenshot("schedule-preview", preview_);
+  ClosePreview();
+  CloseModeDialog();
+}
+
+// The thumbnail shows what the answer names, read from the screen: the scheduled picture in its
+// own proportions (centred, full brightness), and the base wallpaper where it stands in.
+TEST_F(Preview, ThumbnailShowsTheAnsweredPictureAndTheBaseWallpaperStandingIn) {
+  constexpr int kWidth = 64, kHeight = 36;
+  constexpr std::uint32_t kLeft = 0xD02020, kRight = 0x2040D0, kBase = 0x20B040;
+  std::vector<std::uint32_t> halves, plain(kWidth * kHeight, kBase);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) halves.push_back(x < kWidth / 2 ? kLeft : kRight);
+  }
+  scratch_.WriteFile("h18.bmp", bench::Bmp24(kWidth, kHeight, halves));
+  scratch_.WriteFile("base.bmp", bench::Bmp24(kWidth, kHeight, plain));
+  bench::SettingsFile settings;
+  settings.position = 0;
+  settings.baseWallpaper = Pic("base.bmp");
+  settings.workFolder = scratch_.Path();
+  settings.pluginFolder = scratch_.Path();
+  WriteUserFile("zel_set.dat", settings.Bytes());
+  WriteUserFile("zel_EveryHour.dat", SlotFile(24, {{19, Pic("h18.bmp")}}));
+  StartEditor();
+  OpenModeDialog(4);
+  OpenPreview();
+  HWND view = ::GetDlgItem(preview_, kThumbnail);
+
+  // The colours at the middle of the left and right halves of what the view draws that is not
+  // its background, and the drawn part's proportions.
+  struct Drawn {
+    std::uint32_t left = 0, right = 0;
+    double aspect = 0;
+  };
+  const auto drawn = [&] {
+    int width = 0, height = 0;
+    const std::vector<std::uint32_t> pixels = bench::ScreenPixels(view, &width, &height);
+    const std::uint32_t corner = pixels.empty() ? 0 : pixels[static_cast<std::size_t>(width) + 1];
+    int left = width, top = height, right = 0, bottom = 0;
+    for (int y = 2; y < height - 2; ++y) {
+      for (int x = 2; x < width - 2; ++x) {
+        if (pixels[static_cast<std::size_t>(y) * width + x] == corner) continue;
+        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+      }
+    }
+    Drawn d;
+    if (right - left < 8 || bottom - top < 8) return d;
+    const std::size_t row = static_cast<std::size_t>((top + bottom) / 2) * width;
+    d.left = pixels[row + left + (right - left) / 4];
+    d.right = pixels[row + left + (right - left) * 3 / 4];
+    d.aspect = static_cast<double>(right - left) / (bottom - top);
+    return d;
+  };
+  const auto close = [](std::uint32_t a, std::uint32_t b) {
+    for (int shift = 0; shift < 24; shift += 8) {
+      if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > 12) return false;
+    }
+    return true;
+  };
+
+  ASSERT_TRUE(ShowsAt(Local(2024, 5, 5, 18, 30), {Pic("h18.bmp"), "時指定", ""}));
+  Drawn d;
+  EXPECT_TRUE(bench::WaitUntil([&] { return d = drawn(), close(d.left, kLeft) && close(d.right, kRight); }, 30000))
+      << std::hex << d.left << " " << d.right;
+  EXPECT_NEAR(d.aspect, static_cast<double>(kWidth) / kHeight, 0.2);
+
+  ASSERT_TRUE(ShowsAt(Local(2024, 5, 5, 17, 30), {Pic("base.bmp"), "時指定", kEmptySlot}));
+  EXPECT_TRUE(bench::WaitUntil([&] { return d = drawn(), close(d.left, kBase) && close(d.right, kBase); }, 30000))
+      << std::hex << d.left << " " << d.right;
   ClosePreview();
   CloseModeDialog();
 }

@@ -13,6 +13,7 @@
 #include "setup/remote_controls.h"
 #include "setup/resource.h"
 #include "setup/schedule_ids.h"
+#include "setup/screen_pixels.h"
 #include "setup/screenshot_pause.h"
 #include "support/bench.h"
 #include "win/named_objects.h"
@@ -51,37 +52,6 @@ std::string SceneZtp(int width, int height) {
     bytes += static_cast<char>((c >> 16) & 0xFF);
   }
   return bytes;
-}
-
-// A window's client area as the screen shows it, 0xRRGGBB, rows from the top.
-std::vector<std::uint32_t> ScreenPixels(HWND window, int* width, int* height) {
-  RECT client = {};
-  ::GetClientRect(window, &client);
-  POINT origin = {0, 0};
-  ::ClientToScreen(window, &origin);
-  *width = client.right;
-  *height = client.bottom;
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = *width;
-  info.bmiHeader.biHeight = -*height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC screen = ::GetDC(nullptr);
-  HDC memory = ::CreateCompatibleDC(screen);
-  HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ previous = ::SelectObject(memory, bitmap);
-  ::BitBlt(memory, 0, 0, *width, *height, screen, origin.x, origin.y, SRCCOPY);
-  ::GdiFlush();
-  const auto* words = static_cast<const std::uint32_t*>(bits);
-  std::vector<std::uint32_t> pixels(words, words + static_cast<std::size_t>(*width) * *height);
-  for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
-  ::SelectObject(memory, previous);
-  ::DeleteObject(bitmap);
-  ::DeleteDC(memory);
-  ::ReleaseDC(nullptr, screen);
-  return pixels;
 }
 
 class EditorThumbnail : public ::testing::Test {
@@ -152,7 +122,7 @@ TEST_F(EditorThumbnail, SelectedLoopRowShowsThroughThePluginFolderAsTheUnsavedSe
   // stretched into it at half its brightness.
   bench::WaitUntil([] { return false; }, 300);  // let it paint
   int width = 0, height = 0;
-  const std::vector<std::uint32_t> pixels = ScreenPixels(view, &width, &height);
+  const std::vector<std::uint32_t> pixels = bench::ScreenPixels(view, &width, &height);
   const COLORREF face = ::GetSysColor(COLOR_3DFACE);
   const std::uint32_t background = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
   int left = width, top = height, right = 0, bottom = 0;
