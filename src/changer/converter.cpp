@@ -127,6 +127,91 @@ void ScaleBytes(std::uint8_t* bytes, std::size_t count, int percent) {
   for (std::size_t i = 0; i < count; ++i) bytes[i] = table[bytes[i]];
 }
 
+// The red, green and blue masks of a 16- or 32-bit picture: the bit fields the header gives (at
+// the same place after a 40-byte header and inside the longer ones), or 5-5-5 and 8-8-8 for
+// uncompressed pixels. False when bit fields are asked for but the block holds no masks.
+bool ReadColourMasks(const std::vector<std::uint8_t>& info, const Layout& layout, std::array<std::uint32_t, 3>* masks) {
+  if (layout.compression == kRgb) {
+    *masks = layout.bitCount == 16 ? std::array<std::uint32_t, 3>{0x7C00, 0x03E0, 0x001F}
+                                   : std::array<std::uint32_t, 3>{0xFF0000, 0x00FF00, 0x0000FF};
+    return true;
+  }
+  if (info.size() < kInfoHeaderSize + kMaskBytes) return false;
+  for (std::size_t i = 0; i < 3; ++i) (*masks)[i] = Get32(info.data() + kInfoHeaderSize + 4 * i);
+  if (layout.bitCount == 16) {
+    for (std::uint32_t& mask : *masks) mask &= 0xFFFF;
+  }
+  return true;
+}
+
+// One colour channel of a packed pixel: the bits of its mask, as a number from 0 to max.
+struct Channel {
+  std::uint32_t mask = 0;
+  unsigned shift = 0;
+  std::uint32_t max = 0;
+
+  explicit Channel(std::uint32_t m) : mask(m) {
+    if (mask == 0) return;
+    while ((mask >> shift & 1u) == 0) ++shift;
+    max = mask >> shift;
+  }
+  // The channel of pixel scaled by percent (the 24-bit rounding: the remainder dropped, the
+  // result clamped to the channel's range), in place; the bits outside the mask as they were.
+  std::uint32_t Scaled(std::uint32_t pixel, int percent) const {
+    if (mask == 0) return pixel;
+    const std::int64_t value = (pixel & mask) >> shift;
+    const std::int64_t scaled = std::clamp<std::int64_t>(value * percent / 100, 0, max);
+    return (pixel & ~mask) | (static_cast<std::uint32_t>(scaled) << shift & mask);
+  }
+};
+
+// Scales every pixel of the rows the block holds, channel by channel; padding and the bits of
+// no colour mask (alpha, unused bits) are left as they are.
+void ScaleMaskedPixels(std::uint8_t* block, std::size_t blockSize, const Layout& layout,
+                       const std::array<std::uint32_t, 3>& masks, int percent) {
+  const std::size_t stride = static_cast<std::size_t>(layout.stride);
+  const std::size_t rows = std::min<std::size_t>(layout.rows, blockSize / stride);
+  const Channel channels[3] = {Channel(masks[0]), Channel(masks[1]), Channel(masks[2])};
+  auto scalePixel = [&](std::uint32_t pixel) {
+    for (const Channel& c : channels) pixel = c.Scaled(pixel, percent);
+    return pixel;
+  };
+  if (layout.bitCount == 16) {
+    // Every 16-bit value has its answer in one table.
+    std::vector<std::uint16_t> table(0x10000);
+    for (std::uint32_t v = 0; v < 0x10000; ++v) table[v] = static_cast<std::uint16_t>(scalePixel(v));
+    for (std::size_t r = 0; r < rows; ++r) {
+      std::uint8_t* p = block + r * stride;
+      for (std::uint32_t x = 0; x < layout.width; ++x, p += 2) {
+        const std::uint16_t v = table[Get16(p)];
+        p[0] = static_cast<std::uint8_t>(v);
+        p[1] = static_cast<std::uint8_t>(v >> 8);
+      }
+    }
+    return;
+  }
+  // At 32 bits, channels of whole bytes (the usual 8-8-8 masks) are scaled byte by byte.
+  bool byteChannels = true;
+  for (const Channel& c : channels) byteChannels = byteChannels && (c.mask == 0 || (c.max == 0xFF && c.shift % 8 == 0));
+  if (byteChannels) {
+    std::array<std::uint8_t, 256> table;
+    for (unsigned v = 0; v < 256; ++v) table[v] = Scale(v, percent);
+    for (std::size_t r = 0; r < rows; ++r) {
+      std::uint8_t* p = block + r * stride;
+      for (std::uint32_t x = 0; x < layout.width; ++x, p += 4) {
+        for (const Channel& c : channels) {
+          if (c.mask != 0) p[c.shift / 8] = table[p[c.shift / 8]];
+        }
+      }
+    }
+    return;
+  }
+  for (std::size_t r = 0; r < rows; ++r) {
+    std::uint8_t* p = block + r * stride;
+    for (std::uint32_t x = 0; x < layout.width; ++x, p += 4) Put32(p, scalePixel(Get32(p)));
+  }
+}
+
 // Pixels narrower than a byte: pixel i of a row at 1 or 4 bits, the first pixel in the most
 // significant bits.
 unsigned GetSubBytePixel(const std::uint8_t* row, std::uint32_t i, unsigned bits) {
@@ -290,12 +375,16 @@ void CWallpaperConverter::AdjustBrightness(InMemoryBitmap& bitmap, int percent) 
     ScaleBytes(bitmap.pixels.data(), bitmap.pixels.size(), percent);
     return;
   }
-  // The colour table starts after the header's own fields; the masks that follow a 40-byte
-  // header at 16 and 32 bits are no colours.
-  std::size_t start = std::max<std::size_t>(Get32(header + kHeaderSizeField), kInfoHeaderSize);
-  if ((bitCount == 16 || bitCount == 32) && Get32(header + kCompressionField) != kRgb && start == kInfoHeaderSize) {
-    start += kMaskBytes;
+  if (bitCount == 16 || bitCount == 32) {
+    Layout layout;
+    if (!ReadLayout(bitmap.info, &layout)) return;
+    std::array<std::uint32_t, 3> masks;
+    if (!ReadColourMasks(bitmap.info, layout, &masks)) return;
+    ScaleMaskedPixels(bitmap.pixels.data(), bitmap.pixels.size(), layout, masks, percent);
+    return;
   }
+  // The colour table starts after the header's own fields.
+  const std::size_t start = std::max<std::size_t>(Get32(header + kHeaderSizeField), kInfoHeaderSize);
   for (std::size_t entry = start; entry + 4 <= bitmap.info.size(); entry += 4) {
     ScaleBytes(bitmap.info.data() + entry, 3, percent);
   }

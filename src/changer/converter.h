@@ -114,8 +114,10 @@ class CWallpaperConverter {
   // block; false, with the picture unchanged, when it cannot be doubled (compressed pixels,
   // missing rows, sizes too large).
   bool DoubleWidth(InMemoryBitmap& bitmap, int mirrorFirst);
-  // Scales the colours by percent: the pixel bytes at 24 bits, the colour table otherwise.
-  // 0 and 100 change nothing; results are clamped to 0..255.
+  // Scales the colours by percent: the pixel bytes at 24 bits; at 16 and 32 bits each pixel's
+  // red, green and blue channels (5-5-5 and 8-8-8 uncompressed, or the bit-field masks), with
+  // alpha and unused bits untouched; the colour table at 1, 4 and 8 bits. The remainder is
+  // dropped, results are clamped to the channel's range; 0 and 100 change nothing.
   void AdjustBrightness(InMemoryBitmap& bitmap, int percent);
 
  private:

@@ -117,21 +117,58 @@ TEST_F(Converter, HalvesEveryColourTableEntryOfAn8BitPicture) {
   EXPECT_EQ(Output().substr(14 + 40 + 4 * 1, 4), Entry(0, 0, 0, 0x5A));
 }
 
-TEST_F(Converter, KeepsMasksAndPixelsOf16And32BitPictures) {
-  for (std::uint32_t headerSize : {40u, 108u}) {
-    for (std::uint16_t bitCount : {16, 32}) {
-      Info info;
-      info.headerSize = headerSize;
-      info.width = 2;
-      info.bitCount = bitCount;
-      info.compression = 3;
-      info.imageSize = 4 * bitCount / 16;
-      // A 40-byte header is followed by the three masks; the longer one holds them itself.
-      const std::string masks = headerSize == 40 ? Le32(0xF800) + Le32(0x07E0) + Le32(0x001F) : "";
-      const std::string pixels = std::string(info.imageSize, '\xC8');
-      ASSERT_EQ(Convert(BmpFile(info.Bytes() + masks, pixels), 0, 0, 50), 1);
-      EXPECT_EQ(Output(), ConvertedFile(info.Bytes() + masks, pixels)) << headerSize << " bytes, " << bitCount << " bits";
+// 16- and 32-bit pixels are dimmed channel by channel with the 24-bit rounding; the bits of no
+// colour mask (alpha, the unused top bit of 5-5-5) and the row padding stay as they are, and so do
+// the header and its masks. Each row holds two pixels and, at 16 bits, width 3 leaves padding.
+TEST_F(Converter, BrightnessScalesEachChannelOf16And32BitPixels) {
+  const std::string masks565 = Le32(0xF800) + Le32(0x07E0) + Le32(0x001F);
+  const std::string masks888a = Le32(0xFF0000) + Le32(0x00FF00) + Le32(0x0000FF) + Le32(0xFF000000);
+  const std::string masks10 = Le32(0x3FF00000) + Le32(0x000FFC00) + Le32(0x000003FF);
+  struct Case {
+    const char* name;
+    std::uint32_t headerSize;
+    std::uint16_t bitCount;
+    std::uint32_t compression;
+    std::string masks;  // after a 40-byte header, or written into the longer header's own fields
+    int width;
+    int percent;
+    std::string pixels;
+    std::string expected;
+  } cases[] = {
+      // 5-5-5: 31 -> 15 in every channel, top bit kept; 0x4210 is 16,16,16 -> 8,8,8.
+      {"5-5-5", 40, 16, 0, "", 3, 50, Le16(0xFFFF) + Le16(0x4210) + Le16(0x7FFF) + Le16(0xABCD),
+       Le16(0xBDEF) + Le16(0x2108) + Le16(0x3DEF) + Le16(0xABCD)},
+      // Brightening clamps each channel to its own top value, never into its neighbour.
+      {"5-5-5 brighter", 40, 16, 0, "", 3, 150, Le16(20 << 10 | 31 << 5 | 1) + Le16(0) + Le16(0) + Le16(0),
+       Le16(30 << 10 | 31 << 5 | 1) + Le16(0) + Le16(0) + Le16(0)},
+      {"5-6-5 bit fields", 40, 16, 3, masks565, 3, 50, Le16(0xFFFF) + Le16(0x0841) + Le16(0x0020) + Le16(0x1234),
+       Le16(15 << 11 | 31 << 5 | 15) + Le16(0x0020) + Le16(0) + Le16(0x1234)},
+      {"5-6-5 in a 108-byte header", 108, 16, 3, masks565, 3, 50, Le16(0xFFFF) + Le16(0xF800) + Le16(0) + Le16(0),
+       Le16(15 << 11 | 31 << 5 | 15) + Le16(15 << 11) + Le16(0) + Le16(0)},
+      {"32 bits uncompressed", 40, 32, 0, "", 2, 50, Bytes({200, 100, 3, 0x80, 255, 1, 99, 0xFF}),
+       Bytes({100, 50, 1, 0x80, 127, 0, 49, 0xFF})},
+      {"8-8-8 bit fields with alpha", 124, 32, 3, masks888a, 2, 99, Bytes({255, 128, 100, 0x40, 1, 2, 3, 0}),
+       Bytes({252, 126, 99, 0x40, 0, 1, 2, 0})},
+      {"8-8-8 bit fields after a 40-byte header", 40, 32, 3, masks888a.substr(0, 12), 2, 50,
+       Bytes({10, 20, 30, 40, 50, 60, 70, 80}), Bytes({5, 10, 15, 40, 25, 30, 35, 80})},
+      {"2-10-10-10 bit fields", 40, 32, 3, masks10, 2, 50, Le32(0xFFFFFFFF) + Le32(0x40000000 | 100u << 20 | 3),
+       Le32(0xC0000000 | 511u << 20 | 511u << 10 | 511u) + Le32(0x40000000 | 50u << 20 | 1)},
+  };
+  for (const Case& c : cases) {
+    Info info;
+    info.headerSize = c.headerSize;
+    info.width = c.width;
+    info.bitCount = c.bitCount;
+    info.compression = c.compression;
+    info.imageSize = static_cast<std::uint32_t>(c.pixels.size());
+    std::string block = info.Bytes();
+    if (c.headerSize == 40) {
+      block += c.masks;
+    } else {
+      block.replace(40, c.masks.size(), c.masks);
     }
+    ASSERT_EQ(Convert(BmpFile(block, c.pixels), 0, 0, c.percent), 1) << c.name;
+    EXPECT_EQ(Output(), ConvertedFile(block, c.expected)) << c.name;
   }
 }
 
