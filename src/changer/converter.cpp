@@ -1,5 +1,8 @@
 #include "changer/converter.h"
 
+#include "changer/bitmap_layout.h"
+#include "changer/picture_renderer.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -15,97 +18,9 @@ namespace zel {
 
 namespace {
 
-// Information-header fields the converter reads or changes.
-constexpr std::size_t kHeaderSizeField = 0;
-constexpr std::size_t kWidthField = 4;
-constexpr std::size_t kHeightField = 8;
-constexpr std::size_t kBitCountField = 14;
-constexpr std::size_t kCompressionField = 16;
-constexpr std::size_t kImageSizeField = 20;
-
-constexpr std::uint32_t kRgb = 0;
-constexpr std::uint32_t kRle8 = 1;
-constexpr std::uint32_t kRle4 = 2;
-constexpr std::uint32_t kBitFields = 3;
-constexpr std::size_t kMaskBytes = 12;  // three bit-field masks after a 40-byte header
-
 // The temporary bitmap is tried for about five seconds: once, then after each of 25 waits.
 constexpr int kTempRetryWaitMs = 200;
 constexpr int kTempRetries = 25;
-
-constexpr std::uint64_t kMax32 = std::numeric_limits<std::uint32_t>::max();
-
-std::uint32_t Get32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-std::uint16_t Get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-void Put32(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-  p[2] = static_cast<std::uint8_t>(v >> 16);
-  p[3] = static_cast<std::uint8_t>(v >> 24);
-}
-
-bool IsSupportedBitCount(unsigned bitCount) {
-  return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
-}
-
-// Header sizes that begin with the 40-byte information header: the 40-byte header itself and
-// its extensions with masks (52, 56), colour space (108) and profile fields (124).
-bool IsKnownHeaderSize(std::uint32_t size) {
-  return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
-}
-
-// What the information header says about the picture, checked for sizes the converter can
-// hold: a known header size inside the block, a positive width, a height other than 0 (negative:
-// rows stored top-down), a supported bit count with a compression that fits it, and rows whose
-// total fits the 32-bit image-size field.
-struct Layout {
-  std::uint32_t headerSize = 0;
-  std::uint32_t width = 0;
-  std::int32_t height = 0;
-  std::uint32_t rows = 0;
-  unsigned bitCount = 0;
-  std::uint32_t compression = 0;
-  std::uint32_t imageSize = 0;
-  std::uint64_t stride = 0;
-  std::uint64_t rowBytes = 0;  // stride x rows
-  bool IsRunLength() const { return compression == kRle8 || compression == kRle4; }
-};
-
-bool ReadLayout(const std::vector<std::uint8_t>& info, Layout* layout) {
-  if (info.size() < kInfoHeaderSize) return false;
-  const std::uint8_t* h = info.data();
-  layout->headerSize = Get32(h + kHeaderSizeField);
-  if (!IsKnownHeaderSize(layout->headerSize) || layout->headerSize > info.size()) return false;
-  const auto width = static_cast<std::int32_t>(Get32(h + kWidthField));
-  layout->height = static_cast<std::int32_t>(Get32(h + kHeightField));
-  layout->bitCount = Get16(h + kBitCountField);
-  layout->compression = Get32(h + kCompressionField);
-  layout->imageSize = Get32(h + kImageSizeField);
-  if (width <= 0 || layout->height == 0 || layout->height == std::numeric_limits<std::int32_t>::min()) return false;
-  layout->width = static_cast<std::uint32_t>(width);
-  layout->rows = static_cast<std::uint32_t>(layout->height < 0 ? -layout->height : layout->height);
-  if (!IsSupportedBitCount(layout->bitCount)) return false;
-  switch (layout->compression) {
-    case kRgb:
-      break;
-    case kRle8:
-    case kRle4:
-      // Run-length data is stored bottom-up only.
-      if (layout->bitCount != (layout->compression == kRle8 ? 8u : 4u) || layout->height < 0) return false;
-      break;
-    case kBitFields:
-      if (layout->bitCount != 16 && layout->bitCount != 32) return false;
-      break;
-    default:
-      return false;  // embedded JPEG or PNG data, or masks the desktop does not read
-  }
-  layout->stride = RowStride(layout->width, layout->bitCount);
-  layout->rowBytes = layout->stride * layout->rows;
-  return layout->rowBytes <= kMax32;
-}
 
 // The result of one byte scaled by percent, clamped to a byte.
 std::uint8_t Scale(unsigned value, int percent) {
@@ -126,44 +41,6 @@ void ScaleBytes(std::uint8_t* bytes, std::size_t count, int percent) {
   for (unsigned v = 0; v < 256; ++v) table[v] = Scale(v, percent);
   for (std::size_t i = 0; i < count; ++i) bytes[i] = table[bytes[i]];
 }
-
-// The red, green and blue masks of a 16- or 32-bit picture: the bit fields the header gives (at
-// the same place after a 40-byte header and inside the longer ones), or 5-5-5 and 8-8-8 for
-// uncompressed pixels. False when bit fields are asked for but the block holds no masks.
-bool ReadColourMasks(const std::vector<std::uint8_t>& info, const Layout& layout, std::array<std::uint32_t, 3>* masks) {
-  if (layout.compression == kRgb) {
-    *masks = layout.bitCount == 16 ? std::array<std::uint32_t, 3>{0x7C00, 0x03E0, 0x001F}
-                                   : std::array<std::uint32_t, 3>{0xFF0000, 0x00FF00, 0x0000FF};
-    return true;
-  }
-  if (info.size() < kInfoHeaderSize + kMaskBytes) return false;
-  for (std::size_t i = 0; i < 3; ++i) (*masks)[i] = Get32(info.data() + kInfoHeaderSize + 4 * i);
-  if (layout.bitCount == 16) {
-    for (std::uint32_t& mask : *masks) mask &= 0xFFFF;
-  }
-  return true;
-}
-
-// One colour channel of a packed pixel: the bits of its mask, as a number from 0 to max.
-struct Channel {
-  std::uint32_t mask = 0;
-  unsigned shift = 0;
-  std::uint32_t max = 0;
-
-  explicit Channel(std::uint32_t m) : mask(m) {
-    if (mask == 0) return;
-    while ((mask >> shift & 1u) == 0) ++shift;
-    max = mask >> shift;
-  }
-  // The channel of pixel scaled by percent (the 24-bit rounding: the remainder dropped, the
-  // result clamped to the channel's range), in place; the bits outside the mask as they were.
-  std::uint32_t Scaled(std::uint32_t pixel, int percent) const {
-    if (mask == 0) return pixel;
-    const std::int64_t value = (pixel & mask) >> shift;
-    const std::int64_t scaled = std::clamp<std::int64_t>(value * percent / 100, 0, max);
-    return (pixel & ~mask) | (static_cast<std::uint32_t>(scaled) << shift & mask);
-  }
-};
 
 // Scales every pixel of the rows the block holds, channel by channel; padding and the bits of
 // no colour mask (alpha, unused bits) are left as they are.
@@ -390,47 +267,65 @@ void CWallpaperConverter::AdjustBrightness(InMemoryBitmap& bitmap, int percent) 
   }
 }
 
+bool CWallpaperConverter::ReadBitmap(const std::string& source, bool forDoubling, std::uint8_t* fileHeader,
+                                     InMemoryBitmap* bitmap, std::uint64_t* imageBytes) {
+  Layout layout;
+  std::FILE* file = m_system.OpenFile(source, "rb");
+  if (file == nullptr) return false;
+  FileCloser closer(file);
+  const long length = FileLength(file);
+  if (length < 0 || std::fread(fileHeader, 1, kFileHeaderSize, file) != kFileHeaderSize) return false;
+  if (fileHeader[0] != 'B' || fileHeader[1] != 'M') return false;
+  const std::uint64_t fileLength = static_cast<std::uint64_t>(length);
+  const std::uint32_t pixelOffset = Get32(fileHeader + 10);
+  if (pixelOffset < kFileHeaderSize + kInfoHeaderSize || pixelOffset > fileLength) return false;
+
+  // The header must fit before the pixels and describe a picture the converter can hold.
+  bitmap->info.resize(pixelOffset - kFileHeaderSize);
+  if (std::fread(bitmap->info.data(), 1, bitmap->info.size(), file) != bitmap->info.size() ||
+      !ReadLayout(bitmap->info, &layout)) {
+    return false;
+  }
+  // The pixel bytes the header describes must be there.
+  const std::size_t pixelBytes = static_cast<std::size_t>(fileLength - pixelOffset);
+  if (layout.imageSize == 0) {
+    layout.imageSize = static_cast<std::uint32_t>(layout.rowBytes);
+    Put32(bitmap->info.data() + kImageSizeField, layout.imageSize);
+  }
+  *imageBytes = layout.imageSize;
+  if (*imageBytes > pixelBytes || (!layout.IsRunLength() && layout.rowBytes > pixelBytes)) return false;
+
+  // With room for the doubled rows from the start, doubling needs no second block.
+  if (forDoubling && !layout.IsRunLength()) {
+    bitmap->pixels.reserve(std::max<std::size_t>(pixelBytes, static_cast<std::size_t>(DoubledBlockSize(layout, layout.imageSize))));
+  }
+  bitmap->pixels.resize(pixelBytes);
+  const std::size_t got = std::fread(bitmap->pixels.data(), 1, pixelBytes, file);
+  if (got < pixelBytes) std::memset(bitmap->pixels.data() + got, 0, pixelBytes - got);  // not supplied: 0
+  return true;
+}
+
+bool CWallpaperConverter::WriteTempBitmap(const std::uint8_t* fileHeader, const std::vector<std::uint8_t>& info,
+                                          const std::uint8_t* pixels, std::size_t pixelBytes) {
+  // The desktop or another program may hold the temporary bitmap for a moment.
+  std::FILE* target = m_system.OpenFile(GetTempPath(), "wb");
+  for (int retry = 0; target == nullptr && retry < kTempRetries; ++retry) {
+    m_system.SleepMs(kTempRetryWaitMs);
+    target = m_system.OpenFile(GetTempPath(), "wb");
+  }
+  if (target == nullptr) return false;
+  FileCloser closer(target);
+  const bool written = WriteAll(target, fileHeader, kFileHeaderSize) && WriteAll(target, info.data(), info.size()) &&
+                       WriteAll(target, pixels, pixelBytes) && std::fflush(target) == 0;
+  return closer.Close() && written;
+}
+
 int CWallpaperConverter::ConvertBitmap(const std::string& source, int doubling, int mirrorFirst, int percent) {
   try {
     InMemoryBitmap bitmap;
-    Layout layout;
     std::uint8_t fileHeader[kFileHeaderSize];
     std::uint64_t n = 0;  // the pixel bytes that will be written
-    {
-      std::FILE* file = m_system.OpenFile(source, "rb");
-      if (file == nullptr) return 0;
-      FileCloser closer(file);
-      const long length = FileLength(file);
-      if (length < 0 || std::fread(fileHeader, 1, kFileHeaderSize, file) != kFileHeaderSize) return 0;
-      if (fileHeader[0] != 'B' || fileHeader[1] != 'M') return 0;
-      const std::uint64_t fileLength = static_cast<std::uint64_t>(length);
-      const std::uint32_t pixelOffset = Get32(fileHeader + 10);
-      if (pixelOffset < kFileHeaderSize + kInfoHeaderSize || pixelOffset > fileLength) return 0;
-
-      // The header must fit before the pixels and describe a picture the converter can hold.
-      bitmap.info.resize(pixelOffset - kFileHeaderSize);
-      if (std::fread(bitmap.info.data(), 1, bitmap.info.size(), file) != bitmap.info.size() ||
-          !ReadLayout(bitmap.info, &layout)) {
-        return 0;
-      }
-      // The pixel bytes the header describes must be there.
-      const std::size_t pixelBytes = static_cast<std::size_t>(fileLength - pixelOffset);
-      if (layout.imageSize == 0) {
-        layout.imageSize = static_cast<std::uint32_t>(layout.rowBytes);
-        Put32(bitmap.info.data() + kImageSizeField, layout.imageSize);
-      }
-      n = layout.imageSize;
-      if (n > pixelBytes || (!layout.IsRunLength() && layout.rowBytes > pixelBytes)) return 0;
-
-      // With room for the doubled rows from the start, doubling needs no second block.
-      if (doubling == 1 && !layout.IsRunLength()) {
-        bitmap.pixels.reserve(std::max<std::size_t>(pixelBytes, static_cast<std::size_t>(DoubledBlockSize(layout, layout.imageSize))));
-      }
-      bitmap.pixels.resize(pixelBytes);
-      const std::size_t got = std::fread(bitmap.pixels.data(), 1, pixelBytes, file);
-      if (got < pixelBytes) std::memset(bitmap.pixels.data() + got, 0, pixelBytes - got);  // not supplied: 0
-    }
-
+    if (!ReadBitmap(source, doubling == 1, fileHeader, &bitmap, &n)) return 0;
     if (doubling == 1) {
       if (!DoubleWidth(bitmap, mirrorFirst)) return 0;
       n *= 2;
@@ -440,19 +335,40 @@ int CWallpaperConverter::ConvertBitmap(const std::string& source, int doubling, 
     const std::uint64_t fileSize = kFileHeaderSize + bitmap.info.size() + n;
     if (fileSize > kMax32) return 0;
     Put32(fileHeader + 2, static_cast<std::uint32_t>(fileSize));
+    return WriteTempBitmap(fileHeader, bitmap.info, bitmap.pixels.data(), static_cast<std::size_t>(n)) ? 1 : 0;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
 
-    // The desktop or another program may hold the temporary bitmap for a moment.
-    std::FILE* target = m_system.OpenFile(GetTempPath(), "wb");
-    for (int retry = 0; target == nullptr && retry < kTempRetries; ++retry) {
-      m_system.SleepMs(kTempRetryWaitMs);
-      target = m_system.OpenFile(GetTempPath(), "wb");
-    }
-    if (target == nullptr) return 0;
-    FileCloser closer(target);
-    const bool written = WriteAll(target, fileHeader, kFileHeaderSize) &&
-                         WriteAll(target, bitmap.info.data(), bitmap.info.size()) &&
-                         WriteAll(target, bitmap.pixels.data(), static_cast<std::size_t>(n)) && std::fflush(target) == 0;
-    return closer.Close() && written ? 1 : 0;
+int CWallpaperConverter::RenderBitmap(const std::string& source, int doubling, int mirrorFirst, int percent,
+                                      Placement placement, const ScreenLayout& screen) {
+  try {
+    RenderedPicture rendered;
+    {
+      InMemoryBitmap bitmap;
+      std::uint8_t sourceHeader[kFileHeaderSize];
+      std::uint64_t n = 0;
+      if (!ReadBitmap(source, doubling == 1, sourceHeader, &bitmap, &n)) return 0;
+      if (doubling == 1 && !DoubleWidth(bitmap, mirrorFirst)) return 0;
+      if (!CPictureRenderer::Render(bitmap, placement, screen, &rendered)) return 0;
+    }  // the source's block goes before the file is written
+    if (percent != 100 && percent != 0) ScaleBytes(rendered.rows.data(), rendered.rows.size(), percent);
+
+    // A 40-byte header for bottom-up 24-bit rows.
+    std::vector<std::uint8_t> info(kInfoHeaderSize, 0);
+    Put32(info.data() + kHeaderSizeField, kInfoHeaderSize);
+    Put32(info.data() + kWidthField, rendered.width);
+    Put32(info.data() + kHeightField, rendered.height);
+    info[12] = 1;  // planes
+    info[kBitCountField] = 24;
+    Put32(info.data() + kImageSizeField, static_cast<std::uint32_t>(rendered.rows.size()));
+    Put32(info.data() + 24, 2835);  // 72 dots per inch, as pixels per metre
+    Put32(info.data() + 28, 2835);
+    std::uint8_t fileHeader[kFileHeaderSize] = {'B', 'M'};
+    Put32(fileHeader + 2, static_cast<std::uint32_t>(kFileHeaderSize + kInfoHeaderSize + rendered.rows.size()));
+    Put32(fileHeader + 10, static_cast<std::uint32_t>(kFileHeaderSize + kInfoHeaderSize));
+    return WriteTempBitmap(fileHeader, info, rendered.rows.data(), rendered.rows.size()) ? 1 : 0;
   } catch (const std::bad_alloc&) {
     return 0;
   }

@@ -21,9 +21,12 @@
 #include <utility>
 #include <vector>
 
+#include "changer/display_position.h"
+
 namespace zel {
 
 class ISystem;
+struct ScreenLayout;
 
 constexpr const char kTempWallpaperName[] = "zelWP_TMP.bmp";
 
@@ -94,6 +97,13 @@ class CWallpaperConverter {
   // bitmap cannot be written within a few seconds.
   int ConvertBitmap(const std::string& source, int doubling, int mirrorFirst, int percent);
 
+  // Reads the bitmap at source, doubles it as ConvertBitmap does, renders it for the screen with
+  // the placement (Fill or Fit, see CPictureRenderer), scales the brightness of the rendered
+  // pixels by percent and writes the 24-bit result to the temporary bitmap path. 1 when written;
+  // 0 when the source cannot be used or rendered, or the temporary bitmap cannot be written.
+  int RenderBitmap(const std::string& source, int doubling, int mirrorFirst, int percent, Placement placement,
+                   const ScreenLayout& screen);
+
   // Writes a decoded picture as a bitmap file. 0 when written; -1 when the file cannot be
   // created or written; -2 when the bit count is not 1, 4, 8, 16, 24 or 32 or the header
   // describes more than the blocks hold (nothing is written then).
@@ -121,6 +131,16 @@ class CWallpaperConverter {
   void AdjustBrightness(InMemoryBitmap& bitmap, int percent);
 
  private:
+  // Reads the bitmap file at source: its file header and the picture, whose pixel block has room
+  // for doubling when forDoubling is set; imageBytes becomes the pixel bytes to write. False when
+  // the file cannot be read or describes more than it holds.
+  bool ReadBitmap(const std::string& source, bool forDoubling, std::uint8_t* fileHeader, InMemoryBitmap* bitmap,
+                  std::uint64_t* imageBytes);
+  // Writes the file header and the blocks to the temporary bitmap, waiting while another program
+  // holds it. False when it cannot be opened or written.
+  bool WriteTempBitmap(const std::uint8_t* fileHeader, const std::vector<std::uint8_t>& info, const std::uint8_t* pixels,
+                       std::size_t pixelBytes);
+
   ISystem& m_system;
   std::string m_strTempPath;
 };

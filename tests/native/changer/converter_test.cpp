@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "changer/bitmap_builder.h"
+#include "changer/picture_renderer.h"
 #include "support/fake_system.h"
 
 namespace zel {
@@ -386,6 +388,91 @@ TEST_F(Converter, TheSourceMayBeTheTemporaryBitmapItself) {
 
 // The temporary bitmap cannot be created for the first attempts, or ever, or it cannot be
 // written (a full disk).
+// Fill and Fit: a 24-bit bottom-up bitmap with a 40-byte header at the screen's size, the
+// picture doubled with its mirror image first where asked, the brightness applied to every
+// rendered pixel (the background colour around a fitted picture too).
+TEST_F(Converter, RenderWritesTheScreenSizedBitmapDoubledFirstAndDimmed) {
+  // 8 x 4: the left half red, the right half blue.
+  Info info;
+  info.width = 8;
+  info.height = 4;
+  std::string pixels;
+  for (int i = 0; i < 32; ++i) pixels += i % 8 < 4 ? Bytes({0, 0, 255}) : Bytes({255, 0, 0});
+  system_.WriteFile(kSource, BmpFile(info.Bytes(), pixels));
+  // The pixel (x, y from the top) of the written bitmap as {blue, green, red}.
+  auto pixel = [&](int x, int y) {
+    const std::string out = Output();
+    const int width = static_cast<int>(testing::Get32(out, 18)), height = static_cast<int>(testing::Get32(out, 22));
+    const int stride = (width * 3 + 3) & ~3;
+    return std::vector<int>{static_cast<std::uint8_t>(out[54 + (height - 1 - y) * stride + 3 * x]),
+                            static_cast<std::uint8_t>(out[54 + (height - 1 - y) * stride + 3 * x + 1]),
+                            static_cast<std::uint8_t>(out[54 + (height - 1 - y) * stride + 3 * x + 2])};
+  };
+  auto near = [](const std::vector<int>& got, const std::vector<int>& want) {
+    for (int c = 0; c < 3; ++c) {
+      if (std::abs(got[c] - want[c]) > 1) return false;
+    }
+    return true;
+  };
+  const std::vector<int> red = {0, 0, 255}, blue = {255, 0, 0};
+  const ScreenLayout screen{16, 8, 0x00204060};  // background red 0x60, green 0x40, blue 0x20
+
+  // Fill, doubled with the mirror on the right: red blue blue red, 16 x 4 on 12 x 4, two columns
+  // cut on either side: two columns of red, eight of blue, two of red.
+  ASSERT_EQ(converter_.RenderBitmap(kSource, 1, 0, 100, Placement::kFill, {12, 4, screen.background}), 1);
+  const std::string out = Output();
+  ASSERT_EQ(out.size(), 54u + 36u * 4u);
+  EXPECT_EQ(out.substr(0, 2), "BM");
+  EXPECT_EQ(testing::Get32(out, 2), out.size());
+  EXPECT_EQ(testing::Get32(out, 10), 54u);
+  Info written;
+  written.width = 12;
+  written.height = 4;
+  written.imageSize = 36 * 4;
+  EXPECT_EQ(out.substr(14, 40), written.Bytes());
+  EXPECT_TRUE(near(pixel(0, 2), red));
+  EXPECT_TRUE(near(pixel(3, 2), blue));
+  EXPECT_TRUE(near(pixel(8, 2), blue));
+  EXPECT_TRUE(near(pixel(11, 2), red));
+
+  // Fit with the mirror on the left at 50 %: blue red red blue in rows 2 to 5, the background
+  // around it, all dimmed.
+  ASSERT_EQ(converter_.RenderBitmap(kSource, 1, 1, 50, Placement::kFit, screen), 1);
+  EXPECT_TRUE(near(pixel(1, 3), {127, 0, 0}));
+  EXPECT_TRUE(near(pixel(7, 3), {0, 0, 127}));
+  EXPECT_TRUE(near(pixel(14, 3), {127, 0, 0}));
+  for (int y : {0, 1, 6, 7}) EXPECT_EQ(pixel(5, y), (std::vector<int>{0x10, 0x20, 0x30})) << y;
+}
+
+TEST_F(Converter, RenderRefusesWhatItCannotUseAndWritesNothing) {
+  Info rle;
+  rle.width = 2;
+  rle.height = 1;
+  rle.bitCount = 8;
+  rle.compression = 1;
+  Info plain;
+  plain.width = 2;
+  plain.height = 1;
+  const std::string good = BmpFile(plain.Bytes(), Bytes({1, 2, 3, 4, 5, 6, 0, 0}));
+  struct Case {
+    const char* name;
+    std::string file;
+    Placement placement;
+    ScreenLayout screen;
+  } cases[] = {
+      {"run-length pixels", BmpFile(rle.Bytes() + Entry(1, 2, 3), Bytes({2, 0, 0, 1})), Placement::kFill, {8, 8, 0}},
+      {"no bitmap", "GIF89a", Placement::kFit, {8, 8, 0}},
+      {"a screen without pixels", good, Placement::kFit, {0, 0, 0}},
+      {"the desktop's own placement", good, Placement::kByDesktop, {8, 8, 0}},
+  };
+  for (const Case& c : cases) {
+    system_.WriteFile(kSource, c.file);
+    EXPECT_EQ(converter_.RenderBitmap(kSource, 0, 0, 100, c.placement, c.screen), 0) << c.name;
+    EXPECT_FALSE(system_.Exists(converter_.GetTempPath())) << c.name;
+  }
+  EXPECT_EQ(converter_.RenderBitmap("C:\\pictures\\missing.bmp", 0, 0, 100, Placement::kFill, {8, 8, 0}), 0);
+}
+
 class HinderedSystem : public FakeSystem {
  public:
   std::FILE* OpenFile(const std::string& path, const char* mode) override {

@@ -79,9 +79,14 @@ TEST_F(ChangerWallpaper, DisplayPositionsSetTheDesktopValuesAndTheBitmap) {
       {0, "0", "0", 3, {kRed, kGreen, kBlue}},
       {1, "1", "0", 3, {kRed, kGreen, kBlue}},
       {2, "0", "2", 3, {kRed, kGreen, kBlue}},
-      {5, "0", "2", 6, {kRed, kGreen, kBlue, kBlue, kGreen, kRed}},  // mirror image on the right
-      {7, "1", "0", 6, {kBlue, kGreen, kRed, kRed, kGreen, kBlue}},  // mirror image on the left
+      {3, "0", "0", 6, {kRed, kGreen, kBlue, kBlue, kGreen, kRed}},  // mirror image on the right
+      {4, "1", "0", 6, {kRed, kGreen, kBlue, kBlue, kGreen, kRed}},
+      {5, "0", "2", 6, {kRed, kGreen, kBlue, kBlue, kGreen, kRed}},
+      {6, "0", "0", 6, {kBlue, kGreen, kRed, kRed, kGreen, kBlue}},  // mirror image on the left
+      {7, "1", "0", 6, {kBlue, kGreen, kRed, kRed, kGreen, kBlue}},
+      {8, "0", "2", 6, {kBlue, kGreen, kRed, kRed, kGreen, kBlue}},
       {-1, "0", "2", 3, {kRed, kGreen, kBlue}},                      // outside the table: the default row
+      {15, "0", "2", 3, {kRed, kGreen, kBlue}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.position);
