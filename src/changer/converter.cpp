@@ -267,12 +267,13 @@ void CWallpaperConverter::AdjustBrightness(InMemoryBitmap& bitmap, int percent) 
   }
 }
 
-bool CWallpaperConverter::ReadBitmap(const std::string& source, bool forDoubling, std::uint8_t* fileHeader,
-                                     InMemoryBitmap* bitmap, std::uint64_t* imageBytes) {
-  Layout layout;
-  std::FILE* file = m_system.OpenFile(source, "rb");
-  if (file == nullptr) return false;
-  FileCloser closer(file);
+namespace {
+
+// The headers of the bitmap file open at its start: the file header, the information block and
+// what it says, checked as ReadBitmap describes; pixelBytes becomes the bytes after the pixel
+// offset, imageBytes the pixel bytes to write.
+bool ReadHeaders(std::FILE* file, std::uint8_t* fileHeader, InMemoryBitmap* bitmap, Layout* layout,
+                 std::size_t* pixelBytes, std::uint64_t* imageBytes) {
   const long length = FileLength(file);
   if (length < 0 || std::fread(fileHeader, 1, kFileHeaderSize, file) != kFileHeaderSize) return false;
   if (fileHeader[0] != 'B' || fileHeader[1] != 'M') return false;
@@ -283,18 +284,21 @@ bool CWallpaperConverter::ReadBitmap(const std::string& source, bool forDoubling
   // The header must fit before the pixels and describe a picture the converter can hold.
   bitmap->info.resize(pixelOffset - kFileHeaderSize);
   if (std::fread(bitmap->info.data(), 1, bitmap->info.size(), file) != bitmap->info.size() ||
-      !ReadLayout(bitmap->info, &layout)) {
+      !ReadLayout(bitmap->info, layout)) {
     return false;
   }
   // The pixel bytes the header describes must be there.
-  const std::size_t pixelBytes = static_cast<std::size_t>(fileLength - pixelOffset);
-  if (layout.imageSize == 0) {
-    layout.imageSize = static_cast<std::uint32_t>(layout.rowBytes);
-    Put32(bitmap->info.data() + kImageSizeField, layout.imageSize);
+  *pixelBytes = static_cast<std::size_t>(fileLength - pixelOffset);
+  if (layout->imageSize == 0) {
+    layout->imageSize = static_cast<std::uint32_t>(layout->rowBytes);
+    Put32(bitmap->info.data() + kImageSizeField, layout->imageSize);
   }
-  *imageBytes = layout.imageSize;
-  if (*imageBytes > pixelBytes || (!layout.IsRunLength() && layout.rowBytes > pixelBytes)) return false;
+  *imageBytes = layout->imageSize;
+  return *imageBytes <= *pixelBytes && (layout->IsRunLength() || layout->rowBytes <= *pixelBytes);
+}
 
+// The pixel block after the headers, with room for doubling when forDoubling is set.
+void ReadPixels(std::FILE* file, const Layout& layout, std::size_t pixelBytes, bool forDoubling, InMemoryBitmap* bitmap) {
   // With room for the doubled rows from the start, doubling needs no second block.
   if (forDoubling && !layout.IsRunLength()) {
     bitmap->pixels.reserve(std::max<std::size_t>(pixelBytes, static_cast<std::size_t>(DoubledBlockSize(layout, layout.imageSize))));
@@ -302,6 +306,65 @@ bool CWallpaperConverter::ReadBitmap(const std::string& source, bool forDoubling
   bitmap->pixels.resize(pixelBytes);
   const std::size_t got = std::fread(bitmap->pixels.data(), 1, pixelBytes, file);
   if (got < pixelBytes) std::memset(bitmap->pixels.data() + got, 0, pixelBytes - got);  // not supplied: 0
+}
+
+// The rows of a 24-bit bitmap file, read a band at a time from the file, each doubled with its
+// mirror image where asked, for the renderer.
+class FileRows : public CPictureRenderer::RowSource {
+ public:
+  FileRows(std::FILE* file, std::uint32_t pixelOffset, const Layout& layout, bool doubling, bool mirrorFirst)
+      : file_(file),
+        pixelOffset_(pixelOffset),
+        width_(layout.width),
+        stride_(static_cast<std::size_t>(layout.stride)),
+        doubledStride_(static_cast<std::size_t>(RowStride(2ull * layout.width, 24))),
+        doubling_(doubling),
+        mirrorFirst_(mirrorFirst) {}
+
+  const std::uint8_t* Rows(std::uint32_t first, std::uint32_t count, std::size_t* stride) override {
+    const std::uint64_t offset = pixelOffset_ + static_cast<std::uint64_t>(first) * stride_;
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<long>::max()) ||
+        std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
+      return nullptr;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(count) * stride_;
+    read_.resize(bytes);
+    if (std::fread(read_.data(), 1, bytes, file_) != bytes) return nullptr;
+    if (!doubling_) {
+      *stride = stride_;
+      return read_.data();
+    }
+    doubled_.resize(static_cast<std::size_t>(count) * doubledStride_);
+    for (std::uint32_t r = 0; r < count; ++r) {
+      DoubleRow(read_.data() + r * stride_, doubled_.data() + r * doubledStride_, doubledStride_, width_, 24, mirrorFirst_);
+    }
+    *stride = doubledStride_;
+    return doubled_.data();
+  }
+
+ private:
+  std::FILE* file_;
+  std::uint32_t pixelOffset_;
+  std::uint32_t width_;
+  std::size_t stride_;
+  std::size_t doubledStride_;
+  bool doubling_;
+  bool mirrorFirst_;
+  std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> read_;
+  std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> doubled_;
+};
+
+}  // namespace
+
+bool CWallpaperConverter::ReadBitmap(const std::string& source, bool forDoubling, std::uint8_t* fileHeader,
+                                     InMemoryBitmap* bitmap, std::uint64_t* imageBytes) {
+  std::FILE* file = m_system.OpenFile(source, "rb");
+  if (file == nullptr) return false;
+  FileCloser closer(file);
+  Layout layout;
+  std::size_t pixelBytes = 0;
+  if (!ReadHeaders(file, fileHeader, bitmap, &layout, &pixelBytes, imageBytes)) return false;
+  ReadPixels(file, layout, pixelBytes, forDoubling, bitmap);
   return true;
 }
 
@@ -346,13 +409,30 @@ int CWallpaperConverter::RenderBitmap(const std::string& source, int doubling, i
   try {
     RenderedPicture rendered;
     {
+      std::FILE* file = m_system.OpenFile(source, "rb");
+      if (file == nullptr) return 0;
+      FileCloser closer(file);
       InMemoryBitmap bitmap;
+      Layout layout;
       std::uint8_t sourceHeader[kFileHeaderSize];
+      std::size_t pixelBytes = 0;
       std::uint64_t n = 0;
-      if (!ReadBitmap(source, doubling == 1, sourceHeader, &bitmap, &n)) return 0;
-      if (doubling == 1 && !DoubleWidth(bitmap, mirrorFirst)) return 0;
-      if (!CPictureRenderer::Render(bitmap, placement, screen, &rendered)) return 0;
-    }  // the source's block goes before the file is written
+      if (!ReadHeaders(file, sourceHeader, &bitmap, &layout, &pixelBytes, &n)) return 0;
+      if (layout.bitCount == 24 && layout.compression == kRgb) {
+        // The usual photo: its rows stream from the file a band at a time.
+        if (doubling == 1 && DoubledBlockSize(layout, layout.imageSize) == 0) return 0;
+        CPictureRenderer::SourceFormat format;
+        format.width = doubling == 1 ? 2 * layout.width : layout.width;
+        format.rows = layout.rows;
+        format.topDown = layout.IsTopDown();
+        FileRows rows(file, Get32(sourceHeader + 10), layout, doubling == 1, mirrorFirst == 1);
+        if (!CPictureRenderer::RenderRows(format, rows, placement, screen, &rendered)) return 0;
+      } else {
+        ReadPixels(file, layout, pixelBytes, doubling == 1, &bitmap);
+        if (doubling == 1 && !DoubleWidth(bitmap, mirrorFirst)) return 0;
+        if (!CPictureRenderer::Render(bitmap, placement, screen, &rendered)) return 0;
+      }
+    }  // the source is closed and its blocks are gone before the file is written
     if (percent != 100 && percent != 0) ScaleBytes(rendered.rows.data(), rendered.rows.size(), percent);
 
     // A 40-byte header for bottom-up 24-bit rows.

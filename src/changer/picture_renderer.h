@@ -53,6 +53,29 @@ class CPictureRenderer {
   // converter refuses, run-length pixels, pixel rows missing from the block, a screen side of 0
   // or above kMaxScreenSide, a placement other than Fill and Fit, or too little memory.
   static bool Render(const InMemoryBitmap& picture, Placement placement, const ScreenLayout& screen, RenderedPicture* out);
+
+  // The rows the resampler reads: width x rows pixels of channels bytes each (blue, green, red,
+  // and alpha when alpha is set; with 4 channels and no alpha the fourth byte is ignored), the
+  // picture's bottom row first unless topDown.
+  struct SourceFormat {
+    std::uint32_t width = 0;
+    std::uint32_t rows = 0;
+    bool topDown = false;
+    int channels = 3;
+    bool alpha = false;
+  };
+  // Hands out the source rows band by band, in rising row order (bands overlap by a few rows).
+  class RowSource {
+   public:
+    virtual ~RowSource() = default;
+    // Rows first to first + count - 1, stride bytes apart, valid until the next call; nullptr
+    // when they cannot be had.
+    virtual const std::uint8_t* Rows(std::uint32_t first, std::uint32_t count, std::size_t* stride) = 0;
+  };
+  // The rendering itself, over rows that come band by band: the source is read a band of rows
+  // at a time, so a large picture need not be in memory at once. False as Render.
+  static bool RenderRows(const SourceFormat& format, RowSource& source, Placement placement, const ScreenLayout& screen,
+                         RenderedPicture* out);
 };
 
 }  // namespace zel

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -168,6 +169,31 @@ TEST(PictureRenderer, ReducingAveragesAreasInLinearLight) {
       for (std::uint32_t x = 0; x < 100; ++x) {
         ASSERT_TRUE(Near(At(out, x, y), 0xBCBCBC, 4)) << x << "," << y << ": " << std::hex << At(out, x, y);
       }
+    }
+  }
+}
+
+double ToLinear(double v) {
+  v /= 255;
+  return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+double ToSrgb(double l) { return 255 * (l <= 0.0031308 ? l * 12.92 : 1.055 * std::pow(l, 1 / 2.4) - 0.055); }
+
+// A large picture is resampled a band of rows at a time; every output row is still the exact
+// linear-light average of the 8 source rows under it, across the seams of the bands too. The
+// rows are waves steep enough that a band off by one source row shows.
+TEST(PictureRenderer, BandsOfRowsJoinWithoutSeams) {
+  auto value = [](int y) { return static_cast<int>(128 + 100 * std::sin(y / 30.0)); };
+  for (bool topDown : {false, true}) {
+    SCOPED_TRACE(topDown ? "top-down" : "bottom-up");
+    const InMemoryBitmap picture = Picture24(2000, 2000, [&](int, int y) { return static_cast<std::uint32_t>(value(y)) * 0x010101u; }, topDown);
+    const RenderedPicture out = Render(picture, Placement::kFill, 250, 250);
+    for (std::uint32_t j = 0; j < 250; ++j) {
+      double sum = 0;
+      for (int y = 8 * static_cast<int>(j); y < 8 * static_cast<int>(j) + 8; ++y) sum += ToLinear(value(y));
+      const int expected = static_cast<int>(std::lround(ToSrgb(sum / 8)));
+      const int got = static_cast<int>(At(out, 125, j) & 0xFF);
+      ASSERT_LE(std::abs(got - expected), 1) << "row " << j << ": " << got << ", wanted " << expected;
     }
   }
 }
