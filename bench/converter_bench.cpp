@@ -2,8 +2,9 @@
 // the converter, ImageMagick making the same picture, and a plain copy of the same bytes (read
 // the source, write an output of the doubled size). Each runs in a child process of its own,
 // several times; the figures are the median wall time and the child's peak resident memory.
-// Goals: at least 10 times faster than ImageMagick, within 2 times the plain copy, and no more
-// memory than the source and the output pictures need.
+// Goals: at least 10 times faster than ImageMagick, at most 0.8 times the plain copy (the
+// converter streams in bands of rows and touches each byte once), and at most 2 MB of memory
+// above an idle child.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -159,9 +160,11 @@ int main() {
               sameAsEvaluate ? "equals ours" : "differs (rounding)");
   std::printf("  faster than ImageMagick: %.1fx (-evaluate), %.1fx (-fx)   goal >= 10x\n", evaluate.seconds / converter.seconds,
               fx.seconds / converter.seconds);
-  std::printf("  time against the plain copy: %.2fx   goal <= 2x\n", converter.seconds / plainCopy.seconds);
-  std::printf("  memory above an idle child: %.1f MB; source + output pictures: %.1f MB   goal: no more\n",
-              (converter.peakKb - idle.peakKb) / 1024.0, sourceMb + outputMb);
+  const double copyRatio = converter.seconds / plainCopy.seconds;
+  const double aboveIdleMb = (converter.peakKb - idle.peakKb) / 1024.0;
+  std::printf("  time against the plain copy: %.2fx   goal <= 0.8x%s\n", copyRatio, copyRatio <= 0.8 ? "" : "   MISSED");
+  std::printf("  memory above an idle child: %.1f MB (%.2fx the 2 MB allowed; the pictures are %.1f MB)   goal <= 1x%s\n",
+              aboveIdleMb, aboveIdleMb / 2, sourceMb + outputMb, aboveIdleMb <= 2 ? "" : "   MISSED");
 
   for (const std::string& path : {source, ours, copy, magickEvaluate, magickFx}) std::remove(path.c_str());
   ::rmdir(folder.c_str());

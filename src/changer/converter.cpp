@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 
 #include "shared/file_list.h"
@@ -21,6 +22,9 @@ namespace {
 // The temporary bitmap is tried for about five seconds: once, then after each of 25 waits.
 constexpr int kTempRetryWaitMs = 200;
 constexpr int kTempRetries = 25;
+
+// The converter streams pixel data in bands of about this many bytes of source rows.
+constexpr std::size_t kBandBytes = 256 * 1024;
 
 // The result of one byte scaled by percent, clamped to a byte.
 std::uint8_t Scale(unsigned value, int percent) {
@@ -42,52 +46,54 @@ void ScaleBytes(std::uint8_t* bytes, std::size_t count, int percent) {
   for (std::size_t i = 0; i < count; ++i) bytes[i] = table[bytes[i]];
 }
 
-// Scales every pixel of the rows the block holds, channel by channel; padding and the bits of
-// no colour mask (alpha, unused bits) are left as they are.
-void ScaleMaskedPixels(std::uint8_t* block, std::size_t blockSize, const Layout& layout,
-                       const std::array<std::uint32_t, 3>& masks, int percent) {
-  const std::size_t stride = static_cast<std::size_t>(layout.stride);
-  const std::size_t rows = std::min<std::size_t>(layout.rows, blockSize / stride);
-  const Channel channels[3] = {Channel(masks[0]), Channel(masks[1]), Channel(masks[2])};
-  auto scalePixel = [&](std::uint32_t pixel) {
+// Dims 16- and 32-bit pixels channel by channel; padding and the bits of no colour mask (alpha,
+// unused bits) are left as they are. The tables are made once for a picture.
+struct ChannelDimmer {
+  ChannelDimmer(unsigned bitCount, const std::array<std::uint32_t, 3>& masks, int percent)
+      : bits(bitCount), channels{Channel(masks[0]), Channel(masks[1]), Channel(masks[2])}, percent(percent) {
+    if (bits == 16) {
+      // Every 16-bit value has its answer in one table.
+      wordTable.resize(0x10000);
+      for (std::uint32_t v = 0; v < 0x10000; ++v) wordTable[v] = static_cast<std::uint16_t>(ScalePixel(v));
+      return;
+    }
+    // At 32 bits, channels of whole bytes (the usual 8-8-8 masks) are scaled byte by byte.
+    for (const Channel& c : channels) byteChannels = byteChannels && (c.mask == 0 || (c.max == 0xFF && c.shift % 8 == 0));
+    for (unsigned v = 0; v < 256; ++v) byteTable[v] = Scale(v, percent);
+  }
+
+  std::uint32_t ScalePixel(std::uint32_t pixel) const {
     for (const Channel& c : channels) pixel = c.Scaled(pixel, percent);
     return pixel;
-  };
-  if (layout.bitCount == 16) {
-    // Every 16-bit value has its answer in one table.
-    std::vector<std::uint16_t> table(0x10000);
-    for (std::uint32_t v = 0; v < 0x10000; ++v) table[v] = static_cast<std::uint16_t>(scalePixel(v));
-    for (std::size_t r = 0; r < rows; ++r) {
-      std::uint8_t* p = block + r * stride;
-      for (std::uint32_t x = 0; x < layout.width; ++x, p += 2) {
-        const std::uint16_t v = table[Get16(p)];
+  }
+
+  void Row(std::uint8_t* p, std::uint32_t width) const {
+    if (bits == 16) {
+      for (std::uint32_t x = 0; x < width; ++x, p += 2) {
+        const std::uint16_t v = wordTable[Get16(p)];
         p[0] = static_cast<std::uint8_t>(v);
         p[1] = static_cast<std::uint8_t>(v >> 8);
       }
+      return;
     }
-    return;
-  }
-  // At 32 bits, channels of whole bytes (the usual 8-8-8 masks) are scaled byte by byte.
-  bool byteChannels = true;
-  for (const Channel& c : channels) byteChannels = byteChannels && (c.mask == 0 || (c.max == 0xFF && c.shift % 8 == 0));
-  if (byteChannels) {
-    std::array<std::uint8_t, 256> table;
-    for (unsigned v = 0; v < 256; ++v) table[v] = Scale(v, percent);
-    for (std::size_t r = 0; r < rows; ++r) {
-      std::uint8_t* p = block + r * stride;
-      for (std::uint32_t x = 0; x < layout.width; ++x, p += 4) {
+    if (byteChannels) {
+      for (std::uint32_t x = 0; x < width; ++x, p += 4) {
         for (const Channel& c : channels) {
-          if (c.mask != 0) p[c.shift / 8] = table[p[c.shift / 8]];
+          if (c.mask != 0) p[c.shift / 8] = byteTable[p[c.shift / 8]];
         }
       }
+      return;
     }
-    return;
+    for (std::uint32_t x = 0; x < width; ++x, p += 4) Put32(p, ScalePixel(Get32(p)));
   }
-  for (std::size_t r = 0; r < rows; ++r) {
-    std::uint8_t* p = block + r * stride;
-    for (std::uint32_t x = 0; x < layout.width; ++x, p += 4) Put32(p, scalePixel(Get32(p)));
-  }
-}
+
+  unsigned bits;
+  Channel channels[3];
+  int percent;
+  bool byteChannels = true;
+  std::vector<std::uint16_t> wordTable;
+  std::array<std::uint8_t, 256> byteTable{};
+};
 
 // Pixels narrower than a byte: pixel i of a row at 1 or 4 bits, the first pixel in the most
 // significant bits.
@@ -128,13 +134,25 @@ void DoubleRow(const std::uint8_t* in, std::uint8_t* out, std::size_t outStride,
     case 2:
       for (std::size_t i = 0; i < w; ++i, mirrored += 2, last -= 2) std::memcpy(mirrored, last, 2);
       break;
-    case 3:
-      for (std::size_t i = 0; i < w; ++i, mirrored += 3, last -= 3) {
+    case 3: {
+      // Four pixels a step: three words in, the pixels' order turned round, three words out.
+      std::size_t i = 0;
+      for (; i + 4 <= w; i += 4, mirrored += 12, last -= 12) {
+        std::uint32_t in32[3], out32[3];
+        std::memcpy(in32, last - 9, 12);  // the four pixels ending with last, lowest first
+        const std::uint32_t w0 = in32[0], w1 = in32[1], w2 = in32[2];
+        out32[0] = (w2 >> 8) | (w1 >> 16 & 0xFF) << 24;
+        out32[1] = (w1 >> 24) | (w2 & 0xFF) << 8 | (w0 >> 24) << 16 | (w1 & 0xFF) << 24;
+        out32[2] = (w1 >> 8 & 0xFF) | (w0 & 0xFFFFFF) << 8;
+        std::memcpy(mirrored, out32, 12);
+      }
+      for (; i < w; ++i, mirrored += 3, last -= 3) {
         mirrored[0] = last[0];
         mirrored[1] = last[1];
         mirrored[2] = last[2];
       }
       break;
+    }
     default:
       for (std::size_t i = 0; i < w; ++i, mirrored += 4, last -= 4) std::memcpy(mirrored, last, 4);
       break;
@@ -257,7 +275,10 @@ void CWallpaperConverter::AdjustBrightness(InMemoryBitmap& bitmap, int percent) 
     if (!ReadLayout(bitmap.info, &layout)) return;
     std::array<std::uint32_t, 3> masks;
     if (!ReadColourMasks(bitmap.info, layout, &masks)) return;
-    ScaleMaskedPixels(bitmap.pixels.data(), bitmap.pixels.size(), layout, masks, percent);
+    const ChannelDimmer dimmer(layout.bitCount, masks, percent);
+    const std::size_t stride = static_cast<std::size_t>(layout.stride);
+    const std::size_t rows = std::min<std::size_t>(layout.rows, bitmap.pixels.size() / stride);
+    for (std::size_t r = 0; r < rows; ++r) dimmer.Row(bitmap.pixels.data() + r * stride, layout.width);
     return;
   }
   // The colour table starts after the header's own fields.
@@ -368,27 +389,48 @@ bool CWallpaperConverter::ReadBitmap(const std::string& source, bool forDoubling
   return true;
 }
 
-bool CWallpaperConverter::WriteTempBitmap(const std::uint8_t* fileHeader, const std::vector<std::uint8_t>& info,
-                                          const std::uint8_t* pixels, std::size_t pixelBytes) {
+std::FILE* CWallpaperConverter::OpenTempBitmap() {
   // The desktop or another program may hold the temporary bitmap for a moment.
   std::FILE* target = m_system.OpenFile(GetTempPath(), "wb");
   for (int retry = 0; target == nullptr && retry < kTempRetries; ++retry) {
     m_system.SleepMs(kTempRetryWaitMs);
     target = m_system.OpenFile(GetTempPath(), "wb");
   }
+  return target;
+}
+
+bool CWallpaperConverter::WriteTempBitmap(const std::uint8_t* fileHeader, const std::vector<std::uint8_t>& info,
+                                          const std::uint8_t* pixels, std::size_t pixelBytes) {
+  std::FILE* target = OpenTempBitmap();
   if (target == nullptr) return false;
   FileCloser closer(target);
   const bool written = WriteAll(target, fileHeader, kFileHeaderSize) && WriteAll(target, info.data(), info.size()) &&
                        WriteAll(target, pixels, pixelBytes) && std::fflush(target) == 0;
-  return closer.Close() && written;
+  if (closer.Close() && written) return true;
+  m_system.RemoveFile(GetTempPath());  // a part of a picture is no picture
+  return false;
 }
 
 int CWallpaperConverter::ConvertBitmap(const std::string& source, int doubling, int mirrorFirst, int percent) {
   try {
+    std::FILE* file = m_system.OpenFile(source, "rb");
+    if (file == nullptr) return 0;
+    FileCloser closer(file);
     InMemoryBitmap bitmap;
+    Layout layout;
     std::uint8_t fileHeader[kFileHeaderSize];
+    std::size_t pixelBytes = 0;
     std::uint64_t n = 0;  // the pixel bytes that will be written
-    if (!ReadBitmap(source, doubling == 1, fileHeader, &bitmap, &n)) return 0;
+    if (!ReadHeaders(file, fileHeader, &bitmap, &layout, &pixelBytes, &n)) return 0;
+
+    // Run-length pixels are copied through whole; so is a source that is the temporary bitmap
+    // itself, which must be read before it is written. Everything else streams in bands.
+    const bool sameFile = AsciiLower(GetFullPath(m_system, source)) == AsciiLower(GetTempPath());
+    if (!layout.IsRunLength() && !sameFile) {
+      return ConvertInBands(file, layout, fileHeader, bitmap.info, n, doubling == 1, mirrorFirst == 1, percent) ? 1 : 0;
+    }
+    ReadPixels(file, layout, pixelBytes, doubling == 1, &bitmap);
+    closer.Close();
     if (doubling == 1) {
       if (!DoubleWidth(bitmap, mirrorFirst)) return 0;
       n *= 2;
@@ -402,6 +444,100 @@ int CWallpaperConverter::ConvertBitmap(const std::string& source, int doubling, 
   } catch (const std::bad_alloc&) {
     return 0;
   }
+}
+
+bool CWallpaperConverter::ConvertInBands(std::FILE* file, const Layout& layout, std::uint8_t* fileHeader,
+                                         std::vector<std::uint8_t> info, std::uint64_t imageBytes, bool doubling,
+                                         bool mirrorFirst, int percent) {
+  // The header as the whole-picture steps leave it: doubled width and image size, the colour
+  // table scaled (a block without pixels has only the table to scale).
+  std::uint64_t n = imageBytes;
+  if (doubling) {
+    if (DoubledBlockSize(layout, layout.imageSize) == 0) return false;
+    Put32(info.data() + kWidthField, 2 * layout.width);
+    Put32(info.data() + kImageSizeField, static_cast<std::uint32_t>(2ull * layout.imageSize));
+    n *= 2;
+  }
+  {
+    InMemoryBitmap header;
+    header.info = std::move(info);
+    AdjustBrightness(header, percent);
+    info = std::move(header.info);
+  }
+  const std::uint64_t fileSize = kFileHeaderSize + info.size() + n;
+  if (fileSize > kMax32) return false;
+  Put32(fileHeader + 2, static_cast<std::uint32_t>(fileSize));
+
+  // How the pixels are dimmed: every byte at 24 bits, the colour channels at 16 and 32 bits.
+  const bool dim = percent != 100 && percent != 0;
+  std::array<std::uint32_t, 3> masks = {0, 0, 0};
+  const bool dimBytes = dim && layout.bitCount == 24;
+  const bool dimChannels = dim && (layout.bitCount == 16 || layout.bitCount == 32) && ReadColourMasks(info, layout, &masks);
+  std::unique_ptr<ChannelDimmer> dimmer;
+  if (dimChannels) dimmer = std::make_unique<ChannelDimmer>(layout.bitCount, masks, percent);
+
+  std::FILE* target = OpenTempBitmap();
+  if (target == nullptr) return false;
+  FileCloser closer(target);
+  bool written = WriteAll(target, fileHeader, kFileHeaderSize) && WriteAll(target, info.data(), info.size());
+
+  const std::size_t stride = static_cast<std::size_t>(layout.stride);
+  const std::size_t bandRows = std::max<std::size_t>(1, kBandBytes / stride);
+  std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> in(bandRows * stride);
+  // Reads count bytes of pixel data; what the file does not supply is 0.
+  auto read = [&](std::size_t count) {
+    const std::size_t got = std::fread(in.data(), 1, count, file);
+    if (got < count) std::memset(in.data() + got, 0, count - got);
+  };
+  std::uint64_t left = n;  // bytes still to write
+
+  if (!doubling) {
+    // The pixel data as it is, dimmed: whole rows first, then whatever the image size adds.
+    const std::uint64_t total = std::max<std::uint64_t>(n, layout.rowBytes);
+    for (std::uint64_t at = 0; written && at < total && left > 0;) {
+      const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(bandRows * stride, total - at));
+      read(count);
+      if (dimBytes) ScaleBytes(in.data(), count, percent);
+      if (dimChannels && at < layout.rowBytes) {
+        const std::size_t rows = static_cast<std::size_t>(std::min<std::uint64_t>(count, layout.rowBytes - at)) / stride;
+        for (std::size_t r = 0; r < rows; ++r) dimmer->Row(in.data() + r * stride, layout.width);
+      }
+      const std::size_t out = static_cast<std::size_t>(std::min<std::uint64_t>(count, left));
+      written = WriteAll(target, in.data(), out);
+      left -= out;
+      at += count;
+    }
+  } else {
+    // Each row dimmed first and then doubled: the mirror takes the dimmed pixels while they are
+    // in the cache, and half as many pixels are dimmed.
+    const std::size_t stride2 = static_cast<std::size_t>(RowStride(2ull * layout.width, layout.bitCount));
+    std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> out(bandRows * stride2);
+    for (std::uint32_t row = 0; written && row < layout.rows && left > 0;) {
+      const std::size_t rows = std::min<std::size_t>(bandRows, layout.rows - row);
+      read(rows * stride);
+      for (std::size_t r = 0; r < rows; ++r) {
+        std::uint8_t* p = in.data() + r * stride;
+        if (dimBytes) ScaleBytes(p, stride, percent);
+        if (dimChannels) dimmer->Row(p, layout.width);
+        DoubleRow(p, out.data() + r * stride2, stride2, layout.width, layout.bitCount, mirrorFirst);
+      }
+      const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(rows * stride2, left));
+      written = WriteAll(target, out.data(), count);
+      left -= count;
+      row += static_cast<std::uint32_t>(rows);
+    }
+    // The doubled image size may reach past the rows: zeros.
+    std::fill(out.begin(), out.end(), 0);
+    while (written && left > 0) {
+      const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), left));
+      written = WriteAll(target, out.data(), count);
+      left -= count;
+    }
+  }
+  written = written && std::fflush(target) == 0;
+  if (closer.Close() && written) return true;
+  m_system.RemoveFile(GetTempPath());  // a part of a picture is no picture
+  return false;
 }
 
 int CWallpaperConverter::RenderBitmap(const std::string& source, int doubling, int mirrorFirst, int percent,

@@ -14,6 +14,7 @@
 #endif
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@
 namespace zel {
 
 class ISystem;
+struct Layout;
 struct ScreenLayout;
 
 constexpr const char kTempWallpaperName[] = "zelWP_TMP.bmp";
@@ -137,9 +139,18 @@ class CWallpaperConverter {
   bool ReadBitmap(const std::string& source, bool forDoubling, std::uint8_t* fileHeader, InMemoryBitmap* bitmap,
                   std::uint64_t* imageBytes);
   // Writes the file header and the blocks to the temporary bitmap, waiting while another program
-  // holds it. False when it cannot be opened or written.
+  // holds it. False when it cannot be opened or written (a partly written one is removed).
   bool WriteTempBitmap(const std::uint8_t* fileHeader, const std::vector<std::uint8_t>& info, const std::uint8_t* pixels,
                        std::size_t pixelBytes);
+  // Opens the temporary bitmap for writing, waiting while another program holds it; nullptr
+  // when it cannot be opened.
+  std::FILE* OpenTempBitmap();
+  // ConvertBitmap for uncompressed pixels, read from the open file (at the pixel offset) a band
+  // of rows at a time, each row dimmed and doubled in one pass, and written band by band; the
+  // result is byte for byte what the whole-picture steps give. False when the temporary bitmap
+  // cannot be written (a partly written one is removed).
+  bool ConvertInBands(std::FILE* file, const Layout& layout, std::uint8_t* fileHeader, std::vector<std::uint8_t> info,
+                      std::uint64_t imageBytes, bool doubling, bool mirrorFirst, int percent);
 
   ISystem& m_system;
   std::string m_strTempPath;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -386,8 +387,6 @@ TEST_F(Converter, TheSourceMayBeTheTemporaryBitmapItself) {
   EXPECT_EQ(Output(), ConvertedFile(info.Bytes(), Bytes({50, 25, 10, 0})));
 }
 
-// The temporary bitmap cannot be created for the first attempts, or ever, or it cannot be
-// written (a full disk).
 // Fill and Fit: a 24-bit bottom-up bitmap with a 40-byte header at the screen's size, the
 // picture doubled with its mirror image first where asked, the brightness applied to every
 // rendered pixel (the background colour around a fitted picture too).
@@ -473,6 +472,72 @@ TEST_F(Converter, RenderRefusesWhatItCannotUseAndWritesNothing) {
   EXPECT_EQ(converter_.RenderBitmap("C:\\pictures\\missing.bmp", 0, 0, 100, Placement::kFill, {8, 8, 0}), 0);
 }
 
+// The converter streams the pixels in bands of rows, dimming and doubling each row in one pass.
+// Its output must be byte for byte what the whole-picture steps (DoubleWidth, then
+// AdjustBrightness, on the picture in memory) give, for pictures of several bands at every bit
+// count, with and without masks, top-down, with image sizes above and below the rows' bytes.
+TEST_F(Converter, BandsGiveTheBytesOfTheWholePictureSteps) {
+  struct Case {
+    const char* name;
+    std::int32_t width, height;
+    std::uint16_t bitCount;
+    std::uint32_t compression;
+    std::string table;        // colour table or masks
+    std::int64_t imageDelta;  // image size field: rows' bytes plus this
+  } cases[] = {
+      {"24 bits, odd width, several bands", 333, 700, 24, 0, "", 0},
+      {"24 bits, top-down", 201, -900, 24, 0, "", 0},
+      {"24 bits, image size beyond the rows", 97, 3000, 24, 0, "", 64},
+      {"24 bits, image size short of the rows", 97, 3000, 24, 0, "", -10},
+      {"32 bits", 250, 400, 32, 0, "", 0},
+      {"32 bits, bit fields", 250, 400, 32, 3, Le32(0xFF0000) + Le32(0xFF00) + Le32(0xFF), 0},
+      {"16 bits 5-5-5", 301, 500, 16, 0, "", 8},
+      {"16 bits 5-6-5", 301, 500, 16, 3, Le32(0xF800) + Le32(0x07E0) + Le32(0x001F), 0},
+      {"8 bits", 999, 300, 8, 0, GreyTable(256), 0},
+      {"4 bits", 1001, 600, 4, 0, GreyTable(16), 0},
+      {"1 bit", 2001, 1100, 1, 0, GreyTable(2), 0},
+  };
+  for (const Case& c : cases) {
+    const std::uint64_t stride = RowStride(static_cast<std::uint64_t>(c.width), c.bitCount);
+    const std::uint64_t rowBytes = stride * static_cast<std::uint64_t>(c.height < 0 ? -c.height : c.height);
+    Info info;
+    info.width = c.width;
+    info.height = c.height;
+    info.bitCount = c.bitCount;
+    info.compression = c.compression;
+    info.imageSize = static_cast<std::uint32_t>(static_cast<std::int64_t>(rowBytes) + c.imageDelta);
+    std::string pixels(std::max<std::uint64_t>(rowBytes, info.imageSize) + 5, '\0');  // 5 bytes after the image
+    std::uint32_t seed = 12345;
+    for (char& b : pixels) b = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 23);
+    const std::string block = info.Bytes() + c.table;
+    for (int doubling : {0, 1}) {
+      for (int mirrorFirst : {0, 1}) {
+        for (int percent : {100, 37, 160}) {
+          if (!doubling && mirrorFirst) continue;
+          const std::string what = std::string(c.name) + ", doubling " + std::to_string(doubling) + ", mirror first " +
+                                   std::to_string(mirrorFirst) + ", " + std::to_string(percent) + " %";
+          ASSERT_EQ(Convert(BmpFile(block, pixels), doubling, mirrorFirst, percent), 1) << what;
+          InMemoryBitmap bitmap;
+          bitmap.info.assign(block.begin(), block.end());
+          bitmap.pixels.assign(pixels.begin(), pixels.end());
+          std::uint64_t n = info.imageSize;
+          if (doubling) {
+            ASSERT_TRUE(converter_.DoubleWidth(bitmap, mirrorFirst)) << what;
+            n *= 2;
+          }
+          converter_.AdjustBrightness(bitmap, percent);
+          const std::string expected =
+              ConvertedFile(std::string(bitmap.info.begin(), bitmap.info.end()),
+                            std::string(bitmap.pixels.begin(), bitmap.pixels.begin() + static_cast<std::ptrdiff_t>(n)));
+          ASSERT_TRUE(Output() == expected) << what;
+        }
+      }
+    }
+  }
+}
+
+// The temporary bitmap cannot be created for the first attempts, or ever, or it cannot be
+// written (a full disk).
 class HinderedSystem : public FakeSystem {
  public:
   std::FILE* OpenFile(const std::string& path, const char* mode) override {
