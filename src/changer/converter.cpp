@@ -19,7 +19,8 @@ namespace zel {
 
 namespace {
 
-// The temporary bitmap is tried for about five seconds: once, then after each of 25 waits.
+// A temporary bitmap that another program holds is tried for about five seconds: once, then
+// after each of 25 waits.
 constexpr int kTempRetryWaitMs = 200;
 constexpr int kTempRetries = 25;
 
@@ -390,13 +391,15 @@ bool CWallpaperConverter::ReadBitmap(const std::string& source, bool forDoubling
 }
 
 std::FILE* CWallpaperConverter::OpenTempBitmap() {
-  // The desktop or another program may hold the temporary bitmap for a moment.
-  std::FILE* target = m_system.OpenFile(GetTempPath(), "wb");
-  for (int retry = 0; target == nullptr && retry < kTempRetries; ++retry) {
+  // The desktop or another program may hold the temporary bitmap for a moment: that alone is
+  // waited for. A folder that is missing or cannot be written to fails at once.
+  for (int retry = 0;; ++retry) {
+    std::FILE* target = nullptr;
+    const ISystem::WriteOpen opened = m_system.OpenForWriting(GetTempPath(), &target);
+    if (opened == ISystem::WriteOpen::kOpened) return target;
+    if (opened != ISystem::WriteOpen::kHeldByAnother || retry == kTempRetries) return nullptr;
     m_system.SleepMs(kTempRetryWaitMs);
-    target = m_system.OpenFile(GetTempPath(), "wb");
   }
-  return target;
 }
 
 bool CWallpaperConverter::WriteTempBitmap(const std::uint8_t* fileHeader, const std::vector<std::uint8_t>& info,

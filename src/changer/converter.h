@@ -96,7 +96,8 @@ class CWallpaperConverter {
   // Reads the bitmap at source, doubles it with its mirror image when doubling is 1 (the mirror
   // on the left when mirrorFirst is 1), scales its brightness by percent and writes it to the
   // temporary bitmap path. 1 when written; 0 when the source cannot be used or the temporary
-  // bitmap cannot be written within a few seconds.
+  // bitmap cannot be written (at once for a missing or unwritable folder; after a few seconds
+  // when another program keeps it open).
   int ConvertBitmap(const std::string& source, int doubling, int mirrorFirst, int percent);
 
   // Reads the bitmap at source, doubles it as ConvertBitmap does, renders it for the screen with
@@ -142,8 +143,8 @@ class CWallpaperConverter {
   // holds it. False when it cannot be opened or written (a partly written one is removed).
   bool WriteTempBitmap(const std::uint8_t* fileHeader, const std::vector<std::uint8_t>& info, const std::uint8_t* pixels,
                        std::size_t pixelBytes);
-  // Opens the temporary bitmap for writing, waiting while another program holds it; nullptr
-  // when it cannot be opened.
+  // Opens the temporary bitmap for writing, waiting (about five seconds at most) only while
+  // another program holds it; nullptr when it cannot be opened.
   std::FILE* OpenTempBitmap();
   // ConvertBitmap for uncompressed pixels, read from the open file (at the pixel offset) a band
   // of rows at a time, each row dimmed and doubled in one pass, and written band by band; the

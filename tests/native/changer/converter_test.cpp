@@ -536,61 +536,80 @@ TEST_F(Converter, BandsGiveTheBytesOfTheWholePictureSteps) {
   }
 }
 
-// The temporary bitmap cannot be created for the first attempts, or ever, or it cannot be
-// written (a full disk).
+// The temporary bitmap is held by another program for the first attempts, or for ever; its
+// folder is missing; or it cannot be written (a full disk).
 class HinderedSystem : public FakeSystem {
  public:
-  std::FILE* OpenFile(const std::string& path, const char* mode) override {
-    if (std::string(mode) == "wb") {
-      ++writeOpens;
-      if (fullDisk) return std::fopen("/dev/full", "wb");
-      if (writeOpens <= failedWriteOpens) return nullptr;
+  WriteOpen OpenForWriting(const std::string& path, std::FILE** file) override {
+    ++writeOpens;
+    if (writeOpens <= heldOpens) {
+      *file = nullptr;
+      return WriteOpen::kHeldByAnother;
     }
-    return FakeSystem::OpenFile(path, mode);
+    if (fullDisk) {
+      *file = std::fopen("/dev/full", "wb");
+      return WriteOpen::kOpened;
+    }
+    return FakeSystem::OpenForWriting(path, file);
   }
   bool RemoveFile(const std::string& path) override {
     removed.push_back(path);
     return FakeSystem::RemoveFile(path);
   }
-  int failedWriteOpens = 0;
+  int heldOpens = 0;
   int writeOpens = 0;
   bool fullDisk = false;
   std::vector<std::string> removed;
 };
 
-TEST(ConverterWait, RetriesTheTemporaryBitmapEvery200MsForFiveSeconds) {
+TEST(ConverterWait, WaitsOnlyWhileAnotherProgramHoldsTheTemporaryBitmap) {
   Info info;
   info.imageSize = 4;
   const std::string source = BmpFile(info.Bytes(), Bytes({1, 2, 3, 0}));
-  {
-    HinderedSystem system;
-    system.failedWriteOpens = 3;
-    CWallpaperConverter converter(system);
-    converter.SetTempPath(kTempWallpaperName);
-    system.WriteFile(kSource, source);
-    EXPECT_EQ(converter.ConvertBitmap(kSource, 0, 0, 100), 1);
-    EXPECT_EQ(system.slept, std::vector<int>(3, 200));
-    EXPECT_EQ(system.ReadFile(converter.GetTempPath()), ConvertedFile(info.Bytes(), Bytes({1, 2, 3, 0})));
+  struct Case {
+    const char* name;
+    int heldOpens;
+    bool fullDisk;
+    const char* tempPath;
+    int result;
+    std::vector<int> slept;
+    int writeOpens;
+    bool removed;
+  } cases[] = {
+      {"held for three attempts", 3, false, kTempWallpaperName, 1, std::vector<int>(3, 200), 4, false},
+      {"held for ever: about five seconds", 1000, false, kTempWallpaperName, 0, std::vector<int>(25, 200), 26, false},
+      {"a missing folder fails at once", 0, false, "C:\\gone\\zelWP_TMP.bmp", 0, {}, 1, false},
+      {"held, then the folder is gone", 2, false, "C:\\gone\\zelWP_TMP.bmp", 0, {200, 200}, 3, false},
+      {"a full disk fails at once and leaves no part", 0, true, kTempWallpaperName, 0, {}, 1, true},
+  };
+  for (const Case& c : cases) {
+    for (int doubling : {0, 1}) {
+      const std::string what = std::string(c.name) + (doubling ? ", doubled" : "");
+      HinderedSystem system;
+      system.heldOpens = c.heldOpens;
+      system.fullDisk = c.fullDisk;
+      CWallpaperConverter converter(system);
+      converter.SetTempPath(c.tempPath);
+      system.WriteFile(kSource, source);
+      EXPECT_EQ(converter.ConvertBitmap(kSource, doubling, 0, 100), c.result) << what;
+      EXPECT_EQ(system.slept, c.slept) << what;
+      EXPECT_EQ(system.writeOpens, c.writeOpens) << what;
+      EXPECT_EQ(system.removed, c.removed ? std::vector<std::string>{converter.GetTempPath()} : std::vector<std::string>{}) << what;
+      if (c.result == 1) {
+        const std::string expected = doubling ? ConvertedFile(WithWidthAndImageSize(info.Bytes(), 2, 8), Bytes({1, 2, 3, 1, 2, 3, 0, 0}))
+                                              : ConvertedFile(info.Bytes(), Bytes({1, 2, 3, 0}));
+        EXPECT_EQ(system.ReadFile(converter.GetTempPath()), expected) << what;
+      }
+    }
   }
-  {
-    HinderedSystem system;
-    system.failedWriteOpens = 1000;
-    CWallpaperConverter converter(system);
-    converter.SetTempPath(kTempWallpaperName);
-    system.WriteFile(kSource, source);
-    EXPECT_EQ(converter.ConvertBitmap(kSource, 0, 0, 100), 0);
-    EXPECT_EQ(system.slept, std::vector<int>(25, 200));
-    EXPECT_EQ(system.writeOpens, 26);
-  }
-  {
-    HinderedSystem system;
-    system.fullDisk = true;
-    CWallpaperConverter converter(system);
-    converter.SetTempPath(kTempWallpaperName);
-    system.WriteFile(kSource, source);
-    EXPECT_EQ(converter.ConvertBitmap(kSource, 0, 0, 100), 0);
-    EXPECT_TRUE(system.slept.empty());
-  }
+  // Fill and Fit wait the same way.
+  HinderedSystem system;
+  system.heldOpens = 2;
+  CWallpaperConverter converter(system);
+  converter.SetTempPath(kTempWallpaperName);
+  system.WriteFile(kSource, source);
+  EXPECT_EQ(converter.RenderBitmap(kSource, 0, 0, 100, Placement::kFit, {4, 4, 0}), 1);
+  EXPECT_EQ(system.slept, std::vector<int>(2, 200));
 }
 
 class BitmapWriter : public ::testing::Test {
