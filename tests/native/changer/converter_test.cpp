@@ -546,11 +546,11 @@ class HinderedSystem : public FakeSystem {
       *file = nullptr;
       return WriteOpen::kHeldByAnother;
     }
-    if (fullDisk) {
-      *file = std::fopen("/dev/full", "wb");
-      return WriteOpen::kOpened;
-    }
     return FakeSystem::OpenForWriting(path, file);
+  }
+  std::FILE* OpenFile(const std::string& path, const char* mode) override {
+    if (fullDisk && std::string(mode) == "wb") return std::fopen("/dev/full", "wb");
+    return FakeSystem::OpenFile(path, mode);
   }
   bool RemoveFile(const std::string& path) override {
     removed.push_back(path);
