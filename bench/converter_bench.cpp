@@ -2,8 +2,9 @@
 // the converter, ImageMagick making the same picture, and a plain copy of the same bytes (read
 // the source, write an output of the doubled size). Each runs in a child process of its own,
 // several times; the figures are the median wall time and the child's peak resident memory.
-// Goals: at least 10 times faster than ImageMagick, within 2 times the plain copy, and no more
-// memory than the source and the output pictures need.
+// Goals: at least 10 times faster than ImageMagick, at most 0.8 times the plain copy (the
+// converter streams in bands of rows and touches each byte once), and at most 2 MB of memory
+// above an idle child.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,98 +19,18 @@
 #include <string>
 #include <vector>
 
+#include "bench_child.h"
 #include "changer/converter.h"
-#include "shared/system.h"
 
 namespace {
+
+using namespace zel::bench;
 
 constexpr int kWidth = 3840;
 constexpr int kHeight = 2160;
 constexpr int kRuns = 5;
-constexpr char kImageMagick[] = "/usr/bin/convert";
 
-// Host paths as they are: the bench runs on the build machine's own files.
-class HostSystem : public zel::ISystem {
- public:
-  bool FullPathName(const std::string& path, std::size_t, std::string* full) override {
-    *full = path;
-    return true;
-  }
-  std::string UserName() override { return "bench"; }
-  std::vector<zel::DirEntry> FindEntries(const std::string&) override { return {}; }
-  std::int32_t Now() override { return 0; }
-  zel::LocalTimeFields LocalTime(std::int32_t) override { return {}; }
-  std::FILE* OpenFile(const std::string& path, const char* mode) override { return std::fopen(path.c_str(), mode); }
-  bool RemoveFile(const std::string& path) override { return std::remove(path.c_str()) == 0; }
-  bool MoveOver(const std::string& source, const std::string& target) override {
-    return std::rename(source.c_str(), target.c_str()) == 0;
-  }
-  void SleepMs(int milliseconds) override { ::usleep(static_cast<useconds_t>(milliseconds) * 1000); }
-  void ShowMessage(const std::string&) override {}
-};
-
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-struct Figure {
-  double seconds = 0;
-  long peakKb = 0;
-  bool ok = true;
-};
-
-// Runs work in a child process; the child reports its own wall time through a pipe, the
-// parent takes the child's peak memory from wait4.
-Figure InChild(const std::function<bool()>& work) {
-  int fds[2];
-  if (::pipe(fds) != 0) std::exit(1);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    const auto start = std::chrono::steady_clock::now();
-    const bool ok = work();
-    const double seconds = Seconds(std::chrono::steady_clock::now() - start);
-    const double message[2] = {seconds, ok ? 1.0 : 0.0};
-    if (::write(fds[1], message, sizeof message) != sizeof message) ::_exit(2);
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  double message[2] = {0, 0};
-  const bool got = ::read(fds[0], message, sizeof message) == sizeof message;
-  ::close(fds[0]);
-  int status = 0;
-  rusage usage{};
-  ::wait4(pid, &status, 0, &usage);
-  return {message[0], usage.ru_maxrss, got && message[1] == 1.0 && WIFEXITED(status) && WEXITSTATUS(status) == 0};
-}
-
-// Runs a program; its wall time from start to end and its peak memory (from wait4, as
-// getrusage(RUSAGE_CHILDREN) reports it for the largest child).
-Figure Program(const std::vector<std::string>& argv) {
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  ::wait4(pid, &status, 0, &usage);
-  return {Seconds(std::chrono::steady_clock::now() - start), usage.ru_maxrss, WIFEXITED(status) && WEXITSTATUS(status) == 0};
-}
-
-Figure Median(const std::function<Figure()>& run) {
-  std::vector<Figure> figures;
-  for (int i = 0; i < kRuns; ++i) figures.push_back(run());
-  std::sort(figures.begin(), figures.end(), [](const Figure& a, const Figure& b) { return a.seconds < b.seconds; });
-  Figure median = figures[kRuns / 2];
-  for (const Figure& f : figures) {
-    median.peakKb = std::max(median.peakKb, f.peakKb);
-    median.ok = median.ok && f.ok;
-  }
-  return median;
-}
+Figure MedianOfRuns(const std::function<Figure()>& run) { return Median(run, kRuns); }
 
 std::string ReadAll(const std::string& path) {
   std::string bytes;
@@ -158,11 +79,6 @@ std::string WriteSource(const std::string& path) {
   return path;
 }
 
-double FileMb(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? static_cast<double>(st.st_size) / (1024 * 1024) : 0;
-}
-
 // The pixel data of a bitmap file (from its pixel offset on).
 std::string PixelData(const std::string& file) {
   if (file.size() < 54) return std::string();
@@ -188,8 +104,8 @@ int main() {
   const std::string magickEvaluate = folder + "/magick-evaluate.bmp";
   const std::string magickFx = folder + "/magick-fx.bmp";
 
-  const Figure idle = Median([] { return InChild([] { return true; }); });
-  const Figure converter = Median([&] {
+  const Figure idle = MedianOfRuns([] { return InChild([] { return true; }); });
+  const Figure converter = MedianOfRuns([&] {
     return InChild([&] {
       HostSystem system;
       zel::CWallpaperConverter c(system);
@@ -197,7 +113,7 @@ int main() {
       return c.ConvertBitmap(source, 1, 0, 50) == 1;
     });
   });
-  const Figure plainCopy = Median([&] {
+  const Figure plainCopy = MedianOfRuns([&] {
     return InChild([&] {
       std::FILE* in = std::fopen(source.c_str(), "rb");
       if (!in) return false;
@@ -225,7 +141,7 @@ int main() {
     argv.push_back("BMP3:" + out);
     return Program(argv);
   };
-  const Figure evaluate = Median([&] { return magick({"-evaluate", "Multiply", "0.5"}, magickEvaluate); });
+  const Figure evaluate = MedianOfRuns([&] { return magick({"-evaluate", "Multiply", "0.5"}, magickEvaluate); });
   const Figure fx = magick({"-fx", "floor(u*255*50/100)/255"}, magickFx);  // slow: one run
 
   const double sourceMb = FileMb(source);
@@ -244,9 +160,11 @@ int main() {
               sameAsEvaluate ? "equals ours" : "differs (rounding)");
   std::printf("  faster than ImageMagick: %.1fx (-evaluate), %.1fx (-fx)   goal >= 10x\n", evaluate.seconds / converter.seconds,
               fx.seconds / converter.seconds);
-  std::printf("  time against the plain copy: %.2fx   goal <= 2x\n", converter.seconds / plainCopy.seconds);
-  std::printf("  memory above an idle child: %.1f MB; source + output pictures: %.1f MB   goal: no more\n",
-              (converter.peakKb - idle.peakKb) / 1024.0, sourceMb + outputMb);
+  const double copyRatio = converter.seconds / plainCopy.seconds;
+  const double aboveIdleMb = (converter.peakKb - idle.peakKb) / 1024.0;
+  std::printf("  time against the plain copy: %.2fx   goal <= 0.8x%s\n", copyRatio, copyRatio <= 0.8 ? "" : "   MISSED");
+  std::printf("  memory above an idle child: %.1f MB (%.2fx the 2 MB allowed; the pictures are %.1f MB)   goal <= 1x%s\n",
+              aboveIdleMb, aboveIdleMb / 2, sourceMb + outputMb, aboveIdleMb <= 2 ? "" : "   MISSED");
 
   for (const std::string& path : {source, ours, copy, magickEvaluate, magickFx}) std::remove(path.c_str());
   ::rmdir(folder.c_str());

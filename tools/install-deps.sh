@@ -3,9 +3,9 @@
 # A second run finds everything in place and returns at once.
 set -euo pipefail
 
-stamp=/var/lib/zelmora-deps.v1
+stamp=/var/lib/zelmora-deps.v2
 if [ -f "$stamp" ] && command -v i686-w64-mingw32-g++ >/dev/null && command -v wine >/dev/null \
-   && command -v xvfb-run >/dev/null && locale -a 2>/dev/null | grep -qi '^ja_JP.utf8$'; then
+   && command -v xvfb-run >/dev/null && [ -f /usr/include/stb/stb_image_resize.h ] && locale -a 2>/dev/null | grep -qi '^ja_JP.utf8$'; then
   exit 0
 fi
 
@@ -27,7 +27,8 @@ apt-get install -y -q --no-install-recommends \
   wine wine32:i386 wine64 \
   xvfb xauth x11-apps x11-utils imagemagick \
   locales fonts-ipafont-gothic \
-  zip unzip python3 procps
+  zip unzip python3 procps \
+  libstb-dev
 
 if ! locale -a | grep -qi '^ja_JP.utf8$'; then
   sed -i 's/^# *ja_JP.UTF-8 UTF-8/ja_JP.UTF-8 UTF-8/' /etc/locale.gen

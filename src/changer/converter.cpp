@@ -1,10 +1,14 @@
 #include "changer/converter.h"
 
+#include "changer/bitmap_layout.h"
+#include "changer/picture_renderer.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 
 #include "shared/file_list.h"
@@ -15,97 +19,13 @@ namespace zel {
 
 namespace {
 
-// Information-header fields the converter reads or changes.
-constexpr std::size_t kHeaderSizeField = 0;
-constexpr std::size_t kWidthField = 4;
-constexpr std::size_t kHeightField = 8;
-constexpr std::size_t kBitCountField = 14;
-constexpr std::size_t kCompressionField = 16;
-constexpr std::size_t kImageSizeField = 20;
-
-constexpr std::uint32_t kRgb = 0;
-constexpr std::uint32_t kRle8 = 1;
-constexpr std::uint32_t kRle4 = 2;
-constexpr std::uint32_t kBitFields = 3;
-constexpr std::size_t kMaskBytes = 12;  // three bit-field masks after a 40-byte header
-
-// The temporary bitmap is tried for about five seconds: once, then after each of 25 waits.
+// A temporary bitmap that another program holds is tried for about five seconds: once, then
+// after each of 25 waits.
 constexpr int kTempRetryWaitMs = 200;
 constexpr int kTempRetries = 25;
 
-constexpr std::uint64_t kMax32 = std::numeric_limits<std::uint32_t>::max();
-
-std::uint32_t Get32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-std::uint16_t Get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-void Put32(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-  p[2] = static_cast<std::uint8_t>(v >> 16);
-  p[3] = static_cast<std::uint8_t>(v >> 24);
-}
-
-bool IsSupportedBitCount(unsigned bitCount) {
-  return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
-}
-
-// Header sizes that begin with the 40-byte information header: the 40-byte header itself and
-// its extensions with masks (52, 56), colour space (108) and profile fields (124).
-bool IsKnownHeaderSize(std::uint32_t size) {
-  return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
-}
-
-// What the information header says about the picture, checked for sizes the converter can
-// hold: a known header size inside the block, a positive width, a height other than 0 (negative:
-// rows stored top-down), a supported bit count with a compression that fits it, and rows whose
-// total fits the 32-bit image-size field.
-struct Layout {
-  std::uint32_t headerSize = 0;
-  std::uint32_t width = 0;
-  std::int32_t height = 0;
-  std::uint32_t rows = 0;
-  unsigned bitCount = 0;
-  std::uint32_t compression = 0;
-  std::uint32_t imageSize = 0;
-  std::uint64_t stride = 0;
-  std::uint64_t rowBytes = 0;  // stride x rows
-  bool IsRunLength() const { return compression == kRle8 || compression == kRle4; }
-};
-
-bool ReadLayout(const std::vector<std::uint8_t>& info, Layout* layout) {
-  if (info.size() < kInfoHeaderSize) return false;
-  const std::uint8_t* h = info.data();
-  layout->headerSize = Get32(h + kHeaderSizeField);
-  if (!IsKnownHeaderSize(layout->headerSize) || layout->headerSize > info.size()) return false;
-  const auto width = static_cast<std::int32_t>(Get32(h + kWidthField));
-  layout->height = static_cast<std::int32_t>(Get32(h + kHeightField));
-  layout->bitCount = Get16(h + kBitCountField);
-  layout->compression = Get32(h + kCompressionField);
-  layout->imageSize = Get32(h + kImageSizeField);
-  if (width <= 0 || layout->height == 0 || layout->height == std::numeric_limits<std::int32_t>::min()) return false;
-  layout->width = static_cast<std::uint32_t>(width);
-  layout->rows = static_cast<std::uint32_t>(layout->height < 0 ? -layout->height : layout->height);
-  if (!IsSupportedBitCount(layout->bitCount)) return false;
-  switch (layout->compression) {
-    case kRgb:
-      break;
-    case kRle8:
-    case kRle4:
-      // Run-length data is stored bottom-up only.
-      if (layout->bitCount != (layout->compression == kRle8 ? 8u : 4u) || layout->height < 0) return false;
-      break;
-    case kBitFields:
-      if (layout->bitCount != 16 && layout->bitCount != 32) return false;
-      break;
-    default:
-      return false;  // embedded JPEG or PNG data, or masks the desktop does not read
-  }
-  layout->stride = RowStride(layout->width, layout->bitCount);
-  layout->rowBytes = layout->stride * layout->rows;
-  return layout->rowBytes <= kMax32;
-}
+// The converter streams pixel data in bands of about this many bytes of source rows.
+constexpr std::size_t kBandBytes = 256 * 1024;
 
 // The result of one byte scaled by percent, clamped to a byte.
 std::uint8_t Scale(unsigned value, int percent) {
@@ -126,6 +46,55 @@ void ScaleBytes(std::uint8_t* bytes, std::size_t count, int percent) {
   for (unsigned v = 0; v < 256; ++v) table[v] = Scale(v, percent);
   for (std::size_t i = 0; i < count; ++i) bytes[i] = table[bytes[i]];
 }
+
+// Dims 16- and 32-bit pixels channel by channel; padding and the bits of no colour mask (alpha,
+// unused bits) are left as they are. The tables are made once for a picture.
+struct ChannelDimmer {
+  ChannelDimmer(unsigned bitCount, const std::array<std::uint32_t, 3>& masks, int percent)
+      : bits(bitCount), channels{Channel(masks[0]), Channel(masks[1]), Channel(masks[2])}, percent(percent) {
+    if (bits == 16) {
+      // Every 16-bit value has its answer in one table.
+      wordTable.resize(0x10000);
+      for (std::uint32_t v = 0; v < 0x10000; ++v) wordTable[v] = static_cast<std::uint16_t>(ScalePixel(v));
+      return;
+    }
+    // At 32 bits, channels of whole bytes (the usual 8-8-8 masks) are scaled byte by byte.
+    for (const Channel& c : channels) byteChannels = byteChannels && (c.mask == 0 || (c.max == 0xFF && c.shift % 8 == 0));
+    for (unsigned v = 0; v < 256; ++v) byteTable[v] = Scale(v, percent);
+  }
+
+  std::uint32_t ScalePixel(std::uint32_t pixel) const {
+    for (const Channel& c : channels) pixel = c.Scaled(pixel, percent);
+    return pixel;
+  }
+
+  void Row(std::uint8_t* p, std::uint32_t width) const {
+    if (bits == 16) {
+      for (std::uint32_t x = 0; x < width; ++x, p += 2) {
+        const std::uint16_t v = wordTable[Get16(p)];
+        p[0] = static_cast<std::uint8_t>(v);
+        p[1] = static_cast<std::uint8_t>(v >> 8);
+      }
+      return;
+    }
+    if (byteChannels) {
+      for (std::uint32_t x = 0; x < width; ++x, p += 4) {
+        for (const Channel& c : channels) {
+          if (c.mask != 0) p[c.shift / 8] = byteTable[p[c.shift / 8]];
+        }
+      }
+      return;
+    }
+    for (std::uint32_t x = 0; x < width; ++x, p += 4) Put32(p, ScalePixel(Get32(p)));
+  }
+
+  unsigned bits;
+  Channel channels[3];
+  int percent;
+  bool byteChannels = true;
+  std::vector<std::uint16_t> wordTable;
+  std::array<std::uint8_t, 256> byteTable{};
+};
 
 // Pixels narrower than a byte: pixel i of a row at 1 or 4 bits, the first pixel in the most
 // significant bits.
@@ -166,13 +135,25 @@ void DoubleRow(const std::uint8_t* in, std::uint8_t* out, std::size_t outStride,
     case 2:
       for (std::size_t i = 0; i < w; ++i, mirrored += 2, last -= 2) std::memcpy(mirrored, last, 2);
       break;
-    case 3:
-      for (std::size_t i = 0; i < w; ++i, mirrored += 3, last -= 3) {
+    case 3: {
+      // Four pixels a step: three words in, the pixels' order turned round, three words out.
+      std::size_t i = 0;
+      for (; i + 4 <= w; i += 4, mirrored += 12, last -= 12) {
+        std::uint32_t in32[3], out32[3];
+        std::memcpy(in32, last - 9, 12);  // the four pixels ending with last, lowest first
+        const std::uint32_t w0 = in32[0], w1 = in32[1], w2 = in32[2];
+        out32[0] = (w2 >> 8) | (w1 >> 16 & 0xFF) << 24;
+        out32[1] = (w1 >> 24) | (w2 & 0xFF) << 8 | (w0 >> 24) << 16 | (w1 & 0xFF) << 24;
+        out32[2] = (w1 >> 8 & 0xFF) | (w0 & 0xFFFFFF) << 8;
+        std::memcpy(mirrored, out32, 12);
+      }
+      for (; i < w; ++i, mirrored += 3, last -= 3) {
         mirrored[0] = last[0];
         mirrored[1] = last[1];
         mirrored[2] = last[2];
       }
       break;
+    }
     default:
       for (std::size_t i = 0; i < w; ++i, mirrored += 4, last -= 4) std::memcpy(mirrored, last, 4);
       break;
@@ -290,58 +271,169 @@ void CWallpaperConverter::AdjustBrightness(InMemoryBitmap& bitmap, int percent) 
     ScaleBytes(bitmap.pixels.data(), bitmap.pixels.size(), percent);
     return;
   }
-  // The colour table starts after the header's own fields; the masks that follow a 40-byte
-  // header at 16 and 32 bits are no colours.
-  std::size_t start = std::max<std::size_t>(Get32(header + kHeaderSizeField), kInfoHeaderSize);
-  if ((bitCount == 16 || bitCount == 32) && Get32(header + kCompressionField) != kRgb && start == kInfoHeaderSize) {
-    start += kMaskBytes;
+  if (bitCount == 16 || bitCount == 32) {
+    Layout layout;
+    if (!ReadLayout(bitmap.info, &layout)) return;
+    std::array<std::uint32_t, 3> masks;
+    if (!ReadColourMasks(bitmap.info, layout, &masks)) return;
+    const ChannelDimmer dimmer(layout.bitCount, masks, percent);
+    const std::size_t stride = static_cast<std::size_t>(layout.stride);
+    const std::size_t rows = std::min<std::size_t>(layout.rows, bitmap.pixels.size() / stride);
+    for (std::size_t r = 0; r < rows; ++r) dimmer.Row(bitmap.pixels.data() + r * stride, layout.width);
+    return;
   }
+  // The colour table starts after the header's own fields.
+  const std::size_t start = std::max<std::size_t>(Get32(header + kHeaderSizeField), kInfoHeaderSize);
   for (std::size_t entry = start; entry + 4 <= bitmap.info.size(); entry += 4) {
     ScaleBytes(bitmap.info.data() + entry, 3, percent);
   }
 }
 
+namespace {
+
+// The headers of the bitmap file open at its start: the file header, the information block and
+// what it says, checked as ReadBitmap describes; pixelBytes becomes the bytes after the pixel
+// offset, imageBytes the pixel bytes to write.
+bool ReadHeaders(std::FILE* file, std::uint8_t* fileHeader, InMemoryBitmap* bitmap, Layout* layout,
+                 std::size_t* pixelBytes, std::uint64_t* imageBytes) {
+  const long length = FileLength(file);
+  if (length < 0 || std::fread(fileHeader, 1, kFileHeaderSize, file) != kFileHeaderSize) return false;
+  if (fileHeader[0] != 'B' || fileHeader[1] != 'M') return false;
+  const std::uint64_t fileLength = static_cast<std::uint64_t>(length);
+  const std::uint32_t pixelOffset = Get32(fileHeader + 10);
+  if (pixelOffset < kFileHeaderSize + kInfoHeaderSize || pixelOffset > fileLength) return false;
+
+  // The header must fit before the pixels and describe a picture the converter can hold.
+  bitmap->info.resize(pixelOffset - kFileHeaderSize);
+  if (std::fread(bitmap->info.data(), 1, bitmap->info.size(), file) != bitmap->info.size() ||
+      !ReadLayout(bitmap->info, layout)) {
+    return false;
+  }
+  // The pixel bytes the header describes must be there.
+  *pixelBytes = static_cast<std::size_t>(fileLength - pixelOffset);
+  if (layout->imageSize == 0) {
+    layout->imageSize = static_cast<std::uint32_t>(layout->rowBytes);
+    Put32(bitmap->info.data() + kImageSizeField, layout->imageSize);
+  }
+  *imageBytes = layout->imageSize;
+  return *imageBytes <= *pixelBytes && (layout->IsRunLength() || layout->rowBytes <= *pixelBytes);
+}
+
+// The pixel block after the headers, with room for doubling when forDoubling is set.
+void ReadPixels(std::FILE* file, const Layout& layout, std::size_t pixelBytes, bool forDoubling, InMemoryBitmap* bitmap) {
+  // With room for the doubled rows from the start, doubling needs no second block.
+  if (forDoubling && !layout.IsRunLength()) {
+    bitmap->pixels.reserve(std::max<std::size_t>(pixelBytes, static_cast<std::size_t>(DoubledBlockSize(layout, layout.imageSize))));
+  }
+  bitmap->pixels.resize(pixelBytes);
+  const std::size_t got = std::fread(bitmap->pixels.data(), 1, pixelBytes, file);
+  if (got < pixelBytes) std::memset(bitmap->pixels.data() + got, 0, pixelBytes - got);  // not supplied: 0
+}
+
+// The rows of a 24-bit bitmap file, read a band at a time from the file, each doubled with its
+// mirror image where asked, for the renderer.
+class FileRows : public CPictureRenderer::RowSource {
+ public:
+  FileRows(std::FILE* file, std::uint32_t pixelOffset, const Layout& layout, bool doubling, bool mirrorFirst)
+      : file_(file),
+        pixelOffset_(pixelOffset),
+        width_(layout.width),
+        stride_(static_cast<std::size_t>(layout.stride)),
+        doubledStride_(static_cast<std::size_t>(RowStride(2ull * layout.width, 24))),
+        doubling_(doubling),
+        mirrorFirst_(mirrorFirst) {}
+
+  const std::uint8_t* Rows(std::uint32_t first, std::uint32_t count, std::size_t* stride) override {
+    const std::uint64_t offset = pixelOffset_ + static_cast<std::uint64_t>(first) * stride_;
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<long>::max()) ||
+        std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
+      return nullptr;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(count) * stride_;
+    read_.resize(bytes);
+    if (std::fread(read_.data(), 1, bytes, file_) != bytes) return nullptr;
+    if (!doubling_) {
+      *stride = stride_;
+      return read_.data();
+    }
+    doubled_.resize(static_cast<std::size_t>(count) * doubledStride_);
+    for (std::uint32_t r = 0; r < count; ++r) {
+      DoubleRow(read_.data() + r * stride_, doubled_.data() + r * doubledStride_, doubledStride_, width_, 24, mirrorFirst_);
+    }
+    *stride = doubledStride_;
+    return doubled_.data();
+  }
+
+ private:
+  std::FILE* file_;
+  std::uint32_t pixelOffset_;
+  std::uint32_t width_;
+  std::size_t stride_;
+  std::size_t doubledStride_;
+  bool doubling_;
+  bool mirrorFirst_;
+  std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> read_;
+  std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> doubled_;
+};
+
+}  // namespace
+
+bool CWallpaperConverter::ReadBitmap(const std::string& source, bool forDoubling, std::uint8_t* fileHeader,
+                                     InMemoryBitmap* bitmap, std::uint64_t* imageBytes) {
+  std::FILE* file = m_system.OpenFile(source, "rb");
+  if (file == nullptr) return false;
+  FileCloser closer(file);
+  Layout layout;
+  std::size_t pixelBytes = 0;
+  if (!ReadHeaders(file, fileHeader, bitmap, &layout, &pixelBytes, imageBytes)) return false;
+  ReadPixels(file, layout, pixelBytes, forDoubling, bitmap);
+  return true;
+}
+
+std::FILE* CWallpaperConverter::OpenTempBitmap() {
+  // The desktop or another program may hold the temporary bitmap for a moment: that alone is
+  // waited for. A folder that is missing or cannot be written to fails at once.
+  for (int retry = 0;; ++retry) {
+    std::FILE* target = nullptr;
+    const ISystem::WriteOpen opened = m_system.OpenForWriting(GetTempPath(), &target);
+    if (opened == ISystem::WriteOpen::kOpened) return target;
+    if (opened != ISystem::WriteOpen::kHeldByAnother || retry == kTempRetries) return nullptr;
+    m_system.SleepMs(kTempRetryWaitMs);
+  }
+}
+
+bool CWallpaperConverter::WriteTempBitmap(const std::uint8_t* fileHeader, const std::vector<std::uint8_t>& info,
+                                          const std::uint8_t* pixels, std::size_t pixelBytes) {
+  std::FILE* target = OpenTempBitmap();
+  if (target == nullptr) return false;
+  FileCloser closer(target);
+  const bool written = WriteAll(target, fileHeader, kFileHeaderSize) && WriteAll(target, info.data(), info.size()) &&
+                       WriteAll(target, pixels, pixelBytes) && std::fflush(target) == 0;
+  if (closer.Close() && written) return true;
+  m_system.RemoveFile(GetTempPath());  // a part of a picture is no picture
+  return false;
+}
+
 int CWallpaperConverter::ConvertBitmap(const std::string& source, int doubling, int mirrorFirst, int percent) {
   try {
+    std::FILE* file = m_system.OpenFile(source, "rb");
+    if (file == nullptr) return 0;
+    FileCloser closer(file);
     InMemoryBitmap bitmap;
     Layout layout;
     std::uint8_t fileHeader[kFileHeaderSize];
+    std::size_t pixelBytes = 0;
     std::uint64_t n = 0;  // the pixel bytes that will be written
-    {
-      std::FILE* file = m_system.OpenFile(source, "rb");
-      if (file == nullptr) return 0;
-      FileCloser closer(file);
-      const long length = FileLength(file);
-      if (length < 0 || std::fread(fileHeader, 1, kFileHeaderSize, file) != kFileHeaderSize) return 0;
-      if (fileHeader[0] != 'B' || fileHeader[1] != 'M') return 0;
-      const std::uint64_t fileLength = static_cast<std::uint64_t>(length);
-      const std::uint32_t pixelOffset = Get32(fileHeader + 10);
-      if (pixelOffset < kFileHeaderSize + kInfoHeaderSize || pixelOffset > fileLength) return 0;
+    if (!ReadHeaders(file, fileHeader, &bitmap, &layout, &pixelBytes, &n)) return 0;
 
-      // The header must fit before the pixels and describe a picture the converter can hold.
-      bitmap.info.resize(pixelOffset - kFileHeaderSize);
-      if (std::fread(bitmap.info.data(), 1, bitmap.info.size(), file) != bitmap.info.size() ||
-          !ReadLayout(bitmap.info, &layout)) {
-        return 0;
-      }
-      // The pixel bytes the header describes must be there.
-      const std::size_t pixelBytes = static_cast<std::size_t>(fileLength - pixelOffset);
-      if (layout.imageSize == 0) {
-        layout.imageSize = static_cast<std::uint32_t>(layout.rowBytes);
-        Put32(bitmap.info.data() + kImageSizeField, layout.imageSize);
-      }
-      n = layout.imageSize;
-      if (n > pixelBytes || (!layout.IsRunLength() && layout.rowBytes > pixelBytes)) return 0;
-
-      // With room for the doubled rows from the start, doubling needs no second block.
-      if (doubling == 1 && !layout.IsRunLength()) {
-        bitmap.pixels.reserve(std::max<std::size_t>(pixelBytes, static_cast<std::size_t>(DoubledBlockSize(layout, layout.imageSize))));
-      }
-      bitmap.pixels.resize(pixelBytes);
-      const std::size_t got = std::fread(bitmap.pixels.data(), 1, pixelBytes, file);
-      if (got < pixelBytes) std::memset(bitmap.pixels.data() + got, 0, pixelBytes - got);  // not supplied: 0
+    // Run-length pixels are copied through whole; so is a source that is the temporary bitmap
+    // itself, which must be read before it is written. Everything else streams in bands.
+    const bool sameFile = AsciiLower(GetFullPath(m_system, source)) == AsciiLower(GetTempPath());
+    if (!layout.IsRunLength() && !sameFile) {
+      return ConvertInBands(file, layout, fileHeader, bitmap.info, n, doubling == 1, mirrorFirst == 1, percent) ? 1 : 0;
     }
-
+    ReadPixels(file, layout, pixelBytes, doubling == 1, &bitmap);
+    closer.Close();
     if (doubling == 1) {
       if (!DoubleWidth(bitmap, mirrorFirst)) return 0;
       n *= 2;
@@ -351,19 +443,151 @@ int CWallpaperConverter::ConvertBitmap(const std::string& source, int doubling, 
     const std::uint64_t fileSize = kFileHeaderSize + bitmap.info.size() + n;
     if (fileSize > kMax32) return 0;
     Put32(fileHeader + 2, static_cast<std::uint32_t>(fileSize));
+    return WriteTempBitmap(fileHeader, bitmap.info, bitmap.pixels.data(), static_cast<std::size_t>(n)) ? 1 : 0;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
 
-    // The desktop or another program may hold the temporary bitmap for a moment.
-    std::FILE* target = m_system.OpenFile(GetTempPath(), "wb");
-    for (int retry = 0; target == nullptr && retry < kTempRetries; ++retry) {
-      m_system.SleepMs(kTempRetryWaitMs);
-      target = m_system.OpenFile(GetTempPath(), "wb");
+bool CWallpaperConverter::ConvertInBands(std::FILE* file, const Layout& layout, std::uint8_t* fileHeader,
+                                         std::vector<std::uint8_t> info, std::uint64_t imageBytes, bool doubling,
+                                         bool mirrorFirst, int percent) {
+  // The header as the whole-picture steps leave it: doubled width and image size, the colour
+  // table scaled (a block without pixels has only the table to scale).
+  std::uint64_t n = imageBytes;
+  if (doubling) {
+    if (DoubledBlockSize(layout, layout.imageSize) == 0) return false;
+    Put32(info.data() + kWidthField, 2 * layout.width);
+    Put32(info.data() + kImageSizeField, static_cast<std::uint32_t>(2ull * layout.imageSize));
+    n *= 2;
+  }
+  {
+    InMemoryBitmap header;
+    header.info = std::move(info);
+    AdjustBrightness(header, percent);
+    info = std::move(header.info);
+  }
+  const std::uint64_t fileSize = kFileHeaderSize + info.size() + n;
+  if (fileSize > kMax32) return false;
+  Put32(fileHeader + 2, static_cast<std::uint32_t>(fileSize));
+
+  // How the pixels are dimmed: every byte at 24 bits, the colour channels at 16 and 32 bits.
+  const bool dim = percent != 100 && percent != 0;
+  std::array<std::uint32_t, 3> masks = {0, 0, 0};
+  const bool dimBytes = dim && layout.bitCount == 24;
+  const bool dimChannels = dim && (layout.bitCount == 16 || layout.bitCount == 32) && ReadColourMasks(info, layout, &masks);
+  std::unique_ptr<ChannelDimmer> dimmer;
+  if (dimChannels) dimmer = std::make_unique<ChannelDimmer>(layout.bitCount, masks, percent);
+
+  std::FILE* target = OpenTempBitmap();
+  if (target == nullptr) return false;
+  FileCloser closer(target);
+  bool written = WriteAll(target, fileHeader, kFileHeaderSize) && WriteAll(target, info.data(), info.size());
+
+  const std::size_t stride = static_cast<std::size_t>(layout.stride);
+  const std::size_t bandRows = std::max<std::size_t>(1, kBandBytes / stride);
+  std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> in(bandRows * stride);
+  // Reads count bytes of pixel data; what the file does not supply is 0.
+  auto read = [&](std::size_t count) {
+    const std::size_t got = std::fread(in.data(), 1, count, file);
+    if (got < count) std::memset(in.data() + got, 0, count - got);
+  };
+  std::uint64_t left = n;  // bytes still to write
+
+  if (!doubling) {
+    // The pixel data as it is, dimmed: whole rows first, then whatever the image size adds.
+    const std::uint64_t total = std::max<std::uint64_t>(n, layout.rowBytes);
+    for (std::uint64_t at = 0; written && at < total && left > 0;) {
+      const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(bandRows * stride, total - at));
+      read(count);
+      if (dimBytes) ScaleBytes(in.data(), count, percent);
+      if (dimChannels && at < layout.rowBytes) {
+        const std::size_t rows = static_cast<std::size_t>(std::min<std::uint64_t>(count, layout.rowBytes - at)) / stride;
+        for (std::size_t r = 0; r < rows; ++r) dimmer->Row(in.data() + r * stride, layout.width);
+      }
+      const std::size_t out = static_cast<std::size_t>(std::min<std::uint64_t>(count, left));
+      written = WriteAll(target, in.data(), out);
+      left -= out;
+      at += count;
     }
-    if (target == nullptr) return 0;
-    FileCloser closer(target);
-    const bool written = WriteAll(target, fileHeader, kFileHeaderSize) &&
-                         WriteAll(target, bitmap.info.data(), bitmap.info.size()) &&
-                         WriteAll(target, bitmap.pixels.data(), static_cast<std::size_t>(n)) && std::fflush(target) == 0;
-    return closer.Close() && written ? 1 : 0;
+  } else {
+    // Each row dimmed first and then doubled: the mirror takes the dimmed pixels while they are
+    // in the cache, and half as many pixels are dimmed.
+    const std::size_t stride2 = static_cast<std::size_t>(RowStride(2ull * layout.width, layout.bitCount));
+    std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> out(bandRows * stride2);
+    for (std::uint32_t row = 0; written && row < layout.rows && left > 0;) {
+      const std::size_t rows = std::min<std::size_t>(bandRows, layout.rows - row);
+      read(rows * stride);
+      for (std::size_t r = 0; r < rows; ++r) {
+        std::uint8_t* p = in.data() + r * stride;
+        if (dimBytes) ScaleBytes(p, stride, percent);
+        if (dimChannels) dimmer->Row(p, layout.width);
+        DoubleRow(p, out.data() + r * stride2, stride2, layout.width, layout.bitCount, mirrorFirst);
+      }
+      const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(rows * stride2, left));
+      written = WriteAll(target, out.data(), count);
+      left -= count;
+      row += static_cast<std::uint32_t>(rows);
+    }
+    // The doubled image size may reach past the rows: zeros.
+    std::fill(out.begin(), out.end(), 0);
+    while (written && left > 0) {
+      const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), left));
+      written = WriteAll(target, out.data(), count);
+      left -= count;
+    }
+  }
+  written = written && std::fflush(target) == 0;
+  if (closer.Close() && written) return true;
+  m_system.RemoveFile(GetTempPath());  // a part of a picture is no picture
+  return false;
+}
+
+int CWallpaperConverter::RenderBitmap(const std::string& source, int doubling, int mirrorFirst, int percent,
+                                      Placement placement, const ScreenLayout& screen) {
+  try {
+    RenderedPicture rendered;
+    {
+      std::FILE* file = m_system.OpenFile(source, "rb");
+      if (file == nullptr) return 0;
+      FileCloser closer(file);
+      InMemoryBitmap bitmap;
+      Layout layout;
+      std::uint8_t sourceHeader[kFileHeaderSize];
+      std::size_t pixelBytes = 0;
+      std::uint64_t n = 0;
+      if (!ReadHeaders(file, sourceHeader, &bitmap, &layout, &pixelBytes, &n)) return 0;
+      if (layout.bitCount == 24 && layout.compression == kRgb) {
+        // The usual photo: its rows stream from the file a band at a time.
+        if (doubling == 1 && DoubledBlockSize(layout, layout.imageSize) == 0) return 0;
+        CPictureRenderer::SourceFormat format;
+        format.width = doubling == 1 ? 2 * layout.width : layout.width;
+        format.rows = layout.rows;
+        format.topDown = layout.IsTopDown();
+        FileRows rows(file, Get32(sourceHeader + 10), layout, doubling == 1, mirrorFirst == 1);
+        if (!CPictureRenderer::RenderRows(format, rows, placement, screen, &rendered)) return 0;
+      } else {
+        ReadPixels(file, layout, pixelBytes, doubling == 1, &bitmap);
+        if (doubling == 1 && !DoubleWidth(bitmap, mirrorFirst)) return 0;
+        if (!CPictureRenderer::Render(bitmap, placement, screen, &rendered)) return 0;
+      }
+    }  // the source is closed and its blocks are gone before the file is written
+    if (percent != 100 && percent != 0) ScaleBytes(rendered.rows.data(), rendered.rows.size(), percent);
+
+    // A 40-byte header for bottom-up 24-bit rows.
+    std::vector<std::uint8_t> info(kInfoHeaderSize, 0);
+    Put32(info.data() + kHeaderSizeField, kInfoHeaderSize);
+    Put32(info.data() + kWidthField, rendered.width);
+    Put32(info.data() + kHeightField, rendered.height);
+    info[12] = 1;  // planes
+    info[kBitCountField] = 24;
+    Put32(info.data() + kImageSizeField, static_cast<std::uint32_t>(rendered.rows.size()));
+    Put32(info.data() + 24, 2835);  // 72 dots per inch, as pixels per metre
+    Put32(info.data() + 28, 2835);
+    std::uint8_t fileHeader[kFileHeaderSize] = {'B', 'M'};
+    Put32(fileHeader + 2, static_cast<std::uint32_t>(kFileHeaderSize + kInfoHeaderSize + rendered.rows.size()));
+    Put32(fileHeader + 10, static_cast<std::uint32_t>(kFileHeaderSize + kInfoHeaderSize));
+    return WriteTempBitmap(fileHeader, info, rendered.rows.data(), rendered.rows.size()) ? 1 : 0;
   } catch (const std::bad_alloc&) {
     return 0;
   }

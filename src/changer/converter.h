@@ -14,6 +14,7 @@
 #endif
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,9 +22,13 @@
 #include <utility>
 #include <vector>
 
+#include "changer/display_position.h"
+
 namespace zel {
 
 class ISystem;
+struct Layout;
+struct ScreenLayout;
 
 constexpr const char kTempWallpaperName[] = "zelWP_TMP.bmp";
 
@@ -91,8 +96,16 @@ class CWallpaperConverter {
   // Reads the bitmap at source, doubles it with its mirror image when doubling is 1 (the mirror
   // on the left when mirrorFirst is 1), scales its brightness by percent and writes it to the
   // temporary bitmap path. 1 when written; 0 when the source cannot be used or the temporary
-  // bitmap cannot be written within a few seconds.
+  // bitmap cannot be written (at once for a missing or unwritable folder; after a few seconds
+  // when another program keeps it open).
   int ConvertBitmap(const std::string& source, int doubling, int mirrorFirst, int percent);
+
+  // Reads the bitmap at source, doubles it as ConvertBitmap does, renders it for the screen with
+  // the placement (Fill or Fit, see CPictureRenderer), scales the brightness of the rendered
+  // pixels by percent and writes the 24-bit result to the temporary bitmap path. 1 when written;
+  // 0 when the source cannot be used or rendered, or the temporary bitmap cannot be written.
+  int RenderBitmap(const std::string& source, int doubling, int mirrorFirst, int percent, Placement placement,
+                   const ScreenLayout& screen);
 
   // Writes a decoded picture as a bitmap file. 0 when written; -1 when the file cannot be
   // created or written; -2 when the bit count is not 1, 4, 8, 16, 24 or 32 or the header
@@ -114,11 +127,32 @@ class CWallpaperConverter {
   // block; false, with the picture unchanged, when it cannot be doubled (compressed pixels,
   // missing rows, sizes too large).
   bool DoubleWidth(InMemoryBitmap& bitmap, int mirrorFirst);
-  // Scales the colours by percent: the pixel bytes at 24 bits, the colour table otherwise.
-  // 0 and 100 change nothing; results are clamped to 0..255.
+  // Scales the colours by percent: the pixel bytes at 24 bits; at 16 and 32 bits each pixel's
+  // red, green and blue channels (5-5-5 and 8-8-8 uncompressed, or the bit-field masks), with
+  // alpha and unused bits untouched; the colour table at 1, 4 and 8 bits. The remainder is
+  // dropped, results are clamped to the channel's range; 0 and 100 change nothing.
   void AdjustBrightness(InMemoryBitmap& bitmap, int percent);
 
  private:
+  // Reads the bitmap file at source: its file header and the picture, whose pixel block has room
+  // for doubling when forDoubling is set; imageBytes becomes the pixel bytes to write. False when
+  // the file cannot be read or describes more than it holds.
+  bool ReadBitmap(const std::string& source, bool forDoubling, std::uint8_t* fileHeader, InMemoryBitmap* bitmap,
+                  std::uint64_t* imageBytes);
+  // Writes the file header and the blocks to the temporary bitmap, waiting while another program
+  // holds it. False when it cannot be opened or written (a partly written one is removed).
+  bool WriteTempBitmap(const std::uint8_t* fileHeader, const std::vector<std::uint8_t>& info, const std::uint8_t* pixels,
+                       std::size_t pixelBytes);
+  // Opens the temporary bitmap for writing, waiting (about five seconds at most) only while
+  // another program holds it; nullptr when it cannot be opened.
+  std::FILE* OpenTempBitmap();
+  // ConvertBitmap for uncompressed pixels, read from the open file (at the pixel offset) a band
+  // of rows at a time, each row dimmed and doubled in one pass, and written band by band; the
+  // result is byte for byte what the whole-picture steps give. False when the temporary bitmap
+  // cannot be written (a partly written one is removed).
+  bool ConvertInBands(std::FILE* file, const Layout& layout, std::uint8_t* fileHeader, std::vector<std::uint8_t> info,
+                      std::uint64_t imageBytes, bool doubling, bool mirrorFirst, int percent);
+
   ISystem& m_system;
   std::string m_strTempPath;
 };

@@ -1,5 +1,6 @@
 #include "changer/main_frame.h"
 
+#include "changer/display_position.h"
 #include "shared/system.h"
 #include "win/named_objects.h"
 
@@ -72,7 +73,9 @@ void CMainFrame::CheckAndChange() {
 
   const WantedWallpaper wanted =
       m_selector.SelectWallpaper(*m_pZelData, m_strCurrentWallpaper, m_nPosition, m_nBrightness, m_loop);
-  if (wanted.path == m_strCurrentWallpaper && !reloaded) return;
+  const bool rescale = m_bDisplayChanged && DisplayRowFor(wanted.position).placement != Placement::kByDesktop;
+  m_bDisplayChanged = false;
+  if (wanted.path == m_strCurrentWallpaper && !reloaded && !rescale) return;
 
   if (++m_nChangeCount > kChangesPerProcess) {
     // Hand over to a fresh process, which installs the wanted picture at its first tick.
@@ -118,6 +121,9 @@ LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         OnExitCommand();
         return 0;
       }
+      break;
+    case WM_DISPLAYCHANGE:
+      m_bDisplayChanged = true;
       break;
     case WM_ENDSESSION: {
       const LRESULT result = Default(message, wParam, lParam);

@@ -72,6 +72,9 @@ class CMainFrame : public win::Window {
   std::string m_strWorkFolder;
   std::string m_strPluginFolder;
   LoopState m_loop;
+  // Set by WM_DISPLAYCHANGE: the next tick renders and installs the wanted picture again at the
+  // new screen size when its placement is Fill or Fit.
+  bool m_bDisplayChanged = false;
   CWallpaperConverter m_converter;
   CWallpaperSelector m_selector;
 };

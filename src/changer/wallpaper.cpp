@@ -3,11 +3,13 @@
 // "Control Panel\desktop" and the system is told to show it.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "changer/display_position.h"
 #include "changer/main_frame.h"
+#include "changer/picture_renderer.h"
 #include "shared/system.h"
 #include "win/named_objects.h"
 
@@ -37,6 +39,16 @@ void ShowOnDesktop(const std::string& path) {
   std::vector<char> buffer(path.begin(), path.end());
   buffer.push_back('\0');
   ::SystemParametersInfoA(SPI_SETDESKWALLPAPER, 0, buffer.data(), SPIF_SENDWININICHANGE);
+}
+
+// The primary monitor in pixels (the programs are DPI-aware, so these are the device's own) and
+// the desktop's background colour, for Fill and Fit.
+ScreenLayout PrimaryScreen() {
+  ScreenLayout screen;
+  screen.width = static_cast<std::uint32_t>(std::max(0, ::GetSystemMetrics(SM_CXSCREEN)));
+  screen.height = static_cast<std::uint32_t>(std::max(0, ::GetSystemMetrics(SM_CYSCREEN)));
+  screen.background = static_cast<std::uint32_t>(::GetSysColor(COLOR_DESKTOP));
+  return screen;
 }
 
 }  // namespace
@@ -78,7 +90,11 @@ int CMainFrame::Install(std::string picture, std::int32_t position, std::int32_t
     return installed;
   }
 
-  if (m_converter.ConvertBitmap(picture, row.doubling, row.mirrorFirst, brightness) == 0) return 0;
+  const int converted =
+      row.placement == Placement::kByDesktop
+          ? m_converter.ConvertBitmap(picture, row.doubling, row.mirrorFirst, brightness)
+          : m_converter.RenderBitmap(picture, row.doubling, row.mirrorFirst, brightness, row.placement, PrimaryScreen());
+  if (converted == 0) return 0;
   const std::string path = m_converter.GetTempPath();
   SetDesktopValues(&tile, &style, path);
   ShowOnDesktop(path);

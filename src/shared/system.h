@@ -1,6 +1,6 @@
 // What the window-free logic needs from the operating system, behind one small interface.
 // The Windows programs pass the real calls (GetFullPathNameA, GetUserNameA, _findfirst, time,
-// localtime, MoveFileExA, MessageBoxA); native tests pass stand-ins. Never includes windows.h.
+// localtime, MoveFileExA, MessageBoxA, CreateFileA); native tests pass stand-ins. Never includes windows.h.
 #pragma once
 
 #include <cstddef>
@@ -64,6 +64,20 @@ class ISystem {
 
   // A message box with one OK button, no icon, no owner, the program's name as caption.
   virtual void ShowMessage(const std::string& text) = 0;
+
+  // How an attempt to open a file for writing ended.
+  enum class WriteOpen {
+    kOpened,         // *file is open ("wb")
+    kHeldByAnother,  // another program has the file open and does not share it (a sharing violation)
+    kImpossible,     // it cannot be opened at all: a missing folder, no right to write, a bad name
+  };
+  // Opens path for writing as OpenFile(path, "wb") does, telling a file that another program
+  // holds apart from one that cannot be written at all. Without a way to tell them apart, every
+  // failure counts as impossible.
+  virtual WriteOpen OpenForWriting(const std::string& path, std::FILE** file) {
+    *file = OpenFile(path, "wb");
+    return *file != nullptr ? WriteOpen::kOpened : WriteOpen::kImpossible;
+  }
 };
 
 }  // namespace zel

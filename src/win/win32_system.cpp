@@ -2,8 +2,10 @@
 
 #include <windows.h>
 #include <io.h>
+#include <fcntl.h>
 #include <lmcons.h>
 
+#include <cstdint>
 #include <ctime>
 #include <vector>
 
@@ -75,6 +77,27 @@ void Win32System::SleepMs(int milliseconds) { ::Sleep(static_cast<DWORD>(millise
 
 void Win32System::ShowMessage(const std::string& text) {
   ::MessageBoxA(nullptr, text.c_str(), caption_.c_str(), MB_OK);
+}
+
+ISystem::WriteOpen Win32System::OpenForWriting(const std::string& path, std::FILE** file) {
+  *file = nullptr;
+  UniqueKernelHandle handle(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!handle) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? WriteOpen::kHeldByAnother
+                                                                              : WriteOpen::kImpossible;
+  }
+  // The handle passes to a C stream, which closes it from then on.
+  const int descriptor = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(handle.Get()), _O_WRONLY | _O_BINARY);
+  if (descriptor == -1) return WriteOpen::kImpossible;
+  handle.Release();
+  *file = ::_fdopen(descriptor, "wb");
+  if (*file == nullptr) {
+    ::_close(descriptor);
+    return WriteOpen::kImpossible;
+  }
+  return WriteOpen::kOpened;
 }
 
 }  // namespace zel::win

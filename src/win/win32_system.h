@@ -22,6 +22,9 @@ class Win32System : public ISystem {
   bool MoveOver(const std::string& source, const std::string& target) override;
   void SleepMs(int milliseconds) override;
   void ShowMessage(const std::string& text) override;
+  // CreateFileA, sharing as fopen does; ERROR_SHARING_VIOLATION and ERROR_LOCK_VIOLATION are a
+  // file held by another program.
+  WriteOpen OpenForWriting(const std::string& path, std::FILE** file) override;
 
  private:
   std::string caption_;

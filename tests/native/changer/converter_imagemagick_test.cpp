@@ -2,8 +2,9 @@
 // ImageMagick writes at 1, 4, 8, 24 and 32 bits with 40-, 108- and 124-byte headers, and the good
 // files of the BMP Suite, are converted by the converter; ImageMagick's own decoding of the result
 // must equal, pixel for pixel, what ImageMagick makes of the source with the same mirror, with
-// every colour value v scaled to floor(v x p / 100) (16- and 32-bit pictures keep their colours,
-// having no colour table).
+// every colour value v scaled to floor(v x p / 100). A 16-bit channel of n bits is scaled in its
+// own range: ImageMagick's 8-bit value is taken back to the channel's value (its top n bits),
+// scaled, and widened to 8 bits again by repeating its top bits, as ImageMagick widens it.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -81,7 +82,14 @@ class AgainstImageMagick : public ::testing::Test {
     const std::string source = ReadHostFile(Host(name));
     ASSERT_GE(source.size(), 30u) << name;
     const unsigned bitCount = static_cast<std::uint8_t>(source[28]) | static_cast<std::uint8_t>(source[29]) << 8;
-    const bool scaled = bitCount != 16 && bitCount != 32;
+    // Bits of the red, green and blue channels: 5-5-5 or the masks' widths at 16 bits.
+    unsigned channelBits[3] = {8, 8, 8};
+    if (bitCount == 16) {
+      for (int i = 0; i < 3; ++i) {
+        const std::uint32_t mask = testing::Get32(source, 30) == 3 ? testing::Get32(source, 54 + 4 * i) : 0x1Fu;
+        channelBits[i] = static_cast<unsigned>(__builtin_popcount(mask));
+      }
+    }
     for (const Conversion& c : kConversions) {
       if (c.doubling && !doublable) continue;
       const std::string what = name + " doubling " + std::to_string(c.doubling) + " mirror first " +
@@ -89,8 +97,15 @@ class AgainstImageMagick : public ::testing::Test {
       ASSERT_EQ(converter_.ConvertBitmap("C:\\im\\" + name, c.doubling, c.mirrorFirst, c.percent), 1) << what;
       const std::string mirror = !c.doubling ? "" : c.mirrorFirst ? "\\( +clone -flop \\) +swap +append" : "\\( +clone -flop \\) +append";
       Decoded expected = Decode(Host(name), mirror);
-      if (scaled) {
-        for (char& v : expected.rgb) v = static_cast<char>(static_cast<std::uint8_t>(v) * c.percent / 100);
+      for (std::size_t i = 0; i < expected.rgb.size(); ++i) {
+        const unsigned e = static_cast<std::uint8_t>(expected.rgb[i]);
+        const unsigned bits = channelBits[i % 3];
+        if (bits == 8) {
+          expected.rgb[i] = static_cast<char>(e * c.percent / 100);
+        } else {
+          const unsigned value = (e >> (8 - bits)) * c.percent / 100;
+          expected.rgb[i] = static_cast<char>(value << (8 - bits) | value >> (2 * bits - 8));
+        }
       }
       const Decoded ours = Decode(Host("out.bmp"), "");
       ASSERT_EQ(ours.size, expected.size) << what;

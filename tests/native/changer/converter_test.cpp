@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "changer/bitmap_builder.h"
+#include "changer/picture_renderer.h"
 #include "support/fake_system.h"
 
 namespace zel {
@@ -117,21 +120,58 @@ TEST_F(Converter, HalvesEveryColourTableEntryOfAn8BitPicture) {
   EXPECT_EQ(Output().substr(14 + 40 + 4 * 1, 4), Entry(0, 0, 0, 0x5A));
 }
 
-TEST_F(Converter, KeepsMasksAndPixelsOf16And32BitPictures) {
-  for (std::uint32_t headerSize : {40u, 108u}) {
-    for (std::uint16_t bitCount : {16, 32}) {
-      Info info;
-      info.headerSize = headerSize;
-      info.width = 2;
-      info.bitCount = bitCount;
-      info.compression = 3;
-      info.imageSize = 4 * bitCount / 16;
-      // A 40-byte header is followed by the three masks; the longer one holds them itself.
-      const std::string masks = headerSize == 40 ? Le32(0xF800) + Le32(0x07E0) + Le32(0x001F) : "";
-      const std::string pixels = std::string(info.imageSize, '\xC8');
-      ASSERT_EQ(Convert(BmpFile(info.Bytes() + masks, pixels), 0, 0, 50), 1);
-      EXPECT_EQ(Output(), ConvertedFile(info.Bytes() + masks, pixels)) << headerSize << " bytes, " << bitCount << " bits";
+// 16- and 32-bit pixels are dimmed channel by channel with the 24-bit rounding; the bits of no
+// colour mask (alpha, the unused top bit of 5-5-5) and the row padding stay as they are, and so do
+// the header and its masks. Each row holds two pixels and, at 16 bits, width 3 leaves padding.
+TEST_F(Converter, BrightnessScalesEachChannelOf16And32BitPixels) {
+  const std::string masks565 = Le32(0xF800) + Le32(0x07E0) + Le32(0x001F);
+  const std::string masks888a = Le32(0xFF0000) + Le32(0x00FF00) + Le32(0x0000FF) + Le32(0xFF000000);
+  const std::string masks10 = Le32(0x3FF00000) + Le32(0x000FFC00) + Le32(0x000003FF);
+  struct Case {
+    const char* name;
+    std::uint32_t headerSize;
+    std::uint16_t bitCount;
+    std::uint32_t compression;
+    std::string masks;  // after a 40-byte header, or written into the longer header's own fields
+    int width;
+    int percent;
+    std::string pixels;
+    std::string expected;
+  } cases[] = {
+      // 5-5-5: 31 -> 15 in every channel, top bit kept; 0x4210 is 16,16,16 -> 8,8,8.
+      {"5-5-5", 40, 16, 0, "", 3, 50, Le16(0xFFFF) + Le16(0x4210) + Le16(0x7FFF) + Le16(0xABCD),
+       Le16(0xBDEF) + Le16(0x2108) + Le16(0x3DEF) + Le16(0xABCD)},
+      // Brightening clamps each channel to its own top value, never into its neighbour.
+      {"5-5-5 brighter", 40, 16, 0, "", 3, 150, Le16(20 << 10 | 31 << 5 | 1) + Le16(0) + Le16(0) + Le16(0),
+       Le16(30 << 10 | 31 << 5 | 1) + Le16(0) + Le16(0) + Le16(0)},
+      {"5-6-5 bit fields", 40, 16, 3, masks565, 3, 50, Le16(0xFFFF) + Le16(0x0841) + Le16(0x0020) + Le16(0x1234),
+       Le16(15 << 11 | 31 << 5 | 15) + Le16(0x0020) + Le16(0) + Le16(0x1234)},
+      {"5-6-5 in a 108-byte header", 108, 16, 3, masks565, 3, 50, Le16(0xFFFF) + Le16(0xF800) + Le16(0) + Le16(0),
+       Le16(15 << 11 | 31 << 5 | 15) + Le16(15 << 11) + Le16(0) + Le16(0)},
+      {"32 bits uncompressed", 40, 32, 0, "", 2, 50, Bytes({200, 100, 3, 0x80, 255, 1, 99, 0xFF}),
+       Bytes({100, 50, 1, 0x80, 127, 0, 49, 0xFF})},
+      {"8-8-8 bit fields with alpha", 124, 32, 3, masks888a, 2, 99, Bytes({255, 128, 100, 0x40, 1, 2, 3, 0}),
+       Bytes({252, 126, 99, 0x40, 0, 1, 2, 0})},
+      {"8-8-8 bit fields after a 40-byte header", 40, 32, 3, masks888a.substr(0, 12), 2, 50,
+       Bytes({10, 20, 30, 40, 50, 60, 70, 80}), Bytes({5, 10, 15, 40, 25, 30, 35, 80})},
+      {"2-10-10-10 bit fields", 40, 32, 3, masks10, 2, 50, Le32(0xFFFFFFFF) + Le32(0x40000000 | 100u << 20 | 3),
+       Le32(0xC0000000 | 511u << 20 | 511u << 10 | 511u) + Le32(0x40000000 | 50u << 20 | 1)},
+  };
+  for (const Case& c : cases) {
+    Info info;
+    info.headerSize = c.headerSize;
+    info.width = c.width;
+    info.bitCount = c.bitCount;
+    info.compression = c.compression;
+    info.imageSize = static_cast<std::uint32_t>(c.pixels.size());
+    std::string block = info.Bytes();
+    if (c.headerSize == 40) {
+      block += c.masks;
+    } else {
+      block.replace(40, c.masks.size(), c.masks);
     }
+    ASSERT_EQ(Convert(BmpFile(block, c.pixels), 0, 0, c.percent), 1) << c.name;
+    EXPECT_EQ(Output(), ConvertedFile(block, c.expected)) << c.name;
   }
 }
 
@@ -347,61 +387,229 @@ TEST_F(Converter, TheSourceMayBeTheTemporaryBitmapItself) {
   EXPECT_EQ(Output(), ConvertedFile(info.Bytes(), Bytes({50, 25, 10, 0})));
 }
 
-// The temporary bitmap cannot be created for the first attempts, or ever, or it cannot be
-// written (a full disk).
+// Fill and Fit: a 24-bit bottom-up bitmap with a 40-byte header at the screen's size, the
+// picture doubled with its mirror image first where asked, the brightness applied to every
+// rendered pixel (the background colour around a fitted picture too).
+TEST_F(Converter, RenderWritesTheScreenSizedBitmapDoubledFirstAndDimmed) {
+  // 8 x 4: the left half red, the right half blue.
+  Info info;
+  info.width = 8;
+  info.height = 4;
+  std::string pixels;
+  for (int i = 0; i < 32; ++i) pixels += i % 8 < 4 ? Bytes({0, 0, 255}) : Bytes({255, 0, 0});
+  system_.WriteFile(kSource, BmpFile(info.Bytes(), pixels));
+  // The pixel (x, y from the top) of the written bitmap as {blue, green, red}.
+  auto pixel = [&](int x, int y) {
+    const std::string out = Output();
+    const int width = static_cast<int>(testing::Get32(out, 18)), height = static_cast<int>(testing::Get32(out, 22));
+    const int stride = (width * 3 + 3) & ~3;
+    return std::vector<int>{static_cast<std::uint8_t>(out[54 + (height - 1 - y) * stride + 3 * x]),
+                            static_cast<std::uint8_t>(out[54 + (height - 1 - y) * stride + 3 * x + 1]),
+                            static_cast<std::uint8_t>(out[54 + (height - 1 - y) * stride + 3 * x + 2])};
+  };
+  auto near = [](const std::vector<int>& got, const std::vector<int>& want) {
+    for (int c = 0; c < 3; ++c) {
+      if (std::abs(got[c] - want[c]) > 1) return false;
+    }
+    return true;
+  };
+  const std::vector<int> red = {0, 0, 255}, blue = {255, 0, 0};
+  const ScreenLayout screen{16, 8, 0x00204060};  // background red 0x60, green 0x40, blue 0x20
+
+  // Fill, doubled with the mirror on the right: red blue blue red, 16 x 4 on 12 x 4, two columns
+  // cut on either side: two columns of red, eight of blue, two of red.
+  ASSERT_EQ(converter_.RenderBitmap(kSource, 1, 0, 100, Placement::kFill, {12, 4, screen.background}), 1);
+  const std::string out = Output();
+  ASSERT_EQ(out.size(), 54u + 36u * 4u);
+  EXPECT_EQ(out.substr(0, 2), "BM");
+  EXPECT_EQ(testing::Get32(out, 2), out.size());
+  EXPECT_EQ(testing::Get32(out, 10), 54u);
+  Info written;
+  written.width = 12;
+  written.height = 4;
+  written.imageSize = 36 * 4;
+  EXPECT_EQ(out.substr(14, 40), written.Bytes());
+  EXPECT_TRUE(near(pixel(0, 2), red));
+  EXPECT_TRUE(near(pixel(3, 2), blue));
+  EXPECT_TRUE(near(pixel(8, 2), blue));
+  EXPECT_TRUE(near(pixel(11, 2), red));
+
+  // Fit with the mirror on the left at 50 %: blue red red blue in rows 2 to 5, the background
+  // around it, all dimmed.
+  ASSERT_EQ(converter_.RenderBitmap(kSource, 1, 1, 50, Placement::kFit, screen), 1);
+  EXPECT_TRUE(near(pixel(1, 3), {127, 0, 0}));
+  EXPECT_TRUE(near(pixel(7, 3), {0, 0, 127}));
+  EXPECT_TRUE(near(pixel(14, 3), {127, 0, 0}));
+  for (int y : {0, 1, 6, 7}) EXPECT_EQ(pixel(5, y), (std::vector<int>{0x10, 0x20, 0x30})) << y;
+}
+
+TEST_F(Converter, RenderRefusesWhatItCannotUseAndWritesNothing) {
+  Info rle;
+  rle.width = 2;
+  rle.height = 1;
+  rle.bitCount = 8;
+  rle.compression = 1;
+  Info plain;
+  plain.width = 2;
+  plain.height = 1;
+  const std::string good = BmpFile(plain.Bytes(), Bytes({1, 2, 3, 4, 5, 6, 0, 0}));
+  struct Case {
+    const char* name;
+    std::string file;
+    Placement placement;
+    ScreenLayout screen;
+  } cases[] = {
+      {"run-length pixels", BmpFile(rle.Bytes() + Entry(1, 2, 3), Bytes({2, 0, 0, 1})), Placement::kFill, {8, 8, 0}},
+      {"no bitmap", "GIF89a", Placement::kFit, {8, 8, 0}},
+      {"a screen without pixels", good, Placement::kFit, {0, 0, 0}},
+      {"the desktop's own placement", good, Placement::kByDesktop, {8, 8, 0}},
+  };
+  for (const Case& c : cases) {
+    system_.WriteFile(kSource, c.file);
+    EXPECT_EQ(converter_.RenderBitmap(kSource, 0, 0, 100, c.placement, c.screen), 0) << c.name;
+    EXPECT_FALSE(system_.Exists(converter_.GetTempPath())) << c.name;
+  }
+  EXPECT_EQ(converter_.RenderBitmap("C:\\pictures\\missing.bmp", 0, 0, 100, Placement::kFill, {8, 8, 0}), 0);
+}
+
+// The converter streams the pixels in bands of rows, dimming and doubling each row in one pass.
+// Its output must be byte for byte what the whole-picture steps (DoubleWidth, then
+// AdjustBrightness, on the picture in memory) give, for pictures of several bands at every bit
+// count, with and without masks, top-down, with image sizes above and below the rows' bytes.
+TEST_F(Converter, BandsGiveTheBytesOfTheWholePictureSteps) {
+  struct Case {
+    const char* name;
+    std::int32_t width, height;
+    std::uint16_t bitCount;
+    std::uint32_t compression;
+    std::string table;        // colour table or masks
+    std::int64_t imageDelta;  // image size field: rows' bytes plus this
+  } cases[] = {
+      {"24 bits, odd width, several bands", 333, 700, 24, 0, "", 0},
+      {"24 bits, top-down", 201, -900, 24, 0, "", 0},
+      {"24 bits, image size beyond the rows", 97, 3000, 24, 0, "", 64},
+      {"24 bits, image size short of the rows", 97, 3000, 24, 0, "", -10},
+      {"32 bits", 250, 400, 32, 0, "", 0},
+      {"32 bits, bit fields", 250, 400, 32, 3, Le32(0xFF0000) + Le32(0xFF00) + Le32(0xFF), 0},
+      {"16 bits 5-5-5", 301, 500, 16, 0, "", 8},
+      {"16 bits 5-6-5", 301, 500, 16, 3, Le32(0xF800) + Le32(0x07E0) + Le32(0x001F), 0},
+      {"8 bits", 999, 300, 8, 0, GreyTable(256), 0},
+      {"4 bits", 1001, 600, 4, 0, GreyTable(16), 0},
+      {"1 bit", 2001, 1100, 1, 0, GreyTable(2), 0},
+  };
+  for (const Case& c : cases) {
+    const std::uint64_t stride = RowStride(static_cast<std::uint64_t>(c.width), c.bitCount);
+    const std::uint64_t rowBytes = stride * static_cast<std::uint64_t>(c.height < 0 ? -c.height : c.height);
+    Info info;
+    info.width = c.width;
+    info.height = c.height;
+    info.bitCount = c.bitCount;
+    info.compression = c.compression;
+    info.imageSize = static_cast<std::uint32_t>(static_cast<std::int64_t>(rowBytes) + c.imageDelta);
+    std::string pixels(std::max<std::uint64_t>(rowBytes, info.imageSize) + 5, '\0');  // 5 bytes after the image
+    std::uint32_t seed = 12345;
+    for (char& b : pixels) b = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 23);
+    const std::string block = info.Bytes() + c.table;
+    for (int doubling : {0, 1}) {
+      for (int mirrorFirst : {0, 1}) {
+        for (int percent : {100, 37, 160}) {
+          if (!doubling && mirrorFirst) continue;
+          const std::string what = std::string(c.name) + ", doubling " + std::to_string(doubling) + ", mirror first " +
+                                   std::to_string(mirrorFirst) + ", " + std::to_string(percent) + " %";
+          ASSERT_EQ(Convert(BmpFile(block, pixels), doubling, mirrorFirst, percent), 1) << what;
+          InMemoryBitmap bitmap;
+          bitmap.info.assign(block.begin(), block.end());
+          bitmap.pixels.assign(pixels.begin(), pixels.end());
+          std::uint64_t n = info.imageSize;
+          if (doubling) {
+            ASSERT_TRUE(converter_.DoubleWidth(bitmap, mirrorFirst)) << what;
+            n *= 2;
+          }
+          converter_.AdjustBrightness(bitmap, percent);
+          const std::string expected =
+              ConvertedFile(std::string(bitmap.info.begin(), bitmap.info.end()),
+                            std::string(bitmap.pixels.begin(), bitmap.pixels.begin() + static_cast<std::ptrdiff_t>(n)));
+          ASSERT_TRUE(Output() == expected) << what;
+        }
+      }
+    }
+  }
+}
+
+// The temporary bitmap is held by another program for the first attempts, or for ever; its
+// folder is missing; or it cannot be written (a full disk).
 class HinderedSystem : public FakeSystem {
  public:
-  std::FILE* OpenFile(const std::string& path, const char* mode) override {
-    if (std::string(mode) == "wb") {
-      ++writeOpens;
-      if (fullDisk) return std::fopen("/dev/full", "wb");
-      if (writeOpens <= failedWriteOpens) return nullptr;
+  WriteOpen OpenForWriting(const std::string& path, std::FILE** file) override {
+    ++writeOpens;
+    if (writeOpens <= heldOpens) {
+      *file = nullptr;
+      return WriteOpen::kHeldByAnother;
     }
+    return FakeSystem::OpenForWriting(path, file);
+  }
+  std::FILE* OpenFile(const std::string& path, const char* mode) override {
+    if (fullDisk && std::string(mode) == "wb") return std::fopen("/dev/full", "wb");
     return FakeSystem::OpenFile(path, mode);
   }
   bool RemoveFile(const std::string& path) override {
     removed.push_back(path);
     return FakeSystem::RemoveFile(path);
   }
-  int failedWriteOpens = 0;
+  int heldOpens = 0;
   int writeOpens = 0;
   bool fullDisk = false;
   std::vector<std::string> removed;
 };
 
-TEST(ConverterWait, RetriesTheTemporaryBitmapEvery200MsForFiveSeconds) {
+TEST(ConverterWait, WaitsOnlyWhileAnotherProgramHoldsTheTemporaryBitmap) {
   Info info;
   info.imageSize = 4;
   const std::string source = BmpFile(info.Bytes(), Bytes({1, 2, 3, 0}));
-  {
-    HinderedSystem system;
-    system.failedWriteOpens = 3;
-    CWallpaperConverter converter(system);
-    converter.SetTempPath(kTempWallpaperName);
-    system.WriteFile(kSource, source);
-    EXPECT_EQ(converter.ConvertBitmap(kSource, 0, 0, 100), 1);
-    EXPECT_EQ(system.slept, std::vector<int>(3, 200));
-    EXPECT_EQ(system.ReadFile(converter.GetTempPath()), ConvertedFile(info.Bytes(), Bytes({1, 2, 3, 0})));
+  struct Case {
+    const char* name;
+    int heldOpens;
+    bool fullDisk;
+    const char* tempPath;
+    int result;
+    std::vector<int> slept;
+    int writeOpens;
+    bool removed;
+  } cases[] = {
+      {"held for three attempts", 3, false, kTempWallpaperName, 1, std::vector<int>(3, 200), 4, false},
+      {"held for ever: about five seconds", 1000, false, kTempWallpaperName, 0, std::vector<int>(25, 200), 26, false},
+      {"a missing folder fails at once", 0, false, "C:\\gone\\zelWP_TMP.bmp", 0, {}, 1, false},
+      {"held, then the folder is gone", 2, false, "C:\\gone\\zelWP_TMP.bmp", 0, {200, 200}, 3, false},
+      {"a full disk fails at once and leaves no part", 0, true, kTempWallpaperName, 0, {}, 1, true},
+  };
+  for (const Case& c : cases) {
+    for (int doubling : {0, 1}) {
+      const std::string what = std::string(c.name) + (doubling ? ", doubled" : "");
+      HinderedSystem system;
+      system.heldOpens = c.heldOpens;
+      system.fullDisk = c.fullDisk;
+      CWallpaperConverter converter(system);
+      converter.SetTempPath(c.tempPath);
+      system.WriteFile(kSource, source);
+      EXPECT_EQ(converter.ConvertBitmap(kSource, doubling, 0, 100), c.result) << what;
+      EXPECT_EQ(system.slept, c.slept) << what;
+      EXPECT_EQ(system.writeOpens, c.writeOpens) << what;
+      EXPECT_EQ(system.removed, c.removed ? std::vector<std::string>{converter.GetTempPath()} : std::vector<std::string>{}) << what;
+      if (c.result == 1) {
+        const std::string expected = doubling ? ConvertedFile(WithWidthAndImageSize(info.Bytes(), 2, 8), Bytes({1, 2, 3, 1, 2, 3, 0, 0}))
+                                              : ConvertedFile(info.Bytes(), Bytes({1, 2, 3, 0}));
+        EXPECT_EQ(system.ReadFile(converter.GetTempPath()), expected) << what;
+      }
+    }
   }
-  {
-    HinderedSystem system;
-    system.failedWriteOpens = 1000;
-    CWallpaperConverter converter(system);
-    converter.SetTempPath(kTempWallpaperName);
-    system.WriteFile(kSource, source);
-    EXPECT_EQ(converter.ConvertBitmap(kSource, 0, 0, 100), 0);
-    EXPECT_EQ(system.slept, std::vector<int>(25, 200));
-    EXPECT_EQ(system.writeOpens, 26);
-  }
-  {
-    HinderedSystem system;
-    system.fullDisk = true;
-    CWallpaperConverter converter(system);
-    converter.SetTempPath(kTempWallpaperName);
-    system.WriteFile(kSource, source);
-    EXPECT_EQ(converter.ConvertBitmap(kSource, 0, 0, 100), 0);
-    EXPECT_TRUE(system.slept.empty());
-  }
+  // Fill and Fit wait the same way.
+  HinderedSystem system;
+  system.heldOpens = 2;
+  CWallpaperConverter converter(system);
+  converter.SetTempPath(kTempWallpaperName);
+  system.WriteFile(kSource, source);
+  EXPECT_EQ(converter.RenderBitmap(kSource, 0, 0, 100, Placement::kFit, {4, 4, 0}), 1);
+  EXPECT_EQ(system.slept, std::vector<int>(2, 200));
 }
 
 class BitmapWriter : public ::testing::Test {

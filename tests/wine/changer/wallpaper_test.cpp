@@ -79,9 +79,14 @@ TEST_F(ChangerWallpaper, DisplayPositionsSetTheDesktopValuesAndTheBitmap) {
       {0, "0", "0", 3, {kRed, kGreen, kBlue}},
       {1, "1", "0", 3, {kRed, kGreen, kBlue}},
       {2, "0", "2", 3, {kRed, kGreen, kBlue}},
-      {5, "0", "2", 6, {kRed, kGreen, kBlue, kBlue, kGreen, kRed}},  // mirror image on the right
-      {7, "1", "0", 6, {kBlue, kGreen, kRed, kRed, kGreen, kBlue}},  // mirror image on the left
+      {3, "0", "0", 6, {kRed, kGreen, kBlue, kBlue, kGreen, kRed}},  // mirror image on the right
+      {4, "1", "0", 6, {kRed, kGreen, kBlue, kBlue, kGreen, kRed}},
+      {5, "0", "2", 6, {kRed, kGreen, kBlue, kBlue, kGreen, kRed}},
+      {6, "0", "0", 6, {kBlue, kGreen, kRed, kRed, kGreen, kBlue}},  // mirror image on the left
+      {7, "1", "0", 6, {kBlue, kGreen, kRed, kRed, kGreen, kBlue}},
+      {8, "0", "2", 6, {kBlue, kGreen, kRed, kRed, kGreen, kBlue}},
       {-1, "0", "2", 3, {kRed, kGreen, kBlue}},                      // outside the table: the default row
+      {15, "0", "2", 3, {kRed, kGreen, kBlue}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.position);
@@ -289,6 +294,57 @@ TEST_F(ChangerWallpaper, EndOfSessionClearsOrInstallsTheBaseWallpaper) {
       EXPECT_EQ(Registry("WallPaper"), "");
     }
     Stop();
+  }
+}
+
+// Another program holds the temporary bitmap (open without sharing) for a second: the changer
+// waits for it and installs the picture once it is free.
+TEST_F(ChangerWallpaper, TemporaryBitmapHeldByAnotherProgramIsInstalledOnceFree) {
+  scratch_.WriteFile("work\\zelWP_TMP.bmp", "held");
+  win::UniqueKernelHandle held(::CreateFileA(TempBitmapPath().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(held.IsValid());
+  WriteSettings();
+  changer_ = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
+  ASSERT_TRUE(changer_.IsValid());
+  ASSERT_TRUE(bench::WaitUntil([] { return ::FindWindowA(kMainFrameClassName, nullptr) != nullptr; }, 10 * kSeconds));
+  ::Sleep(1000);
+  EXPECT_EQ(Registry("WallPaper"), kSentinel);  // nothing installed while the file is held
+  held.Reset();
+  EXPECT_TRUE(bench::WaitUntil([this] { return Registry("WallPaper") == TempBitmapPath(); }, 5 * kSeconds));
+  EXPECT_EQ(bench::BmpPixel(TempBitmap(), 0, 0), static_cast<std::int64_t>(kRed));
+}
+
+// A work folder that does not exist fails the installation at once, without the waits for a
+// held file: a stop asked for right after the start is obeyed within 2 seconds. What follows is
+// what always followed: with a bitmap as the base wallpaper nothing can be installed and the
+// desktop keeps its value; with a base wallpaper for the plug-ins, the wallpaper is cleared.
+TEST_F(ChangerWallpaper, MissingWorkFolderFailsAtOnceAndAStopIsObeyedWithinTwoSeconds) {
+  struct Case {
+    const char* name;
+    const char* baseWallpaper;
+    const char* afterwards;
+  } cases[] = {
+      {"a bitmap base wallpaper", "pics\\base.bmp", kSentinel},
+      {"a base wallpaper for the plug-ins", "pics\\photo.jpg", ""},
+  };
+  scratch_.WriteFile("pics\\photo.jpg", "no plug-in here reads this");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel));
+    settings_.workFolder = scratch_ / "missing\\";
+    settings_.baseWallpaper = scratch_ / c.baseWallpaper;
+    WriteSettings();
+    changer_ = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
+    ASSERT_TRUE(changer_.IsValid());
+    ASSERT_TRUE(bench::WaitUntil([] { return ::FindWindowA(kMainFrameClassName, nullptr) != nullptr; }, 10 * kSeconds));
+    const DWORD asked = ::GetTickCount();
+    bench::Start(scratch_ / "ZEL_STOP.exe", scratch_.Path()).Wait(10 * kSeconds);
+    EXPECT_EQ(changer_.Wait(15 * kSeconds), 0);
+    EXPECT_LT(::GetTickCount() - asked, 2 * kSeconds);
+    EXPECT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kChangerMutexName); }, 10 * kSeconds));
+    EXPECT_EQ(Registry("WallPaper"), c.afterwards);
+    EXPECT_FALSE(scratch_.Exists("missing"));
   }
 }
 
