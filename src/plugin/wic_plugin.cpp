@@ -20,11 +20,16 @@
 #include "plugin/exif_orientation.h"
 #include "plugin/picture_format.h"
 #include "plugin/upright_rows.h"
+#include "win/com_ptr.h"
+#include "win/scoped_com_init.h"
 #include "win/susie_interface.h"
+#include "win/unique_handle.h"
 
 namespace {
 
 using zel::plugin::RowLayout;
+using zel::win::ComPtr;
+using zel::win::UniqueLocalMemory;
 using zel::plugin::Signature;
 
 using zel::susie::PictureInfo;
@@ -47,78 +52,11 @@ constexpr ULONGLONG kMaxFileBytes = 512ull * 1024 * 1024;
 // Rows decoded per step between two progress reports.
 constexpr UINT kBandRows = 64;
 
-// Owner of one COM interface pointer.
-template <typename T>
-class ComPtr {
- public:
-  ComPtr() = default;
-  ~ComPtr() { Reset(); }
-  ComPtr(const ComPtr&) = delete;
-  ComPtr& operator=(const ComPtr&) = delete;
-  T* Get() const { return p_; }
-  T* operator->() const { return p_; }
-  T** Out() {
-    Reset();
-    return &p_;
-  }
-  void Reset() {
-    if (p_ != nullptr) p_->Release();
-    p_ = nullptr;
-  }
-
- private:
-  T* p_ = nullptr;
-};
-
-// COM for the length of one call. A thread that already runs COM in the other threading model
-// answers RPC_E_CHANGED_MODE: COM is usable then, and the call must not uninitialise it.
-class ComScope {
- public:
-  ComScope() : hr_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
-  ~ComScope() {
-    if (SUCCEEDED(hr_)) ::CoUninitialize();
-  }
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-  bool Usable() const { return SUCCEEDED(hr_) || hr_ == RPC_E_CHANGED_MODE; }
-
- private:
-  HRESULT hr_;
-};
-
-// A local-memory handle that is freed unless it is handed over.
-class LocalBlock {
- public:
-  LocalBlock() = default;
-  ~LocalBlock() {
-    if (handle_ != nullptr) ::LocalFree(handle_);
-  }
-  LocalBlock(const LocalBlock&) = delete;
-  LocalBlock& operator=(const LocalBlock&) = delete;
-  bool Allocate(SIZE_T bytes, UINT flags) {
-    handle_ = ::LocalAlloc(flags, bytes);
-    return handle_ != nullptr;
-  }
-  HLOCAL Get() const { return handle_; }
-  void Replace(HLOCAL handle) { handle_ = handle; }
-  HLOCAL Release() {
-    HLOCAL handle = handle_;
-    handle_ = nullptr;
-    return handle;
-  }
-
- private:
-  HLOCAL handle_ = nullptr;
-};
-
 // The picture's bytes: the caller's memory as it is, or the file's bytes from the given offset to
 // its end, read into a buffer of our own.
 class PictureBytes {
  public:
   PictureBytes() = default;
-  ~PictureBytes() {
-    if (owned_ != nullptr) ::HeapFree(::GetProcessHeap(), 0, owned_);
-  }
   PictureBytes(const PictureBytes&) = delete;
   PictureBytes& operator=(const PictureBytes&) = delete;
 
@@ -161,22 +99,23 @@ class PictureBytes {
     LARGE_INTEGER position;
     position.QuadPart = offset;
     if (!::SetFilePointerEx(file, position, nullptr, FILE_BEGIN)) return kReadError;
-    owned_ = static_cast<BYTE*>(::HeapAlloc(::GetProcessHeap(), 0, static_cast<SIZE_T>(remaining)));
-    if (owned_ == nullptr) return kOutOfMemory;
+    owned_.Reset(::HeapAlloc(::GetProcessHeap(), 0, static_cast<SIZE_T>(remaining)));
+    if (!owned_.IsValid()) return kOutOfMemory;
+    BYTE* const buffer = static_cast<BYTE*>(owned_.Get());
     DWORD total = 0;
     while (total < remaining) {
       DWORD got = 0;
-      if (!::ReadFile(file, owned_ + total, static_cast<DWORD>(remaining - total), &got, nullptr)) return kReadError;
+      if (!::ReadFile(file, buffer + total, static_cast<DWORD>(remaining - total), &got, nullptr)) return kReadError;
       if (got == 0) break;  // the file shrank while we read it
       total += got;
     }
     if (total == 0) return kReadError;
-    data_ = owned_;
+    data_ = buffer;
     size_ = total;
     return kSuccess;
   }
 
-  BYTE* owned_ = nullptr;
+  zel::win::UniqueHeapMemory owned_;
   BYTE* data_ = nullptr;
   DWORD size_ = 0;
 };
@@ -295,7 +234,7 @@ bool KeepGoing(ProgressCallback progress, int done, int total, LONG data) {
 // Decodes the frame into a new pixel block of the upright picture's bottom-up rows and fills the
 // header to match.
 int DecodePixels(const Decoded& decoded, ProgressCallback progress, LONG progressData, BITMAPINFOHEADER* header,
-                 LocalBlock* pixels) {
+                 UniqueLocalMemory* pixels) {
   const UINT storedWidth = decoded.Width();
   const UINT storedHeight = decoded.Height();
   const int orientation = decoded.Orientation();
@@ -313,7 +252,8 @@ int DecodePixels(const Decoded& decoded, ProgressCallback progress, LONG progres
                              WICBitmapPaletteTypeCustom);
   if (FAILED(hr)) return CodeFor(hr, kUnknownFormat);  // a pixel format this system cannot convert
 
-  if (!pixels->Allocate(wide.imageSize, LMEM_MOVEABLE)) return kOutOfMemory;
+  pixels->Reset(::LocalAlloc(LMEM_MOVEABLE, wide.imageSize));
+  if (!pixels->IsValid()) return kOutOfMemory;
   BYTE* rows = static_cast<BYTE*>(::LocalLock(pixels->Get()));
   if (rows == nullptr) return kOutOfMemory;
 
@@ -361,7 +301,10 @@ int DecodePixels(const Decoded& decoded, ProgressCallback progress, LONG progres
   if (layout.imageSize < wide.imageSize) {
     // Give back what the narrower rows no longer need; the larger block stays valid if not.
     HLOCAL smaller = ::LocalReAlloc(pixels->Get(), layout.imageSize, LMEM_MOVEABLE);
-    if (smaller != nullptr) pixels->Replace(smaller);
+    if (smaller != nullptr) {
+      pixels->Release();  // the block moved: the old handle is no longer ours to free
+      pixels->Reset(smaller);
+    }
   }
 
   std::memset(header, 0, sizeof *header);
@@ -405,7 +348,7 @@ DWORD ReadHeadFromFile(LPCSTR path, BYTE* head) {
 // True when one of the system's decoders recognises the head by its own signature patterns.
 // Only the patterns are compared, so a head cut off after 2,048 bytes is judged fairly.
 bool SomeDecoderMatches(BYTE* head, DWORD size) {
-  ComScope com;
+  zel::win::ScopedComInit com(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   if (!com.Usable()) return false;
   ComPtr<IWICImagingFactory> factory;
   if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
@@ -435,7 +378,7 @@ int WithDecodedPicture(LPCSTR buf, LONG len, unsigned flag, Use use) {
   PictureBytes bytes;
   int result = bytes.Load(buf, len, flag);
   if (result != kSuccess) return result;
-  ComScope com;
+  zel::win::ScopedComInit com(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   if (!com.Usable()) return kInternalError;
   Decoded decoded;
   result = decoded.Open(bytes);
@@ -446,12 +389,12 @@ int WithDecodedPicture(LPCSTR buf, LONG len, unsigned flag, Use use) {
 // Decodes the opened picture into the two local-memory blocks handed back to the host.
 int StorePicture(const Decoded& decoded, ProgressCallback progress, LONG lData, HLOCAL* hInfo, HLOCAL* hBm) {
   BITMAPINFOHEADER header;
-  LocalBlock pixels;
+  UniqueLocalMemory pixels;
   int result = DecodePixels(decoded, progress, lData, &header, &pixels);
   if (result != kSuccess) return result;
 
-  LocalBlock info;
-  if (!info.Allocate(sizeof header, LMEM_MOVEABLE)) return kOutOfMemory;
+  UniqueLocalMemory info(::LocalAlloc(LMEM_MOVEABLE, sizeof header));
+  if (!info.IsValid()) return kOutOfMemory;
   void* target = ::LocalLock(info.Get());
   if (target == nullptr) return kOutOfMemory;
   std::memcpy(target, &header, sizeof header);

@@ -85,12 +85,21 @@ struct FindHandleTraits {
   static void Close(Handle h) { ::FindClose(h); }
 };
 
+// A block of the process heap (HeapAlloc).
+struct ProcessHeapTraits {
+  using Handle = void*;
+  static Handle Empty() { return nullptr; }
+  static bool IsValid(Handle h) { return h != nullptr; }
+  static void Close(Handle h) { ::HeapFree(::GetProcessHeap(), 0, h); }
+};
+
 using UniqueKernelHandle = UniqueHandle<KernelHandleTraits>;
 using UniqueRegKey = UniqueHandle<RegKeyTraits>;
 using UniqueModule = UniqueHandle<ModuleTraits>;
 using UniqueLocalMemory = UniqueHandle<LocalMemoryTraits>;
 using UniqueGdiObject = UniqueHandle<GdiObjectTraits>;
 using UniqueFindHandle = UniqueHandle<FindHandleTraits>;  // a folder listing (FindFirstFile)
+using UniqueHeapMemory = UniqueHandle<ProcessHeapTraits>;
 
 // Holds a lock on a local-memory handle for one scope.
 class LocalLockGuard {

@@ -1,0 +1,26 @@
+// COM for the length of a scope on the calling thread. A thread that already runs COM in the other
+// threading model answers RPC_E_CHANGED_MODE: COM is usable then, and the scope must not
+// uninitialise it.
+#pragma once
+
+#include <windows.h>
+#include <objbase.h>
+
+namespace zel::win {
+
+class ScopedComInit {
+ public:
+  explicit ScopedComInit(DWORD flags = COINIT_APARTMENTTHREADED) : hr_(::CoInitializeEx(nullptr, flags)) {}
+  ~ScopedComInit() {
+    if (SUCCEEDED(hr_)) ::CoUninitialize();
+  }
+  ScopedComInit(const ScopedComInit&) = delete;
+  ScopedComInit& operator=(const ScopedComInit&) = delete;
+
+  bool Usable() const { return SUCCEEDED(hr_) || hr_ == RPC_E_CHANGED_MODE; }
+
+ private:
+  HRESULT hr_;
+};
+
+}  // namespace zel::win
