@@ -139,13 +139,11 @@ void DoubleRow(const std::uint8_t* in, std::uint8_t* out, std::size_t outStride,
       // Four pixels a step: three words in, the pixels' order turned round, three words out.
       std::size_t i = 0;
       for (; i + 4 <= w; i += 4, mirrored += 12, last -= 12) {
-        std::uint32_t in32[3], out32[3];
-        std::memcpy(in32, last - 9, 12);  // the four pixels ending with last, lowest first
-        const std::uint32_t w0 = in32[0], w1 = in32[1], w2 = in32[2];
-        out32[0] = (w2 >> 8) | (w1 >> 16 & 0xFF) << 24;
-        out32[1] = (w1 >> 24) | (w2 & 0xFF) << 8 | (w0 >> 24) << 16 | (w1 & 0xFF) << 24;
-        out32[2] = (w1 >> 8 & 0xFF) | (w0 & 0xFFFFFF) << 8;
-        std::memcpy(mirrored, out32, 12);
+        // The four pixels ending with last, lowest first, as three little-endian words.
+        const std::uint32_t w0 = Get32(last - 9), w1 = Get32(last - 5), w2 = Get32(last - 1);
+        Put32(mirrored, (w2 >> 8) | (w1 >> 16 & 0xFF) << 24);
+        Put32(mirrored + 4, (w1 >> 24) | (w2 & 0xFF) << 8 | (w0 >> 24) << 16 | (w1 & 0xFF) << 24);
+        Put32(mirrored + 8, (w1 >> 8 & 0xFF) | (w0 & 0xFFFFFF) << 8);
       }
       for (; i < w; ++i, mirrored += 3, last -= 3) {
         mirrored[0] = last[0];
