@@ -1,5 +1,7 @@
 #include "changer/main_frame.h"
 
+#include "shared/file_list.h"
+#include "shared/schedule_files.h"
 #include "shared/system.h"
 #include "win/named_objects.h"
 
@@ -10,7 +12,8 @@ CMainFrame::CMainFrame(ISystem& system, bool anotherChanger)
       m_bAnotherChanger(anotherChanger),
       m_pZelData(std::make_unique<CZelData>(system)),
       m_converter(system),
-      m_selector(system) {  // seeds the random loop order once, with the start time
+      m_selector(system),
+      m_tick(system) {  // seeds the random loop order once, with the start time
   m_strCurrentWallpaper.clear();
   m_converter.SetTempPath(kTempWallpaperName);
   m_strWorkFolder = ".\\";
@@ -45,6 +48,9 @@ void CMainFrame::CopySettings() {
 }
 
 int CMainFrame::OnCreate() {
+  // The watch begins before the first read, so a save made after this read is seen.
+  m_tick.WatchFoldersOf({m_pZelData->GetSetPath(), GetFullPath(m_system, kSettingsFileName),
+                         GetFullPath(m_system, GetUserFileName(m_system, ScheduleBaseName(kDaily)))});
   m_pZelData->LoadSettings();  // without a settings file the defaults stay
   CopySettings();
   m_converter.SetTempPath(m_strWorkFolder + kTempWallpaperName);
@@ -62,17 +68,15 @@ void CMainFrame::CheckAndChange() {
   // While the settings editor runs, its files may be half edited: leave everything alone.
   if (win::MutexExists(kEditorMutexName)) return;
 
-  bool reloaded = false;
-  if (m_pZelData->IsChanged() == 1) {
-    m_pZelData->LoadSettings();
+  // The files are looked at only when their folder signalled a change (or cannot be watched), and
+  // the picture is worked out only when a file or the minute changed or the loop list is due.
+  const TickDecision decision = m_tick.Decide(*m_pZelData, m_selector, m_strCurrentWallpaper, m_loop);
+  if (decision.reloaded) {
     CopySettings();
     m_converter.SetTempPath(m_strWorkFolder + kTempWallpaperName);
-    reloaded = true;
   }
-
-  const WantedWallpaper wanted =
-      m_selector.SelectWallpaper(*m_pZelData, m_strCurrentWallpaper, m_nPosition, m_nBrightness, m_loop);
-  if (wanted.path == m_strCurrentWallpaper && !reloaded) return;
+  if (!decision.install) return;
+  const WantedWallpaper& wanted = decision.wanted;
 
   if (++m_nChangeCount > kChangesPerProcess) {
     // Hand over to a fresh process, which installs the wanted picture at its first tick.
@@ -85,19 +89,25 @@ void CMainFrame::CheckAndChange() {
   m_strCurrentWallpaper = wanted.path;
 }
 
+bool CMainFrame::ObeyStopRequest() {
+  if (!win::AtomExists(kExitAtomName)) return false;
+  SaveLoopPosition();
+  ::PostMessageA(Handle(), WM_CLOSE, 0, 0);
+  return true;
+}
+
 void CMainFrame::OnTimer() {
   ::KillTimer(Handle(), kTickTimerId);
+  m_bInTick = true;
   CheckAndChange();
-  if (win::AtomExists(kExitAtomName)) {
-    SaveLoopPosition();
-    ::PostMessageA(Handle(), WM_CLOSE, 0, 0);
-    return;
-  }
+  m_bInTick = false;
+  if (ObeyStopRequest()) return;
   if (m_bAnotherChanger) {
     ::PostMessageA(Handle(), WM_CLOSE, 0, 0);
     return;
   }
-  ::SetTimer(Handle(), kTickTimerId, static_cast<UINT>(m_pZelData->m_nInterval), nullptr);
+  // A damaged interval (negative, or days long) would leave the changer deaf to stop requests.
+  ::SetTimer(Handle(), kTickTimerId, static_cast<UINT>(TimerInterval(m_pZelData->m_nInterval)), nullptr);
 }
 
 void CMainFrame::OnExitCommand() {
@@ -113,6 +123,11 @@ LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       OnTimer();
       break;
+    case kLookForStopMessage:
+      // The stop command asks to look now. A tick under way looks at its end anyway; the timer is
+      // stopped when the window closes.
+      if (!m_bInTick && ObeyStopRequest()) ::KillTimer(Handle(), kTickTimerId);
+      return 0;
     case WM_COMMAND:
       if (LOWORD(wParam) == kExitCommandId) {
         OnExitCommand();

@@ -1,6 +1,7 @@
 // The changer's hidden main window. It owns everything the changer keeps for the life of the
 // process: the settings record and the copies the tick reads, the change counter, the current
-// wallpaper and the loop state. Its timer 1 drives the tick.
+// wallpaper and the loop state. Its timer 1 drives the tick, armed with the check interval brought
+// into 200..9999 ms.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "changer/converter.h"
 #include "changer/loop_position.h"
 #include "changer/selection.h"
+#include "changer/tick_gate.h"
 #include "shared/settings.h"
 #include "win/named_objects.h"
 #include "win/window.h"
@@ -18,7 +20,7 @@ namespace zel {
 
 class ISystem;
 
-constexpr const char kMainFrameClassName[] = "ZelmoraChangerFrame";
+inline constexpr const auto& kMainFrameClassName = kChangerWindowClassName;
 constexpr unsigned kExitCommandId = 57665;
 constexpr unsigned kTickTimerId = 1;
 // A process makes at most this many changes, then hands over to a fresh changer.
@@ -56,6 +58,8 @@ class CMainFrame : public win::Window {
   int OnCreate();
   void OnTimer();
   void OnExitCommand();
+  // Quits when a stop request is there: saves the loop position and closes the window.
+  bool ObeyStopRequest();
   void OnEndSession();
   void CopySettings();
   // allowDecode is false for the plug-in output bitmap, which is never decoded again.
@@ -64,6 +68,7 @@ class CMainFrame : public win::Window {
 
   ISystem& m_system;
   const bool m_bAnotherChanger;
+  bool m_bInTick = false;
   std::int32_t m_nChangeCount = 0;
   std::unique_ptr<CZelData> m_pZelData;
   std::string m_strCurrentWallpaper;
@@ -74,6 +79,9 @@ class CMainFrame : public win::Window {
   LoopState m_loop;
   CWallpaperConverter m_converter;
   CWallpaperSelector m_selector;
+  // When the tick reads the files and works out the picture; also holds "reinstall at the next
+  // tick" (RequestReinstall).
+  CTickGate m_tick;
 };
 
 }  // namespace zel

@@ -7,7 +7,42 @@
 #include <ctime>
 #include <vector>
 
+#include "win/unique_handle.h"
+
 namespace zel::win {
+
+namespace {
+
+// FindFirstChangeNotification's handles are closed by their own call; INVALID_HANDLE_VALUE is
+// its failure.
+struct ChangeNotificationTraits {
+  using Handle = HANDLE;
+  static Handle Empty() { return INVALID_HANDLE_VALUE; }
+  static bool IsValid(Handle h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+  static void Close(Handle h) { ::FindCloseChangeNotification(h); }
+};
+
+// A folder's change notification. Polled without waiting; once the system cannot arm it again,
+// it reports a change at every call, so the files are read as if the folder were not watched.
+class ChangeNotification : public IFolderWatch {
+ public:
+  explicit ChangeNotification(HANDLE handle) : handle_(handle) {}
+
+  bool TakeChange() override {
+    if (broken_) return true;
+    const DWORD state = ::WaitForSingleObject(handle_.Get(), 0);
+    if (state == WAIT_TIMEOUT) return false;
+    // Armed again before the caller reads, so a write during the reading signals anew.
+    if (state != WAIT_OBJECT_0 || !::FindNextChangeNotification(handle_.Get())) broken_ = true;
+    return true;
+  }
+
+ private:
+  UniqueHandle<ChangeNotificationTraits> handle_;
+  bool broken_ = false;
+};
+
+}  // namespace
 
 bool Win32System::FullPathName(const std::string& path, std::size_t bufferSize, std::string* full) {
   std::vector<char> buffer(bufferSize, '\0');
@@ -63,6 +98,15 @@ bool Win32System::MoveOver(const std::string& source, const std::string& target)
 }
 
 void Win32System::SleepMs(int milliseconds) { ::Sleep(static_cast<DWORD>(milliseconds)); }
+
+std::unique_ptr<IFolderWatch> Win32System::WatchFolder(const std::string& folder) {
+  // Names, sizes and last-write times of the folder's own files: a save that replaces a file and
+  // a hand edit in place both count.
+  HANDLE handle = ::FindFirstChangeNotificationA(
+      folder.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return nullptr;
+  return std::make_unique<ChangeNotification>(handle);
+}
 
 void Win32System::ShowMessage(const std::string& text) {
   ::MessageBoxA(nullptr, text.c_str(), caption_.c_str(), MB_OK);

@@ -22,6 +22,7 @@ class Win32System : public ISystem {
   bool MoveOver(const std::string& source, const std::string& target) override;
   void SleepMs(int milliseconds) override;
   void ShowMessage(const std::string& text) override;
+  std::unique_ptr<IFolderWatch> WatchFolder(const std::string& folder) override;
 
  private:
   std::string caption_;

@@ -1,0 +1,93 @@
+// What one change tick has to do. An idle tick opens no file: the folders whose files the tick
+// reads (the settings file's folder and the schedule files' folder) are watched with a change
+// notification, and the settings stamp and the schedule files are read again only after a change
+// was signalled. The wanted picture is worked out again only when a file changed, the clock has
+// entered a new minute (every schedule looks at the time to the minute at most), the loop list's
+// update interval has run out, or a reinstall was asked for. A folder that cannot be watched is
+// read at every tick, and then every tick works out the picture again, as with no watching at all.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "changer/loop_position.h"
+#include "changer/selection.h"
+#include "shared/settings.h"
+
+namespace zel {
+
+class IFolderWatch;
+class ISystem;
+
+// The range the tick timer is armed with; a stored check interval outside it (a damaged file) is
+// brought to the nearer end for the timer, and the stored value is left as it is.
+constexpr std::int32_t kMinTimerInterval = 200;
+constexpr std::int32_t kMaxTimerInterval = 9999;
+std::int32_t TimerInterval(std::int32_t storedInterval);
+
+// What the file part of one tick came to.
+struct TickDecision {
+  bool reloaded = false;  // the settings file had a new stamp and was loaded again
+  bool install = false;   // the wanted picture is to be installed (a change)
+  WantedWallpaper wanted; // when install
+};
+
+class CTickGate {
+ public:
+  explicit CTickGate(ISystem& system);
+  ~CTickGate();
+  CTickGate(const CTickGate&) = delete;
+  CTickGate& operator=(const CTickGate&) = delete;
+
+  // Starts watching the folders of these files (full paths; each folder once, letter case
+  // ignored). Call it before the files are first read, so that no write after the watch began
+  // goes unseen.
+  void WatchFoldersOf(const std::vector<std::string>& files);
+
+  // One tick: after a signalled change, loads the settings again when their stamp is new; when a
+  // selection is due, asks the selector for the wanted picture (with the settings' display
+  // position and brightness) and installs it when it differs from currentWallpaper, the settings
+  // were reloaded or a reinstall is pending (which it then takes).
+  TickDecision Decide(CZelData& settings, CWallpaperSelector& selector, const std::string& currentWallpaper,
+                      LoopState& loop);
+
+  // The next tick installs the wanted picture even when it is the current one (the display
+  // changed, for instance). It stays pending until a tick installs.
+  void RequestReinstall() { m_bReinstall = true; }
+  bool ReinstallPending() const { return m_bReinstall; }
+
+  // True while every watched folder has a notification.
+  bool Watching() const { return m_bWatching; }
+
+ private:
+  // Whether the tick must read the settings stamp and the schedule files: at the first tick,
+  // after a signalled change, and at every tick while some folder is not watched. Takes the
+  // signals and arms the notifications again before it returns, so a write made while the tick
+  // reads is seen at the next one.
+  bool TakeFileChanges();
+
+  // Whether the wanted picture has to be worked out now. filesChanged is what TakeFileChanges
+  // said at this tick; settings and loop are the changer's after any reload. In the loop mode the
+  // loop list's header is read again after a file change, to know when its interval runs out.
+  bool SelectionDue(bool filesChanged, const CZelData& settings, const LoopState& loop);
+  // Records that the picture was worked out at the time SelectionDue looked at.
+  void Selected();
+  void ReadLoopHeader();
+
+  ISystem& m_system;
+  std::vector<std::unique_ptr<IFolderWatch>> m_watches;
+  bool m_bWatching = false;  // false until WatchFoldersOf has watched every folder
+  bool m_bFirst = true;      // no tick has read the files yet
+  bool m_bSelected = false;  // the picture has been worked out at least once
+  std::int64_t m_nMinute = 0;     // the minute (seconds / 60) the picture was last worked out in
+  std::int64_t m_nDueMinute = 0;  // the minute of the latest SelectionDue
+  bool m_bReinstall = false;
+  // The loop list as last read: when it has entries, its interval makes picks fall due.
+  bool m_bLoopHeaderRead = false;
+  std::int32_t m_nLoopCount = 0;
+  std::int32_t m_nLoopInterval = 0;
+};
+
+}  // namespace zel
