@@ -54,8 +54,20 @@ int CMainFrame::OnCreate() {
   m_pZelData->LoadSettings();  // without a settings file the defaults stay
   CopySettings();
   m_converter.SetTempPath(m_strWorkFolder + kTempWallpaperName);
-  ::SetTimer(Handle(), kTickTimerId, 0, nullptr);
+  // Waking from one wait for the timer costs far less than a WM_TIMER message does.
+  m_tickTimer.Reset(::CreateWaitableTimerA(nullptr, FALSE, nullptr));
+  ArmTickTimer(0, 0);  // the first tick at once
   return 0;
+}
+
+void CMainFrame::ArmTickTimer(std::int32_t dueMs, std::int32_t periodMs) {
+  if (!m_tickTimer) {
+    ::SetTimer(Handle(), kTickTimerId, static_cast<UINT>(dueMs), nullptr);
+    return;
+  }
+  LARGE_INTEGER due;
+  due.QuadPart = -static_cast<LONGLONG>(dueMs) * 10000 - 1;  // relative, in 100 ns
+  ::SetWaitableTimer(m_tickTimer.Get(), &due, periodMs, nullptr, nullptr, FALSE);
 }
 
 void CMainFrame::SaveLoopPosition() {
@@ -65,7 +77,10 @@ void CMainFrame::SaveLoopPosition() {
 }
 
 void CMainFrame::CheckAndChange() {
-  // While the settings editor runs, its files may be half edited: leave everything alone.
+  // An idle tick ends here: no file changed, the minute is the same and nothing is due.
+  if (!m_tick.Due(*m_pZelData, m_loop)) return;
+  // While the settings editor runs, its files may be half edited: leave everything alone (what
+  // is due stays due).
   if (win::MutexExists(kEditorMutexName)) return;
 
   // The files are looked at only when their folder signalled a change (or cannot be watched), and
@@ -96,18 +111,37 @@ bool CMainFrame::ObeyStopRequest() {
   return true;
 }
 
-void CMainFrame::OnTimer() {
-  ::KillTimer(Handle(), kTickTimerId);
+void CMainFrame::OnTick() {
+  // The timer keeps running between ticks (stopping and arming it would be calls to the system at
+  // every tick); a tick under way never lets another one in, should anything in it dispatch
+  // messages.
+  if (m_bInTick) return;
   m_bInTick = true;
   CheckAndChange();
   m_bInTick = false;
-  if (ObeyStopRequest()) return;
-  if (m_bAnotherChanger) {
+  if (ObeyStopRequest()) {
+    StopTickTimer();
+    return;
+  }
+  if (m_bAnotherChanger) {  // a second copy runs one tick
+    StopTickTimer();
     ::PostMessageA(Handle(), WM_CLOSE, 0, 0);
     return;
   }
   // A damaged interval (negative, or days long) would leave the changer deaf to stop requests.
-  ::SetTimer(Handle(), kTickTimerId, static_cast<UINT>(TimerInterval(m_pZelData->m_nInterval)), nullptr);
+  const std::int32_t interval = TimerInterval(m_pZelData->m_nInterval);
+  if (interval != m_nArmedInterval) {
+    ArmTickTimer(interval, interval);
+    m_nArmedInterval = interval;
+  }
+}
+
+void CMainFrame::StopTickTimer() {
+  if (m_tickTimer) {
+    ::CancelWaitableTimer(m_tickTimer.Get());
+  } else {
+    ::KillTimer(Handle(), kTickTimerId);
+  }
 }
 
 void CMainFrame::OnExitCommand() {
@@ -121,12 +155,12 @@ LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
       return OnCreate();
     case WM_TIMER:
-      OnTimer();
+      if (wParam == kTickTimerId) OnTick();
       break;
     case kLookForStopMessage:
       // The stop command asks to look now. A tick under way looks at its end anyway; the timer is
       // stopped when the window closes.
-      if (!m_bInTick && ObeyStopRequest()) ::KillTimer(Handle(), kTickTimerId);
+      if (!m_bInTick && ObeyStopRequest()) StopTickTimer();
       return 0;
     case WM_COMMAND:
       if (LOWORD(wParam) == kExitCommandId) {

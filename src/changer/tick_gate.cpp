@@ -63,14 +63,6 @@ void CTickGate::WatchFoldersOf(const std::vector<std::string>& files) {
   m_bWatching = all && !m_watches.empty();
 }
 
-bool CTickGate::TakeFileChanges() {
-  bool changed = m_bFirst || !m_bWatching;
-  m_bFirst = false;
-  // Every watch is asked, so each one is armed again even when an earlier one already signalled.
-  for (const std::unique_ptr<IFolderWatch>& watch : m_watches) changed = watch->TakeChange() || changed;
-  return changed;
-}
-
 void CTickGate::ReadLoopHeader() {
   m_bLoopHeaderRead = true;
   m_nLoopCount = 0;
@@ -82,24 +74,28 @@ void CTickGate::ReadLoopHeader() {
   m_nLoopInterval = header.interval;
 }
 
-bool CTickGate::SelectionDue(bool filesChanged, const CZelData& settings, const LoopState& loop) {
-  // Taken before the selection reads the clock, so a minute that begins while it works is seen
-  // again at the next tick.
-  const std::int32_t now = m_system.Now();
-  m_nDueMinute = MinuteOf(now);
-  if (!m_bWatching) return true;  // the files may differ at any tick
-  if (filesChanged || !m_bSelected || m_bReinstall) {
-    if (ChangerMode(settings.m_nMode) == kLoop) ReadLoopHeader();
-    return true;
-  }
-  if (m_nDueMinute != m_nMinute) return true;
+bool CTickGate::LoopDue(const CZelData& settings, const LoopState& loop, std::int32_t now) {
   if (ChangerMode(settings.m_nMode) != kLoop) return false;
-  if (!m_bLoopHeaderRead) ReadLoopHeader();  // the mode changed to the loop list without a file change
+  if (!m_bLoopHeaderRead) ReadLoopHeader();  // only when the loop mode came without a file change
   // A list without entries gives the base wallpaper whatever the time; one with entries picks
   // again when its interval has run out (sums in 64 bits: both values can be any 32-bit number).
   if (m_nLoopCount < 1) return false;
   return loop.lastLoopChange < 0 ||
          static_cast<std::int64_t>(now) >= static_cast<std::int64_t>(loop.lastLoopChange) + m_nLoopInterval;
+}
+
+bool CTickGate::Due(const CZelData& settings, const LoopState& loop) {
+  // Every watch is asked, so each one is armed again even when an earlier one already signalled.
+  for (const std::unique_ptr<IFolderWatch>& watch : m_watches) {
+    if (watch->TakeChange()) m_bFilesPending = true;
+  }
+  if (!m_bWatching) m_bFilesPending = true;  // the files may differ at any tick
+  // Taken before the selection reads the clock, so a minute that begins while it works is seen
+  // again at the next tick.
+  const std::int32_t now = m_system.Now();
+  m_nDueMinute = MinuteOf(now);
+  if (m_bFilesPending || m_bReinstall || !m_bSelected || m_nDueMinute != m_nMinute) return true;
+  return LoopDue(settings, loop, now);
 }
 
 void CTickGate::Selected() {
@@ -110,12 +106,15 @@ void CTickGate::Selected() {
 TickDecision CTickGate::Decide(CZelData& settings, CWallpaperSelector& selector, const std::string& currentWallpaper,
                               LoopState& loop) {
   TickDecision decision;
-  const bool filesChanged = TakeFileChanges();
+  if (!Due(settings, loop)) return decision;
+  // The signals were taken and the notifications armed again in Due, before anything is read.
+  const bool filesChanged = m_bFilesPending;
+  m_bFilesPending = false;
   if (filesChanged && settings.IsChanged() == 1) {
     settings.LoadSettings();
     decision.reloaded = true;
   }
-  if (!SelectionDue(filesChanged, settings, loop)) return decision;
+  if (filesChanged && ChangerMode(settings.m_nMode) == kLoop) ReadLoopHeader();
   decision.wanted = selector.SelectWallpaper(settings, currentWallpaper, settings.GetPosition(),
                                              settings.m_nBrightness, loop);
   Selected();

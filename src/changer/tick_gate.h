@@ -46,10 +46,17 @@ class CTickGate {
   // goes unseen.
   void WatchFoldersOf(const std::vector<std::string>& files);
 
-  // One tick: after a signalled change, loads the settings again when their stamp is new; when a
-  // selection is due, asks the selector for the wanted picture (with the settings' display
-  // position and brightness) and installs it when it differs from currentWallpaper, the settings
-  // were reloaded or a reinstall is pending (which it then takes).
+  // Whether this tick has anything to look at: a change was signalled (the signal is kept until a
+  // tick reads; the notification is armed again at once), the files are not watched, nothing has
+  // been read yet, the minute is new, the loop list is due or a reinstall is pending. Opens no
+  // file; the main window asks it before it looks for the settings editor.
+  bool Due(const CZelData& settings, const LoopState& loop);
+
+  // One tick; nothing when Due says so. After a signalled change it loads the settings again
+  // when their stamp is new (and reads the loop list's header in the loop mode); then it asks the
+  // selector for the wanted picture (with the settings' display position and brightness) and
+  // installs it when it differs from currentWallpaper, the settings were reloaded or a reinstall
+  // is pending (which it then takes).
   TickDecision Decide(CZelData& settings, CWallpaperSelector& selector, const std::string& currentWallpaper,
                       LoopState& loop);
 
@@ -62,27 +69,19 @@ class CTickGate {
   bool Watching() const { return m_bWatching; }
 
  private:
-  // Whether the tick must read the settings stamp and the schedule files: at the first tick,
-  // after a signalled change, and at every tick while some folder is not watched. Takes the
-  // signals and arms the notifications again before it returns, so a write made while the tick
-  // reads is seen at the next one.
-  bool TakeFileChanges();
-
-  // Whether the wanted picture has to be worked out now. filesChanged is what TakeFileChanges
-  // said at this tick; settings and loop are the changer's after any reload. In the loop mode the
-  // loop list's header is read again after a file change, to know when its interval runs out.
-  bool SelectionDue(bool filesChanged, const CZelData& settings, const LoopState& loop);
-  // Records that the picture was worked out at the time SelectionDue looked at.
+  // Whether the loop list falls due at now, by the header as last read.
+  bool LoopDue(const CZelData& settings, const LoopState& loop, std::int32_t now);
+  // Records that the picture was worked out at the time Due looked at.
   void Selected();
   void ReadLoopHeader();
 
   ISystem& m_system;
   std::vector<std::unique_ptr<IFolderWatch>> m_watches;
-  bool m_bWatching = false;  // false until WatchFoldersOf has watched every folder
-  bool m_bFirst = true;      // no tick has read the files yet
-  bool m_bSelected = false;  // the picture has been worked out at least once
+  bool m_bWatching = false;     // false until WatchFoldersOf has watched every folder
+  bool m_bFilesPending = true;  // a change was signalled (or nothing read yet), not read since
+  bool m_bSelected = false;     // the picture has been worked out at least once
   std::int64_t m_nMinute = 0;     // the minute (seconds / 60) the picture was last worked out in
-  std::int64_t m_nDueMinute = 0;  // the minute of the latest SelectionDue
+  std::int64_t m_nDueMinute = 0;  // the minute the latest Due looked at
   bool m_bReinstall = false;
   // The loop list as last read: when it has entries, its interval makes picks fall due.
   bool m_bLoopHeaderRead = false;

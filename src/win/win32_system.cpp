@@ -4,6 +4,7 @@
 #include <io.h>
 #include <lmcons.h>
 
+#include <algorithm>
 #include <ctime>
 #include <vector>
 
@@ -22,27 +23,43 @@ struct ChangeNotificationTraits {
   static void Close(Handle h) { ::FindCloseChangeNotification(h); }
 };
 
-// A folder's change notification. Polled without waiting; once the system cannot arm it again,
-// it reports a change at every call, so the files are read as if the folder were not watched.
+}  // namespace
+
+// A folder's change notification. The changer's message loop waits for its handle together with
+// the window's messages (ChangeHandles) and reports the signal (NoteChange); from then on the
+// handle is left out of the wait until a tick takes the change, which arms the notification again
+// before the tick reads. So an idle tick asks the system nothing, and a folder written to all the
+// time wakes the loop at most once per tick. Once the notification cannot be armed again it
+// reports a change at every call, so the files are read as if the folder were not watched.
 class ChangeNotification : public IFolderWatch {
  public:
-  explicit ChangeNotification(HANDLE handle) : handle_(handle) {}
+  ChangeNotification(HANDLE handle, std::vector<ChangeNotification*>& registry)
+      : handle_(handle), registry_(registry) {
+    registry_.push_back(this);
+  }
+  ~ChangeNotification() override { registry_.erase(std::find(registry_.begin(), registry_.end(), this)); }
+  ChangeNotification(const ChangeNotification&) = delete;
+  ChangeNotification& operator=(const ChangeNotification&) = delete;
 
   bool TakeChange() override {
     if (broken_) return true;
-    const DWORD state = ::WaitForSingleObject(handle_.Get(), 0);
-    if (state == WAIT_TIMEOUT) return false;
-    // Armed again before the caller reads, so a write during the reading signals anew.
-    if (state != WAIT_OBJECT_0 || !::FindNextChangeNotification(handle_.Get())) broken_ = true;
+    if (!signalled_) return false;
+    signalled_ = false;
+    if (!::FindNextChangeNotification(handle_.Get())) broken_ = true;
     return true;
   }
 
+  HANDLE Get() const { return handle_.Get(); }
+  bool Awaited() const { return !signalled_ && !broken_; }
+  void NoteSignalled() { signalled_ = true; }
+
  private:
   UniqueHandle<ChangeNotificationTraits> handle_;
+  std::vector<ChangeNotification*>& registry_;
+  bool signalled_ = false;
   bool broken_ = false;
 };
 
-}  // namespace
 
 bool Win32System::FullPathName(const std::string& path, std::size_t bufferSize, std::string* full) {
   std::vector<char> buffer(bufferSize, '\0');
@@ -105,7 +122,21 @@ std::unique_ptr<IFolderWatch> Win32System::WatchFolder(const std::string& folder
   HANDLE handle = ::FindFirstChangeNotificationA(
       folder.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
   if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return nullptr;
-  return std::make_unique<ChangeNotification>(handle);
+  return std::make_unique<ChangeNotification>(handle, watches_);
+}
+
+std::vector<void*> Win32System::ChangeHandles() const {
+  std::vector<void*> handles;
+  for (const ChangeNotification* watch : watches_) {
+    if (watch->Awaited()) handles.push_back(watch->Get());
+  }
+  return handles;
+}
+
+void Win32System::NoteChange(void* handle) {
+  for (ChangeNotification* watch : watches_) {
+    if (watch->Get() == handle) watch->NoteSignalled();
+  }
 }
 
 void Win32System::ShowMessage(const std::string& text) {

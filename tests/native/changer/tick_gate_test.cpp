@@ -194,6 +194,23 @@ TEST(TickGate, ASaveMadeWhileTheTickReadsIsSeenAtTheNextTick) {
   EXPECT_EQ(changer.current, "C:\\zel\\h8.bmp");
 }
 
+TEST(TickGate, AChangeSignalledWhileTheEditorRunsIsReadAtTheFirstTickAfterIt) {
+  FakeSystem system;
+  WriteEverySchedule(system);
+  Changer changer(system, 5);
+  changer.Tick();
+  system.WriteFile("C:\\zel\\root_zel_EveryMin.dat", NumberedLines("e", 60));
+  // Ticks while the editor runs ask only whether anything is due, and stop there.
+  const int before = system.fileOpens;
+  EXPECT_TRUE(changer.gate.Due(changer.settings, changer.loop));
+  EXPECT_TRUE(changer.gate.Due(changer.settings, changer.loop)) << "the signal was taken and lost";
+  EXPECT_EQ(system.fileOpens, before);
+
+  EXPECT_TRUE(changer.Tick().install);
+  EXPECT_EQ(changer.current, "C:\\zel\\e6.bmp");
+  EXPECT_FALSE(changer.gate.Due(changer.settings, changer.loop));
+}
+
 TEST(TickGate, ANewMinuteWorksThePictureOutAgain) {
   FakeSystem system;
   WriteEverySchedule(system);
