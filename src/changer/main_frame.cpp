@@ -94,7 +94,9 @@ void CMainFrame::CheckAndChange() {
   const WantedWallpaper& wanted = decision.wanted;
 
   if (++m_nChangeCount > kChangesPerProcess) {
-    // Hand over to a fresh process, which installs the wanted picture at its first tick.
+    // Hand over to a fresh process, which installs the wanted picture at its first tick. No
+    // further tick comes before the window has closed.
+    StopTickTimer();
     SaveLoopPosition();
     ::PostMessageA(Handle(), WM_CLOSE, 0, 0);
     win::StartProcess(kRestarterName);
