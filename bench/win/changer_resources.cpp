@@ -1,13 +1,17 @@
-// changer_resources.exe [SECONDS]: what the resident changer costs while it runs, measured on the
-// real ZEL.exe under Wine. Prints figures; checks nothing.
+// changer_resources.exe [SECONDS [CHANGES [SERVER]]]: what the resident changer costs while it
+// runs, measured on the real ZEL.exe under Wine. Prints figures; checks nothing.
 //  1. Idle ticks in the combination mode, over SECONDS (default 120) each: once with all seven
-//     schedule files full (the minute schedule answers, so a tick reads the combination flags and
-//     one schedule), once with only the month-day schedule holding pictures (every lookup is
-//     asked, seven files per tick). CPU time of the changer per tick, its working set and private
-//     bytes.
-//  2. 50 changes driven by settings saves (a new stamp each), fewer than the 60 after which the
-//     changer hands over: handle count and memory before, half-way and after, and the time from a
-//     save to the installed wallpaper.
+//     schedule files full (the minute schedule answers), once with only the month-day schedule
+//     holding pictures (every lookup is asked when the tick reads). CPU time per tick of the
+//     changer and of the Wine server (Linux process id SERVER, found by tools/bench-changer.sh;
+//     0 leaves it out; the server's pace without a changer, half before and half after, is
+//     taken off), against the goal of 200 us for both together, beside idle_waiter.exe with a
+//     500 ms window timer as a reference. The changer's working set beside those of the kinds of
+//     idle_waiter.exe, trivial programs that only wait, measured the same way at the same time;
+//     goal: at most 4 MiB above.
+//  2. CHANGES changes (default 1000) driven by settings saves (a new stamp each), with the
+//     hand-over to a fresh process after every 60: handle count and memory of each process after
+//     its 50th change, and the time from a save to the installed wallpaper.
 #include <windows.h>
 #include <psapi.h>
 
@@ -30,7 +34,14 @@ namespace {
 constexpr char kDesktop[] = "Control Panel\\desktop";
 constexpr char kSentinel[] = "untouched by the changer";
 constexpr std::int32_t kCheckInterval = 500;  // the settings' default
-constexpr int kChanges = 50;
+constexpr double kMiB = 1024.0 * 1024.0;
+
+unsigned long g_serverId = 0;  // the Wine server's Linux process id; 0: not known
+
+// The kinds of idle_waiter.exe, by their command-line argument.
+constexpr int kWaiterKinds = 4;
+constexpr const char* kWaiterArguments[kWaiterKinds] = {"sleep", "messages", "window", "timer"};
+constexpr int kTimerWaiter = 3;
 
 std::string Registry(const char* name) { return bench::ReadUserRegistryString(kDesktop, name); }
 
@@ -77,7 +88,7 @@ DWORD HandleCount(DWORD processId) {
 // GetProcessTimes answers for another process with far less than the time it used, so the CPU
 // time is read where Linux keeps it: /proc/<pid>/stat of the process whose command line names the
 // program. 0 when there is no such process (or no /proc, as on Windows).
-unsigned long LinuxProcessId(const std::string& program) {
+unsigned long LinuxProcessId(const std::string& program, const std::string& argument = std::string()) {
   WIN32_FIND_DATAA data;
   HANDLE find = ::FindFirstFileA("Z:\\proc\\*", &data);
   if (find == INVALID_HANDLE_VALUE) return 0;
@@ -90,16 +101,36 @@ unsigned long LinuxProcessId(const std::string& program) {
     for (char& c : commandLine) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::string wanted = program;
     for (char& c : wanted) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (commandLine.find(wanted) != std::string::npos) found = id;
+    if (commandLine.find(wanted) != std::string::npos &&
+        (argument.empty() || commandLine.find(argument) != std::string::npos)) {
+      found = id;
+    }
   } while (found == 0 && ::FindNextFileA(find, &data));
   ::FindClose(find);
   return found;
 }
 
-// User + system time of a Linux process in seconds (fields 14 and 15 of its stat line, in clock
-// ticks of 1/100 s); -1 when it cannot be read.
+// CPU time of a Linux process in seconds: the sum of its threads' run times in nanoseconds
+// (/proc/<pid>/task/<tid>/schedstat, first field), else user + system time from its stat line
+// (fields 14 and 15, in clock ticks of 1/100 s); -1 when neither can be read.
 double LinuxCpuSeconds(unsigned long id) {
-  const std::string stat = ReadWhole("Z:\\proc\\" + std::to_string(id) + "\\stat");
+  const std::string process = "Z:\\proc\\" + std::to_string(id);
+  WIN32_FIND_DATAA data;
+  HANDLE find = ::FindFirstFileA((process + "\\task\\*").c_str(), &data);
+  if (find != INVALID_HANDLE_VALUE) {
+    unsigned long long nanoseconds = 0;
+    bool any = false;
+    do {
+      if (data.cFileName[0] == '.') continue;
+      const std::string line = ReadWhole(process + "\\task\\" + data.cFileName + "\\schedstat");
+      if (line.empty()) continue;
+      nanoseconds += std::strtoull(line.c_str(), nullptr, 10);
+      any = true;
+    } while (::FindNextFileA(find, &data));
+    ::FindClose(find);
+    if (any) return static_cast<double>(nanoseconds) / 1e9;
+  }
+  const std::string stat = ReadWhole(process + "\\stat");
   const std::size_t close = stat.rfind(')');
   if (close == std::string::npos) return -1;
   std::istringstream fields(stat.substr(close + 2));
@@ -115,6 +146,7 @@ double LinuxCpuSeconds(unsigned long id) {
 struct Sample {
   double cpuSeconds = 0;       // kernel + user time of the process so far, as Windows reports it
   double linuxCpuSeconds = -1; // the same from Linux; -1 when not known
+  double serverCpuSeconds = -1; // the Wine server's, from Linux; -1 when not known
   double workingSetMiB = 0;
   double privateMiB = 0;
   DWORD handles = 0;
@@ -124,6 +156,7 @@ struct Sample {
 Sample Take(HANDLE process, unsigned long linuxId) {
   Sample s;
   if (linuxId != 0) s.linuxCpuSeconds = LinuxCpuSeconds(linuxId);
+  if (g_serverId != 0) s.serverCpuSeconds = LinuxCpuSeconds(g_serverId);
   s.ticks = ::GetTickCount();
   FILETIME created, exited, kernel, user;
   if (::GetProcessTimes(process, &created, &exited, &kernel, &user)) {
@@ -136,10 +169,10 @@ Sample Take(HANDLE process, unsigned long linuxId) {
   ZeroMemory(&memory, sizeof memory);
   memory.cb = sizeof memory;
   if (::GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory)) {
-    s.workingSetMiB = static_cast<double>(memory.WorkingSetSize) / (1024.0 * 1024.0);
+    s.workingSetMiB = static_cast<double>(memory.WorkingSetSize) / kMiB;
     // Wine fills in the commit charge only as PagefileUsage, which Windows gives the same value.
     const SIZE_T committed = memory.PrivateUsage != 0 ? memory.PrivateUsage : memory.PagefileUsage;
-    s.privateMiB = static_cast<double>(committed) / (1024.0 * 1024.0);
+    s.privateMiB = static_cast<double>(committed) / kMiB;
   }
   s.handles = HandleCount(::GetProcessId(process));
   return s;
@@ -154,7 +187,9 @@ void PrintMemory(const char* label, const Sample& s) {
 class Installation {
  public:
   explicit Installation(bool everyScheduleFull) {
-    for (const char* program : {"ZEL.exe", "ZEL_STOP.exe"}) scratch_.CopyProgram(program);
+    for (const char* program : {"ZEL.exe", "ZEL_STOP.exe", "ZEL_REB.exe", "idle_waiter.exe"}) {
+      scratch_.CopyProgram(program);
+    }
     scratch_.MakeFolder("work");
     std::vector<std::uint32_t> pixels(1024u * 768u);
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFF;
@@ -196,17 +231,51 @@ class Installation {
     settings_.pluginFolder = scratch_.Path();
     scratch_.WriteFile(bench::UserFile("zel_set.dat"), settings_.Bytes());
   }
-  ~Installation() { bench::EndChangersAndRestarters(scratch_); }
+  ~Installation() {
+    StopWaiters();
+    bench::EndChangersAndRestarters(scratch_);
+  }
 
   // Starts the changer and waits for its first installation; false when it did not come.
   bool Start() {
     win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel);
     changer_ = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
     if (!bench::WaitUntil([] { return Registry("WallPaper") != kSentinel; }, 20000)) return false;
-    handle_ = ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, bench::ChangerProcessId());
-    linuxId_ = LinuxProcessId(scratch_ / "ZEL.exe");
-    return handle_ != nullptr;
+    return Open(bench::ChangerProcessId());
   }
+
+  // Follows a hand-over: when another process now has the frame window, measures that one.
+  bool FollowHandOver() {
+    const DWORD id = bench::ChangerProcessId();
+    if (id == 0 || id == id_) return false;
+    return Open(id);
+  }
+
+  // Starts the trivial programs that only wait, measured beside the changer: one that sleeps,
+  // one in a message loop, one in a message loop with a hidden window.
+  bool StartWaiters() {
+    const std::string program = scratch_ / "idle_waiter.exe";
+    for (int kind = 0; kind < kWaiterKinds; ++kind) {
+      std::string commandLine = "\"" + program + "\" " + kWaiterArguments[kind];
+      STARTUPINFOA startup;
+      ZeroMemory(&startup, sizeof startup);
+      startup.cb = sizeof startup;
+      PROCESS_INFORMATION info;
+      ZeroMemory(&info, sizeof info);
+      if (!::CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                            scratch_.Path().c_str(), &startup, &info)) {
+        return false;
+      }
+      ::CloseHandle(info.hThread);
+      waiters_[kind] = info.hProcess;
+    }
+    ::Sleep(3000);  // past their start, so that the server's pace has settled
+    for (int kind = 0; kind < kWaiterKinds; ++kind) {
+      waiterLinuxIds_[kind] = LinuxProcessId(program, kWaiterArguments[kind]);
+    }
+    return true;
+  }
+  Sample TakeWaiter(int kind) const { return zel::Take(waiters_[kind], waiterLinuxIds_[kind]); }
 
   // A settings save with only a new stamp; the milliseconds until it was installed, -1 if never.
   long Save() {
@@ -219,26 +288,47 @@ class Installation {
   }
 
   void Stop() {
-    bench::Start(scratch_ / "ZEL_STOP.exe", scratch_.Path()).Wait(10000);
+    bench::Start(scratch_ / "ZEL_STOP.exe", scratch_.Path()).Wait(70000);
     changer_.Wait(15000);
     if (handle_ != nullptr) ::CloseHandle(handle_);
     handle_ = nullptr;
   }
 
+  void StopWaiters() {
+    for (HANDLE& waiter : waiters_) {
+      if (waiter == nullptr) continue;
+      ::TerminateProcess(waiter, 0);
+      ::WaitForSingleObject(waiter, 5000);
+      ::CloseHandle(waiter);
+      waiter = nullptr;
+    }
+  }
+
   Sample Take() const { return zel::Take(handle_, linuxId_); }
 
  private:
+  bool Open(DWORD id) {
+    if (handle_ != nullptr) ::CloseHandle(handle_);
+    id_ = id;
+    handle_ = ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id);
+    linuxId_ = LinuxProcessId(scratch_ / "ZEL.exe");
+    return handle_ != nullptr;
+  }
+
   bench::ScratchFolder scratch_;
   bench::SettingsFile settings_;
   bench::Process changer_;
   HANDLE handle_ = nullptr;
+  HANDLE waiters_[kWaiterKinds] = {};
+  unsigned long waiterLinuxIds_[kWaiterKinds] = {};
+  DWORD id_ = 0;
   unsigned long linuxId_ = 0;
 };
 
 // CPU seconds between two samples: the Linux figure when both have it, else the Windows one.
 double CpuBetween(const Sample& before, const Sample& after, const char** source) {
   if (before.linuxCpuSeconds >= 0 && after.linuxCpuSeconds >= 0) {
-    *source = "Linux /proc, 10 ms steps";
+    *source = "Linux /proc, the threads' run times";
     return after.linuxCpuSeconds - before.linuxCpuSeconds;
   }
   *source = "GetProcessTimes";
@@ -247,15 +337,34 @@ double CpuBetween(const Sample& before, const Sample& after, const char** source
 
 bool MeasureIdle(const char* what, bool everyScheduleFull, int seconds) {
   Installation installation(everyScheduleFull);
+  if (!installation.StartWaiters()) {
+    std::printf("%s: the trivial programs did not start\n", what);
+    return false;
+  }
+  // The Wine server's own pace with no changer running, half the time before the changer runs
+  // and half after it: the reference that the changer's share is measured against.
+  const DWORD half = static_cast<DWORD>(seconds) * 500;
+  const double serverBefore = g_serverId != 0 ? LinuxCpuSeconds(g_serverId) : -1;
+  ::Sleep(half);
+  double idleServer = g_serverId != 0 ? LinuxCpuSeconds(g_serverId) - serverBefore : -1;
   if (!installation.Start()) {
     std::printf("%s: the changer did not install its first wallpaper\n", what);
     return false;
   }
-  ::Sleep(1000);  // past the first tick's installation
+  ::Sleep(1000);  // past the first tick's installation and the tick after it, which reads once more
   const Sample before = installation.Take();
+  const Sample timerBefore = installation.TakeWaiter(kTimerWaiter);
   ::Sleep(static_cast<DWORD>(seconds) * 1000);
   const Sample after = installation.Take();
+  Sample waiters[kWaiterKinds];
+  for (int kind = 0; kind < kWaiterKinds; ++kind) waiters[kind] = installation.TakeWaiter(kind);
   installation.Stop();
+  const double timerCpu = waiters[kTimerWaiter].linuxCpuSeconds - timerBefore.linuxCpuSeconds;
+  ::Sleep(2000);  // past the changer's end
+  const double serverAfterBefore = g_serverId != 0 ? LinuxCpuSeconds(g_serverId) : -1;
+  ::Sleep(half);
+  if (g_serverId != 0) idleServer += LinuxCpuSeconds(g_serverId) - serverAfterBefore;
+  installation.StopWaiters();
 
   const double elapsed = static_cast<double>(after.ticks - before.ticks) / 1000.0;
   // One tick per check interval at most (each tick's own time comes on top), so this is an upper
@@ -264,25 +373,66 @@ bool MeasureIdle(const char* what, bool everyScheduleFull, int seconds) {
   const char* source = "";
   const double cpu = CpuBetween(before, after, &source);
   std::printf("%s\n", what);
-  std::printf("  %.1f s, about %.0f ticks at %d ms: CPU %.3f s in all = %.3f ms per tick (%.3f %% of one core; %s)\n",
-              elapsed, ticks, kCheckInterval, cpu, cpu * 1000.0 / ticks, cpu * 100.0 / elapsed, source);
+  std::printf("  %.1f s, about %.0f ticks at %d ms: ZEL.exe CPU %.3f s in all = %.1f us per tick (%s)\n", elapsed,
+              ticks, kCheckInterval, cpu, cpu * 1e6 / ticks, source);
   std::printf("  GetProcessTimes says %.3f s\n", after.cpuSeconds - before.cpuSeconds);
+  if (timerBefore.linuxCpuSeconds >= 0 && waiters[kTimerWaiter].linuxCpuSeconds >= 0) {
+    std::printf("  reference: idle_waiter timer (a hidden window, a 500 ms window timer, nothing else) %.1f us per tick;"
+                " ZEL.exe %.2fx that\n",
+                timerCpu * 1e6 / ticks, cpu / timerCpu);
+  }
+  if (before.serverCpuSeconds >= 0 && after.serverCpuSeconds >= 0 && idleServer >= 0) {
+    const double server = after.serverCpuSeconds - before.serverCpuSeconds;
+    // What the server did beyond its pace without a changer; both times are equally long.
+    const double share = server - idleServer;
+    std::printf("  Wine server CPU %.3f s with the changer, %.3f s in as long without it: the changer's share "
+                "%.1f us per tick\n",
+                server, idleServer, share * 1e6 / ticks);
+    std::printf("  ZEL.exe and its share of the server together: %.1f us per tick   goal <= 200 us\n",
+                (cpu + share) * 1e6 / ticks);
+  } else {
+    std::printf("  Wine server CPU not known (no server process id given)\n");
+  }
   PrintMemory("at the start", before);
   PrintMemory("at the end", after);
+  for (int kind = 0; kind < kWaiterKinds; ++kind) {
+    const std::string label = std::string("idle_waiter ") + kWaiterArguments[kind];
+    PrintMemory(label.c_str(), waiters[kind]);
+  }
+  std::printf("  working set above the trivial programs: %.2f MiB (sleep), %.2f MiB (messages), %.2f MiB (window)"
+              "   goal <= 4 MiB\n",
+              after.workingSetMiB - waiters[0].workingSetMiB, after.workingSetMiB - waiters[1].workingSetMiB,
+              after.workingSetMiB - waiters[2].workingSetMiB);
   return true;
 }
 
-bool MeasureChanges() {
+// The Wine server's CPU time for one simple request (an atom look-up from this program), as the
+// scale of the changer's share: an idle tick makes three requests (the stop request's atom, the
+// queue mask and the wait), counted with strace on the running changer.
+void MeasureServerRequest() {
+  if (g_serverId == 0) return;
+  constexpr int kRequests = 20000;
+  const double before = LinuxCpuSeconds(g_serverId);
+  for (int i = 0; i < kRequests; ++i) ::GlobalFindAtomA(kExitAtomName);
+  const double server = LinuxCpuSeconds(g_serverId) - before;
+  std::printf("Wine server CPU per request (%d atom look-ups from the bench): %.2f us; three requests: %.1f us\n",
+              kRequests, server * 1e6 / kRequests, 3 * server * 1e6 / kRequests);
+}
+
+bool MeasureChanges(int changes) {
   Installation installation(true);
   if (!installation.Start()) {
     std::printf("changes: the changer did not install its first wallpaper\n");
     return false;
   }
   ::Sleep(1000);
-  const Sample before = installation.Take();
-  Sample halfway;
+  std::printf("%d changes by settings saves (1024 x 768 picture), a fresh process after every 60\n", changes);
+  const Sample first = installation.Take();
+  PrintMemory("process 1 at the start", first);
   long total = 0, slowest = 0;
-  for (int i = 1; i <= kChanges; ++i) {
+  int process = 1, ofProcess = 1;  // the first installation was the process's first change
+  std::vector<Sample> fiftieth;
+  for (int i = 1; i <= changes; ++i) {
     const long took = installation.Save();
     if (took < 0) {
       std::printf("changes: change %d was not installed\n", i);
@@ -290,21 +440,31 @@ bool MeasureChanges() {
     }
     total += took;
     if (took > slowest) slowest = took;
-    if (i == kChanges / 2) halfway = installation.Take();
+    if (installation.FollowHandOver()) {
+      ++process;
+      ofProcess = 0;
+    }
+    if (++ofProcess == 50) {
+      fiftieth.push_back(installation.Take());
+      char label[48];
+      std::snprintf(label, sizeof label, "process %d, change 50", process);
+      PrintMemory(label, fiftieth.back());
+    }
   }
   ::Sleep(1000);
-  const Sample after = installation.Take();
+  const Sample last = installation.Take();
   installation.Stop();
-  std::printf("%d changes by settings saves (1024 x 768 picture, changes 2 to %d of the process)\n", kChanges, kChanges + 1);
-  std::printf("  save to installed wallpaper: mean %ld ms, slowest %ld ms (includes waiting for the tick, up to %d ms)\n",
-              total / kChanges, slowest, kCheckInterval);
-  const char* source = "";
-  const double cpu = CpuBetween(before, after, &source);
-  std::printf("  CPU %.3f s in all = %.1f ms per change with the idle ticks between them (%s; GetProcessTimes says %.3f s)\n",
-              cpu, cpu * 1000.0 / kChanges, source, after.cpuSeconds - before.cpuSeconds);
-  PrintMemory("before", before);
-  PrintMemory("after 25 changes", halfway);
-  PrintMemory("after 50 changes", after);
+  std::printf("  save to installed wallpaper: mean %ld ms, slowest %ld ms (includes waiting for the tick, up to %d ms,\n"
+              "  and %d hand-overs)\n",
+              total / changes, slowest, kCheckInterval, process - 1);
+  PrintMemory("at the end", last);
+  if (fiftieth.size() >= 2) {
+    std::printf("  growth from the first to the last process at change 50: working set %+.2f MiB, private bytes "
+                "%+.2f MiB, handles %+ld   goal: none\n",
+                fiftieth.back().workingSetMiB - fiftieth.front().workingSetMiB,
+                fiftieth.back().privateMiB - fiftieth.front().privateMiB,
+                static_cast<long>(fiftieth.back().handles) - static_cast<long>(fiftieth.front().handles));
+  }
   return true;
 }
 
@@ -313,8 +473,10 @@ bool MeasureChanges() {
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 120;
-  if (seconds <= 0) {
-    std::fprintf(stderr, "usage: changer_resources [SECONDS]\n");
+  const int changes = argc > 2 ? std::atoi(argv[2]) : 1000;
+  zel::g_serverId = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 0;
+  if (seconds <= 0 || changes <= 0) {
+    std::fprintf(stderr, "usage: changer_resources [SECONDS [CHANGES [SERVER]]]\n");
     return 2;
   }
   if (zel::win::MutexExists(zel::kChangerMutexName)) {
@@ -322,10 +484,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("ZEL.exe under Wine, combination mode, check interval %d ms\n", zel::kCheckInterval);
-  bool ok = zel::MeasureIdle("idle, every schedule full (the minute schedule answers: 2 files per tick)", true, seconds);
-  ok = zel::MeasureIdle("idle, only the month-day schedule full (every lookup asked: 7 files per tick)", false,
+  bool ok = zel::MeasureIdle("idle, every schedule full (the minute schedule answers)", true, seconds);
+  ok = zel::MeasureIdle("idle, only the month-day schedule full (every lookup asked when the tick reads)", false,
                         seconds) && ok;
-  ok = zel::MeasureChanges() && ok;
+  zel::MeasureServerRequest();
+  ok = zel::MeasureChanges(changes) && ok;
   std::fflush(stdout);
   return ok ? 0 : 1;
 }

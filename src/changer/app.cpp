@@ -2,6 +2,8 @@
 // desktop wallpaper as the user's schedule wants.
 #include <windows.h>
 
+#include <vector>
+
 #include "changer/main_frame.h"
 #include "win/named_objects.h"
 #include "win/unique_handle.h"
@@ -33,6 +35,40 @@ class CZEL_COREApp {
   bool m_bAnotherChanger = false;
 };
 
+// The changer's message loop: one wait for the window's messages, the tick timer and the change
+// notifications of the watched folders, so an idle tick costs one wake-up and no message.
+int RunChangerLoop(CMainFrame& frame, win::Win32System& system) {
+  std::vector<HANDLE> handles;
+  for (;;) {
+    handles.clear();
+    if (frame.TickTimer() != nullptr) handles.push_back(frame.TickTimer());
+    for (void* change : system.ChangeHandles()) handles.push_back(change);
+    const DWORD count = static_cast<DWORD>(handles.size());
+    const DWORD result =
+        ::MsgWaitForMultipleObjectsEx(count, handles.data(), INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (result < WAIT_OBJECT_0 + count) {
+      HANDLE signalled = handles[result - WAIT_OBJECT_0];
+      if (signalled == frame.TickTimer()) {
+        frame.OnTick();
+      } else {
+        system.NoteChange(signalled);
+      }
+      continue;
+    }
+    if (result == WAIT_FAILED) {
+      // Never a busy loop, and never deaf: the timer and the messages are looked at all the same.
+      ::Sleep(10);
+      if (frame.TickTimer() != nullptr && ::WaitForSingleObject(frame.TickTimer(), 0) == WAIT_OBJECT_0) frame.OnTick();
+    }
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) return static_cast<int>(msg.wParam);
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+  }
+}
+
 }  // namespace zel
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -43,7 +79,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     {
       zel::CMainFrame frame(system, app.IsAnotherChanger());
       if (!frame.CreateHidden()) return 1;
-      zel::win::RunMessageLoop();
+      zel::RunChangerLoop(frame, system);
     }
     app.ExitInstance();
     return 0;

@@ -1,6 +1,8 @@
 #include "changer/main_frame.h"
 
 #include "changer/display_position.h"
+#include "shared/file_list.h"
+#include "shared/schedule_files.h"
 #include "shared/system.h"
 #include "win/named_objects.h"
 
@@ -11,7 +13,8 @@ CMainFrame::CMainFrame(ISystem& system, bool anotherChanger)
       m_bAnotherChanger(anotherChanger),
       m_pZelData(std::make_unique<CZelData>(system)),
       m_converter(system),
-      m_selector(system) {  // seeds the random loop order once, with the start time
+      m_selector(system),
+      m_tick(system) {  // seeds the random loop order once, with the start time
   m_strCurrentWallpaper.clear();
   m_converter.SetTempPath(kTempWallpaperName);
   m_strWorkFolder = ".\\";
@@ -46,11 +49,26 @@ void CMainFrame::CopySettings() {
 }
 
 int CMainFrame::OnCreate() {
+  // The watch begins before the first read, so a save made after this read is seen.
+  m_tick.WatchFoldersOf({m_pZelData->GetSetPath(), GetFullPath(m_system, kSettingsFileName),
+                         GetFullPath(m_system, GetUserFileName(m_system, ScheduleBaseName(kDaily)))});
   m_pZelData->LoadSettings();  // without a settings file the defaults stay
   CopySettings();
   m_converter.SetTempPath(m_strWorkFolder + kTempWallpaperName);
-  ::SetTimer(Handle(), kTickTimerId, 0, nullptr);
+  // Waking from one wait for the timer costs far less than a WM_TIMER message does.
+  m_tickTimer.Reset(::CreateWaitableTimerA(nullptr, FALSE, nullptr));
+  ArmTickTimer(0, 0);  // the first tick at once
   return 0;
+}
+
+void CMainFrame::ArmTickTimer(std::int32_t dueMs, std::int32_t periodMs) {
+  if (!m_tickTimer) {
+    ::SetTimer(Handle(), kTickTimerId, static_cast<UINT>(dueMs), nullptr);
+    return;
+  }
+  LARGE_INTEGER due;
+  due.QuadPart = -static_cast<LONGLONG>(dueMs) * 10000 - 1;  // relative, in 100 ns
+  ::SetWaitableTimer(m_tickTimer.Get(), &due, periodMs, nullptr, nullptr, FALSE);
 }
 
 void CMainFrame::SaveLoopPosition() {
@@ -60,25 +78,31 @@ void CMainFrame::SaveLoopPosition() {
 }
 
 void CMainFrame::CheckAndChange() {
-  // While the settings editor runs, its files may be half edited: leave everything alone.
+  // A new screen size asks a picture the changer scales itself (Fill, Fit) to be rendered again.
+  if (m_bDisplayChanged) {
+    m_bDisplayChanged = false;
+    if (DisplayRowFor(m_nPosition).placement != Placement::kByDesktop) m_tick.RequestReinstall();
+  }
+  // An idle tick ends here: no file changed, the minute is the same and nothing is due.
+  if (!m_tick.Due(*m_pZelData, m_loop)) return;
+  // While the settings editor runs, its files may be half edited: leave everything alone (what
+  // is due stays due).
   if (win::MutexExists(kEditorMutexName)) return;
 
-  bool reloaded = false;
-  if (m_pZelData->IsChanged() == 1) {
-    m_pZelData->LoadSettings();
+  // The files are looked at only when their folder signalled a change (or cannot be watched), and
+  // the picture is worked out only when a file or the minute changed or the loop list is due.
+  const TickDecision decision = m_tick.Decide(*m_pZelData, m_selector, m_strCurrentWallpaper, m_loop);
+  if (decision.reloaded) {
     CopySettings();
     m_converter.SetTempPath(m_strWorkFolder + kTempWallpaperName);
-    reloaded = true;
   }
-
-  const WantedWallpaper wanted =
-      m_selector.SelectWallpaper(*m_pZelData, m_strCurrentWallpaper, m_nPosition, m_nBrightness, m_loop);
-  const bool rescale = m_bDisplayChanged && DisplayRowFor(wanted.position).placement != Placement::kByDesktop;
-  m_bDisplayChanged = false;
-  if (wanted.path == m_strCurrentWallpaper && !reloaded && !rescale) return;
+  if (!decision.install) return;
+  const WantedWallpaper& wanted = decision.wanted;
 
   if (++m_nChangeCount > kChangesPerProcess) {
-    // Hand over to a fresh process, which installs the wanted picture at its first tick.
+    // Hand over to a fresh process, which installs the wanted picture at its first tick. No
+    // further tick comes before the window has closed.
+    StopTickTimer();
     SaveLoopPosition();
     ::PostMessageA(Handle(), WM_CLOSE, 0, 0);
     win::StartProcess(kRestarterName);
@@ -88,19 +112,44 @@ void CMainFrame::CheckAndChange() {
   m_strCurrentWallpaper = wanted.path;
 }
 
-void CMainFrame::OnTimer() {
-  ::KillTimer(Handle(), kTickTimerId);
+bool CMainFrame::ObeyStopRequest() {
+  if (!win::AtomExists(kExitAtomName)) return false;
+  SaveLoopPosition();
+  ::PostMessageA(Handle(), WM_CLOSE, 0, 0);
+  return true;
+}
+
+void CMainFrame::OnTick() {
+  // The timer keeps running between ticks (stopping and arming it would be calls to the system at
+  // every tick); a tick under way never lets another one in, should anything in it dispatch
+  // messages.
+  if (m_bInTick) return;
+  m_bInTick = true;
   CheckAndChange();
-  if (win::AtomExists(kExitAtomName)) {
-    SaveLoopPosition();
+  m_bInTick = false;
+  if (ObeyStopRequest()) {
+    StopTickTimer();
+    return;
+  }
+  if (m_bAnotherChanger) {  // a second copy runs one tick
+    StopTickTimer();
     ::PostMessageA(Handle(), WM_CLOSE, 0, 0);
     return;
   }
-  if (m_bAnotherChanger) {
-    ::PostMessageA(Handle(), WM_CLOSE, 0, 0);
-    return;
+  // A damaged interval (negative, or days long) would leave the changer deaf to stop requests.
+  const std::int32_t interval = TimerInterval(m_pZelData->m_nInterval);
+  if (interval != m_nArmedInterval) {
+    ArmTickTimer(interval, interval);
+    m_nArmedInterval = interval;
   }
-  ::SetTimer(Handle(), kTickTimerId, static_cast<UINT>(m_pZelData->m_nInterval), nullptr);
+}
+
+void CMainFrame::StopTickTimer() {
+  if (m_tickTimer) {
+    ::CancelWaitableTimer(m_tickTimer.Get());
+  } else {
+    ::KillTimer(Handle(), kTickTimerId);
+  }
 }
 
 void CMainFrame::OnExitCommand() {
@@ -114,8 +163,13 @@ LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
       return OnCreate();
     case WM_TIMER:
-      OnTimer();
+      if (wParam == kTickTimerId) OnTick();
       break;
+    case kLookForStopMessage:
+      // The stop command asks to look now. A tick under way looks at its end anyway; the timer is
+      // stopped when the window closes.
+      if (!m_bInTick && ObeyStopRequest()) StopTickTimer();
+      return 0;
     case WM_COMMAND:
       if (LOWORD(wParam) == kExitCommandId) {
         OnExitCommand();

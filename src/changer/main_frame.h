@@ -1,6 +1,8 @@
 // The changer's hidden main window. It owns everything the changer keeps for the life of the
 // process: the settings record and the copies the tick reads, the change counter, the current
-// wallpaper and the loop state. Its timer 1 drives the tick.
+// wallpaper and the loop state. Its tick timer (a waitable timer the message loop waits for, or
+// window timer 1 where none can be had) drives the tick; it runs with the check interval brought
+// into 200..9999 ms and is armed again only when that changes.
 #pragma once
 
 #include <cstdint>
@@ -10,15 +12,17 @@
 #include "changer/converter.h"
 #include "changer/loop_position.h"
 #include "changer/selection.h"
+#include "changer/tick_gate.h"
 #include "shared/settings.h"
 #include "win/named_objects.h"
+#include "win/unique_handle.h"
 #include "win/window.h"
 
 namespace zel {
 
 class ISystem;
 
-constexpr const char kMainFrameClassName[] = "ZelmoraChangerFrame";
+inline constexpr const auto& kMainFrameClassName = kChangerWindowClassName;
 constexpr unsigned kExitCommandId = 57665;
 constexpr unsigned kTickTimerId = 1;
 // A process makes at most this many changes, then hands over to a fresh changer.
@@ -42,6 +46,12 @@ class CMainFrame : public win::Window {
   // The tick body.
   void CheckAndChange();
 
+  // The waitable timer that falls due at every tick (null when ticks come as WM_TIMER); the
+  // message loop waits for it and calls OnTick.
+  HANDLE TickTimer() const { return m_tickTimer.Get(); }
+  // One tick: the body, then the stop request, then the timer armed for the next one.
+  void OnTick();
+
   // Installs picture (falling back to the base wallpaper when it cannot be installed).
   void ChangeWallpaper(const std::string& picture, std::int32_t position, std::int32_t brightness);
   // Installs picture as the desktop wallpaper; 1 when installed, 0 otherwise.
@@ -54,8 +64,12 @@ class CMainFrame : public win::Window {
 
  private:
   int OnCreate();
-  void OnTimer();
+  // Arms the tick timer to fall due after dueMs and then every periodMs.
+  void ArmTickTimer(std::int32_t dueMs, std::int32_t periodMs);
+  void StopTickTimer();
   void OnExitCommand();
+  // Quits when a stop request is there: saves the loop position and closes the window.
+  bool ObeyStopRequest();
   void OnEndSession();
   void CopySettings();
   // allowDecode is false for the plug-in output bitmap, which is never decoded again.
@@ -64,6 +78,9 @@ class CMainFrame : public win::Window {
 
   ISystem& m_system;
   const bool m_bAnotherChanger;
+  bool m_bInTick = false;
+  win::UniqueKernelHandle m_tickTimer;
+  std::int32_t m_nArmedInterval = 0;  // the interval the tick timer runs with; 0: the first tick's
   std::int32_t m_nChangeCount = 0;
   std::unique_ptr<CZelData> m_pZelData;
   std::string m_strCurrentWallpaper;
@@ -77,6 +94,9 @@ class CMainFrame : public win::Window {
   bool m_bDisplayChanged = false;
   CWallpaperConverter m_converter;
   CWallpaperSelector m_selector;
+  // When the tick reads the files and works out the picture; also holds "reinstall at the next
+  // tick" (RequestReinstall).
+  CTickGate m_tick;
 };
 
 }  // namespace zel

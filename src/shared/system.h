@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,16 @@ struct LocalTimeFields {
 struct DirEntry {
   std::string name;   // the name as stored on disk
   bool isFolder = false;
+};
+
+// A change notification on one folder (its files' names, sizes and last-write times, not its
+// subfolders).
+class IFolderWatch {
+ public:
+  virtual ~IFolderWatch() = default;
+  // True when a change was signalled since the last call. The notification is armed again before
+  // this returns, so a change made while the caller reads the files is signalled at the next call.
+  virtual bool TakeChange() = 0;
 };
 
 class ISystem {
@@ -77,6 +88,13 @@ class ISystem {
   virtual WriteOpen OpenForWriting(const std::string& path, std::FILE** file) {
     *file = OpenFile(path, "wb");
     return *file != nullptr ? WriteOpen::kOpened : WriteOpen::kImpossible;
+  }
+
+  // A change notification on a folder (a full path ending in a backslash); null when the folder
+  // cannot be watched (a network folder may refuse it), and then its files must be read every time.
+  virtual std::unique_ptr<IFolderWatch> WatchFolder(const std::string& folder) {
+    (void)folder;
+    return nullptr;
   }
 };
 

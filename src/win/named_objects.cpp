@@ -36,6 +36,22 @@ bool StartProcess(const char* applicationName) {
   return true;
 }
 
+void WakeChangers() {
+  for (HWND frame = ::FindWindowExA(nullptr, nullptr, kChangerWindowClassName, nullptr); frame != nullptr;
+       frame = ::FindWindowExA(nullptr, frame, kChangerWindowClassName, nullptr)) {
+    ::PostMessageA(frame, kLookForStopMessage, 0, 0);
+  }
+}
+
+bool PollUntil(const std::function<bool()>& done, unsigned timeoutMs) {
+  const DWORD start = ::GetTickCount();
+  for (;;) {
+    if (done()) return true;
+    if (::GetTickCount() - start >= timeoutMs) return false;
+    ::Sleep(100);
+  }
+}
+
 bool SetUserRegistryString(const char* key, const char* name, const std::string& value) {
   HKEY raw = nullptr;
   if (::RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_ALL_ACCESS, &raw) != ERROR_SUCCESS) return false;

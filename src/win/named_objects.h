@@ -2,6 +2,7 @@
 // owned, global atoms with their reference counts, and process starts by application name.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace zel {
@@ -11,6 +12,15 @@ constexpr const char kChangerMutexName[] = "Zelmora";     // the first changer, 
 constexpr const char kEditorMutexName[] = "ZEL_Setup";    // the settings editor, for its lifetime
 constexpr const char kExitAtomName[] = "ZEL_EXIT";        // a stop request
 constexpr const char kCurrentPositionAtomName[] = "ZEL_CURPOS";  // a loop position was handed over
+
+// The class of the changer's hidden frame window, and the message (WM_APP + 1) the stop command
+// posts to it after adding "ZEL_EXIT": the changer looks for the request at once instead of at its
+// next tick.
+constexpr const char kChangerWindowClassName[] = "ZelmoraChangerFrame";
+constexpr unsigned kLookForStopMessage = 0x8000 + 1;
+
+// The longest the stop command and the restarter wait for a changer, in milliseconds.
+constexpr unsigned kCommandWaitLimitMs = 60000;
 
 }  // namespace zel
 
@@ -29,6 +39,13 @@ void RemoveAtom(const char* name);
 // command line, inheritable handles passed on, this process's environment and current folder.
 // The process and thread handles are closed at once. False when it could not be started.
 bool StartProcess(const char* applicationName);
+
+// Posts kLookForStopMessage to every changer frame window of the session.
+void WakeChangers();
+
+// Looks at done every 100 ms until it holds or timeoutMs has passed (on the tick count, so a
+// change of the clock does not matter); true when it held.
+bool PollUntil(const std::function<bool()>& done, unsigned timeoutMs);
 
 // Writes a REG_SZ value (with its terminating NUL) into an open key of HKEY_CURRENT_USER.
 bool SetUserRegistryString(const char* key, const char* name, const std::string& value);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <lmcons.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ctime>
 #include <vector>
@@ -13,6 +14,55 @@
 #include "win/unique_handle.h"
 
 namespace zel::win {
+
+namespace {
+
+// FindFirstChangeNotification's handles are closed by their own call; INVALID_HANDLE_VALUE is
+// its failure.
+struct ChangeNotificationTraits {
+  using Handle = HANDLE;
+  static Handle Empty() { return INVALID_HANDLE_VALUE; }
+  static bool IsValid(Handle h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+  static void Close(Handle h) { ::FindCloseChangeNotification(h); }
+};
+
+}  // namespace
+
+// A folder's change notification. The changer's message loop waits for its handle together with
+// the window's messages (ChangeHandles) and reports the signal (NoteChange); from then on the
+// handle is left out of the wait until a tick takes the change, which arms the notification again
+// before the tick reads. So an idle tick asks the system nothing, and a folder written to all the
+// time wakes the loop at most once per tick. Once the notification cannot be armed again it
+// reports a change at every call, so the files are read as if the folder were not watched.
+class ChangeNotification : public IFolderWatch {
+ public:
+  ChangeNotification(HANDLE handle, std::vector<ChangeNotification*>& registry)
+      : handle_(handle), registry_(registry) {
+    registry_.push_back(this);
+  }
+  ~ChangeNotification() override { registry_.erase(std::find(registry_.begin(), registry_.end(), this)); }
+  ChangeNotification(const ChangeNotification&) = delete;
+  ChangeNotification& operator=(const ChangeNotification&) = delete;
+
+  bool TakeChange() override {
+    if (broken_) return true;
+    if (!signalled_) return false;
+    signalled_ = false;
+    if (!::FindNextChangeNotification(handle_.Get())) broken_ = true;
+    return true;
+  }
+
+  HANDLE Get() const { return handle_.Get(); }
+  bool Awaited() const { return !signalled_ && !broken_; }
+  void NoteSignalled() { signalled_ = true; }
+
+ private:
+  UniqueHandle<ChangeNotificationTraits> handle_;
+  std::vector<ChangeNotification*>& registry_;
+  bool signalled_ = false;
+  bool broken_ = false;
+};
+
 
 bool Win32System::FullPathName(const std::string& path, std::size_t bufferSize, std::string* full) {
   std::vector<char> buffer(bufferSize, '\0');
@@ -48,7 +98,15 @@ std::vector<DirEntry> Win32System::FindEntries(const std::string& folderAndPatte
   return entries;
 }
 
-std::int32_t Win32System::Now() { return static_cast<std::int32_t>(std::time(nullptr)); }
+std::int32_t Win32System::Now() {
+  // The system time itself: the C runtime's time() looks at the time zone at every call (under
+  // Wine two file look-ups), which an idle tick has no use for.
+  FILETIME now;
+  ::GetSystemTimeAsFileTime(&now);
+  const unsigned long long ticks = (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  constexpr unsigned long long kTicksTo1970 = 116444736000000000ULL;  // 100 ns steps from 1601 to 1970
+  return static_cast<std::int32_t>(static_cast<long long>(ticks - kTicksTo1970) / 10000000LL);
+}
 
 LocalTimeFields Win32System::LocalTime(std::int32_t t) {
   const std::time_t moment = t;
@@ -74,6 +132,29 @@ bool Win32System::MoveOver(const std::string& source, const std::string& target)
 }
 
 void Win32System::SleepMs(int milliseconds) { ::Sleep(static_cast<DWORD>(milliseconds)); }
+
+std::unique_ptr<IFolderWatch> Win32System::WatchFolder(const std::string& folder) {
+  // Names, sizes and last-write times of the folder's own files: a save that replaces a file and
+  // a hand edit in place both count.
+  HANDLE handle = ::FindFirstChangeNotificationA(
+      folder.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return nullptr;
+  return std::make_unique<ChangeNotification>(handle, watches_);
+}
+
+std::vector<void*> Win32System::ChangeHandles() const {
+  std::vector<void*> handles;
+  for (const ChangeNotification* watch : watches_) {
+    if (watch->Awaited()) handles.push_back(watch->Get());
+  }
+  return handles;
+}
+
+void Win32System::NoteChange(void* handle) {
+  for (ChangeNotification* watch : watches_) {
+    if (watch->Get() == handle) watch->NoteSignalled();
+  }
+}
 
 void Win32System::ShowMessage(const std::string& text) {
   ::MessageBoxA(nullptr, text.c_str(), caption_.c_str(), MB_OK);

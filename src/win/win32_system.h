@@ -2,10 +2,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "shared/system.h"
 
 namespace zel::win {
+
+class ChangeNotification;
 
 class Win32System : public ISystem {
  public:
@@ -26,8 +29,19 @@ class Win32System : public ISystem {
   // file held by another program.
   WriteOpen OpenForWriting(const std::string& path, std::FILE** file) override;
 
+  // FindFirstChangeNotification. A change is seen only through the program's message loop, which
+  // waits for ChangeHandles with its messages and passes a signalled one to NoteChange.
+  std::unique_ptr<IFolderWatch> WatchFolder(const std::string& folder) override;
+
+  // The notification handles (HANDLE) that wait for a change: those whose last change a tick has
+  // taken.
+  std::vector<void*> ChangeHandles() const;
+  // A handle from ChangeHandles was signalled: its watch reports the change at its next call.
+  void NoteChange(void* handle);
+
  private:
   std::string caption_;
+  std::vector<ChangeNotification*> watches_;  // every watch made and not yet destroyed
 };
 
 }  // namespace zel::win

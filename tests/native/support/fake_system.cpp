@@ -38,6 +38,28 @@ void MakeFolders(const std::string& hostPath) {
   ::mkdir(hostPath.c_str(), 0755);
 }
 
+std::string WatchKey(const std::string& folder) {
+  std::string key = folder;
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  if (key.empty() || key.back() != '\\') key.push_back('\\');
+  return key;
+}
+
+class FakeFolderWatch : public IFolderWatch {
+ public:
+  explicit FakeFolderWatch(std::shared_ptr<bool> signalled) : signalled_(std::move(signalled)) {}
+  bool TakeChange() override {
+    const bool was = *signalled_;
+    *signalled_ = false;
+    return was;
+  }
+
+ private:
+  std::shared_ptr<bool> signalled_;
+};
+
 }  // namespace
 
 FakeSystem::FakeSystem() {
@@ -112,22 +134,53 @@ std::vector<DirEntry> FakeSystem::FindEntries(const std::string& folderAndPatter
 }
 
 std::FILE* FakeSystem::OpenFile(const std::string& path, const char* mode) {
+  ++fileOpens;
+  if (onOpen) onOpen(path);
   if (path.size() < 2 || path[1] != ':') return nullptr;
-  return std::fopen(HostPath(path).c_str(), mode);
+  std::FILE* file = std::fopen(HostPath(path).c_str(), mode);
+  if (file != nullptr && mode[0] != 'r') Signal(path);
+  return file;
 }
 
-bool FakeSystem::RemoveFile(const std::string& path) { return std::remove(HostPath(path).c_str()) == 0; }
+bool FakeSystem::RemoveFile(const std::string& path) {
+  const bool removed = std::remove(HostPath(path).c_str()) == 0;
+  if (removed) Signal(path);
+  return removed;
+}
 
 bool FakeSystem::MoveOver(const std::string& source, const std::string& target) {
   if (failReplace) return false;
-  return std::rename(HostPath(source).c_str(), HostPath(target).c_str()) == 0;
+  const bool moved = std::rename(HostPath(source).c_str(), HostPath(target).c_str()) == 0;
+  if (moved) {
+    Signal(source);
+    Signal(target);
+  }
+  return moved;
+}
+
+std::unique_ptr<IFolderWatch> FakeSystem::WatchFolder(const std::string& folder) {
+  if (refuseWatches) return nullptr;
+  ++watchesMade;
+  auto signalled = std::make_shared<bool>(false);
+  watched_[WatchKey(folder)].push_back(signalled);
+  return std::make_unique<FakeFolderWatch>(signalled);
+}
+
+void FakeSystem::Signal(const std::string& windowsPath) {
+  const std::size_t slash = windowsPath.find_last_of('\\');
+  const auto found = watched_.find(WatchKey(slash == std::string::npos ? std::string() : windowsPath.substr(0, slash)));
+  if (found == watched_.end()) return;
+  for (const std::shared_ptr<bool>& signalled : found->second) *signalled = true;
 }
 
 void FakeSystem::WriteFile(const std::string& windowsPath, const std::string& bytes) {
   const std::string host = HostPath(windowsPath);
   MakeFolders(host.substr(0, host.find_last_of('/')));
-  std::ofstream out(host, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  {
+    std::ofstream out(host, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  Signal(windowsPath);
 }
 
 std::string FakeSystem::ReadFile(const std::string& windowsPath) const {

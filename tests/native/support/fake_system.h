@@ -3,6 +3,9 @@
 // fixtures can hold fixed paths. The clock, the user name and the messages are the test's own.
 #pragma once
 
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,9 @@ class FakeSystem : public ISystem {
   bool MoveOver(const std::string& source, const std::string& target) override;
   void SleepMs(int milliseconds) override { slept.push_back(milliseconds); }
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  // A watch that signals whenever a file directly in the folder is written, moved or removed,
+  // through this interface or WriteFile; null while refuseWatches is set.
+  std::unique_ptr<IFolderWatch> WatchFolder(const std::string& folder) override;
 
   // The Linux path of a "C:\..." path.
   std::string HostPath(const std::string& windowsPath) const;
@@ -43,9 +49,19 @@ class FakeSystem : public ISystem {
   bool failReplace = false;  // makes ReplaceFile fail, as a full disk or a locked target would
   std::vector<int> slept;
   std::vector<std::string> messages;
+  int fileOpens = 0;           // OpenFile calls, whether or not the file opened
+  bool refuseWatches = false;  // WatchFolder fails, as on a network folder that refuses it
+  int watchesMade = 0;
+  // Called at each OpenFile with the path, before it opens (a test may write a file meanwhile).
+  std::function<void(const std::string&)> onOpen;
 
  private:
+  // Marks the watches of the folder that holds windowsPath as signalled.
+  void Signal(const std::string& windowsPath);
+
   std::string root_;
+  // Per watched folder (lower case, ending in a backslash): its watches' signal flags.
+  std::map<std::string, std::vector<std::shared_ptr<bool>>> watched_;
 };
 
 }  // namespace zel::testing

@@ -212,8 +212,10 @@ TEST_F(ChangerWallpaper, NewCheckIntervalTakesEffectAtTheNextRearm) {
   WriteSettings();
   // The tick that reloads is still 200 ms away; it installs and re-arms with 6 s.
   ASSERT_TRUE(bench::WaitUntil([&] { return bench::BmpPixel(TempBitmap(), 0, 0) == 0x7F0000; }, 5 * kSeconds));
+  // The request is added by hand: the stop command would have the window look at once, and
+  // only the tick shows when the timer was armed.
   const DWORD asked = ::GetTickCount();
-  bench::Start(scratch_ / "ZEL_STOP.exe", scratch_.Path()).Wait(10 * kSeconds);
+  win::AddGlobalAtom(kExitAtomName);
   EXPECT_EQ(changer_.Wait(15 * kSeconds), 0);
   const DWORD took = ::GetTickCount() - asked;
   EXPECT_GE(took, 2000u) << "the stop request was seen before the long interval ran out";

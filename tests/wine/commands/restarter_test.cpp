@@ -124,5 +124,19 @@ TEST_F(Restarter, StopRequestMadeAfterItsFirstWaitDoesNotHoldItBack) {
   EXPECT_TRUE(second.IsRunning());
 }
 
+TEST_F(Restarter, AnOldChangerThatNeverEndsMakesItGiveUpAfterSixtySeconds) {
+  scratch_.CopyProgram("ZEL.exe");
+  win::UniqueKernelHandle stuck(::CreateMutexA(nullptr, FALSE, kChangerMutexName));
+  ASSERT_TRUE(stuck.IsValid());
+  const DWORD started = ::GetTickCount();
+  bench::Process restarter = StartRestarter();
+  EXPECT_EQ(restarter.Wait(75 * kSeconds), 0) << "the restarter waited past its bound";
+  const DWORD took = ::GetTickCount() - started;
+  EXPECT_GE(took, 59 * kSeconds) << "it gave up early";
+  EXPECT_LE(took, 70 * kSeconds);
+  ::Sleep(1000);
+  EXPECT_EQ(bench::ChangerProcessId(), 0u) << "a second copy was started beside the old changer";
+}
+
 }  // namespace
 }  // namespace zel

@@ -1,6 +1,6 @@
-// The real ZEL_STOP.exe under Wine against a running ZEL.exe: the request is obeyed at the
-// changer's next tick, the loop position is saved for the next changer, and no request outlives
-// the changer, however many were made.
+// The real ZEL_STOP.exe under Wine against a running ZEL.exe: the request is obeyed at once, the
+// loop position is saved for the next changer, no request outlives the changer however many were
+// made, and with no changer that answers the command gives up after its bound.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -10,6 +10,7 @@
 #include "support/bench.h"
 #include "support/changer_process.h"
 #include "win/named_objects.h"
+#include "win/unique_handle.h"
 
 namespace zel {
 namespace {
@@ -57,12 +58,12 @@ class StopCommand : public ::testing::Test {
     return changer;
   }
 
-  int RunStop() { return bench::Start(scratch_ / "ZEL_STOP.exe", scratch_.Path()).Wait(10 * kSeconds); }
+  int RunStop() { return bench::Start(scratch_ / "ZEL_STOP.exe", scratch_.Path()).Wait(70 * kSeconds); }
 
   bench::ScratchFolder scratch_;
 };
 
-TEST_F(StopCommand, ChangerQuitsAtItsNextTickAndSavesItsLoopPosition) {
+TEST_F(StopCommand, ChangerQuitsAtOnceAndSavesItsLoopPositionWhileTheCommandWaits) {
   // Position 1 handed over: the first pick is entry 2, whose hand-over value is 1.
   scratch_.WriteFile(bench::UserFile("zel_cp.dat"), bench::Int32Bytes(1));
   win::AddGlobalAtom(kCurrentPositionAtomName);
@@ -71,23 +72,21 @@ TEST_F(StopCommand, ChangerQuitsAtItsNextTickAndSavesItsLoopPosition) {
 
   const DWORD asked = ::GetTickCount();
   EXPECT_EQ(RunStop(), 0);
-  EXPECT_TRUE(changer.IsRunning()) << "the stop command waited for the changer, or it quit before its tick";
-  EXPECT_TRUE(win::AtomExists(kExitAtomName));
-  EXPECT_EQ(changer.Wait(kCheckInterval + 5 * kSeconds), 0);
-  const DWORD took = ::GetTickCount() - asked;
-  EXPECT_LE(took, static_cast<DWORD>(kCheckInterval) + 3 * kSeconds) << "not ended at the next tick";
+  // The command tells the window to look now, so the 3 s check interval does not hold it up,
+  // and it ends only once the changer has taken the request.
+  EXPECT_LE(::GetTickCount() - asked, 2 * kSeconds);
+  EXPECT_EQ(changer.Wait(5 * kSeconds), 0);
   EXPECT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kChangerMutexName); }, 10 * kSeconds));
   EXPECT_TRUE(win::AtomExists(kCurrentPositionAtomName));
   EXPECT_EQ(scratch_.ReadFile(bench::UserFile("zel_cp.dat")), bench::Int32Bytes(1));
   EXPECT_FALSE(win::AtomExists(kExitAtomName));
 }
 
-TEST_F(StopCommand, TwoRequestsBeforeTheNextTickEndTheChangerOnceAndLeaveNone) {
+TEST_F(StopCommand, AnEarlierRequestBesideItsOwnEndsTheChangerOnceAndLeavesNone) {
   bench::Process changer = StartChangerAfterItsFirstTick();
+  win::AddGlobalAtom(kExitAtomName);  // a request the changer has not seen yet: two references
   EXPECT_EQ(RunStop(), 0);
-  EXPECT_EQ(RunStop(), 0);
-  ASSERT_TRUE(changer.IsRunning()) << "the next tick came before both requests were made";
-  EXPECT_EQ(changer.Wait(kCheckInterval + 5 * kSeconds), 0);
+  EXPECT_EQ(changer.Wait(5 * kSeconds), 0);
   EXPECT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kChangerMutexName); }, 10 * kSeconds));
   EXPECT_FALSE(win::AtomExists(kExitAtomName)) << "a reference of the request outlived the changer";
   EXPECT_EQ(scratch_.ReadFile(bench::UserFile("zel_cp.dat")), bench::Int32Bytes(-1));  // entry 0 picked
@@ -95,6 +94,19 @@ TEST_F(StopCommand, TwoRequestsBeforeTheNextTickEndTheChangerOnceAndLeaveNone) {
   // With the mutex gone a further request is not even made.
   EXPECT_EQ(RunStop(), 0);
   EXPECT_FALSE(win::AtomExists(kExitAtomName));
+}
+
+TEST_F(StopCommand, WithNoChangerThatAnswersItGivesUpAfterSixtySecondsAndLeavesItsRequest) {
+  // The mutex of a changer that never looks: no frame window, no tick.
+  win::UniqueKernelHandle silent(::CreateMutexA(nullptr, FALSE, kChangerMutexName));
+  ASSERT_TRUE(silent.IsValid());
+  const DWORD asked = ::GetTickCount();
+  bench::Process stop = bench::Start(scratch_ / "ZEL_STOP.exe", scratch_.Path());
+  EXPECT_EQ(stop.Wait(75 * kSeconds), 0) << "the stop command waited past its bound";
+  const DWORD took = ::GetTickCount() - asked;
+  EXPECT_GE(took, 59 * kSeconds) << "it gave up early";
+  EXPECT_LE(took, 70 * kSeconds);
+  EXPECT_EQ(bench::CountAndClearAtom(kExitAtomName), 1) << "the request is left for the changer";
 }
 
 }  // namespace

@@ -1,0 +1,92 @@
+// What one change tick has to do. An idle tick opens no file: the folders whose files the tick
+// reads (the settings file's folder and the schedule files' folder) are watched with a change
+// notification, and the settings stamp and the schedule files are read again only after a change
+// was signalled. The wanted picture is worked out again only when a file changed, the clock has
+// entered a new minute (every schedule looks at the time to the minute at most), the loop list's
+// update interval has run out, or a reinstall was asked for. A folder that cannot be watched is
+// read at every tick, and then every tick works out the picture again, as with no watching at all.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "changer/loop_position.h"
+#include "changer/selection.h"
+#include "shared/settings.h"
+
+namespace zel {
+
+class IFolderWatch;
+class ISystem;
+
+// The range the tick timer is armed with; a stored check interval outside it (a damaged file) is
+// brought to the nearer end for the timer, and the stored value is left as it is.
+constexpr std::int32_t kMinTimerInterval = 200;
+constexpr std::int32_t kMaxTimerInterval = 9999;
+std::int32_t TimerInterval(std::int32_t storedInterval);
+
+// What the file part of one tick came to.
+struct TickDecision {
+  bool reloaded = false;  // the settings file had a new stamp and was loaded again
+  bool install = false;   // the wanted picture is to be installed (a change)
+  WantedWallpaper wanted; // when install
+};
+
+class CTickGate {
+ public:
+  explicit CTickGate(ISystem& system);
+  ~CTickGate();
+  CTickGate(const CTickGate&) = delete;
+  CTickGate& operator=(const CTickGate&) = delete;
+
+  // Starts watching the folders of these files (full paths; each folder once, letter case
+  // ignored). Call it before the files are first read, so that no write after the watch began
+  // goes unseen.
+  void WatchFoldersOf(const std::vector<std::string>& files);
+
+  // Whether this tick has anything to look at: a change was signalled (the signal is kept until a
+  // tick reads; the notification is armed again at once), the files are not watched, nothing has
+  // been read yet, the minute is new, the loop list is due or a reinstall is pending. Opens no
+  // file; the main window asks it before it looks for the settings editor.
+  bool Due(const CZelData& settings, const LoopState& loop);
+
+  // One tick; nothing when Due says so. After a signalled change it loads the settings again
+  // when their stamp is new (and reads the loop list's header in the loop mode); then it asks the
+  // selector for the wanted picture (with the settings' display position and brightness) and
+  // installs it when it differs from currentWallpaper, the settings were reloaded or a reinstall
+  // is pending (which it then takes).
+  TickDecision Decide(CZelData& settings, CWallpaperSelector& selector, const std::string& currentWallpaper,
+                      LoopState& loop);
+
+  // The next tick installs the wanted picture even when it is the current one (the display
+  // changed, for instance). It stays pending until a tick installs.
+  void RequestReinstall() { m_bReinstall = true; }
+  bool ReinstallPending() const { return m_bReinstall; }
+
+  // True while every watched folder has a notification.
+  bool Watching() const { return m_bWatching; }
+
+ private:
+  // Whether the loop list falls due at now, by the header as last read.
+  bool LoopDue(const CZelData& settings, const LoopState& loop, std::int32_t now);
+  // Records that the picture was worked out at the time Due looked at.
+  void Selected();
+  void ReadLoopHeader();
+
+  ISystem& m_system;
+  std::vector<std::unique_ptr<IFolderWatch>> m_watches;
+  bool m_bWatching = false;     // false until WatchFoldersOf has watched every folder
+  bool m_bFilesPending = true;  // a change was signalled (or nothing read yet), not read since
+  bool m_bSelected = false;     // the picture has been worked out at least once
+  std::int64_t m_nMinute = 0;     // the minute (seconds / 60) the picture was last worked out in
+  std::int64_t m_nDueMinute = 0;  // the minute the latest Due looked at
+  bool m_bReinstall = false;
+  // The loop list as last read: when it has entries, its interval makes picks fall due.
+  bool m_bLoopHeaderRead = false;
+  std::int32_t m_nLoopCount = 0;
+  std::int32_t m_nLoopInterval = 0;
+};
+
+}  // namespace zel

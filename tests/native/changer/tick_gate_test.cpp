@@ -1,0 +1,289 @@
+#include "changer/tick_gate.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "shared/file_list.h"
+#include "shared/schedule_files.h"
+#include "shared/text_stream.h"
+#include "support/fake_system.h"
+
+namespace zel {
+namespace {
+
+using testing::FakeSystem;
+
+constexpr const char kBase[] = "C:\\zel\\base.bmp";
+constexpr const char kSettings[] = "C:\\zel\\root_zel_set.dat";
+
+// "<prefix>1.bmp\r\n" ... "<prefix><count>.bmp\r\n": line k names itself.
+std::string NumberedLines(const std::string& prefix, int count) {
+  std::string lines;
+  for (int k = 1; k <= count; ++k) lines += prefix + std::to_string(k) + ".bmp\r\n";
+  return lines;
+}
+
+std::string LoopFile(std::int32_t interval, const std::vector<std::string>& pictures) {
+  FileWriter writer(LineEnds::kText);
+  for (std::int32_t value : {0, 0, interval, static_cast<std::int32_t>(pictures.size())}) writer.WriteInt32(value);
+  for (const std::string& picture : pictures) writer.Write(picture + "\n");
+  return writer.Bytes();
+}
+
+std::string CombinationFile(const CombinationFlags& flags) {
+  std::string bytes;
+  for (std::int32_t flag : flags) AppendInt32(&bytes, flag);
+  return bytes;
+}
+
+// Every schedule file full, each line naming its file and slot; today is 5 May, a Sunday, 07:05.
+void WriteEverySchedule(FakeSystem& system) {
+  system.localTime.year = 2024;
+  system.localTime.month = 5;
+  system.localTime.day = 5;
+  system.localTime.weekday = 0;
+  system.localTime.hour = 7;
+  system.localTime.minute = 5;
+  system.WriteFile("C:\\zel\\root_zel_Daily.dat", "0504may4.bmp\r\n0505may5.bmp\r\n");
+  system.WriteFile("C:\\zel\\root_zel_DayByDay.dat", NumberedLines("d", 31));
+  system.WriteFile("C:\\zel\\root_zel_DayOfTheWeek.dat", NumberedLines("w", 7));
+  system.WriteFile("C:\\zel\\root_zel_EveryMon.dat", NumberedLines("m", 12));
+  system.WriteFile("C:\\zel\\root_zel_EveryHour.dat", NumberedLines("h", 24));
+  system.WriteFile("C:\\zel\\root_zel_EveryMin.dat", NumberedLines("n", 60));
+  system.WriteFile("C:\\zel\\root_zel_Loop.dat", LoopFile(3600, {"l1.bmp", "l2.bmp", "l3.bmp"}));
+  system.WriteFile("C:\\zel\\root_zel_Combination.dat", CombinationFile({1, 1, 1, 1, 1, 1}));
+}
+
+// The changer's side of the tick as its main window does it: the settings record, the selector,
+// the current wallpaper and the loop state, the folders watched before the settings are loaded.
+struct Changer {
+  Changer(FakeSystem& system, std::int32_t mode) : system(system), settings(system), selector(system), gate(system) {
+    CZelData saved(system);
+    saved.m_tStamp = 1;
+    saved.m_nMode = mode;
+    saved.SetBaseWallpaper(kBase);
+    system.WriteFile(kSettings, saved.SerializedBytes());
+    gate.WatchFoldersOf({settings.GetSetPath(), GetFullPath(system, kSettingsFileName),
+                         GetFullPath(system, GetUserFileName(system, ScheduleBaseName(kDaily)))});
+    settings.LoadSettings();
+  }
+  TickDecision Tick() {
+    const int before = system.fileOpens;
+    const TickDecision decision = gate.Decide(settings, selector, current, loop);
+    opens = system.fileOpens - before;
+    if (decision.install) current = decision.wanted.path;
+    return decision;
+  }
+  // A save of the settings file with a new stamp and another mode.
+  void SaveMode(std::int32_t mode) {
+    CZelData saved(system);
+    saved.m_tStamp = settings.m_tStamp + 1;
+    saved.m_nMode = mode;
+    saved.SetBaseWallpaper(kBase);
+    system.WriteFile(kSettings, saved.SerializedBytes());
+  }
+
+  FakeSystem& system;
+  CZelData settings;
+  CWallpaperSelector selector;
+  CTickGate gate;
+  std::string current;
+  LoopState loop;
+  int opens = 0;  // files the last tick opened
+};
+
+TEST(TimerInterval, ClampsOnlyValuesOutsideTheRange) {
+  const struct {
+    std::int32_t stored;
+    std::int32_t timer;
+  } cases[] = {{INT_MIN, 200}, {-500, 200}, {0, 200},       {199, 200},   {200, 200},
+               {500, 500},     {9999, 9999}, {10000, 9999}, {86400000, 9999}, {INT_MAX, 9999}};
+  for (const auto& c : cases) EXPECT_EQ(TimerInterval(c.stored), c.timer) << c.stored;
+}
+
+TEST(TickGate, IdleTicksOpenNoFileInAnyMode) {
+  for (std::int32_t mode = 0; mode <= 7; ++mode) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    FakeSystem system;
+    WriteEverySchedule(system);
+    Changer changer(system, mode);
+    ASSERT_TRUE(changer.gate.Watching());
+
+    EXPECT_TRUE(changer.Tick().install);
+    EXPECT_GT(changer.opens, 0);
+    for (int tick = 0; tick < 3; ++tick) {
+      system.now += 10;  // still in the same minute (1700000000 is 20 s into one)
+      EXPECT_FALSE(changer.Tick().install);
+      EXPECT_EQ(changer.opens, 0);
+    }
+  }
+}
+
+TEST(TickGate, AnEditOfAnyFileTheTickReadsShowsAtTheNextTick) {
+  const struct {
+    const char* what;
+    std::int32_t mode;
+    const char* file;  // in C:\zel\; empty: the settings are saved with mode 4 (every hour)
+    std::string bytes;
+    const char* want;
+  } cases[] = {
+      {"month-day schedule", 0, "root_zel_Daily.dat", "0505edited.bmp\r\n", "C:\\zel\\edited.bmp"},
+      {"day-of-month schedule", 1, "root_zel_DayByDay.dat", NumberedLines("e", 31), "C:\\zel\\e5.bmp"},
+      {"weekday schedule", 2, "root_zel_DayOfTheWeek.dat", NumberedLines("e", 7), "C:\\zel\\e1.bmp"},
+      {"month schedule", 3, "root_zel_EveryMon.dat", NumberedLines("e", 12), "C:\\zel\\e5.bmp"},
+      {"hour schedule", 4, "root_zel_EveryHour.dat", NumberedLines("e", 24), "C:\\zel\\e8.bmp"},
+      {"minute schedule", 5, "root_zel_EveryMin.dat", NumberedLines("e", 60), "C:\\zel\\e6.bmp"},
+      {"combination flags: minute off", 6, "root_zel_Combination.dat", CombinationFile({1, 1, 1, 1, 1, 0}),
+       "C:\\zel\\h8.bmp"},
+      // An interval of 0 makes every tick a pick, so the new list shows at once.
+      {"loop list: new pictures, picked at the first tick after the edit", 7, "root_zel_Loop.dat",
+       LoopFile(0, {"new.bmp"}), "C:\\zel\\new.bmp"},
+      {"the common minute schedule, with no per-user one", 5, "zel_EveryMin.dat", NumberedLines("c", 60),
+       "C:\\zel\\c6.bmp"},
+      {"settings saved with another mode", 0, "", "", "C:\\zel\\h8.bmp"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeSystem system;
+    WriteEverySchedule(system);
+    if (std::string(c.file) == "zel_EveryMin.dat") system.RemoveFile("C:\\zel\\root_zel_EveryMin.dat");
+    Changer changer(system, c.mode);
+    changer.Tick();
+    changer.Tick();
+    ASSERT_EQ(changer.opens, 0);
+    ASSERT_NE(changer.current, c.want);
+
+    if (*c.file == '\0') {
+      changer.SaveMode(4);
+    } else {
+      system.WriteFile(std::string("C:\\zel\\") + c.file, c.bytes);
+    }
+    const TickDecision next = changer.Tick();
+    EXPECT_TRUE(next.install);
+    EXPECT_EQ(changer.current, c.want);
+    EXPECT_FALSE(changer.Tick().install);
+    if (c.mode != 7) {
+      EXPECT_EQ(changer.opens, 0) << "the edit is signalled once";
+    }
+  }
+}
+
+TEST(TickGate, ASaveMadeWhileTheTickReadsIsSeenAtTheNextTick) {
+  FakeSystem system;
+  WriteEverySchedule(system);
+  Changer changer(system, 5);
+  changer.Tick();
+  system.WriteFile("C:\\zel\\root_zel_EveryMin.dat", NumberedLines("e", 60));
+  // The settings are saved just after this tick has read their stamp, while it reads the schedule.
+  bool saved = false;
+  system.onOpen = [&](const std::string& path) {
+    if (!saved && path.find("EveryMin") != std::string::npos) {
+      saved = true;
+      changer.SaveMode(4);
+    }
+  };
+  EXPECT_TRUE(changer.Tick().install);
+  EXPECT_EQ(changer.current, "C:\\zel\\e6.bmp");
+  ASSERT_TRUE(saved);
+
+  const TickDecision next = changer.Tick();
+  EXPECT_TRUE(next.reloaded) << "the save during the read was lost";
+  EXPECT_EQ(changer.current, "C:\\zel\\h8.bmp");
+}
+
+TEST(TickGate, AChangeSignalledWhileTheEditorRunsIsReadAtTheFirstTickAfterIt) {
+  FakeSystem system;
+  WriteEverySchedule(system);
+  Changer changer(system, 5);
+  changer.Tick();
+  system.WriteFile("C:\\zel\\root_zel_EveryMin.dat", NumberedLines("e", 60));
+  // Ticks while the editor runs ask only whether anything is due, and stop there.
+  const int before = system.fileOpens;
+  EXPECT_TRUE(changer.gate.Due(changer.settings, changer.loop));
+  EXPECT_TRUE(changer.gate.Due(changer.settings, changer.loop)) << "the signal was taken and lost";
+  EXPECT_EQ(system.fileOpens, before);
+
+  EXPECT_TRUE(changer.Tick().install);
+  EXPECT_EQ(changer.current, "C:\\zel\\e6.bmp");
+  EXPECT_FALSE(changer.gate.Due(changer.settings, changer.loop));
+}
+
+TEST(TickGate, ANewMinuteWorksThePictureOutAgain) {
+  FakeSystem system;
+  WriteEverySchedule(system);
+  Changer changer(system, 5);
+  changer.Tick();
+  EXPECT_EQ(changer.current, "C:\\zel\\n6.bmp");
+
+  system.now += 40;  // the next minute
+  system.localTime.minute = 6;
+  EXPECT_TRUE(changer.Tick().install);
+  EXPECT_EQ(changer.current, "C:\\zel\\n7.bmp");
+
+  system.now -= 3600;  // the clock set back an hour
+  system.localTime.hour = 6;
+  system.localTime.minute = 6;
+  changer.Tick();
+  EXPECT_GT(changer.opens, 0) << "a clock set back is a new minute too";
+}
+
+TEST(TickGate, TheLoopListPicksAgainWhenItsIntervalRunsOut) {
+  FakeSystem system;
+  WriteEverySchedule(system);
+  system.WriteFile("C:\\zel\\root_zel_Loop.dat", LoopFile(10, {"l1.bmp", "l2.bmp", "l3.bmp"}));
+  Changer changer(system, 7);
+  changer.Tick();
+  EXPECT_EQ(changer.current, "C:\\zel\\l1.bmp");
+
+  system.now += 9;
+  EXPECT_FALSE(changer.Tick().install);
+  EXPECT_EQ(changer.opens, 0);
+  system.now += 1;  // 10 s after the pick, still in the same minute
+  EXPECT_TRUE(changer.Tick().install);
+  EXPECT_EQ(changer.current, "C:\\zel\\l2.bmp");
+
+  // An empty list gives the base wallpaper whatever the time: nothing falls due.
+  system.WriteFile("C:\\zel\\root_zel_Loop.dat", LoopFile(10, {}));
+  changer.Tick();
+  EXPECT_EQ(changer.current, kBase);
+  system.now += 20;  // the next minute starts 20 s later
+  ASSERT_EQ(system.now % 60, 50);
+  changer.Tick();
+  EXPECT_EQ(changer.opens, 0);
+}
+
+TEST(TickGate, AFolderThatCannotBeWatchedIsReadAtEveryTick) {
+  FakeSystem system;
+  system.refuseWatches = true;
+  WriteEverySchedule(system);
+  Changer changer(system, 5);
+  EXPECT_FALSE(changer.gate.Watching());
+  changer.Tick();
+  for (int tick = 0; tick < 2; ++tick) {
+    EXPECT_FALSE(changer.Tick().install);
+    EXPECT_GT(changer.opens, 1) << "the settings stamp and the schedule are read";
+  }
+  system.WriteFile("C:\\zel\\root_zel_EveryMin.dat", NumberedLines("e", 60));
+  EXPECT_TRUE(changer.Tick().install);
+  EXPECT_EQ(changer.current, "C:\\zel\\e6.bmp");
+}
+
+TEST(TickGate, AReinstallRequestInstallsTheSamePictureOnce) {
+  FakeSystem system;
+  WriteEverySchedule(system);
+  Changer changer(system, 5);
+  changer.Tick();
+  changer.gate.RequestReinstall();
+  const TickDecision reinstall = changer.Tick();
+  EXPECT_TRUE(reinstall.install);
+  EXPECT_EQ(reinstall.wanted.path, "C:\\zel\\n6.bmp");
+  EXPECT_FALSE(changer.gate.ReinstallPending());
+  EXPECT_FALSE(changer.Tick().install);
+  EXPECT_EQ(changer.opens, 0);
+}
+
+}  // namespace
+}  // namespace zel
