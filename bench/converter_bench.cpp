@@ -193,8 +193,9 @@ int main() {
   Print("ImageMagick -fx (exact floor)", fx, 0);
   std::printf("  ImageMagick -fx output %s ours pixel for pixel; -evaluate output %s\n", sameAsFx ? "equals" : "DIFFERS FROM",
               sameAsEvaluate ? "equals ours" : "differs (rounding)");
-  std::printf("  faster than ImageMagick: %.1fx (-evaluate), %.1fx (-fx)   goal >= 10x\n", evaluate.seconds / converter.seconds,
-              fx.seconds / converter.seconds);
+  // ImageMagick runs a few times only: it is set against the converter's median round.
+  std::printf("  faster than ImageMagick: %.1fx (-evaluate), %.1fx (-fx), against our median round   goal >= 10x\n",
+              evaluate.seconds / converterMedian.seconds, fx.seconds / converterMedian.seconds);
   const double copyRatio = converter.seconds / plainCopy.seconds;
   const double aboveIdleMb = (converter.peakKb - idle.peakKb) / 1024.0;
   std::printf("  time against the plain copy: %.2fx   goal <= 0.8x%s\n", copyRatio, copyRatio <= 0.8 ? "" : "   MISSED");
