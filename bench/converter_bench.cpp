@@ -1,7 +1,9 @@
 // Converting a 3840 x 2160 24-bit bitmap doubled with its mirror image at brightness 50 %:
 // the converter, ImageMagick making the same picture, and a plain copy of the same bytes (read
 // the source, write an output of the doubled size). Each runs in a child process of its own,
-// several times; the figures are the median wall time and the child's peak resident memory.
+// several times; the figures are wall times and the child's peak resident memory. The converter
+// and the copy run in turns, round after round, and each is taken at its best round, so that the
+// ratio between them does not depend on what else the machine does at the moment.
 // Goals: at least 10 times faster than ImageMagick, at most 0.8 times the plain copy (the
 // converter streams in bands of rows and touches each byte once), and at most 2 MB of memory
 // above an idle child.
@@ -29,6 +31,18 @@ using namespace zel::bench;
 constexpr int kWidth = 3840;
 constexpr int kHeight = 2160;
 constexpr int kRuns = 5;
+constexpr int kRounds = 15;  // converter and copy, interleaved
+
+// The fastest of the rounds, with the largest peak memory of them and whether all succeeded.
+Figure Best(const std::vector<Figure>& rounds) {
+  Figure best = rounds.front();
+  for (const Figure& f : rounds) {
+    if (f.seconds < best.seconds) best.seconds = f.seconds;
+    best.peakKb = std::max(best.peakKb, f.peakKb);
+    best.ok = best.ok && f.ok;
+  }
+  return best;
+}
 
 Figure MedianOfRuns(const std::function<Figure()>& run) { return Median(run, kRuns); }
 
@@ -105,15 +119,15 @@ int main() {
   const std::string magickFx = folder + "/magick-fx.bmp";
 
   const Figure idle = MedianOfRuns([] { return InChild([] { return true; }); });
-  const Figure converter = MedianOfRuns([&] {
+  auto runConverter = [&] {
     return InChild([&] {
       HostSystem system;
       zel::CWallpaperConverter c(system);
       c.SetTempPath(ours);
       return c.ConvertBitmap(source, 1, 0, 50) == 1;
     });
-  });
-  const Figure plainCopy = MedianOfRuns([&] {
+  };
+  auto runCopy = [&] {
     return InChild([&] {
       std::FILE* in = std::fopen(source.c_str(), "rb");
       if (!in) return false;
@@ -128,7 +142,24 @@ int main() {
                            std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
       return std::fclose(out) == 0 && read && written;
     });
-  });
+  };
+  // The converter and the copy take turns, round after round, each going first in every other
+  // round, so that a busy moment of the machine falls on both alike; each side's figure is its
+  // best round (the least disturbed), its median printed beside it.
+  std::vector<Figure> converterRounds, copyRounds;
+  for (int round = 0; round < kRounds; ++round) {
+    if (round % 2 == 0) {
+      converterRounds.push_back(runConverter());
+      copyRounds.push_back(runCopy());
+    } else {
+      copyRounds.push_back(runCopy());
+      converterRounds.push_back(runConverter());
+    }
+  }
+  const Figure converter = Best(converterRounds);
+  const Figure plainCopy = Best(copyRounds);
+  const Figure converterMedian = Median([&, i = 0]() mutable { return converterRounds[i++]; }, kRounds);
+  const Figure copyMedian = Median([&, i = 0]() mutable { return copyRounds[i++]; }, kRounds);
   // ImageMagick: mirror beside the picture, then half the brightness. -evaluate is its fast way
   // (it rounds where the converter drops the remainder); -fx computes floor(v x 50 / 100)
   // exactly, pixel by pixel through its expression interpreter.
@@ -151,15 +182,20 @@ int main() {
   const bool sameAsEvaluate = !ourPixels.empty() && ourPixels == PixelData(ReadAll(magickEvaluate));
 
   std::printf("converter_bench: %d x %d, 24 bits, doubled with its mirror image, brightness 50 %%\n", kWidth, kHeight);
-  std::printf("  source %.1f MB, output %.1f MB; median of %d runs (ImageMagick -fx: one run)\n", sourceMb, outputMb, kRuns);
+  std::printf("  source %.1f MB, output %.1f MB; converter and copy: best of %d interleaved rounds; ImageMagick: median of %d runs"
+              " (-fx: one run)\n",
+              sourceMb, outputMb, kRounds, kRuns);
   Print("CWallpaperConverter::ConvertBitmap", converter, idle.peakKb);
   Print("plain copy (read, write doubled)", plainCopy, idle.peakKb);
+  std::printf("  (medians of the rounds: converter %.1f ms, copy %.1f ms: %.2fx)\n", converterMedian.seconds * 1000,
+              copyMedian.seconds * 1000, converterMedian.seconds / copyMedian.seconds);
   Print("ImageMagick -evaluate", evaluate, 0);
   Print("ImageMagick -fx (exact floor)", fx, 0);
   std::printf("  ImageMagick -fx output %s ours pixel for pixel; -evaluate output %s\n", sameAsFx ? "equals" : "DIFFERS FROM",
               sameAsEvaluate ? "equals ours" : "differs (rounding)");
-  std::printf("  faster than ImageMagick: %.1fx (-evaluate), %.1fx (-fx)   goal >= 10x\n", evaluate.seconds / converter.seconds,
-              fx.seconds / converter.seconds);
+  // ImageMagick runs a few times only: it is set against the converter's median round.
+  std::printf("  faster than ImageMagick: %.1fx (-evaluate), %.1fx (-fx), against our median round   goal >= 10x\n",
+              evaluate.seconds / converterMedian.seconds, fx.seconds / converterMedian.seconds);
   const double copyRatio = converter.seconds / plainCopy.seconds;
   const double aboveIdleMb = (converter.peakKb - idle.peakKb) / 1024.0;
   std::printf("  time against the plain copy: %.2fx   goal <= 0.8x%s\n", copyRatio, copyRatio <= 0.8 ? "" : "   MISSED");

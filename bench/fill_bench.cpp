@@ -13,6 +13,7 @@
 #include "bench_child.h"
 #include "changer/converter.h"
 #include "changer/picture_renderer.h"
+#include "changer/worker_threads.h"
 
 namespace {
 
@@ -57,6 +58,20 @@ std::string WriteSource(const std::string& path) {
   return path;
 }
 
+// The threads ImageMagick may use: its own resource limit (OpenMP threads, one per core unless
+// limited), as `convert -list resource` reports it; 0 where it cannot be read.
+int MagickThreads() {
+  int threads = 0;
+  if (std::FILE* p = ::popen("/usr/bin/convert -list resource 2>/dev/null", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, p) != nullptr) {
+      if (std::sscanf(line, " Thread: %d", &threads) == 1) break;
+    }
+    ::pclose(p);
+  }
+  return threads;
+}
+
 void Print(const char* name, const Figure& f, long baselineKb) {
   std::printf("  %-30s %9.1f ms   peak %7.1f MB (%7.1f MB above an idle child)%s\n", name, f.seconds * 1000,
               f.peakKb / 1024.0, (f.peakKb - baselineKb) / 1024.0, f.ok ? "" : "   FAILED");
@@ -75,6 +90,8 @@ int main() {
 
   std::printf("fill_bench: %d x %d, 24 bits (%.1f MB), filled to the screen; median of %d runs\n", kWidth, kHeight,
               sourceMb, kRuns);
+  std::printf("  threads: ours up to %u (CWorkerThreads, the cores up to %u), ImageMagick up to %d (its OpenMP limit)\n",
+              zel::CWorkerThreads::Available(), zel::CWorkerThreads::kMaxThreads, MagickThreads());
   const Figure idle = Median([] { return InChild([] { return true; }); }, kRuns);
   bool ok = idle.ok;
   const struct {

@@ -11,6 +11,10 @@
 #include <memory>
 #include <new>
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <tmmintrin.h>
+#endif
+
 #include "shared/file_list.h"
 #include "shared/mbcs.h"
 #include "shared/system.h"
@@ -109,6 +113,58 @@ void PutSubBytePixel(std::uint8_t* row, std::uint32_t i, unsigned bits, unsigned
   row[i / perByte] = static_cast<std::uint8_t>(row[i / perByte] | value << shift);
 }
 
+// Mirrors 24-bit pixels sixteen at a time with the processor's byte shuffle (SSSE3), where it
+// has one: three 16-byte blocks in, each output block gathered from the two input blocks that
+// hold its bytes. The block of blocks x 16 pixels ending with the pixel at last goes, in reverse
+// pixel order, to out.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+struct ShuffleMasks {
+  // Output block o takes from input block r the bytes its mask names (0x80: none).
+  alignas(16) std::uint8_t mask[3][3][16];
+  ShuffleMasks() {
+    for (int o = 0; o < 3; ++o) {
+      for (int r = 0; r < 3; ++r) {
+        for (int b = 0; b < 16; ++b) {
+          const int at = 16 * o + b;                   // output byte
+          const int from = 3 * (15 - at / 3) + at % 3;  // its input byte
+          mask[o][r][b] = from / 16 == r ? static_cast<std::uint8_t>(from % 16) : 0x80;
+        }
+      }
+    }
+  }
+};
+
+bool HasByteShuffle() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+
+__attribute__((target("ssse3"))) void MirrorPixels24(const std::uint8_t* last, std::uint8_t* out, std::size_t blocks) {
+  static const ShuffleMasks masks;
+  __m128i m[3][3];
+  for (int o = 0; o < 3; ++o) {
+    for (int r = 0; r < 3; ++r) m[o][r] = _mm_load_si128(reinterpret_cast<const __m128i*>(masks.mask[o][r]));
+  }
+  const std::uint8_t* in = last - 45;  // the first byte of the sixteen pixels ending with last
+  for (std::size_t k = 0; k < blocks; ++k, in -= 48, out += 48) {
+    const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16));
+    const __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 32));
+    // Output block 0 comes from input blocks 1 and 2, block 1 from all three, block 2 from 0 and 1.
+    const __m128i o0 = _mm_or_si128(_mm_shuffle_epi8(r1, m[0][1]), _mm_shuffle_epi8(r2, m[0][2]));
+    const __m128i o1 = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(r0, m[1][0]), _mm_shuffle_epi8(r1, m[1][1])),
+                                    _mm_shuffle_epi8(r2, m[1][2]));
+    const __m128i o2 = _mm_or_si128(_mm_shuffle_epi8(r0, m[2][0]), _mm_shuffle_epi8(r1, m[2][1]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), o0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), o1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), o2);
+  }
+}
+#else
+bool HasByteShuffle() { return false; }
+void MirrorPixels24(const std::uint8_t*, std::uint8_t*, std::size_t) {}
+#endif
+
 // Writes the row's w pixels in order at position 0 and mirrored after them (or the other way
 // round) into the outStride bytes at out, padding included. in and out do not overlap.
 void DoubleRow(const std::uint8_t* in, std::uint8_t* out, std::size_t outStride, std::uint32_t w, unsigned bitCount,
@@ -136,8 +192,15 @@ void DoubleRow(const std::uint8_t* in, std::uint8_t* out, std::size_t outStride,
       for (std::size_t i = 0; i < w; ++i, mirrored += 2, last -= 2) std::memcpy(mirrored, last, 2);
       break;
     case 3: {
-      // Four pixels a step: three words in, the pixels' order turned round, three words out.
       std::size_t i = 0;
+      if (HasByteShuffle()) {
+        const std::size_t blocks = w / 16;
+        MirrorPixels24(last, mirrored, blocks);
+        i = blocks * 16;
+        mirrored += blocks * 48;
+        last -= blocks * 48;
+      }
+      // Four pixels a step: three words in, the pixels' order turned round, three words out.
       for (; i + 4 <= w; i += 4, mirrored += 12, last -= 12) {
         // The four pixels ending with last, lowest first, as three little-endian words.
         const std::uint32_t w0 = Get32(last - 9), w1 = Get32(last - 5), w2 = Get32(last - 1);

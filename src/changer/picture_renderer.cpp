@@ -1,12 +1,14 @@
 #include "changer/picture_renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
 
 #include "changer/bitmap_layout.h"
+#include "changer/worker_threads.h"
 
 // The resampler: one translation unit holds its implementation, private to this file. Its
 // internal checks stay off in every build, as in a release build: one of them fires on a weight
@@ -159,8 +161,80 @@ constexpr std::uint32_t kTileColumns = 128;
 
 }  // namespace
 
+namespace {
+
+// One band of output rows, cut into tiles of columns that are resampled independently.
+struct BandTiles {
+  const CPictureRenderer::SourceFormat* format = nullptr;
+  // The band's source rows.
+  const std::uint8_t* in = nullptr;
+  int sourceStride = 0;
+  int count = 0;     // source rows in the band
+  float bt0 = 0;     // the band's output rows as a part of its source rows
+  float bt1 = 0;
+  int o0 = 0;        // the band's output rows, from the region's first
+  int o1 = 0;
+  // The rows rendered into, from the region's first row and column on.
+  std::uint8_t* regionStart = nullptr;
+  std::size_t stride = 0;
+  // Four channels are resampled into the band block first (one row of bandStride bytes per
+  // output row of the band), then laid into the rows.
+  std::uint8_t* band = nullptr;
+  std::size_t bandStride = 0;
+  int regionWidth = 0;
+  int tileColumns = 0;
+  double left = 0;             // source columns before the region
+  double perOutputColumn = 0;
+  int columnMargin = 0;
+  int alphaChannel = 0;
+  stbir_filter horizontal = STBIR_FILTER_DEFAULT;
+  stbir_filter vertical = STBIR_FILTER_DEFAULT;
+  std::uint8_t background[3] = {0, 0, 0};
+  std::atomic<bool> failed{false};
+
+  static void RunTile(void* self, unsigned index) { static_cast<BandTiles*>(self)->Tile(static_cast<int>(index)); }
+
+  void Tile(int index) {
+    const int channels = format->channels;
+    const int c0 = index * tileColumns;
+    const int c1 = std::min(regionWidth, c0 + tileColumns);
+    const double sa = left + c0 * perOutputColumn;
+    const double sb = left + c1 * perOutputColumn;
+    const std::int64_t j0 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(sa)) - columnMargin, 0, format->width - 1);
+    const std::int64_t j1 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(sb)) + columnMargin, j0 + 1, format->width);
+    const int columns = static_cast<int>(j1 - j0);
+    // Three channels go straight into the rows; four are resampled into the band first.
+    std::uint8_t* target = channels == 3 ? regionStart + static_cast<std::size_t>(o0) * stride : band;
+    const std::size_t targetStride = channels == 3 ? stride : bandStride;
+    const std::size_t targetPixel = channels == 3 ? 3 : 4;
+    if (stbir_resize_region(in + j0 * channels, columns, count, sourceStride, target + static_cast<std::size_t>(c0) * targetPixel,
+                            c1 - c0, o1 - o0, static_cast<int>(targetStride), STBIR_TYPE_UINT8, channels, alphaChannel, 0,
+                            STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP, horizontal, vertical, STBIR_COLORSPACE_SRGB, nullptr,
+                            static_cast<float>((sa - j0) / columns), bt0, static_cast<float>((sb - j0) / columns), bt1) == 0) {
+      failed.store(true);
+      return;
+    }
+    if (channels == 3) return;
+    // Four channels are laid into the rows: over the background where the picture has alpha.
+    for (int r = 0; r < o1 - o0; ++r) {
+      const std::uint8_t* p = band + static_cast<std::size_t>(r) * bandStride + 4 * static_cast<std::size_t>(c0);
+      std::uint8_t* row = regionStart + static_cast<std::size_t>(o0 + r) * stride + 3 * static_cast<std::size_t>(c0);
+      for (int x = c0; x < c1; ++x, p += 4, row += 3) {
+        if (!format->alpha) {
+          std::memcpy(row, p, 3);
+          continue;
+        }
+        const unsigned alpha = p[3];
+        for (int c = 0; c < 3; ++c) row[c] = static_cast<std::uint8_t>((p[c] * alpha + background[c] * (255 - alpha) + 127) / 255);
+      }
+    }
+  }
+};
+
+}  // namespace
+
 bool CPictureRenderer::Render(const InMemoryBitmap& picture, Placement placement, const ScreenLayout& screen,
-                              RenderedPicture* out) {
+                              RenderedPicture* out, unsigned threads) {
   Layout layout;
   if (!ReadLayout(picture.info, &layout) || layout.IsRunLength() || layout.rowBytes > picture.pixels.size()) return false;
   // The resampler counts sizes and strides in int.
@@ -175,14 +249,14 @@ bool CPictureRenderer::Render(const InMemoryBitmap& picture, Placement placement
     format.channels = rows.channels;
     format.alpha = rows.alpha;
     MemoryRows source(rows.data, static_cast<std::size_t>(rows.stride));
-    return RenderRows(format, source, placement, screen, out);
+    return RenderRows(format, source, placement, screen, out, threads);
   } catch (const std::bad_alloc&) {
     return false;
   }
 }
 
 bool CPictureRenderer::RenderRows(const SourceFormat& format, RowSource& source, Placement placement,
-                                  const ScreenLayout& screen, RenderedPicture* out) {
+                                  const ScreenLayout& screen, RenderedPicture* out, unsigned threads) {
   if (placement != Placement::kFill && placement != Placement::kFit) return false;
   if (screen.width == 0 || screen.height == 0 || screen.width > kMaxScreenSide || screen.height > kMaxScreenSide) return false;
   if (format.width == 0 || format.rows == 0 || format.width > INT_MAX / 4 || format.rows > INT_MAX / 4) return false;
@@ -256,53 +330,44 @@ bool CPictureRenderer::RenderRows(const SourceFormat& format, RowSource& source,
     std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> band;
     if (format.channels == 4) band.resize(bandStride * static_cast<std::size_t>(std::min(bandRows, regionHeight)));
 
+    // The tiles of a band are independent of each other: they are spread over the processor's
+    // cores, each tile resampled and laid into the rows by one thread. Every tile reads the same
+    // source positions whichever thread takes it, so the result is the same with any number.
+    BandTiles tiles;
+    tiles.format = &format;
+    tiles.regionStart = regionStart;
+    tiles.stride = stride;
+    tiles.band = band.data();
+    tiles.bandStride = bandStride;
+    tiles.regionWidth = regionWidth;
+    tiles.tileColumns = tileColumns;
+    tiles.left = left;
+    tiles.perOutputColumn = perOutputColumn;
+    tiles.columnMargin = columnMargin;
+    tiles.alphaChannel = alphaChannel;
+    tiles.horizontal = horizontal;
+    tiles.vertical = vertical;
+    std::memcpy(tiles.background, background, sizeof background);
+    const unsigned tileCount = static_cast<unsigned>((regionWidth + tileColumns - 1) / tileColumns);
+    const unsigned workers = threads == 0 ? CWorkerThreads::Available() : threads;
+
     for (int o0 = 0; o0 < regionHeight; o0 += bandRows) {
       const int o1 = std::min(regionHeight, o0 + bandRows);
       const double a = start + o0 * perOutputRow;
       const double b = start + o1 * perOutputRow;
       const std::int64_t i0 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(a)) - rowMargin, 0, format.rows - 1);
       const std::int64_t i1 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(b)) + rowMargin, i0 + 1, format.rows);
-      const int count = static_cast<int>(i1 - i0);
       std::size_t sourceStride = 0;
-      const std::uint8_t* in = source.Rows(static_cast<std::uint32_t>(i0), static_cast<std::uint32_t>(count), &sourceStride);
-      if (in == nullptr || sourceStride > INT_MAX) return false;
-      const float bt0 = static_cast<float>((a - i0) / count);
-      const float bt1 = static_cast<float>((b - i0) / count);
-
-      // Three channels go straight into the rows; four are resampled into the band first.
-      std::uint8_t* bandTarget = format.channels == 3 ? regionStart + static_cast<std::size_t>(o0) * stride : band.data();
-      const std::size_t targetStride = format.channels == 3 ? stride : bandStride;
-      const std::size_t targetPixel = format.channels == 3 ? 3 : 4;
-      for (int c0 = 0; c0 < regionWidth; c0 += tileColumns) {
-        const int c1 = std::min(regionWidth, c0 + tileColumns);
-        const double sa = left + c0 * perOutputColumn;
-        const double sb = left + c1 * perOutputColumn;
-        const std::int64_t j0 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(sa)) - columnMargin, 0, format.width - 1);
-        const std::int64_t j1 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(sb)) + columnMargin, j0 + 1, format.width);
-        const int columns = static_cast<int>(j1 - j0);
-        if (stbir_resize_region(in + j0 * format.channels, columns, count, static_cast<int>(sourceStride),
-                                bandTarget + static_cast<std::size_t>(c0) * targetPixel, c1 - c0, o1 - o0,
-                                static_cast<int>(targetStride), STBIR_TYPE_UINT8, format.channels, alphaChannel, 0,
-                                STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP, horizontal, vertical, STBIR_COLORSPACE_SRGB, nullptr,
-                                static_cast<float>((sa - j0) / columns), bt0, static_cast<float>((sb - j0) / columns),
-                                bt1) == 0) {
-          return false;
-        }
-      }
-      if (format.channels == 3) continue;
-      // Four channels are laid into the rows: over the background where the picture has alpha.
-      for (int r = 0; r < o1 - o0; ++r) {
-        const std::uint8_t* p = band.data() + static_cast<std::size_t>(r) * bandStride;
-        std::uint8_t* target = regionStart + static_cast<std::size_t>(o0 + r) * stride;
-        for (int x = 0; x < regionWidth; ++x, p += 4, target += 3) {
-          if (!format.alpha) {
-            std::memcpy(target, p, 3);
-            continue;
-          }
-          const unsigned alpha = p[3];
-          for (int c = 0; c < 3; ++c) target[c] = static_cast<std::uint8_t>((p[c] * alpha + background[c] * (255 - alpha) + 127) / 255);
-        }
-      }
+      tiles.in = source.Rows(static_cast<std::uint32_t>(i0), static_cast<std::uint32_t>(i1 - i0), &sourceStride);
+      if (tiles.in == nullptr || sourceStride > INT_MAX) return false;
+      tiles.sourceStride = static_cast<int>(sourceStride);
+      tiles.count = static_cast<int>(i1 - i0);
+      tiles.o0 = o0;
+      tiles.o1 = o1;
+      tiles.bt0 = static_cast<float>((a - i0) / tiles.count);
+      tiles.bt1 = static_cast<float>((b - i0) / tiles.count);
+      CWorkerThreads::Run(workers, tileCount, &BandTiles::RunTile, &tiles);
+      if (tiles.failed.load()) return false;
     }
 
     if (topDown) {

@@ -52,7 +52,10 @@ class CPictureRenderer {
   // for the screen. False, with out unchanged, when the picture cannot be rendered: a header the
   // converter refuses, run-length pixels, pixel rows missing from the block, a screen side of 0
   // or above kMaxScreenSide, a placement other than Fill and Fit, or too little memory.
-  static bool Render(const InMemoryBitmap& picture, Placement placement, const ScreenLayout& screen, RenderedPicture* out);
+  // The resampling is spread over threads threads (0: as many as CWorkerThreads offers); the
+  // result is the same with any number.
+  static bool Render(const InMemoryBitmap& picture, Placement placement, const ScreenLayout& screen, RenderedPicture* out,
+                     unsigned threads = 0);
 
   // The rows the resampler reads: width x rows pixels of channels bytes each (blue, green, red,
   // and alpha when alpha is set; with 4 channels and no alpha the fourth byte is ignored), the
@@ -74,8 +77,9 @@ class CPictureRenderer {
   };
   // The rendering itself, over rows that come band by band: the source is read a band of rows
   // at a time, so a large picture need not be in memory at once. False as Render.
+  // Rows are asked for on the calling thread only.
   static bool RenderRows(const SourceFormat& format, RowSource& source, Placement placement, const ScreenLayout& screen,
-                         RenderedPicture* out);
+                         RenderedPicture* out, unsigned threads = 0);
 };
 
 }  // namespace zel

@@ -269,6 +269,38 @@ TEST_F(Converter, DoublesRowsAtEveryBitCount) {
   }
 }
 
+// Wide 24-bit rows are mirrored many pixels a step: widths of one and of several such steps, with
+// pixels left over, come out pixel by pixel in reverse order. Every byte of the source differs
+// from its neighbours, so a byte taken from a wrong place shows.
+TEST_F(Converter, MirrorsWide24BitRowsPixelByPixel) {
+  for (std::int32_t width : {16, 37, 53, 100}) {
+    Info info;
+    info.width = width;
+    info.height = 2;
+    const std::size_t stride = (3 * static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
+    const std::size_t stride2 = (6 * static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
+    info.imageSize = static_cast<std::uint32_t>(2 * stride);
+    std::string pixels(2 * stride, '\0');
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<char>(i * 7 + 1);
+    for (int mirrorFirst : {0, 1}) {
+      std::string rows(2 * stride2, '\0');
+      for (std::size_t r = 0; r < 2; ++r) {
+        for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+          const std::string pixel = pixels.substr(r * stride + 3 * x, 3);
+          const std::size_t forward = mirrorFirst ? width + x : x;
+          const std::size_t mirrored = mirrorFirst ? width - 1 - x : 2 * width - 1 - x;
+          rows.replace(r * stride2 + 3 * forward, 3, pixel);
+          rows.replace(r * stride2 + 3 * mirrored, 3, pixel);
+        }
+      }
+      rows.resize(2 * info.imageSize, '\0');
+      ASSERT_EQ(Convert(BmpFile(info.Bytes(), pixels), 1, mirrorFirst, 100), 1) << width;
+      EXPECT_EQ(Output(), ConvertedFile(WithWidthAndImageSize(info.Bytes(), 2 * width, 2 * info.imageSize), rows))
+          << width << (mirrorFirst ? ", mirror first" : "");
+    }
+  }
+}
+
 TEST_F(Converter, TopDownPicturesKeepTheirRowOrderAndHeight) {
   const std::string rowTop = Bytes({1, 2, 3, 0}), rowBottom = Bytes({4, 5, 6, 0});
   for (std::int32_t height : {-2, 2}) {

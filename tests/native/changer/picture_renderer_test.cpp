@@ -12,6 +12,7 @@
 #include <string>
 
 #include "changer/bitmap_builder.h"
+#include "changer/worker_threads.h"
 
 namespace zel {
 namespace {
@@ -310,6 +311,43 @@ TEST(PictureRenderer, RefusesWhatItCannotRender) {
     out.width = 7;
     EXPECT_FALSE(CPictureRenderer::Render(c.picture, c.placement, c.screen, &out)) << c.name;
     EXPECT_EQ(out.width, 7u) << c.name;
+  }
+}
+
+// The resampling is spread over threads tile by tile: any number of threads gives the same bytes
+// as one, on pictures of several bands and tiles, with three and four channels, cut and enlarged.
+TEST(PictureRenderer, TheResultIsTheSameOnAnyNumberOfThreads) {
+  auto wavy = [](int x, int y) {
+    return static_cast<std::uint32_t>(128 + 100 * std::sin(x / 37.0 + y / 23.0)) << 16 | static_cast<std::uint32_t>(x * 7 + y) % 256 << 8 |
+           static_cast<std::uint32_t>(x ^ y) % 256;
+  };
+  Info info32;
+  info32.width = 300;
+  info32.height = 200;
+  info32.bitCount = 32;
+  std::string pixels32;
+  for (int p = 0; p < 300 * 200; ++p) {
+    pixels32 += std::string{static_cast<char>(p % 251), static_cast<char>(p / 300), static_cast<char>(p % 300), static_cast<char>(p % 256)};
+  }
+  struct Case {
+    const char* name;
+    InMemoryBitmap picture;
+    Placement placement;
+    std::uint32_t width, height;
+  } cases[] = {
+      // 2000 x 1000 x 3 bytes is more than one band of source rows.
+      {"24 bits reduced, several bands", Picture24(2000, 1000, wavy), Placement::kFill, 700, 300},
+      {"24 bits top-down, enlarged and cut", Picture24(400, 300, wavy, true), Placement::kFill, 900, 200},
+      {"32 bits with alpha, enlarged within", Picture(info32.Bytes(), pixels32), Placement::kFit, 1000, 300},
+  };
+  for (const Case& c : cases) {
+    RenderedPicture one;
+    ASSERT_TRUE(CPictureRenderer::Render(c.picture, c.placement, {c.width, c.height, kBackground}, &one, 1)) << c.name;
+    for (unsigned threads : {2u, 3u, CWorkerThreads::kMaxThreads}) {
+      RenderedPicture many;
+      ASSERT_TRUE(CPictureRenderer::Render(c.picture, c.placement, {c.width, c.height, kBackground}, &many, threads)) << c.name;
+      EXPECT_TRUE(one.rows == many.rows) << c.name << " on " << threads << " threads";
+    }
   }
 }
 
