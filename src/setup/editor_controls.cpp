@@ -12,7 +12,9 @@
 #include "shared/file_list.h"
 #include "shared/mbcs.h"
 #include "win/code_page_path.h"
+#include "win/com_ptr.h"
 #include "win/dropped_files.h"
+#include "win/scoped_com_init.h"
 
 namespace zel {
 
@@ -23,6 +25,11 @@ constexpr char kUnusableNameMessage[] =
     "次のファイルは使えません。ファイル名にこのパソコンの文字コードで表せない文字があり、"
     "短いファイル名 (8.3 形式) もありません。\n"
     "ファイル名を変えてから指定してください。\n";
+
+// The wallpaper chooser's title, filter and initial wildcard.
+constexpr const char kWallpaperTitle[] = "ファイル選択";
+constexpr const char kWallpaperFilter[] = "BMP File(*.bmp)|*.bmp|All Files(*.*)|*.*|";
+constexpr const char kWallpaperWildcard[] = "*.bmp";
 
 // The longest path the file chooser returns, in characters.
 constexpr DWORD kMaxChosenPath = 32768;
@@ -114,6 +121,10 @@ INT_PTR BrowseForFile(HWND owner, const std::string& title, std::string* path, c
   return chosen ? IDOK : IDCANCEL;
 }
 
+INT_PTR BrowseForWallpaper(HWND owner, std::string* path) {
+  return BrowseForFile(owner, kWallpaperTitle, path, kWallpaperFilter, kWallpaperWildcard);
+}
+
 namespace {
 
 // Selects the initial folder once the browser is ready.
@@ -125,6 +136,8 @@ int CALLBACK SelectInitialFolder(HWND browser, UINT message, LPARAM, LPARAM data
 }  // namespace
 
 int BrowseForFolder(ISystem& system, HWND owner, const std::string& title, std::string* path) {
+  // The shell's folder browser works in a single-threaded apartment.
+  const win::ScopedComInit com;
   const std::string initial = GetFullPath(system, *path);
   char displayName[MAX_PATH] = {};
   BROWSEINFOA info;
@@ -141,11 +154,8 @@ int BrowseForFolder(ISystem& system, HWND owner, const std::string& title, std::
 
   char folder[MAX_PATH] = {};
   ::SHGetPathFromIDListA(chosen, folder);
-  IMalloc* allocator = nullptr;
-  if (SUCCEEDED(::SHGetMalloc(&allocator)) && allocator != nullptr) {
-    allocator->Free(chosen);
-    allocator->Release();
-  }
+  win::ComPtr<IMalloc> allocator;
+  if (SUCCEEDED(::SHGetMalloc(allocator.Out())) && allocator) allocator->Free(chosen);
   *path = WithTrailingBackslash(folder);
   return 1;
 }

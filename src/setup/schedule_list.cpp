@@ -104,7 +104,7 @@ void CDropListCtrl::OnDropFiles(HDROP drop) {
   }
 }
 
-CScheduleListDlg::CScheduleListDlg(ISystem& system) : win::Dialog(IDD_SCHEDULE_LIST), m_system(system) {}
+CScheduleListDlg::CScheduleListDlg(ISystem& system) : win::Dialog(IDD_SCHEDULE_LIST, win::DialogKind::kChildPage), m_system(system) {}
 
 BOOL CScheduleListDlg::OnInitDialog() {
   m_lstSchedule.Attach(Handle(), IDC_SL_LIST);
@@ -177,7 +177,7 @@ void CScheduleListDlg::UpdateButtons() {
       {IDC_SL_MOVE_UP, buttons.moveUp},    {IDC_SL_MOVE_DOWN, buttons.moveDown},
       {IDC_SL_INTERVAL, buttons.interval},
   };
-  for (const auto& state : states) ::EnableWindow(Item(state.id), state.enabled);
+  for (const auto& state : states) EnableItem(state.id, state.enabled);
 }
 
 bool CScheduleListDlg::RunEntryDialog(const EntryRequest& request, std::string* picture) {
@@ -240,8 +240,7 @@ void CScheduleListDlg::MoveDown() {
   ::SetFocus(m_lstSchedule.Handle());
 }
 
-bool CScheduleListDlg::OnCommand(int id, int notifyCode, HWND control) {
-  if (notifyCode != BN_CLICKED) return win::Dialog::OnCommand(id, notifyCode, control);
+bool CScheduleListDlg::OnButtonClicked(int id) {
   switch (id) {
     case IDC_SL_ADD:
       AddRow();
@@ -265,7 +264,7 @@ bool CScheduleListDlg::OnCommand(int id, int notifyCode, HWND control) {
       m_dlgInterval.DoModal(::GetAncestor(Handle(), GA_ROOT));  // its fields change only on OK
       return true;
     default:
-      return win::Dialog::OnCommand(id, notifyCode, control);
+      return false;
   }
 }
 

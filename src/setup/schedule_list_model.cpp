@@ -6,11 +6,8 @@
 
 namespace zel {
 
-const ModeTab kModeTabs[kModeTabCount] = {
-    {"日めくり（月日指定）", kDaily}, {"曜日指定", kDayOfTheWeek}, {"月指定", kEveryMon},
-    {"日指定", kDayByDay},           {"時指定", kEveryHour},      {"分指定", kEveryMin},
-    {"巡回", kLoop},                 {"組み合わせ", kCombination},
-};
+const ChangeMode kModeTabs[kModeTabCount] = {kDaily,    kDayOfTheWeek, kEveryMon, kDayByDay,
+                                             kEveryHour, kEveryMin,     kLoop,     kCombination};
 
 const std::array<int, 6> kConditionBoxIds = {IDC_CD_DAILY,           IDC_CD_DAY_BY_DAY, IDC_CD_DAY_OF_THE_WEEK,
                                              IDC_CD_EVERY_MON,       IDC_CD_EVERY_HOUR, IDC_CD_EVERY_MIN};

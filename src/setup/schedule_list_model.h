@@ -33,14 +33,11 @@ class RowList {
   virtual void DeleteAllRows() = 0;
 };
 
-// The mode dialog's eight tabs in order: seven list pages and the display-conditions page.
+// The mode dialog's eight tabs in order, each labelled with its mode's name (ModeName): seven
+// list pages and the display-conditions page.
 constexpr int kModeTabCount = 8;
 constexpr int kListPageCount = 7;
-struct ModeTab {
-  const char* label;
-  ChangeMode mode;
-};
-extern const ModeTab kModeTabs[kModeTabCount];
+extern const ChangeMode kModeTabs[kModeTabCount];
 
 // One column of a list page.
 enum class ColumnAlign { kLeft, kCentre };

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "changer/selection.h"
+#include "setup/mode_names.h"
 #include "setup/schedule_list_model.h"
 #include "shared/settings.h"
 
@@ -52,13 +53,6 @@ std::string ScheduleText(const Selection& selection) {
 }
 
 }  // namespace
-
-std::string ModeName(ChangeMode mode) {
-  for (const ModeTab& tab : kModeTabs) {
-    if (tab.mode == mode) return tab.label;
-  }
-  return std::string();
-}
 
 PreviewAnswer AnswerPreview(ISystem& system, const CZelData& settings, ScheduleSource& source, const Moment& moment,
                             LocalClock& clock) {

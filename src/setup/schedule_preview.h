@@ -33,9 +33,6 @@ struct PreviewAnswer {
 PreviewAnswer AnswerPreview(ISystem& system, const CZelData& settings, ScheduleSource& source, const Moment& moment,
                             LocalClock& clock);
 
-// The name the editor gives a change mode: its tab's label.
-std::string ModeName(ChangeMode mode);
-
 // The texts of the answer.
 constexpr const char kRandomText[] = "ランダム";
 constexpr const char kNoScheduleFileText[] = "基本の壁紙を表示します（スケジュールファイルがありません）";

@@ -1,15 +1,13 @@
 #include "setup/settings_dialog.h"
 
 #include "setup/mode_dialog_hook.h"
+#include "setup/mode_names.h"
 #include "setup/resource.h"
 
 namespace zel {
 
 namespace {
 
-constexpr const char kWallpaperTitle[] = "ファイル選択";
-constexpr const char kWallpaperFilter[] = "BMP File(*.bmp)|*.bmp|All Files(*.*)|*.*|";
-constexpr const char kWallpaperWildcard[] = "*.bmp";
 constexpr const char kWorkFolderTitle[] = "作業フォルダを指定してください。";
 constexpr const char kPluginFolderTitle[] = "susieプラグイン検索フォルダを指定してください。";
 
@@ -80,7 +78,7 @@ void CZEL_setupDlg::WriteControls(const SettingsControls& controls) {
   m_edtWorkFolder.SetText(controls.workFolder);
   m_edtPluginFolder.SetText(controls.pluginFolder);
   m_cmbMode.ResetContent();
-  for (const ModeListItem& item : kModeItems) m_cmbMode.AddString(item.text);
+  for (ChangeMode mode : kModeItems) m_cmbMode.AddString(ModeName(mode));
   m_cmbMode.SetCurSel(controls.modeIndex);
 }
 
@@ -106,7 +104,7 @@ void CZEL_setupDlg::CompletePositionChoice() {
 
 void CZEL_setupDlg::ChooseBaseWallpaper() {
   std::string path = m_edtBaseWallpaper.Text(kMaxFieldText);
-  if (BrowseForFile(Handle(), kWallpaperTitle, &path, kWallpaperFilter, kWallpaperWildcard) == IDOK) {
+  if (BrowseForWallpaper(Handle(), &path) == IDOK) {
     m_edtBaseWallpaper.SetText(path);
   }
 }
@@ -132,7 +130,10 @@ bool CZEL_setupDlg::OnCommand(int id, int notifyCode, HWND control) {
     CompletePositionChoice();
     return true;
   }
-  if (notifyCode != BN_CLICKED) return win::Dialog::OnCommand(id, notifyCode, control);
+  return win::Dialog::OnCommand(id, notifyCode, control);
+}
+
+bool CZEL_setupDlg::OnButtonClicked(int id) {
   switch (id) {
     case IDC_BROWSE_BASE_WALLPAPER:
       ChooseBaseWallpaper();
@@ -154,11 +155,11 @@ bool CZEL_setupDlg::OnCommand(int id, int notifyCode, HWND control) {
       const SettingsControls controls = ReadControls();
       CZelData shown = *m_pZelData;
       StoreControlsInRecord(m_system, controls, &shown);
-      OpenModeDialog(Handle(), shown, ThumbnailSettingsFromControls(m_system, controls, *m_pZelData));
+      OpenModeDialog(m_system, Handle(), shown, ThumbnailSettingsFromControls(m_system, controls, *m_pZelData));
       return true;
     }
     default:
-      return win::Dialog::OnCommand(id, notifyCode, control);
+      return false;
   }
 }
 

@@ -37,6 +37,7 @@ class CZEL_setupDlg : public win::Dialog {
  protected:
   BOOL OnInitDialog() override;
   bool OnCommand(int id, int notifyCode, HWND control) override;
+  bool OnButtonClicked(int id) override;
   void OnOK() override;
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
 

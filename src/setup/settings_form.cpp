@@ -51,23 +51,20 @@ std::int32_t PositionOfLists(PositionLists lists, std::int32_t storedPosition) {
 }
 
 // The list shows the modes in this order, which is not the order of their stored values.
-const ModeListItem kModeItems[kModeItemCount] = {
-    {"日めくり（月日指定）", kDaily},    {"曜日指定", kDayOfTheWeek}, {"月指定", kEveryMon},
-    {"日指定", kDayByDay},              {"時指定", kEveryHour},      {"分指定", kEveryMin},
-    {"組み合わせ", kCombination},        {"巡回", kLoop},
-};
+const ChangeMode kModeItems[kModeItemCount] = {kDaily,    kDayOfTheWeek, kEveryMon,    kDayByDay,
+                                               kEveryHour, kEveryMin,     kCombination, kLoop};
 
 int ModeListIndex(std::int32_t storedMode) {
   const ChangeMode mode = EditorMode(storedMode);
   for (int index = 0; index < kModeItemCount; ++index) {
-    if (kModeItems[index].mode == mode) return index;
+    if (kModeItems[index] == mode) return index;
   }
   return 0;
 }
 
 std::int32_t ModeOfListIndex(int index) {
   if (index < 0 || index >= kModeItemCount) return kDaily;
-  return kModeItems[index].mode;
+  return kModeItems[index];
 }
 
 SettingsControls ControlsFromRecord(const CZelData& record) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "shared/settings.h"
+
 namespace zel {
 
 class CZelData;
@@ -52,13 +54,10 @@ PositionLists CompletePositionLists(PositionLists lists);
 // selected in either the stored value is kept, so a value the lists cannot show survives saving.
 std::int32_t PositionOfLists(PositionLists lists, std::int32_t storedPosition);
 
-// The change-mode list 1007: its items in list order and the stored change mode of each.
+// The change-mode list 1007: the stored change mode of each item in list order, each shown by its
+// name (ModeName).
 constexpr int kModeItemCount = 8;
-struct ModeListItem {
-  const char* text;
-  std::int32_t mode;
-};
-extern const ModeListItem kModeItems[kModeItemCount];
+extern const ChangeMode kModeItems[kModeItemCount];
 
 // The list index that shows a stored change mode: its low four bits as the editor reads them,
 // anything outside 1 to 7 showing the first item (日めくり).

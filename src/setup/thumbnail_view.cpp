@@ -63,13 +63,12 @@ void CThumbnailView::Paint(HDC dc) const {
   ::GetClientRect(Handle(), &client);
   ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_3DFACE));
   if (m_outcome == ThumbnailOutcome::kShown && m_bitmap) {
-    HDC memory = ::CreateCompatibleDC(dc);
-    if (memory == nullptr) return;
-    HGDIOBJ previous = ::SelectObject(memory, m_bitmap.Get());
-    ::BitBlt(dc, m_layout.frame.x, m_layout.frame.y, m_layout.frame.width, m_layout.frame.height, memory, 0, 0,
-             SRCCOPY);
-    ::SelectObject(memory, previous);
-    ::DeleteDC(memory);
+    win::UniqueMemoryDc memory(::CreateCompatibleDC(dc));
+    if (!memory) return;
+    HGDIOBJ previous = ::SelectObject(memory.Get(), m_bitmap.Get());
+    ::BitBlt(dc, m_layout.frame.x, m_layout.frame.y, m_layout.frame.width, m_layout.frame.height, memory.Get(), 0,
+             0, SRCCOPY);
+    ::SelectObject(memory.Get(), previous);
     return;
   }
   const char* text = ThumbnailText(m_outcome);

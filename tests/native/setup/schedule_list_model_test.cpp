@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "setup/mode_names.h"
 #include "shared/schedule_files.h"
 #include "support/fake_system.h"
 
@@ -76,8 +77,8 @@ TEST(ModeTabs, EightTabsInTheirOrderWithTheirModes) {
                            {"日指定", kDayByDay},           {"時指定", kEveryHour},      {"分指定", kEveryMin},
                            {"巡回", kLoop},                 {"組み合わせ", kCombination}};
   for (int tab = 0; tab < kModeTabCount; ++tab) {
-    EXPECT_STREQ(kModeTabs[tab].label, want[tab].label) << tab;
-    EXPECT_EQ(kModeTabs[tab].mode, want[tab].mode) << tab;
+    EXPECT_EQ(ModeName(kModeTabs[tab]), want[tab].label) << tab;
+    EXPECT_EQ(kModeTabs[tab], want[tab].mode) << tab;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <set>
 
+#include "setup/mode_names.h"
 #include "setup/resource.h"
 #include "shared/settings.h"
 #include "support/fake_system.h"
@@ -27,7 +28,7 @@ TEST(ModeList, ListOrderAndStoredModesMapBothWays) {
   };
   for (int index = 0; index < kModeItemCount; ++index) {
     SCOPED_TRACE(index);
-    EXPECT_STREQ(kModeItems[index].text, table[index].item);
+    EXPECT_EQ(ModeName(kModeItems[index]), table[index].item);
     EXPECT_EQ(ModeOfListIndex(index), table[index].mode);
     EXPECT_EQ(ModeListIndex(table[index].mode), index);
   }
@@ -152,7 +153,7 @@ TEST(ShowSettings, ControlsShowTheRecordAsStored) {
   EXPECT_EQ(shown.workFolder, "D:\\work\\");
   EXPECT_EQ(shown.pluginFolder, "\\\\server\\spi\\");
   EXPECT_EQ(shown.modeIndex, 3);  // 日指定
-  EXPECT_STREQ(kModeItems[shown.modeIndex].text, "日指定");
+  EXPECT_EQ(ModeName(kModeItems[shown.modeIndex]), "日指定");
 
   record.m_bShutdownBase = 0;
   EXPECT_FALSE(ControlsFromRecord(record).shutdownBase);
