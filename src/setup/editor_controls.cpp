@@ -9,25 +9,20 @@
 
 #include "setup/browse_paths.h"
 #include "setup/entry_dialogs.h"
+#include "setup/resource.h"
 #include "shared/file_list.h"
 #include "shared/mbcs.h"
 #include "win/code_page_path.h"
 #include "win/com_ptr.h"
 #include "win/dropped_files.h"
+#include "win/resource_text.h"
 #include "win/scoped_com_init.h"
 
 namespace zel {
 
 namespace {
 
-// Why a file cannot be used; the files' names follow, one a line.
-constexpr char kUnusableNameMessage[] =
-    "次のファイルは使えません。ファイル名にこのパソコンの文字コードで表せない文字があり、"
-    "短いファイル名 (8.3 形式) もありません。\n"
-    "ファイル名を変えてから指定してください。\n";
-
-// The wallpaper chooser's title, filter and initial wildcard.
-constexpr const char kWallpaperTitle[] = "ファイル選択";
+// The wallpaper chooser's filter and initial wildcard (its title is IDS_WALLPAPER_CHOOSER_TITLE).
 constexpr const char kWallpaperFilter[] = "BMP File(*.bmp)|*.bmp|All Files(*.*)|*.*|";
 constexpr const char kWallpaperWildcard[] = "*.bmp";
 
@@ -49,7 +44,8 @@ std::vector<std::string> StorablePaths(HWND owner, const std::vector<std::wstrin
   }
   // The box is a wide one so that it can show the names the code page cannot.
   if (!refused.empty()) {
-    const std::wstring text = win::FromCodePage(kUnusableNameMessage) + refused;
+    // The message says why; the files' names follow, one a line.
+    const std::wstring text = win::FromCodePage(win::LoadResourceText(IDS_UNUSABLE_NAMES)) + refused;
     ::MessageBoxW(owner, text.c_str(), win::FromCodePage(kEditorProgramName).c_str(), MB_OK | MB_ICONEXCLAMATION);
   }
   return stored;
@@ -122,7 +118,8 @@ INT_PTR BrowseForFile(HWND owner, const std::string& title, std::string* path, c
 }
 
 INT_PTR BrowseForWallpaper(HWND owner, std::string* path) {
-  return BrowseForFile(owner, kWallpaperTitle, path, kWallpaperFilter, kWallpaperWildcard);
+  return BrowseForFile(owner, win::LoadResourceText(IDS_WALLPAPER_CHOOSER_TITLE), path, kWallpaperFilter,
+                       kWallpaperWildcard);
 }
 
 namespace {

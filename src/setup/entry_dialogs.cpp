@@ -1,7 +1,8 @@
 #include "setup/entry_dialogs.h"
 
-#include "setup/schedule_ids.h"
+#include "setup/resource.h"
 #include "setup/schedule_list_model.h"
+#include "win/resource_text.h"
 
 namespace zel {
 
@@ -11,7 +12,9 @@ namespace {
 constexpr int kMaxFileName = 1023;
 
 // A message box with an OK button and the system's own caption.
-void ShowPlainMessage(HWND owner, const char* text) { ::MessageBoxA(owner, text, nullptr, MB_OK); }
+void ShowPlainMessage(HWND owner, int textId) {
+  ::MessageBoxA(owner, win::LoadResourceText(textId).c_str(), nullptr, MB_OK);
+}
 
 }  // namespace
 
@@ -56,7 +59,7 @@ bool CWallpaperEntryDlg::OnButtonClicked(int id) {
 void CWallpaperEntryDlg::OnOK() {
   if (!AcceptEntry(m_bPictureRequired != 0, m_chkUseBase.IsChecked(), m_edtFileName.Text(kMaxFileName),
                    &m_strFileName)) {
-    ShowPlainMessage(Handle(), kNoPictureMessage);
+    ShowPlainMessage(Handle(), IDS_NO_PICTURE);
     return;
   }
   EndDialog(IDOK);
@@ -92,7 +95,7 @@ void CIntervalDlg::OnOK() {
   parts.seconds = m_spnSeconds.GetPos();
   const std::int32_t interval = JoinInterval(parts);
   if (interval == 0) {
-    ShowPlainMessage(Handle(), kZeroIntervalMessage);
+    ShowPlainMessage(Handle(), IDS_ZERO_INTERVAL);
     return;
   }
   m_bExitAfterChange = exitAfterChange ? 1 : 0;
@@ -102,7 +105,9 @@ void CIntervalDlg::OnOK() {
 }
 
 CConditionsDlg::CConditionsDlg(ISystem& system)
-    : win::Dialog(IDD_CONDITIONS, win::DialogKind::kChildPage), m_nFlags(ReadCombinationFlags(system)), m_system(system) {}
+    : win::Dialog(IDD_CONDITIONS, win::DialogKind::kChildPage),
+      m_nFlags(ReadCombinationFlags(system)),
+      m_system(system) {}
 
 BOOL CConditionsDlg::OnInitDialog() {
   for (std::size_t flag = 0; flag < kConditionBoxIds.size(); ++flag) {

@@ -4,8 +4,9 @@
 
 #include "setup/mode_names.h"
 #include "setup/preview_dialog.h"
+#include "setup/resource.h"
 #include "setup/row_schedule_source.h"
-#include "setup/schedule_ids.h"
+#include "win/resource_text.h"
 
 namespace zel {
 
@@ -28,7 +29,7 @@ BOOL CModeDlg::OnInitDialog() {
   ::SetWindowLongA(m_hTabs, GWL_EXSTYLE, ::GetWindowLongA(m_hTabs, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
   ::ShowWindow(m_hTabs, SW_HIDE);
   for (int tab = 0; tab < kModeTabCount; ++tab) {
-    std::string label = ModeName(kModeTabs[tab]);
+    std::string label = win::LoadResourceText(ModeNameId(kModeTabs[tab]));
     TCITEMA item = {};
     item.mask = TCIF_TEXT;
     item.pszText = &label[0];
@@ -91,7 +92,8 @@ void CModeDlg::OpenPreview() {
 }
 
 void CModeDlg::OnOK() {
-  if (::MessageBoxA(Handle(), kConfirmUpdateMessage, kConfirmUpdateCaption, MB_YESNO | MB_ICONWARNING) != IDYES) {
+  if (::MessageBoxA(Handle(), win::LoadResourceText(IDS_CONFIRM_UPDATE).c_str(),
+                    win::LoadResourceText(IDS_CONFIRM_UPDATE_CAPTION).c_str(), MB_YESNO | MB_ICONWARNING) != IDYES) {
     return;  // the dialog stays open with every edit
   }
   // Every page writes its file, visited or not; a page that cannot write says so, and the others

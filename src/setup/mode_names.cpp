@@ -1,24 +1,27 @@
 #include "setup/mode_names.h"
 
+#include "setup/resource.h"
+
 namespace zel {
 
 namespace {
 
 const struct {
   ChangeMode mode;
-  const char* name;
+  int nameId;
 } kModeNames[] = {
-    {kDaily, "日めくり（月日指定）"}, {kDayByDay, "日指定"}, {kDayOfTheWeek, "曜日指定"}, {kEveryMon, "月指定"},
-    {kEveryHour, "時指定"},           {kEveryMin, "分指定"}, {kCombination, "組み合わせ"}, {kLoop, "巡回"},
+    {kDaily, IDS_MODE_DAILY},         {kDayByDay, IDS_MODE_DAY_BY_DAY}, {kDayOfTheWeek, IDS_MODE_DAY_OF_THE_WEEK},
+    {kEveryMon, IDS_MODE_EVERY_MON},  {kEveryHour, IDS_MODE_EVERY_HOUR}, {kEveryMin, IDS_MODE_EVERY_MIN},
+    {kCombination, IDS_MODE_COMBINATION}, {kLoop, IDS_MODE_LOOP},
 };
 
 }  // namespace
 
-std::string ModeName(ChangeMode mode) {
+int ModeNameId(ChangeMode mode) {
   for (const auto& entry : kModeNames) {
-    if (entry.mode == mode) return entry.name;
+    if (entry.mode == mode) return entry.nameId;
   }
-  return std::string();
+  return 0;
 }
 
 }  // namespace zel

@@ -3,13 +3,11 @@
 // its own order.
 #pragma once
 
-#include <string>
-
 #include "shared/settings.h"
 
 namespace zel {
 
-// The name of a change mode; empty for a value that is none.
-std::string ModeName(ChangeMode mode);
+// The string id (setup/resource.h) of a change mode's name; 0 for a value that is none.
+int ModeNameId(ChangeMode mode);
 
 }  // namespace zel

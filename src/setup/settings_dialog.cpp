@@ -3,13 +3,11 @@
 #include "setup/mode_dialog_hook.h"
 #include "setup/mode_names.h"
 #include "setup/resource.h"
+#include "win/resource_text.h"
 
 namespace zel {
 
 namespace {
-
-constexpr const char kWorkFolderTitle[] = "作業フォルダを指定してください。";
-constexpr const char kPluginFolderTitle[] = "susieプラグイン検索フォルダを指定してください。";
 
 // The longest text taken from an edit field.
 constexpr int kMaxFieldText = 1023;
@@ -41,17 +39,16 @@ BOOL CZEL_setupDlg::OnInitDialog() {
   m_stcHelp.Attach(dialog, IDC_HELP_TEXT);
 
   // The about box on the system menu.
-  char aboutItem[128] = {};
-  ::LoadStringA(::GetModuleHandleA(nullptr), IDS_ABOUTBOX, aboutItem, sizeof aboutItem);
-  if (HMENU systemMenu = ::GetSystemMenu(dialog, FALSE); systemMenu != nullptr && aboutItem[0] != '\0') {
+  const std::string aboutItem = win::LoadResourceText(IDS_ABOUTBOX);
+  if (HMENU systemMenu = ::GetSystemMenu(dialog, FALSE); systemMenu != nullptr && !aboutItem.empty()) {
     ::AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenuA(systemMenu, MF_STRING, IDM_ABOUTBOX, aboutItem);
+    ::AppendMenuA(systemMenu, MF_STRING, IDM_ABOUTBOX, aboutItem.c_str());
   }
   ::SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
   ::SendMessageA(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
 
-  for (const char* item : kPositionItems) m_cmbPosition.AddString(item);
-  for (const char* item : kMirrorItems) m_cmbMirror.AddString(item);
+  for (int item : kPositionItems) m_cmbPosition.AddString(win::LoadResourceText(item));
+  for (int item : kMirrorItems) m_cmbMirror.AddString(win::LoadResourceText(item));
   CenterOnCursor();
 
   m_pZelData->LoadSettings();  // without a file the record keeps its defaults
@@ -78,7 +75,7 @@ void CZEL_setupDlg::WriteControls(const SettingsControls& controls) {
   m_edtWorkFolder.SetText(controls.workFolder);
   m_edtPluginFolder.SetText(controls.pluginFolder);
   m_cmbMode.ResetContent();
-  for (ChangeMode mode : kModeItems) m_cmbMode.AddString(ModeName(mode));
+  for (ChangeMode mode : kModeItems) m_cmbMode.AddString(win::LoadResourceText(ModeNameId(mode)));
   m_cmbMode.SetCurSel(controls.modeIndex);
 }
 
@@ -109,16 +106,16 @@ void CZEL_setupDlg::ChooseBaseWallpaper() {
   }
 }
 
-void CZEL_setupDlg::ChooseFolder(int fieldId, const char* title) {
+void CZEL_setupDlg::ChooseFolder(int fieldId, int titleId) {
   std::string path = ItemText(fieldId, kMaxFieldText);
-  if (BrowseForFolder(m_system, Handle(), title, &path) == 1) SetItemText(fieldId, path);
+  if (BrowseForFolder(m_system, Handle(), win::LoadResourceText(titleId), &path) == 1) SetItemText(fieldId, path);
 }
 
 bool CZEL_setupDlg::OnCommand(int id, int notifyCode, HWND control) {
-  if (const char* help = HelpTextFor(id)) {
+  if (const int help = HelpTextFor(id)) {
     const bool combo = IsComboBoxField(id);
     if (notifyCode == (combo ? CBN_SETFOCUS : EN_SETFOCUS)) {
-      m_stcHelp.SetText(help);
+      m_stcHelp.SetText(win::LoadResourceText(help));
       return true;
     }
     if (notifyCode == (combo ? CBN_KILLFOCUS : EN_KILLFOCUS)) {
@@ -139,10 +136,10 @@ bool CZEL_setupDlg::OnButtonClicked(int id) {
       ChooseBaseWallpaper();
       return true;
     case IDC_BROWSE_WORK_FOLDER:
-      ChooseFolder(IDC_WORK_FOLDER, kWorkFolderTitle);
+      ChooseFolder(IDC_WORK_FOLDER, IDS_WORK_FOLDER_TITLE);
       return true;
     case IDC_BROWSE_PLUGIN_FOLDER:
-      ChooseFolder(IDC_PLUGIN_FOLDER, kPluginFolderTitle);
+      ChooseFolder(IDC_PLUGIN_FOLDER, IDS_PLUGIN_FOLDER_TITLE);
       return true;
     case IDC_BASIC_DEFAULTS:
       WriteControls(ResetBasicGroup(m_pZelData.get()));

@@ -48,7 +48,7 @@ class CZEL_setupDlg : public win::Dialog {
   // shows its default, so the dialog shows what saving will store.
   void CompletePositionChoice();
   void ChooseBaseWallpaper();
-  void ChooseFolder(int fieldId, const char* title);
+  void ChooseFolder(int fieldId, int titleId);
 
   ISystem& m_system;
   std::unique_ptr<CZelData> m_pZelData;

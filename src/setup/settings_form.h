@@ -30,9 +30,10 @@ struct SettingsControls {
 // placement (centre, tile, stretch, fill, fit) and the mirror-doubling list whether the picture is
 // doubled with its mirror image to its right or to its left.
 constexpr int kPositionItemCount = 5;
-extern const char* const kPositionItems[kPositionItemCount];
+// The lists' items in list order, as string ids (setup/resource.h).
+extern const int kPositionItems[kPositionItemCount];
 constexpr int kMirrorItemCount = 3;
-extern const char* const kMirrorItems[kMirrorItemCount];
+extern const int kMirrorItems[kMirrorItemCount];
 
 // What a list shows when the user has chosen only in the other one: the placement of the basic
 // defaults (画面の大きさにあわせる), and no mirror.
@@ -55,7 +56,7 @@ PositionLists CompletePositionLists(PositionLists lists);
 std::int32_t PositionOfLists(PositionLists lists, std::int32_t storedPosition);
 
 // The change-mode list 1007: the stored change mode of each item in list order, each shown by its
-// name (ModeName).
+// name (ModeNameId).
 constexpr int kModeItemCount = 8;
 extern const ChangeMode kModeItems[kModeItemCount];
 
@@ -82,7 +83,7 @@ void StoreControlsInRecord(ISystem& system, const SettingsControls& controls, CZ
 SettingsControls ResetBasicGroup(CZelData* record);
 SettingsControls ResetExtendedGroup(CZelData* record);
 
-// The help text for a control, or null when the control has none.
-const char* HelpTextFor(int controlId);
+// The string id (setup/resource.h) of a control's help text, or 0 when the control has none.
+int HelpTextFor(int controlId);
 
 }  // namespace zel
