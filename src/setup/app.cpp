@@ -3,12 +3,12 @@
 // "ZEL_Setup", so the resident changer leaves the files alone; only one editor runs at a time.
 #include <windows.h>
 #include <commctrl.h>
-#include <objbase.h>
 
 #include <memory>
 
 #include "setup/settings_dialog.h"
 #include "win/named_objects.h"
+#include "win/scoped_com_init.h"
 #include "win/unique_handle.h"
 #include "win/win32_system.h"
 
@@ -30,9 +30,7 @@ class CZEL_setupApp {
     ::InitCommonControlsEx(&controls);
 
     // A second editor ends silently: no window, no message, the first is not brought forward.
-    if (HANDLE existing = ::OpenMutexA(MUTEX_ALL_ACCESS, FALSE, kEditorMutexName); existing != nullptr) {
-      ::CloseHandle(existing);
-    } else {
+    if (!win::MutexExists(kEditorMutexName)) {
       m_hMutex.Reset(::CreateMutexA(nullptr, FALSE, kEditorMutexName));
       dialog->DoModal(nullptr);
     }
@@ -51,13 +49,10 @@ class CZEL_setupApp {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   try {
     // The shell's folder browser works in a single-threaded apartment.
-    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    {
-      zel::win::Win32System system("ZEL_setup");
-      zel::CZEL_setupApp app(system);
-      app.InitInstance();
-    }
-    if (SUCCEEDED(com)) ::CoUninitialize();
+    const zel::win::ScopedComInit com;
+    zel::win::Win32System system("ZEL_setup");
+    zel::CZEL_setupApp app(system);
+    app.InitInstance();
     return 0;
   } catch (...) {
     return 1;

@@ -9,20 +9,22 @@
 
 #include "setup/browse_paths.h"
 #include "setup/entry_dialogs.h"
+#include "setup/resource.h"
 #include "shared/file_list.h"
 #include "shared/mbcs.h"
 #include "win/code_page_path.h"
+#include "win/com_ptr.h"
 #include "win/dropped_files.h"
+#include "win/resource_text.h"
+#include "win/scoped_com_init.h"
 
 namespace zel {
 
 namespace {
 
-// Why a file cannot be used; the files' names follow, one a line.
-constexpr char kUnusableNameMessage[] =
-    "次のファイルは使えません。ファイル名にこのパソコンの文字コードで表せない文字があり、"
-    "短いファイル名 (8.3 形式) もありません。\n"
-    "ファイル名を変えてから指定してください。\n";
+// The wallpaper chooser's filter and initial wildcard (its title is IDS_WALLPAPER_CHOOSER_TITLE).
+constexpr const char kWallpaperFilter[] = "BMP File(*.bmp)|*.bmp|All Files(*.*)|*.*|";
+constexpr const char kWallpaperWildcard[] = "*.bmp";
 
 // The longest path the file chooser returns, in characters.
 constexpr DWORD kMaxChosenPath = 32768;
@@ -42,7 +44,8 @@ std::vector<std::string> StorablePaths(HWND owner, const std::vector<std::wstrin
   }
   // The box is a wide one so that it can show the names the code page cannot.
   if (!refused.empty()) {
-    const std::wstring text = win::FromCodePage(kUnusableNameMessage) + refused;
+    // The message says why; the files' names follow, one a line.
+    const std::wstring text = win::FromCodePage(win::LoadResourceText(IDS_UNUSABLE_NAMES)) + refused;
     ::MessageBoxW(owner, text.c_str(), win::FromCodePage(kEditorProgramName).c_str(), MB_OK | MB_ICONEXCLAMATION);
   }
   return stored;
@@ -114,6 +117,11 @@ INT_PTR BrowseForFile(HWND owner, const std::string& title, std::string* path, c
   return chosen ? IDOK : IDCANCEL;
 }
 
+INT_PTR BrowseForWallpaper(HWND owner, std::string* path) {
+  return BrowseForFile(owner, win::LoadResourceText(IDS_WALLPAPER_CHOOSER_TITLE), path, kWallpaperFilter,
+                       kWallpaperWildcard);
+}
+
 namespace {
 
 // Selects the initial folder once the browser is ready.
@@ -125,6 +133,8 @@ int CALLBACK SelectInitialFolder(HWND browser, UINT message, LPARAM, LPARAM data
 }  // namespace
 
 int BrowseForFolder(ISystem& system, HWND owner, const std::string& title, std::string* path) {
+  // The shell's folder browser works in a single-threaded apartment.
+  const win::ScopedComInit com;
   const std::string initial = GetFullPath(system, *path);
   char displayName[MAX_PATH] = {};
   BROWSEINFOA info;
@@ -141,11 +151,8 @@ int BrowseForFolder(ISystem& system, HWND owner, const std::string& title, std::
 
   char folder[MAX_PATH] = {};
   ::SHGetPathFromIDListA(chosen, folder);
-  IMalloc* allocator = nullptr;
-  if (SUCCEEDED(::SHGetMalloc(&allocator)) && allocator != nullptr) {
-    allocator->Free(chosen);
-    allocator->Release();
-  }
+  win::ComPtr<IMalloc> allocator;
+  if (SUCCEEDED(::SHGetMalloc(allocator.Out())) && allocator) allocator->Free(chosen);
   *path = WithTrailingBackslash(folder);
   return 1;
 }

@@ -47,6 +47,10 @@ class CDropEdit : public win::SubclassedControl {
 INT_PTR BrowseForFile(HWND owner, const std::string& title, std::string* path, const std::string& filter,
                       const std::string& wildcard);
 
+// BrowseForFile for a wallpaper, as every wallpaper field of the editor chooses one: bitmaps
+// listed first, all files as the second filter.
+INT_PTR BrowseForWallpaper(HWND owner, std::string* path);
+
 // Runs the shell's folder browser owned by owner, opened on the full path of *path. Returns 1
 // when a folder was chosen (then *path holds it, ending in a backslash) and 2 when the user
 // cancelled (*path unchanged).

@@ -1,21 +1,20 @@
 #include "setup/entry_dialogs.h"
 
-#include "setup/schedule_ids.h"
+#include "setup/resource.h"
 #include "setup/schedule_list_model.h"
+#include "win/resource_text.h"
 
 namespace zel {
 
 namespace {
 
-constexpr const char kWallpaperTitle[] = "ファイル選択";
-constexpr const char kWallpaperFilter[] = "BMP File(*.bmp)|*.bmp|All Files(*.*)|*.*|";
-constexpr const char kWallpaperWildcard[] = "*.bmp";
-
 // The longest file name taken from the entry field.
 constexpr int kMaxFileName = 1023;
 
 // A message box with an OK button and the system's own caption.
-void ShowPlainMessage(HWND owner, const char* text) { ::MessageBoxA(owner, text, nullptr, MB_OK); }
+void ShowPlainMessage(HWND owner, int textId) {
+  ::MessageBoxA(owner, win::LoadResourceText(textId).c_str(), nullptr, MB_OK);
+}
 
 }  // namespace
 
@@ -28,7 +27,7 @@ BOOL CWallpaperEntryDlg::OnInitDialog() {
   CenterOnCursor();
 
   const EntryOpening opening = OpenEntry(m_bPictureRequired != 0, m_strFileName);
-  ::EnableWindow(m_chkUseBase.Handle(), opening.useBaseEnabled);
+  EnableItem(IDC_WE_USE_BASE, opening.useBaseEnabled);
   m_chkUseBase.SetCheck(opening.useBaseChecked);
   SetItemText(IDC_WE_PROMPT, m_strPrompt);
   EnableNameControls(opening.nameEnabled);
@@ -38,29 +37,29 @@ BOOL CWallpaperEntryDlg::OnInitDialog() {
 }
 
 void CWallpaperEntryDlg::EnableNameControls(bool enable) const {
-  for (int id : {IDC_WE_PROMPT, IDC_WE_NAME_LABEL, IDC_WE_NAME, IDC_WE_BROWSE}) ::EnableWindow(Item(id), enable);
+  for (int id : {IDC_WE_PROMPT, IDC_WE_NAME_LABEL, IDC_WE_NAME, IDC_WE_BROWSE}) EnableItem(id, enable);
 }
 
-bool CWallpaperEntryDlg::OnCommand(int id, int notifyCode, HWND control) {
-  if (notifyCode == BN_CLICKED && id == IDC_WE_USE_BASE) {
+bool CWallpaperEntryDlg::OnButtonClicked(int id) {
+  if (id == IDC_WE_USE_BASE) {
     // The field keeps its text either way.
     EnableNameControls(!m_chkUseBase.IsChecked());
     return true;
   }
-  if (notifyCode == BN_CLICKED && id == IDC_WE_BROWSE) {
+  if (id == IDC_WE_BROWSE) {
     std::string path = m_edtFileName.Text(kMaxFileName);
-    if (BrowseForFile(Handle(), kWallpaperTitle, &path, kWallpaperFilter, kWallpaperWildcard) == IDOK) {
+    if (BrowseForWallpaper(Handle(), &path) == IDOK) {
       m_edtFileName.SetText(path);
     }
     return true;
   }
-  return win::Dialog::OnCommand(id, notifyCode, control);
+  return false;
 }
 
 void CWallpaperEntryDlg::OnOK() {
   if (!AcceptEntry(m_bPictureRequired != 0, m_chkUseBase.IsChecked(), m_edtFileName.Text(kMaxFileName),
                    &m_strFileName)) {
-    ShowPlainMessage(Handle(), kNoPictureMessage);
+    ShowPlainMessage(Handle(), IDS_NO_PICTURE);
     return;
   }
   EndDialog(IDOK);
@@ -96,7 +95,7 @@ void CIntervalDlg::OnOK() {
   parts.seconds = m_spnSeconds.GetPos();
   const std::int32_t interval = JoinInterval(parts);
   if (interval == 0) {
-    ShowPlainMessage(Handle(), kZeroIntervalMessage);
+    ShowPlainMessage(Handle(), IDS_ZERO_INTERVAL);
     return;
   }
   m_bExitAfterChange = exitAfterChange ? 1 : 0;
@@ -106,21 +105,29 @@ void CIntervalDlg::OnOK() {
 }
 
 CConditionsDlg::CConditionsDlg(ISystem& system)
-    : win::Dialog(IDD_CONDITIONS), m_nFlags(ReadCombinationFlags(system)), m_system(system) {}
+    : win::Dialog(IDD_CONDITIONS, win::DialogKind::kChildPage),
+      m_nFlags(ReadCombinationFlags(system)),
+      m_system(system) {}
 
 BOOL CConditionsDlg::OnInitDialog() {
   for (std::size_t flag = 0; flag < kConditionBoxIds.size(); ++flag) {
-    ::CheckDlgButton(Handle(), kConditionBoxIds[flag], m_nFlags[flag] != 0 ? BST_CHECKED : BST_UNCHECKED);
+    CheckButton(kConditionBoxIds[flag], m_nFlags[flag] != 0);
   }
   return TRUE;
 }
 
-void CConditionsDlg::SaveConditions() {
+CombinationFlags CConditionsDlg::CheckedFlags() const {
+  CombinationFlags flags = m_nFlags;
   if (Handle() != nullptr) {
     for (std::size_t flag = 0; flag < kConditionBoxIds.size(); ++flag) {
-      m_nFlags[flag] = ::IsDlgButtonChecked(Handle(), kConditionBoxIds[flag]) == BST_CHECKED ? 1 : 0;
+      flags[flag] = IsButtonChecked(kConditionBoxIds[flag]) ? 1 : 0;
     }
   }
+  return flags;
+}
+
+void CConditionsDlg::SaveConditions() {
+  m_nFlags = CheckedFlags();
   WriteCombinationFlags(m_system, m_nFlags);  // an unwritable file is skipped silently
   EndDialog(IDOK);
 }

@@ -36,7 +36,7 @@ class CWallpaperEntryDlg : public win::Dialog {
 
  protected:
   BOOL OnInitDialog() override;
-  bool OnCommand(int id, int notifyCode, HWND control) override;
+  bool OnButtonClicked(int id) override;
   void OnOK() override;
 
  private:
@@ -81,14 +81,13 @@ class CConditionsDlg : public win::Dialog {
   // Takes the boxes into the flags, writes the combination flags file (a file that cannot be
   // written is skipped without a word) and ends the page.
   void SaveConditions();
+  // The flags as the boxes are checked now; the stored flags while the page has no window.
+  CombinationFlags CheckedFlags() const;
 
   CombinationFlags m_nFlags;
 
  protected:
   BOOL OnInitDialog() override;
-  // A page has no buttons of its own; Enter and Escape belong to the mode dialog.
-  void OnOK() override {}
-  void OnCancel() override {}
 
  private:
   ISystem& m_system;

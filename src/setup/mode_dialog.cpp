@@ -2,9 +2,11 @@
 
 #include <commctrl.h>
 
+#include "setup/mode_names.h"
 #include "setup/preview_dialog.h"
+#include "setup/resource.h"
 #include "setup/row_schedule_source.h"
-#include "setup/schedule_ids.h"
+#include "win/resource_text.h"
 
 namespace zel {
 
@@ -27,13 +29,14 @@ BOOL CModeDlg::OnInitDialog() {
   ::SetWindowLongA(m_hTabs, GWL_EXSTYLE, ::GetWindowLongA(m_hTabs, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
   ::ShowWindow(m_hTabs, SW_HIDE);
   for (int tab = 0; tab < kModeTabCount; ++tab) {
+    std::string label = win::LoadResourceText(ModeNameId(kModeTabs[tab]));
     TCITEMA item = {};
     item.mask = TCIF_TEXT;
-    item.pszText = const_cast<char*>(kModeTabs[tab].label);
+    item.pszText = &label[0];
     ::SendMessageA(m_hTabs, TCM_INSERTITEMA, static_cast<WPARAM>(tab), reinterpret_cast<LPARAM>(&item));
     if (tab < kListPageCount) {
       CScheduleListDlg& page = *m_pages[static_cast<std::size_t>(tab)];
-      page.SetMode(kModeTabs[tab].mode);
+      page.SetMode(kModeTabs[tab]);
       page.SetThumbnailSettings(m_thumbnailSettings);
       page.Create(m_hTabs);  // loads its schedule
       ::SetWindowPos(page.Handle(), nullptr, kListPageX, kListPageY, kListPageWidth, kListPageHeight,
@@ -71,23 +74,17 @@ bool CModeDlg::OnNotify(int id, NMHDR* header, LRESULT* result) {
   return false;
 }
 
-bool CModeDlg::OnCommand(int id, int notifyCode, HWND control) {
-  if (id == IDC_MODE_PREVIEW && notifyCode == BN_CLICKED) {
-    OpenPreview();
-    return true;
-  }
-  return win::Dialog::OnCommand(id, notifyCode, control);
+bool CModeDlg::OnButtonClicked(int id) {
+  if (id != IDC_MODE_PREVIEW) return false;
+  OpenPreview();
+  return true;
 }
 
 void CModeDlg::OpenPreview() {
   RowScheduleSource source;
   for (const auto& page : m_pages) source.SetRows(page->CurrentRows());
   // The boxes as they are checked now; the page takes them into its flags only when saving.
-  CombinationFlags flags = m_dlgConditions.m_nFlags;
-  for (std::size_t flag = 0; flag < flags.size(); ++flag) {
-    flags[flag] = ::IsDlgButtonChecked(m_dlgConditions.Handle(), kConditionBoxIds[flag]) == BST_CHECKED ? 1 : 0;
-  }
-  source.SetFlags(flags);
+  source.SetFlags(m_dlgConditions.CheckedFlags());
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_DATE_CLASSES};
   ::InitCommonControlsEx(&controls);
   CPreviewDlg preview(m_system, m_settings, source, m_thumbnailSettings);
@@ -95,7 +92,8 @@ void CModeDlg::OpenPreview() {
 }
 
 void CModeDlg::OnOK() {
-  if (::MessageBoxA(Handle(), kConfirmUpdateMessage, kConfirmUpdateCaption, MB_YESNO | MB_ICONWARNING) != IDYES) {
+  if (::MessageBoxA(Handle(), win::LoadResourceText(IDS_CONFIRM_UPDATE).c_str(),
+                    win::LoadResourceText(IDS_CONFIRM_UPDATE_CAPTION).c_str(), MB_YESNO | MB_ICONWARNING) != IDYES) {
     return;  // the dialog stays open with every edit
   }
   // Every page writes its file, visited or not; a page that cannot write says so, and the others

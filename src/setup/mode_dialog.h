@@ -33,7 +33,7 @@ class CModeDlg : public win::Dialog {
  protected:
   BOOL OnInitDialog() override;
   bool OnNotify(int id, NMHDR* header, LRESULT* result) override;
-  bool OnCommand(int id, int notifyCode, HWND control) override;
+  bool OnButtonClicked(int id) override;
   // 更新: asks, and on Yes saves every page in tab order and closes.
   void OnOK() override;
 

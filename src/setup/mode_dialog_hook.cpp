@@ -2,13 +2,11 @@
 
 #include "setup/entry_dialogs.h"
 #include "setup/mode_dialog.h"
-#include "win/win32_system.h"
 
 namespace zel {
 
 // The mode dialog and its pages are made afresh, and every page reads its file again, each time.
-void OpenModeDialog(HWND owner, const CZelData& settings, const ThumbnailSettings& thumbnails) {
-  win::Win32System system(kEditorProgramName);
+void OpenModeDialog(ISystem& system, HWND owner, const CZelData& settings, const ThumbnailSettings& thumbnails) {
   CModeDlg dialog(system, settings);
   dialog.SetThumbnailSettings(thumbnails);
   dialog.DoModal(owner);

@@ -9,10 +9,12 @@
 namespace zel {
 
 class CZelData;
+class ISystem;
 
-// Runs the mode dialog modally, owned by owner; its result is not looked at. settings: the
+// Runs the mode dialog modally, owned by owner, over the editor's one system; its result is not
+// looked at. settings: the
 // record as the main dialog shows it, which the schedule preview decides with; the list pages'
 // thumbnails are made with thumbnails.
-void OpenModeDialog(HWND owner, const CZelData& settings, const ThumbnailSettings& thumbnails);
+void OpenModeDialog(ISystem& system, HWND owner, const CZelData& settings, const ThumbnailSettings& thumbnails);
 
 }  // namespace zel

@@ -5,19 +5,19 @@
 #include <ctime>
 
 #include "changer/selection_core.h"
-#include "setup/schedule_ids.h"
+#include "setup/resource.h"
+#include "setup/resource_texts.h"
 #include "setup/schedule_preview.h"
+#include "win/resource_text.h"
 
 namespace zel {
 
 namespace {
 
-constexpr const char kWhenHeading[] = "日時";
 // A picker changes without telling its dialog when a program sets it (DTM_SETSYSTEMTIME); the
 // dialog looks at the pickers this often as well.
 constexpr UINT_PTR kPollTimer = 1;
 constexpr UINT kPollMs = 250;
-constexpr const char kPictureHeading[] = "壁紙";
 
 // Seconds since 1970 of a local date and time (the date of one picker, the time of the other).
 std::int32_t LocalSeconds(const SYSTEMTIME& date, const SYSTEMTIME& time) {
@@ -60,14 +60,15 @@ BOOL CPreviewDlg::OnInitDialog() {
   HWND list = Item(IDC_PV_COMING);
   ::SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
   const struct {
-    const char* heading;
+    int headingId;
     int width;
-  } columns[] = {{kWhenHeading, 110}, {kPictureHeading, 440}};
+  } columns[] = {{IDS_PV_WHEN_HEADING, 110}, {IDS_PV_PICTURE_HEADING, 440}};
   for (int i = 0; i < 2; ++i) {
+    std::string heading = win::LoadResourceText(columns[i].headingId);
     LVCOLUMNA column = {};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     column.cx = columns[i].width;
-    column.pszText = const_cast<char*>(columns[i].heading);
+    column.pszText = &heading[0];
     column.iSubItem = i;
     ::SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
   }
@@ -102,7 +103,7 @@ void CPreviewDlg::ShowAnswer(bool force) {
   moment.local = m_system.LocalTime(moment.time);
 
   SystemLocalClock clock(m_system);
-  const PreviewAnswer answer = AnswerPreview(m_system, m_settings, m_source, moment, clock);
+  const PreviewAnswer answer = AnswerPreview(m_system, ResourceTexts(), m_settings, m_source, moment, clock);
   SetItemText(IDC_PV_PICTURE, answer.picture);
   SetItemText(IDC_PV_REASON, answer.reason);
   SetItemText(IDC_PV_SCHEDULE, answer.schedule);

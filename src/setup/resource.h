@@ -1,4 +1,6 @@
-// Resource and control ids of the settings editor, shared by setup.rc and the code.
+// Resource, control and string ids of the settings editor, shared by its resource scripts
+// (setup.rc and schedule_dialogs.rc) and its code. Plain numbers, so window-free code may use them
+// too.
 #pragma once
 
 #define IDD_ABOUTBOX 100
@@ -34,3 +36,140 @@
 #define IDC_MODE_LABEL 1028
 #define IDC_MIRROR 1029
 #define IDC_SHUTDOWN_BASE 1115
+
+// The schedule editor's dialogs (schedule_dialogs.rc): the mode dialog, its list page and
+// display-conditions page, the wallpaper entry dialog, the update interval dialog and the
+// schedule preview.
+#define IDD_WALLPAPER_ENTRY 131
+#define IDD_SCHEDULE_LIST 137
+#define IDD_CONDITIONS 140
+#define IDD_LOOP_INTERVAL 143
+#define IDD_MODE 145
+
+// Mode dialog.
+#define IDC_MODE_TABS 1117
+
+// Schedule list page.
+#define IDC_SL_LIST 1080
+#define IDC_SL_ADD 1030
+#define IDC_SL_EDIT 1078
+#define IDC_SL_DELETE 1032
+#define IDC_SL_DELETE_ALL 1033
+#define IDC_SL_MOVE_UP 1113
+#define IDC_SL_MOVE_DOWN 1114
+#define IDC_SL_INTERVAL 1031
+// The thumbnail of the selected row's picture.
+#define IDC_SL_THUMBNAIL 1150
+
+// Wallpaper entry dialog.
+#define IDC_WE_USE_BASE 1082
+#define IDC_WE_PROMPT 1083
+#define IDC_WE_NAME_LABEL 1038
+#define IDC_WE_NAME 1039
+#define IDC_WE_BROWSE 1040
+
+// Update interval dialog.
+#define IDC_IV_RANDOM 1035
+#define IDC_IV_EXIT_AFTER_CHANGE 1110
+#define IDC_IV_LABEL 1105
+#define IDC_IV_HOURS 1106
+#define IDC_IV_HOURS_SPIN 1107
+#define IDC_IV_HOURS_LABEL 1108
+#define IDC_IV_MINUTES 1007
+#define IDC_IV_MINUTES_SPIN 1008
+#define IDC_IV_MINUTES_LABEL 1109
+#define IDC_IV_SECONDS 1009
+#define IDC_IV_SECONDS_SPIN 1010
+#define IDC_IV_SECONDS_LABEL 1112
+
+// Display-conditions page: one check box per timed schedule.
+#define IDC_CD_DAILY 1101
+#define IDC_CD_DAY_BY_DAY 1102
+#define IDC_CD_EVERY_MON 1103
+#define IDC_CD_DAY_OF_THE_WEEK 1104
+#define IDC_CD_EVERY_HOUR 1105
+#define IDC_CD_EVERY_MIN 1106
+
+// Mode dialog: opens the schedule preview.
+#define IDC_MODE_PREVIEW 1118
+
+// Schedule preview dialog "表示予定の確認".
+#define IDD_SCHEDULE_PREVIEW 150
+#define IDC_PV_DATE 1201
+#define IDC_PV_TIME 1202
+#define IDC_PV_PICTURE 1203
+#define IDC_PV_REASON 1204
+#define IDC_PV_SCHEDULE 1205
+#define IDC_PV_COMING 1206
+// Where the picture's thumbnail goes; until then it shows the picture's name.
+#define IDC_PREVIEW_THUMBNAIL 1207
+
+// Strings of the main settings dialog (setup.rc): help texts, folder chooser titles, the
+// display-position and mirror list items. Each string-table block of 16 ids belongs to one script.
+#define IDS_HELP_POSITION 2000
+#define IDS_HELP_MIRROR 2001
+#define IDS_HELP_INTERVAL 2002
+#define IDS_HELP_BRIGHTNESS 2003
+#define IDS_HELP_BASE_WALLPAPER 2004
+#define IDS_HELP_WORK_FOLDER 2005
+#define IDS_HELP_PLUGIN_FOLDER 2006
+#define IDS_HELP_MODE 2007
+#define IDS_WORK_FOLDER_TITLE 2008
+#define IDS_PLUGIN_FOLDER_TITLE 2009
+#define IDS_POSITION_CENTRE 2016
+#define IDS_POSITION_TILE 2017
+#define IDS_POSITION_STRETCH 2018
+#define IDS_POSITION_FILL 2019
+#define IDS_POSITION_FIT 2020
+#define IDS_MIRROR_NONE 2021
+#define IDS_MIRROR_RIGHT 2022
+#define IDS_MIRROR_LEFT 2023
+
+// Strings of the schedule editor's dialogs (schedule_dialogs.rc): the change modes' names, the
+// list pages' headings and prompts ("%s" stands for a row's labels), messages, the schedule
+// preview's and the thumbnails' texts.
+#define IDS_MODE_DAILY 2112
+#define IDS_MODE_DAY_BY_DAY 2113
+#define IDS_MODE_DAY_OF_THE_WEEK 2114
+#define IDS_MODE_EVERY_MON 2115
+#define IDS_MODE_EVERY_HOUR 2116
+#define IDS_MODE_EVERY_MIN 2117
+#define IDS_MODE_COMBINATION 2118
+#define IDS_MODE_LOOP 2119
+#define IDS_HEADING_PICTURE 2128
+#define IDS_HEADING_MONTH 2129
+#define IDS_HEADING_DAY 2130
+#define IDS_HEADING_WEEKDAY 2131
+#define IDS_HEADING_HOUR 2132
+#define IDS_HEADING_MINUTE 2133
+#define IDS_ADD_PROMPT 2134
+#define IDS_PROMPT_DAILY 2135
+#define IDS_PROMPT_DAY_BY_DAY 2136
+#define IDS_PROMPT_DAY_OF_THE_WEEK 2137
+#define IDS_PROMPT_EVERY_MON 2138
+#define IDS_PROMPT_EVERY_HOUR 2139
+#define IDS_PROMPT_EVERY_MIN 2140
+#define IDS_NOT_SELECTED 2144
+#define IDS_DROP_REFUSED 2145
+#define IDS_DROP_REFUSED_CAPTION 2146
+#define IDS_CONFIRM_UPDATE 2147
+#define IDS_CONFIRM_UPDATE_CAPTION 2148
+#define IDS_NO_PICTURE 2149
+#define IDS_ZERO_INTERVAL 2150
+#define IDS_UNUSABLE_NAMES 2151
+#define IDS_WALLPAPER_CHOOSER_TITLE 2152
+#define IDS_PV_RANDOM 2160
+#define IDS_PV_NO_SCHEDULE_FILE 2161
+#define IDS_PV_EMPTY_SLOT 2162
+#define IDS_PV_NO_CONDITION 2163
+#define IDS_PV_PICTURE_MISSING 2164
+#define IDS_PV_RANDOM_REASON 2165
+#define IDS_PV_BASE_MARK 2166
+#define IDS_PV_WITH_CONDITION 2167
+#define IDS_PV_DAILY_CONDITION 2168
+#define IDS_PV_WHEN_HEADING 2169
+#define IDS_PV_PICTURE_HEADING 2170
+#define IDS_THUMB_LOADING 2176
+#define IDS_THUMB_NO_PICTURE 2177
+#define IDS_THUMB_MISSING 2178
+#define IDS_THUMB_UNDECODABLE 2179

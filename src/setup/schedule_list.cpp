@@ -4,9 +4,11 @@
 #include <shellapi.h>
 
 #include "setup/editor_controls.h"
-#include "setup/schedule_ids.h"
+#include "setup/resource.h"
+#include "setup/resource_texts.h"
 #include "shared/schedule_files.h"
 #include "win/dropped_files.h"
+#include "win/resource_text.h"
 
 namespace zel {
 
@@ -39,7 +41,8 @@ void CDropListCtrl::SetColumns(const std::vector<ListColumn>& columns) const {
     column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     column.fmt = columns[i].align == ColumnAlign::kCentre ? LVCFMT_CENTER : LVCFMT_LEFT;
     column.cx = columns[i].width;
-    column.pszText = const_cast<char*>(columns[i].heading);
+    std::string heading = win::LoadResourceText(columns[i].headingId);
+    column.pszText = &heading[0];
     column.iSubItem = static_cast<int>(i);
     Send(LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
   }
@@ -100,11 +103,13 @@ void CDropListCtrl::OnDropFiles(HDROP drop) {
     if (!paths.empty()) InsertDroppedFiles(*this, paths);
   } else {
     ::DragFinish(drop);
-    ::MessageBoxA(::GetParent(Handle()), kDropRefusedMessage, kDropRefusedCaption, MB_OK);
+    ::MessageBoxA(::GetParent(Handle()), win::LoadResourceText(IDS_DROP_REFUSED).c_str(),
+                  win::LoadResourceText(IDS_DROP_REFUSED_CAPTION).c_str(), MB_OK);
   }
 }
 
-CScheduleListDlg::CScheduleListDlg(ISystem& system) : win::Dialog(IDD_SCHEDULE_LIST), m_system(system) {}
+CScheduleListDlg::CScheduleListDlg(ISystem& system)
+    : win::Dialog(IDD_SCHEDULE_LIST, win::DialogKind::kChildPage), m_system(system) {}
 
 BOOL CScheduleListDlg::OnInitDialog() {
   m_lstSchedule.Attach(Handle(), IDC_SL_LIST);
@@ -177,7 +182,7 @@ void CScheduleListDlg::UpdateButtons() {
       {IDC_SL_MOVE_UP, buttons.moveUp},    {IDC_SL_MOVE_DOWN, buttons.moveDown},
       {IDC_SL_INTERVAL, buttons.interval},
   };
-  for (const auto& state : states) ::EnableWindow(Item(state.id), state.enabled);
+  for (const auto& state : states) EnableItem(state.id, state.enabled);
 }
 
 bool CScheduleListDlg::RunEntryDialog(const EntryRequest& request, std::string* picture) {
@@ -194,7 +199,7 @@ void CScheduleListDlg::AddRow() {
   if (m_nMode != kLoop) return;
   const int index = AddIndex(m_lstSchedule);
   std::string picture;
-  if (RunEntryDialog(AddRequest(), &picture)) InsertPicture(m_lstSchedule, index, picture);
+  if (RunEntryDialog(AddRequest(ResourceTexts()), &picture)) InsertPicture(m_lstSchedule, index, picture);
   UpdateButtons();
   UpdateThumbnail();
 }
@@ -202,11 +207,11 @@ void CScheduleListDlg::AddRow() {
 void CScheduleListDlg::EditRow() {
   const int mark = m_lstSchedule.SelectionMark();
   if (mark < 0 || mark >= m_lstSchedule.RowCount()) {
-    win::ShowMessage(Handle(), kNotSelectedMessage, kEditorProgramName);
+    win::ShowMessage(Handle(), win::LoadResourceText(IDS_NOT_SELECTED), kEditorProgramName);
     return;
   }
   std::string picture;
-  if (RunEntryDialog(EditRequest(m_nMode, m_lstSchedule, mark), &picture)) {
+  if (RunEntryDialog(EditRequest(ResourceTexts(), m_nMode, m_lstSchedule, mark), &picture)) {
     SetPicture(m_nMode, m_lstSchedule, mark, picture);
   }
   UpdateButtons();
@@ -215,7 +220,7 @@ void CScheduleListDlg::EditRow() {
 
 void CScheduleListDlg::DeleteRow() {
   if (!DeleteMarkedRow(m_lstSchedule)) {
-    win::ShowMessage(Handle(), kNotSelectedMessage, kEditorProgramName);
+    win::ShowMessage(Handle(), win::LoadResourceText(IDS_NOT_SELECTED), kEditorProgramName);
     return;
   }
   UpdateButtons();
@@ -240,8 +245,7 @@ void CScheduleListDlg::MoveDown() {
   ::SetFocus(m_lstSchedule.Handle());
 }
 
-bool CScheduleListDlg::OnCommand(int id, int notifyCode, HWND control) {
-  if (notifyCode != BN_CLICKED) return win::Dialog::OnCommand(id, notifyCode, control);
+bool CScheduleListDlg::OnButtonClicked(int id) {
   switch (id) {
     case IDC_SL_ADD:
       AddRow();
@@ -265,7 +269,7 @@ bool CScheduleListDlg::OnCommand(int id, int notifyCode, HWND control) {
       m_dlgInterval.DoModal(::GetAncestor(Handle(), GA_ROOT));  // its fields change only on OK
       return true;
     default:
-      return win::Dialog::OnCommand(id, notifyCode, control);
+      return false;
   }
 }
 

@@ -86,11 +86,8 @@ class CScheduleListDlg : public win::Dialog {
 
  protected:
   BOOL OnInitDialog() override;
-  bool OnCommand(int id, int notifyCode, HWND control) override;
+  bool OnButtonClicked(int id) override;
   bool OnNotify(int id, NMHDR* header, LRESULT* result) override;
-  // A page has no OK or cancel of its own; Enter and Escape belong to the mode dialog.
-  void OnOK() override {}
-  void OnCancel() override {}
 
  private:
   void AddRow();

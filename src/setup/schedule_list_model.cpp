@@ -2,44 +2,39 @@
 
 #include <utility>
 
-#include "setup/schedule_ids.h"
+#include "setup/resource.h"
 
 namespace zel {
 
-const ModeTab kModeTabs[kModeTabCount] = {
-    {"日めくり（月日指定）", kDaily}, {"曜日指定", kDayOfTheWeek}, {"月指定", kEveryMon},
-    {"日指定", kDayByDay},           {"時指定", kEveryHour},      {"分指定", kEveryMin},
-    {"巡回", kLoop},                 {"組み合わせ", kCombination},
-};
+const ChangeMode kModeTabs[kModeTabCount] = {kDaily,    kDayOfTheWeek, kEveryMon, kDayByDay,
+                                             kEveryHour, kEveryMin,     kLoop,     kCombination};
 
 const std::array<int, 6> kConditionBoxIds = {IDC_CD_DAILY,           IDC_CD_DAY_BY_DAY, IDC_CD_DAY_OF_THE_WEEK,
                                              IDC_CD_EVERY_MON,       IDC_CD_EVERY_HOUR, IDC_CD_EVERY_MIN};
 
 namespace {
 
-constexpr const char kPictureHeading[] = "壁紙名";
-
 // The heading of a calendar page's label column.
-const char* LabelHeading(ChangeMode mode) {
+int LabelHeading(ChangeMode mode) {
   switch (mode) {
-    case kDayByDay: return "日";
-    case kDayOfTheWeek: return "曜日";
-    case kEveryMon: return "月";
-    case kEveryHour: return "時";
-    case kEveryMin: return "分";
-    default: return "";
+    case kDayByDay: return IDS_HEADING_DAY;
+    case kDayOfTheWeek: return IDS_HEADING_WEEKDAY;
+    case kEveryMon: return IDS_HEADING_MONTH;
+    case kEveryHour: return IDS_HEADING_HOUR;
+    case kEveryMin: return IDS_HEADING_MINUTE;
+    default: return 0;
   }
 }
 
-// What follows a calendar row's label in its prompt, before "壁紙を決定してください。".
-const char* PromptLink(ChangeMode mode) {
+// A calendar row's prompt, with its label for "%s" (the weekday's label already names the day).
+int EditPrompt(ChangeMode mode) {
   switch (mode) {
-    case kDayByDay: return "日の";
-    case kDayOfTheWeek: return "の";  // the label already names the weekday
-    case kEveryMon: return "月の";
-    case kEveryHour: return "時の";
-    case kEveryMin: return "分の";
-    default: return "";
+    case kDayByDay: return IDS_PROMPT_DAY_BY_DAY;
+    case kDayOfTheWeek: return IDS_PROMPT_DAY_OF_THE_WEEK;
+    case kEveryMon: return IDS_PROMPT_EVERY_MON;
+    case kEveryHour: return IDS_PROMPT_EVERY_HOUR;
+    case kEveryMin: return IDS_PROMPT_EVERY_MIN;
+    default: return 0;
   }
 }
 
@@ -56,11 +51,13 @@ bool SwapPictures(ChangeMode mode, RowList& list, int row, int other) {
 }  // namespace
 
 std::vector<ListColumn> ScheduleColumns(ChangeMode mode) {
-  if (mode == kLoop) return {{kPictureHeading, ColumnAlign::kLeft, 495}};
+  if (mode == kLoop) return {{IDS_HEADING_PICTURE, ColumnAlign::kLeft, 495}};
   if (mode == kDaily) {
-    return {{"月", ColumnAlign::kCentre, 25}, {"日", ColumnAlign::kCentre, 25}, {kPictureHeading, ColumnAlign::kLeft, 450}};
+    return {{IDS_HEADING_MONTH, ColumnAlign::kCentre, 25},
+            {IDS_HEADING_DAY, ColumnAlign::kCentre, 25},
+            {IDS_HEADING_PICTURE, ColumnAlign::kLeft, 450}};
   }
-  return {{LabelHeading(mode), ColumnAlign::kCentre, 45}, {kPictureHeading, ColumnAlign::kLeft, 450}};
+  return {{LabelHeading(mode), ColumnAlign::kCentre, 45}, {IDS_HEADING_PICTURE, ColumnAlign::kLeft, 450}};
 }
 
 int PictureColumn(ChangeMode mode) { return static_cast<int>(ScheduleColumnCount(mode)) - 1; }
@@ -80,9 +77,9 @@ ListButtons EnabledButtons(ChangeMode mode, int rowCount, int selectionMark) {
   return buttons;
 }
 
-EntryRequest AddRequest() {
+EntryRequest AddRequest(const EditorTexts& texts) {
   EntryRequest request;
-  request.prompt = kAddPrompt;
+  request.prompt = texts.Text(IDS_ADD_PROMPT);
   request.pictureRequired = true;
   return request;
 }
@@ -97,16 +94,16 @@ void InsertPicture(RowList& list, int index, const std::string& picture) {
   list.SetSelectionMark(index);
 }
 
-EntryRequest EditRequest(ChangeMode mode, const RowList& list, int row) {
+EntryRequest EditRequest(const EditorTexts& texts, ChangeMode mode, const RowList& list, int row) {
   EntryRequest request;
   request.picture = list.CellText(row, PictureColumn(mode));
   if (mode == kLoop) {
-    request.prompt = kAddPrompt;
+    request.prompt = texts.Text(IDS_ADD_PROMPT);
     request.pictureRequired = true;
   } else if (mode == kDaily) {
-    request.prompt = list.CellText(row, 0) + "月" + list.CellText(row, 1) + "日の壁紙を決定してください。";
+    request.prompt = texts.Text(IDS_PROMPT_DAILY, {list.CellText(row, 0), list.CellText(row, 1)});
   } else {
-    request.prompt = list.CellText(row, 0) + PromptLink(mode) + "壁紙を決定してください。";
+    request.prompt = texts.Text(EditPrompt(mode), {list.CellText(row, 0)});
   }
   return request;
 }

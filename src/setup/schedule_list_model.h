@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "setup/editor_texts.h"
 #include "shared/schedule_files.h"
 #include "shared/settings.h"
 
@@ -33,19 +34,16 @@ class RowList {
   virtual void DeleteAllRows() = 0;
 };
 
-// The mode dialog's eight tabs in order: seven list pages and the display-conditions page.
+// The mode dialog's eight tabs in order, each labelled with its mode's name (ModeName): seven
+// list pages and the display-conditions page.
 constexpr int kModeTabCount = 8;
 constexpr int kListPageCount = 7;
-struct ModeTab {
-  const char* label;
-  ChangeMode mode;
-};
-extern const ModeTab kModeTabs[kModeTabCount];
+extern const ChangeMode kModeTabs[kModeTabCount];
 
 // One column of a list page.
 enum class ColumnAlign { kLeft, kCentre };
 struct ListColumn {
-  const char* heading;
+  int headingId;  // a string id (setup/resource.h)
   ColumnAlign align;
   int width;  // pixels
 };
@@ -74,18 +72,9 @@ struct EntryRequest {
   bool pictureRequired = false;
 };
 
-constexpr const char kAddPrompt[] = "設定する壁紙を決定してください。";
-constexpr const char kNotSelectedMessage[] = "未選択です";
-constexpr const char kDropRefusedMessage[] = "ここへのファイル名のドロップは無効です。";
-constexpr const char kDropRefusedCaption[] = "Info";
-constexpr const char kConfirmUpdateMessage[] = "設定情報を反映します。よろしいですか？";
-constexpr const char kConfirmUpdateCaption[] = "設定情報更新確認";
-constexpr const char kNoPictureMessage[] = "壁紙名が入力されていません。";
-constexpr const char kZeroIntervalMessage[] = "更新間隔には1秒より長い時間を指定してください。";
-
 // 追加 (loop page): the entry dialog's inputs and the index the new row goes to, the selection
 // mark (so the new row goes before the selected one) or the end of the list.
-EntryRequest AddRequest();
+EntryRequest AddRequest(const EditorTexts& texts);
 int AddIndex(const RowList& list);
 // Inserts the chosen picture at index and puts the selection mark on it.
 void InsertPicture(RowList& list, int index, const std::string& picture);
@@ -93,7 +82,7 @@ void InsertPicture(RowList& list, int index, const std::string& picture);
 // 編集: the entry dialog's inputs for a row: its picture, a prompt naming the row by its labels
 // ("01月05日の壁紙を決定してください。", " 3時の壁紙を決定してください。", ...), and a picture
 // required on the loop page only.
-EntryRequest EditRequest(ChangeMode mode, const RowList& list, int row);
+EntryRequest EditRequest(const EditorTexts& texts, ChangeMode mode, const RowList& list, int row);
 // The chosen picture into the row's picture column.
 void SetPicture(ChangeMode mode, RowList& list, int row, const std::string& picture);
 
@@ -123,7 +112,7 @@ struct EntryOpening {
 // wallpaper) checks it and disables the name controls.
 EntryOpening OpenEntry(bool pictureRequired, const std::string& fileName);
 // OK: the candidate is empty when 1082 is checked, else the field's text. False (the dialog stays
-// open with kNoPictureMessage) when a picture is required and the candidate is empty; otherwise
+// open with the IDS_NO_PICTURE message) when a picture is required and the candidate is empty; otherwise
 // *fileName becomes the candidate.
 bool AcceptEntry(bool pictureRequired, bool useBaseChecked, const std::string& fieldText, std::string* fileName);
 

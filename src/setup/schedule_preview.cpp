@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "changer/selection.h"
+#include "setup/mode_names.h"
+#include "setup/resource.h"
 #include "setup/schedule_list_model.h"
 #include "shared/settings.h"
 
@@ -22,46 +24,40 @@ std::string WhenText(const LocalTimeFields& local) {
 }
 
 // Why the base wallpaper stands in; empty when it does not.
-std::string ReasonText(const Selection& selection) {
+std::string ReasonText(const EditorTexts& texts, const Selection& selection) {
   switch (selection.outcome) {
-    case SelectionOutcome::kNoScheduleFile: return kNoScheduleFileText;
-    case SelectionOutcome::kEmptySlot: return kEmptySlotText;
-    case SelectionOutcome::kNoConditionSet: return kNoConditionText;
-    case SelectionOutcome::kPictureMissing: return kPictureMissingText + selection.scheduled + "）";
-    case SelectionOutcome::kRandomPick: return kRandomReasonText;
+    case SelectionOutcome::kNoScheduleFile: return texts.Text(IDS_PV_NO_SCHEDULE_FILE);
+    case SelectionOutcome::kEmptySlot: return texts.Text(IDS_PV_EMPTY_SLOT);
+    case SelectionOutcome::kNoConditionSet: return texts.Text(IDS_PV_NO_CONDITION);
+    case SelectionOutcome::kPictureMissing: return texts.Text(IDS_PV_PICTURE_MISSING, {selection.scheduled});
+    case SelectionOutcome::kRandomPick: return texts.Text(IDS_PV_RANDOM_REASON);
     case SelectionOutcome::kScheduled:
     case SelectionOutcome::kKeptCurrent: break;
   }
   return std::string();
 }
 
-std::string PictureText(const Selection& selection) {
-  if (selection.outcome == SelectionOutcome::kRandomPick) return kRandomText;
+std::string PictureText(const EditorTexts& texts, const Selection& selection) {
+  if (selection.outcome == SelectionOutcome::kRandomPick) return texts.Text(IDS_PV_RANDOM);
   return selection.picture;
 }
 
-std::string ScheduleText(const Selection& selection) {
-  std::string text = ModeName(selection.mode);
+std::string ScheduleText(const EditorTexts& texts, const Selection& selection) {
+  const std::string mode = texts.Text(ModeNameId(selection.mode));
   const bool won = selection.outcome == SelectionOutcome::kScheduled ||
                    selection.outcome == SelectionOutcome::kPictureMissing;
   // The conditions go by the display-conditions page's names.
   if (selection.mode == kCombination && won) {
-    text += "（" + (selection.condition == kDaily ? std::string("月日指定") : ModeName(selection.condition)) + "）";
+    const int condition = selection.condition == kDaily ? IDS_PV_DAILY_CONDITION : ModeNameId(selection.condition);
+    return texts.Text(IDS_PV_WITH_CONDITION, {mode, texts.Text(condition)});
   }
-  return text;
+  return mode;
 }
 
 }  // namespace
 
-std::string ModeName(ChangeMode mode) {
-  for (const ModeTab& tab : kModeTabs) {
-    if (tab.mode == mode) return tab.label;
-  }
-  return std::string();
-}
-
-PreviewAnswer AnswerPreview(ISystem& system, const CZelData& settings, ScheduleSource& source, const Moment& moment,
-                            LocalClock& clock) {
+PreviewAnswer AnswerPreview(ISystem& system, const EditorTexts& texts, const CZelData& settings,
+                            ScheduleSource& source, const Moment& moment, LocalClock& clock) {
   CSelectionCore core(system, source);
   PreviewAnswer answer;
   // Any number will do: a random pick is shown as random, not as the entry it happened to hit.
@@ -69,15 +65,15 @@ PreviewAnswer AnswerPreview(ISystem& system, const CZelData& settings, ScheduleS
   LoopState loop;
   answer.selection = core.Select(settings, moment, std::string(), loop, random);
   core.CheckOnDisk(settings, &answer.selection);
-  answer.picture = PictureText(answer.selection);
-  answer.reason = ReasonText(answer.selection);
-  answer.schedule = ScheduleText(answer.selection);
+  answer.picture = PictureText(texts, answer.selection);
+  answer.reason = ReasonText(texts, answer.selection);
+  answer.schedule = ScheduleText(texts, answer.selection);
 
   for (const ScheduledChange& change : core.ComingChanges(settings, moment, clock, LoopState())) {
     PreviewChangeRow row;
     row.when = WhenText(change.at.local);
-    row.picture = PictureText(change.selection);
-    if (BaseStandsIn(change.selection.outcome)) row.picture = kBaseMarkText + row.picture;
+    row.picture = PictureText(texts, change.selection);
+    if (BaseStandsIn(change.selection.outcome)) row.picture = texts.Text(IDS_PV_BASE_MARK, {row.picture});
     answer.coming.push_back(row);
   }
   return answer;

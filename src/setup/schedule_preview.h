@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "changer/selection_core.h"
+#include "setup/editor_texts.h"
 
 namespace zel {
 
@@ -28,21 +29,10 @@ struct PreviewAnswer {
   std::vector<PreviewChangeRow> coming;
 };
 
-// The preview for a moment. settings gives the change mode and the base wallpaper; the loop list
+// The preview for a moment, in the texts given. settings gives the change mode and the base wallpaper; the loop list
 // starts as a newly started changer's does, at its first entry.
-PreviewAnswer AnswerPreview(ISystem& system, const CZelData& settings, ScheduleSource& source, const Moment& moment,
-                            LocalClock& clock);
+PreviewAnswer AnswerPreview(ISystem& system, const EditorTexts& texts, const CZelData& settings,
+                            ScheduleSource& source, const Moment& moment, LocalClock& clock);
 
-// The name the editor gives a change mode: its tab's label.
-std::string ModeName(ChangeMode mode);
-
-// The texts of the answer.
-constexpr const char kRandomText[] = "ランダム";
-constexpr const char kNoScheduleFileText[] = "基本の壁紙を表示します（スケジュールファイルがありません）";
-constexpr const char kEmptySlotText[] = "基本の壁紙を表示します（この日時の壁紙が設定されていません）";
-constexpr const char kNoConditionText[] = "基本の壁紙を表示します（有効な表示条件がありません）";
-constexpr const char kPictureMissingText[] = "基本の壁紙を表示します（壁紙ファイルが見つかりません：";
-constexpr const char kRandomReasonText[] = "巡回リストから更新のたびにランダムに選ばれます";
-constexpr const char kBaseMarkText[] = "基本の壁紙：";
 
 }  // namespace zel

@@ -1,17 +1,13 @@
 #include "setup/settings_dialog.h"
 
 #include "setup/mode_dialog_hook.h"
+#include "setup/mode_names.h"
 #include "setup/resource.h"
+#include "win/resource_text.h"
 
 namespace zel {
 
 namespace {
-
-constexpr const char kWallpaperTitle[] = "ファイル選択";
-constexpr const char kWallpaperFilter[] = "BMP File(*.bmp)|*.bmp|All Files(*.*)|*.*|";
-constexpr const char kWallpaperWildcard[] = "*.bmp";
-constexpr const char kWorkFolderTitle[] = "作業フォルダを指定してください。";
-constexpr const char kPluginFolderTitle[] = "susieプラグイン検索フォルダを指定してください。";
 
 // The longest text taken from an edit field.
 constexpr int kMaxFieldText = 1023;
@@ -43,17 +39,16 @@ BOOL CZEL_setupDlg::OnInitDialog() {
   m_stcHelp.Attach(dialog, IDC_HELP_TEXT);
 
   // The about box on the system menu.
-  char aboutItem[128] = {};
-  ::LoadStringA(::GetModuleHandleA(nullptr), IDS_ABOUTBOX, aboutItem, sizeof aboutItem);
-  if (HMENU systemMenu = ::GetSystemMenu(dialog, FALSE); systemMenu != nullptr && aboutItem[0] != '\0') {
+  const std::string aboutItem = win::LoadResourceText(IDS_ABOUTBOX);
+  if (HMENU systemMenu = ::GetSystemMenu(dialog, FALSE); systemMenu != nullptr && !aboutItem.empty()) {
     ::AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenuA(systemMenu, MF_STRING, IDM_ABOUTBOX, aboutItem);
+    ::AppendMenuA(systemMenu, MF_STRING, IDM_ABOUTBOX, aboutItem.c_str());
   }
   ::SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
   ::SendMessageA(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
 
-  for (const char* item : kPositionItems) m_cmbPosition.AddString(item);
-  for (const char* item : kMirrorItems) m_cmbMirror.AddString(item);
+  for (int item : kPositionItems) m_cmbPosition.AddString(win::LoadResourceText(item));
+  for (int item : kMirrorItems) m_cmbMirror.AddString(win::LoadResourceText(item));
   CenterOnCursor();
 
   m_pZelData->LoadSettings();  // without a file the record keeps its defaults
@@ -80,7 +75,7 @@ void CZEL_setupDlg::WriteControls(const SettingsControls& controls) {
   m_edtWorkFolder.SetText(controls.workFolder);
   m_edtPluginFolder.SetText(controls.pluginFolder);
   m_cmbMode.ResetContent();
-  for (const ModeListItem& item : kModeItems) m_cmbMode.AddString(item.text);
+  for (ChangeMode mode : kModeItems) m_cmbMode.AddString(win::LoadResourceText(ModeNameId(mode)));
   m_cmbMode.SetCurSel(controls.modeIndex);
 }
 
@@ -106,21 +101,21 @@ void CZEL_setupDlg::CompletePositionChoice() {
 
 void CZEL_setupDlg::ChooseBaseWallpaper() {
   std::string path = m_edtBaseWallpaper.Text(kMaxFieldText);
-  if (BrowseForFile(Handle(), kWallpaperTitle, &path, kWallpaperFilter, kWallpaperWildcard) == IDOK) {
+  if (BrowseForWallpaper(Handle(), &path) == IDOK) {
     m_edtBaseWallpaper.SetText(path);
   }
 }
 
-void CZEL_setupDlg::ChooseFolder(int fieldId, const char* title) {
+void CZEL_setupDlg::ChooseFolder(int fieldId, int titleId) {
   std::string path = ItemText(fieldId, kMaxFieldText);
-  if (BrowseForFolder(m_system, Handle(), title, &path) == 1) SetItemText(fieldId, path);
+  if (BrowseForFolder(m_system, Handle(), win::LoadResourceText(titleId), &path) == 1) SetItemText(fieldId, path);
 }
 
 bool CZEL_setupDlg::OnCommand(int id, int notifyCode, HWND control) {
-  if (const char* help = HelpTextFor(id)) {
+  if (const int help = HelpTextFor(id)) {
     const bool combo = IsComboBoxField(id);
     if (notifyCode == (combo ? CBN_SETFOCUS : EN_SETFOCUS)) {
-      m_stcHelp.SetText(help);
+      m_stcHelp.SetText(win::LoadResourceText(help));
       return true;
     }
     if (notifyCode == (combo ? CBN_KILLFOCUS : EN_KILLFOCUS)) {
@@ -132,16 +127,19 @@ bool CZEL_setupDlg::OnCommand(int id, int notifyCode, HWND control) {
     CompletePositionChoice();
     return true;
   }
-  if (notifyCode != BN_CLICKED) return win::Dialog::OnCommand(id, notifyCode, control);
+  return win::Dialog::OnCommand(id, notifyCode, control);
+}
+
+bool CZEL_setupDlg::OnButtonClicked(int id) {
   switch (id) {
     case IDC_BROWSE_BASE_WALLPAPER:
       ChooseBaseWallpaper();
       return true;
     case IDC_BROWSE_WORK_FOLDER:
-      ChooseFolder(IDC_WORK_FOLDER, kWorkFolderTitle);
+      ChooseFolder(IDC_WORK_FOLDER, IDS_WORK_FOLDER_TITLE);
       return true;
     case IDC_BROWSE_PLUGIN_FOLDER:
-      ChooseFolder(IDC_PLUGIN_FOLDER, kPluginFolderTitle);
+      ChooseFolder(IDC_PLUGIN_FOLDER, IDS_PLUGIN_FOLDER_TITLE);
       return true;
     case IDC_BASIC_DEFAULTS:
       WriteControls(ResetBasicGroup(m_pZelData.get()));
@@ -154,11 +152,11 @@ bool CZEL_setupDlg::OnCommand(int id, int notifyCode, HWND control) {
       const SettingsControls controls = ReadControls();
       CZelData shown = *m_pZelData;
       StoreControlsInRecord(m_system, controls, &shown);
-      OpenModeDialog(Handle(), shown, ThumbnailSettingsFromControls(m_system, controls, *m_pZelData));
+      OpenModeDialog(m_system, Handle(), shown, ThumbnailSettingsFromControls(m_system, controls, *m_pZelData));
       return true;
     }
     default:
-      return win::Dialog::OnCommand(id, notifyCode, control);
+      return false;
   }
 }
 

@@ -37,6 +37,7 @@ class CZEL_setupDlg : public win::Dialog {
  protected:
   BOOL OnInitDialog() override;
   bool OnCommand(int id, int notifyCode, HWND control) override;
+  bool OnButtonClicked(int id) override;
   void OnOK() override;
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
 
@@ -47,7 +48,7 @@ class CZEL_setupDlg : public win::Dialog {
   // shows its default, so the dialog shows what saving will store.
   void CompletePositionChoice();
   void ChooseBaseWallpaper();
-  void ChooseFolder(int fieldId, const char* title);
+  void ChooseFolder(int fieldId, int titleId);
 
   ISystem& m_system;
   std::unique_ptr<CZelData> m_pZelData;

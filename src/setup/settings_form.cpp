@@ -7,9 +7,9 @@
 
 namespace zel {
 
-const char* const kPositionItems[kPositionItemCount] = {"中央", "並べる", "画面の大きさにあわせる", "画面全体に拡大",
-                                                       "画面に収める"};
-const char* const kMirrorItems[kMirrorItemCount] = {"鏡像なし", "右に鏡像", "左に鏡像"};
+const int kPositionItems[kPositionItemCount] = {IDS_POSITION_CENTRE, IDS_POSITION_TILE, IDS_POSITION_STRETCH,
+                                               IDS_POSITION_FILL, IDS_POSITION_FIT};
+const int kMirrorItems[kMirrorItemCount] = {IDS_MIRROR_NONE, IDS_MIRROR_RIGHT, IDS_MIRROR_LEFT};
 
 namespace {
 
@@ -51,23 +51,20 @@ std::int32_t PositionOfLists(PositionLists lists, std::int32_t storedPosition) {
 }
 
 // The list shows the modes in this order, which is not the order of their stored values.
-const ModeListItem kModeItems[kModeItemCount] = {
-    {"日めくり（月日指定）", kDaily},    {"曜日指定", kDayOfTheWeek}, {"月指定", kEveryMon},
-    {"日指定", kDayByDay},              {"時指定", kEveryHour},      {"分指定", kEveryMin},
-    {"組み合わせ", kCombination},        {"巡回", kLoop},
-};
+const ChangeMode kModeItems[kModeItemCount] = {kDaily,    kDayOfTheWeek, kEveryMon,    kDayByDay,
+                                               kEveryHour, kEveryMin,     kCombination, kLoop};
 
 int ModeListIndex(std::int32_t storedMode) {
   const ChangeMode mode = EditorMode(storedMode);
   for (int index = 0; index < kModeItemCount; ++index) {
-    if (kModeItems[index].mode == mode) return index;
+    if (kModeItems[index] == mode) return index;
   }
   return 0;
 }
 
 std::int32_t ModeOfListIndex(int index) {
   if (index < 0 || index >= kModeItemCount) return kDaily;
-  return kModeItems[index].mode;
+  return kModeItems[index];
 }
 
 SettingsControls ControlsFromRecord(const CZelData& record) {
@@ -106,57 +103,17 @@ SettingsControls ResetExtendedGroup(CZelData* record) {
   return ControlsFromRecord(*record);
 }
 
-const char* HelpTextFor(int controlId) {
+int HelpTextFor(int controlId) {
   switch (controlId) {
-    case IDC_POSITION:
-      return "壁紙を表示する際の形式を、\n"
-             "　”中央”、”並べる”、”画面の大きさにあわせる”、\n"
-             "　”画面全体に拡大”、”画面に収める”\n"
-             "から選択します。\n"
-             "”画面全体に拡大”は縦横比を保ったまま画面全体を覆うように拡大し、\n"
-             "はみ出した部分は上下または左右で均等に切り取ります。\n"
-             "”画面に収める”は縦横比を保ったまま画面に収まるように拡大し、\n"
-             "余白はデスクトップの背景色になります。\n"
-             "\n"
-             "初期値は”画面の大きさにあわせる”です。";
-    case IDC_MIRROR:
-      return "壁紙を鏡像と並べて横２倍にして表示するかを、\n"
-             "　”鏡像なし”、”右に鏡像”、”左に鏡像”\n"
-             "から選択します。\n"
-             "”右に鏡像”は元の画像の右に、”左に鏡像”は左に、\n"
-             "左右を反転した画像を並べます。\n"
-             "並べた画像が、左の欄の形式で表示されます。\n"
-             "\n"
-             "初期値は”鏡像なし”です。";
-    case IDC_INTERVAL:
-      return "表示状態を監視する間隔（単位：msec）を\n"
-             "　”200～9999”の範囲で指定します。\n"
-             "\n"
-             "初期値は”500”です。";
-    case IDC_BRIGHTNESS:
-      return "輝度（単位：％）を\n"
-             "　”1～100”の範囲で指定します。\n"
-             "\n"
-             "初期値は”100”です。";
-    case IDC_BASE_WALLPAPER:
-      return "その日の壁紙が見つからなかった場合に\n"
-             "代わりに表示する壁紙を指定します。\n"
-             "\n"
-             "初期値はインストールフォルダの”data\\common.bmp”です。";
-    case IDC_WORK_FOLDER:
-      return "作業ファイルを作製するフォルダを指定します。\n"
-             "\n"
-             "初期値はインストールフォルダです。";
-    case IDC_PLUGIN_FOLDER:
-      return "susieプラグイン検索フォルダを指定します。\n"
-             "\n"
-             "初期値はインストールフォルダです。";
-    case IDC_MODE:
-      return "壁紙変更モードを指定します。\n"
-             "\n"
-             "初期値は”日めくり（月日指定）”です。";
-    default:
-      return nullptr;
+    case IDC_POSITION: return IDS_HELP_POSITION;
+    case IDC_MIRROR: return IDS_HELP_MIRROR;
+    case IDC_INTERVAL: return IDS_HELP_INTERVAL;
+    case IDC_BRIGHTNESS: return IDS_HELP_BRIGHTNESS;
+    case IDC_BASE_WALLPAPER: return IDS_HELP_BASE_WALLPAPER;
+    case IDC_WORK_FOLDER: return IDS_HELP_WORK_FOLDER;
+    case IDC_PLUGIN_FOLDER: return IDS_HELP_PLUGIN_FOLDER;
+    case IDC_MODE: return IDS_HELP_MODE;
+    default: return 0;
   }
 }
 

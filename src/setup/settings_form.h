@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "shared/settings.h"
+
 namespace zel {
 
 class CZelData;
@@ -28,9 +30,10 @@ struct SettingsControls {
 // placement (centre, tile, stretch, fill, fit) and the mirror-doubling list whether the picture is
 // doubled with its mirror image to its right or to its left.
 constexpr int kPositionItemCount = 5;
-extern const char* const kPositionItems[kPositionItemCount];
+// The lists' items in list order, as string ids (setup/resource.h).
+extern const int kPositionItems[kPositionItemCount];
 constexpr int kMirrorItemCount = 3;
-extern const char* const kMirrorItems[kMirrorItemCount];
+extern const int kMirrorItems[kMirrorItemCount];
 
 // What a list shows when the user has chosen only in the other one: the placement of the basic
 // defaults (画面の大きさにあわせる), and no mirror.
@@ -52,13 +55,10 @@ PositionLists CompletePositionLists(PositionLists lists);
 // selected in either the stored value is kept, so a value the lists cannot show survives saving.
 std::int32_t PositionOfLists(PositionLists lists, std::int32_t storedPosition);
 
-// The change-mode list 1007: its items in list order and the stored change mode of each.
+// The change-mode list 1007: the stored change mode of each item in list order, each shown by its
+// name (ModeNameId).
 constexpr int kModeItemCount = 8;
-struct ModeListItem {
-  const char* text;
-  std::int32_t mode;
-};
-extern const ModeListItem kModeItems[kModeItemCount];
+extern const ChangeMode kModeItems[kModeItemCount];
 
 // The list index that shows a stored change mode: its low four bits as the editor reads them,
 // anything outside 1 to 7 showing the first item (日めくり).
@@ -83,7 +83,7 @@ void StoreControlsInRecord(ISystem& system, const SettingsControls& controls, CZ
 SettingsControls ResetBasicGroup(CZelData* record);
 SettingsControls ResetExtendedGroup(CZelData* record);
 
-// The help text for a control, or null when the control has none.
-const char* HelpTextFor(int controlId);
+// The string id (setup/resource.h) of a control's help text, or 0 when the control has none.
+int HelpTextFor(int controlId);
 
 }  // namespace zel

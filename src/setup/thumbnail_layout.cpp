@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "changer/display_position.h"
+#include "setup/resource.h"
 
 namespace zel {
 
@@ -78,21 +79,17 @@ ThumbnailLayout LayoutThumbnailFor(ThumbnailFit fit, ThumbnailSize picture, Thum
   return layout;
 }
 
-const char* ThumbnailText(ThumbnailOutcome outcome) {
+int ThumbnailText(ThumbnailOutcome outcome) {
   switch (outcome) {
-    case ThumbnailOutcome::kLoading:
-      return "読み込み中...";
-    case ThumbnailOutcome::kNoPicture:
-      return "壁紙の指定がありません\n（基本の壁紙を表示します）";
-    case ThumbnailOutcome::kMissing:
-      return "画像ファイルが見つかりません";
-    case ThumbnailOutcome::kUndecodable:
-      return "この画像は表示できません\n（読めるプラグインがないか、\nファイルが壊れています）";
+    case ThumbnailOutcome::kLoading: return IDS_THUMB_LOADING;
+    case ThumbnailOutcome::kNoPicture: return IDS_THUMB_NO_PICTURE;
+    case ThumbnailOutcome::kMissing: return IDS_THUMB_MISSING;
+    case ThumbnailOutcome::kUndecodable: return IDS_THUMB_UNDECODABLE;
     case ThumbnailOutcome::kEmpty:
     case ThumbnailOutcome::kShown:
       break;
   }
-  return "";
+  return 0;
 }
 
 }  // namespace zel

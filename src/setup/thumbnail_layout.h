@@ -65,7 +65,8 @@ enum class ThumbnailOutcome {
   kUndecodable,  // no plug-in decodes it, or the file is broken
 };
 
-// The text shown in place of the picture; empty for kEmpty and kShown.
-const char* ThumbnailText(ThumbnailOutcome outcome);
+// The string id (setup/resource.h) of the text shown in place of the picture; 0 (no text) for
+// kEmpty and kShown.
+int ThumbnailText(ThumbnailOutcome outcome);
 
 }  // namespace zel

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "win/resource_text.h"
+
 namespace zel {
 
 CThumbnailView::~CThumbnailView() { Shutdown(); }
@@ -45,7 +47,7 @@ void CThumbnailView::Clear() {
 void CThumbnailView::SetOutcome(ThumbnailOutcome outcome) {
   m_outcome = outcome;
   if (Handle() == nullptr) return;
-  ::SetWindowTextA(Handle(), ThumbnailText(outcome));
+  ::SetWindowTextA(Handle(), win::LoadResourceText(ThumbnailText(outcome)).c_str());
   ::InvalidateRect(Handle(), nullptr, TRUE);
 }
 
@@ -63,17 +65,16 @@ void CThumbnailView::Paint(HDC dc) const {
   ::GetClientRect(Handle(), &client);
   ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_3DFACE));
   if (m_outcome == ThumbnailOutcome::kShown && m_bitmap) {
-    HDC memory = ::CreateCompatibleDC(dc);
-    if (memory == nullptr) return;
-    HGDIOBJ previous = ::SelectObject(memory, m_bitmap.Get());
-    ::BitBlt(dc, m_layout.frame.x, m_layout.frame.y, m_layout.frame.width, m_layout.frame.height, memory, 0, 0,
-             SRCCOPY);
-    ::SelectObject(memory, previous);
-    ::DeleteDC(memory);
+    win::UniqueMemoryDc memory(::CreateCompatibleDC(dc));
+    if (!memory) return;
+    HGDIOBJ previous = ::SelectObject(memory.Get(), m_bitmap.Get());
+    ::BitBlt(dc, m_layout.frame.x, m_layout.frame.y, m_layout.frame.width, m_layout.frame.height, memory.Get(), 0,
+             0, SRCCOPY);
+    ::SelectObject(memory.Get(), previous);
     return;
   }
-  const char* text = ThumbnailText(m_outcome);
-  if (*text == '\0') return;
+  const std::string text = win::LoadResourceText(ThumbnailText(m_outcome));
+  if (text.empty()) return;
   // The text in the dialog's font, centred both ways.
   HGDIOBJ font = reinterpret_cast<HGDIOBJ>(::SendMessageA(Handle(), WM_GETFONT, 0, 0));
   HGDIOBJ previousFont = font != nullptr ? ::SelectObject(dc, font) : nullptr;
@@ -81,13 +82,13 @@ void CThumbnailView::Paint(HDC dc) const {
   ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
   RECT measured = client;
   ::InflateRect(&measured, -4, 0);
-  ::DrawTextA(dc, text, -1, &measured, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+  ::DrawTextA(dc, text.c_str(), -1, &measured, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
   RECT placed = client;
   ::InflateRect(&placed, -4, 0);
   const int height = measured.bottom - measured.top;
   placed.top = client.top + ((client.bottom - client.top) - height) / 2;
   placed.bottom = placed.top + height;
-  ::DrawTextA(dc, text, -1, &placed, DT_CENTER | DT_WORDBREAK);
+  ::DrawTextA(dc, text.c_str(), -1, &placed, DT_CENTER | DT_WORDBREAK);
   if (previousFont != nullptr) ::SelectObject(dc, previousFont);
 }
 

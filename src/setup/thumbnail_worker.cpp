@@ -12,6 +12,8 @@
 #include "changer/converter.h"
 #include "changer/display_position.h"
 #include "setup/entry_dialogs.h"
+#include "win/scoped_com_init.h"
+#include "win/unique_handle.h"
 #include "win/win32_system.h"
 
 namespace zel {
@@ -93,20 +95,19 @@ bool ScaleIntoFrame(const std::vector<std::uint8_t>& file, const ThumbnailReques
   win::UniqueGdiObject bitmap(::CreateDIBSection(nullptr, &frameInfo, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!bitmap) return false;
 
-  HDC memory = ::CreateCompatibleDC(nullptr);
-  if (memory == nullptr) return false;
-  HGDIOBJ previous = ::SelectObject(memory, bitmap.Get());
-  ::PatBlt(memory, 0, 0, frame.width, frame.height, BLACKNESS);
-  ::SetStretchBltMode(memory, HALFTONE);
-  ::SetBrushOrgEx(memory, 0, 0, nullptr);
+  win::UniqueMemoryDc memory(::CreateCompatibleDC(nullptr));
+  if (!memory) return false;
+  HGDIOBJ previous = ::SelectObject(memory.Get(), bitmap.Get());
+  ::PatBlt(memory.Get(), 0, 0, frame.width, frame.height, BLACKNESS);
+  ::SetStretchBltMode(memory.Get(), HALFTONE);
+  ::SetBrushOrgEx(memory.Get(), 0, 0, nullptr);
   // A bottom-up bitmap counts its source rows from the bottom; the cut is centred, so the same
   // offset serves both ways up to a row.
-  const int drawn = ::StretchDIBits(memory, target.x, target.y, target.width, target.height, source.x, source.y,
+  const int drawn = ::StretchDIBits(memory.Get(), target.x, target.y, target.width, target.height, source.x, source.y,
                                     source.width, source.height, file.data() + pixelOffset, info, DIB_RGB_COLORS,
                                     SRCCOPY);
   ::GdiFlush();
-  ::SelectObject(memory, previous);
-  ::DeleteDC(memory);
+  ::SelectObject(memory.Get(), previous);
   if (drawn == 0 || drawn == static_cast<int>(GDI_ERROR)) return false;
   result->bitmap = std::move(bitmap);
   return true;
@@ -242,7 +243,7 @@ unsigned __stdcall CThumbnailWorker::Run(void* argument) {
   // The dialog's thread comes first when both want the processor.
   ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
   // Plug-ins that decode through COM find it set up on this thread.
-  const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  const win::ScopedComInit com;
   for (;;) {
     ::WaitForSingleObject(state.wake.Get(), INFINITE);
     ThumbnailRequest request;
@@ -264,7 +265,6 @@ unsigned __stdcall CThumbnailWorker::Run(void* argument) {
       result.release();  // the window's now
     }
   }
-  if (SUCCEEDED(com)) ::CoUninitialize();
   return 0;
 }
 

@@ -4,12 +4,9 @@
 
 #include <vector>
 
-namespace zel::win {
+#include "win/window_binding.h"
 
-namespace {
-// The property under which a subclassed control keeps its wrapper.
-constexpr const char kWrapperProperty[] = "zel.control";
-}  // namespace
+namespace zel::win {
 
 std::string Control::Text(int maxChars) const {
   std::vector<char> buffer(static_cast<std::size_t>(maxChars) + 1, '\0');
@@ -33,13 +30,13 @@ SubclassedControl::~SubclassedControl() {
   HWND hwnd = Handle();
   if (original_ != nullptr && hwnd != nullptr && ::IsWindow(hwnd)) {
     ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
-    ::RemovePropA(hwnd, kWrapperProperty);
+    UnbindObject(hwnd);
   }
 }
 
 bool SubclassedControl::Subclass(HWND dialog, int id) {
   if (!Attach(dialog, id)) return false;
-  ::SetPropA(Handle(), kWrapperProperty, this);
+  BindObject(Handle(), this);
   original_ = reinterpret_cast<WNDPROC>(
       ::SetWindowLongPtrA(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassedControl::StaticProc)));
   return original_ != nullptr;
@@ -50,7 +47,7 @@ LRESULT SubclassedControl::Default(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK SubclassedControl::StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = static_cast<SubclassedControl*>(::GetPropA(hwnd, kWrapperProperty));
+  auto* self = BoundAs<SubclassedControl>(hwnd);
   if (self == nullptr) return ::DefWindowProcA(hwnd, message, wParam, lParam);
   LRESULT result = 0;
   try {
@@ -61,7 +58,7 @@ LRESULT CALLBACK SubclassedControl::StaticProc(HWND hwnd, UINT message, WPARAM w
   if (message == WM_NCDESTROY) {
     // The window is gone: give it back its own procedure and forget it.
     ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(self->original_));
-    ::RemovePropA(hwnd, kWrapperProperty);
+    UnbindObject(hwnd);
     self->original_ = nullptr;
   }
   return result;

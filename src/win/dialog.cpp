@@ -2,11 +2,13 @@
 
 #include <vector>
 
+#include "win/window_binding.h"
+
 namespace zel::win {
 
 Dialog::~Dialog() {
   if (hwnd_ != nullptr && ::IsWindow(hwnd_)) {
-    ::SetWindowLongPtrA(hwnd_, DWLP_USER, 0);
+    UnbindObject(hwnd_);
     if (!modal_) ::DestroyWindow(hwnd_);
   }
 }
@@ -60,17 +62,30 @@ std::string Dialog::ItemText(int id, int maxChars) const {
 
 void Dialog::SetItemText(int id, const std::string& text) const { ::SetDlgItemTextA(hwnd_, id, text.c_str()); }
 
-bool Dialog::OnCommand(int id, int, HWND) {
-  if (id == IDOK) {
-    OnOK();
-    return true;
-  }
-  if (id == IDCANCEL) {
-    OnCancel();
-    return true;
-  }
-  return false;
+void Dialog::EnableItem(int id, bool enable) const { ::EnableWindow(Item(id), enable ? TRUE : FALSE); }
+
+void Dialog::CheckButton(int id, bool checked) const {
+  ::CheckDlgButton(hwnd_, id, checked ? BST_CHECKED : BST_UNCHECKED);
 }
+
+bool Dialog::IsButtonChecked(int id) const { return ::IsDlgButtonChecked(hwnd_, id) == BST_CHECKED; }
+
+bool Dialog::OnCommand(int id, int notifyCode, HWND) {
+  if (id == IDOK || id == IDCANCEL) {
+    // A child page has no OK or cancel of its own: Enter and Escape belong to the dialog it sits
+    // in, so the page takes them without acting.
+    if (kind_ == DialogKind::kChildPage) return true;
+    if (id == IDOK) {
+      OnOK();
+    } else {
+      OnCancel();
+    }
+    return true;
+  }
+  return notifyCode == BN_CLICKED && OnButtonClicked(id);
+}
+
+bool Dialog::OnButtonClicked(int) { return false; }
 
 bool Dialog::OnNotify(int, NMHDR*, LRESULT*) { return false; }
 
@@ -104,9 +119,9 @@ INT_PTR CALLBACK Dialog::StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
   if (message == WM_INITDIALOG) {
     self = reinterpret_cast<Dialog*>(lParam);
     self->hwnd_ = hwnd;
-    ::SetWindowLongPtrA(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
+    BindObject(hwnd, self);
   } else {
-    self = reinterpret_cast<Dialog*>(::GetWindowLongPtrA(hwnd, DWLP_USER));
+    self = BoundAs<Dialog>(hwnd);
   }
   if (self == nullptr) return FALSE;
   INT_PTR result = FALSE;
@@ -118,7 +133,7 @@ INT_PTR CALLBACK Dialog::StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     result = FALSE;
   }
   if (message == WM_NCDESTROY) {
-    ::SetWindowLongPtrA(hwnd, DWLP_USER, 0);
+    UnbindObject(hwnd);
     self->hwnd_ = nullptr;
   }
   return handled ? result : FALSE;

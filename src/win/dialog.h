@@ -1,7 +1,7 @@
 // Base of the programs' dialogs, built from dialog templates in the resources. A dialog runs
 // modally (DoModal: data in, result out) or as a modeless child page of another dialog (Create).
-// The static dialog procedure keeps `this` with the window from WM_INITDIALOG on and hands the
-// messages to the virtual handlers below; nothing thrown by a handler unwinds through the
+// The static dialog procedure binds `this` to the window (win/window_binding.h) from
+// WM_INITDIALOG on and hands the messages to the virtual handlers below; nothing thrown by a handler unwinds through the
 // system: it is caught and the message gets the default processing.
 #pragma once
 
@@ -11,9 +11,13 @@
 
 namespace zel::win {
 
+// A dialog of its own, or a child page inside another dialog (a tab's page), which has no OK or
+// cancel of its own: Enter and Escape there belong to the dialog around it.
+enum class DialogKind { kOwnWindow, kChildPage };
+
 class Dialog {
  public:
-  explicit Dialog(int templateId) : templateId_(templateId) {}
+  explicit Dialog(int templateId, DialogKind kind = DialogKind::kOwnWindow) : templateId_(templateId), kind_(kind) {}
   virtual ~Dialog();
   Dialog(const Dialog&) = delete;
   Dialog& operator=(const Dialog&) = delete;
@@ -36,13 +40,21 @@ class Dialog {
   // The text of a control in the multibyte code page, at most maxChars bytes.
   std::string ItemText(int id, int maxChars = 1023) const;
   void SetItemText(int id, const std::string& text) const;
+  void EnableItem(int id, bool enable) const;
+  // Check boxes and radio buttons.
+  void CheckButton(int id, bool checked) const;
+  bool IsButtonChecked(int id) const;
 
  protected:
   // Returns TRUE to let the system put the focus on the first control in tab order.
   virtual BOOL OnInitDialog() { return TRUE; }
   // A WM_COMMAND; true when it was handled. The default sends IDOK to OnOK and IDCANCEL to
-  // OnCancel (buttons 1 and 2, Enter on the default button 1, Escape, the close box).
+  // OnCancel (buttons 1 and 2, Enter on the default button 1, Escape, the close box; a child
+  // page takes both without acting) and every other BN_CLICKED to OnButtonClicked. A dialog that
+  // answers other notifications overrides this and leaves the rest to it.
   virtual bool OnCommand(int id, int notifyCode, HWND control);
+  // A click on button id other than OK and cancel; true when handled.
+  virtual bool OnButtonClicked(int id);
   // A WM_NOTIFY; true when handled, *result is the answer.
   virtual bool OnNotify(int id, NMHDR* header, LRESULT* result);
   virtual void OnOK() { EndDialog(IDOK); }
@@ -55,6 +67,7 @@ class Dialog {
   INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam, bool* handled);
 
   int templateId_;
+  DialogKind kind_;
   HWND hwnd_ = nullptr;
   bool modal_ = false;
 };

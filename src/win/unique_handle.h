@@ -85,6 +85,14 @@ struct FindHandleTraits {
   static void Close(Handle h) { ::FindClose(h); }
 };
 
+// A memory device context (CreateCompatibleDC); what was selected into it is put back by its user.
+struct MemoryDcTraits {
+  using Handle = HDC;
+  static Handle Empty() { return nullptr; }
+  static bool IsValid(Handle h) { return h != nullptr; }
+  static void Close(Handle h) { ::DeleteDC(h); }
+};
+
 // A block of the process heap (HeapAlloc).
 struct ProcessHeapTraits {
   using Handle = void*;
@@ -100,6 +108,7 @@ using UniqueLocalMemory = UniqueHandle<LocalMemoryTraits>;
 using UniqueGdiObject = UniqueHandle<GdiObjectTraits>;
 using UniqueFindHandle = UniqueHandle<FindHandleTraits>;  // a folder listing (FindFirstFile)
 using UniqueHeapMemory = UniqueHandle<ProcessHeapTraits>;
+using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;
 
 // Holds a lock on a local-memory handle for one scope.
 class LocalLockGuard {

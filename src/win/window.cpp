@@ -1,10 +1,12 @@
 #include "win/window.h"
 
+#include "win/window_binding.h"
+
 namespace zel::win {
 
 Window::~Window() {
   if (hwnd_ != nullptr && ::IsWindow(hwnd_)) {
-    ::SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+    UnbindObject(hwnd_);
     ::DestroyWindow(hwnd_);
   }
 }
@@ -33,9 +35,9 @@ LRESULT CALLBACK Window::StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
   if (message == WM_NCCREATE) {
     self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
     self->hwnd_ = hwnd;
-    ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    BindObject(hwnd, self);
   } else {
-    self = reinterpret_cast<Window*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    self = BoundAs<Window>(hwnd);
   }
   if (self == nullptr) return ::DefWindowProcA(hwnd, message, wParam, lParam);
   LRESULT result = 0;
@@ -45,7 +47,7 @@ LRESULT CALLBACK Window::StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     result = ::DefWindowProcA(hwnd, message, wParam, lParam);
   }
   if (message == WM_NCDESTROY) {
-    ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+    UnbindObject(hwnd);
     self->hwnd_ = nullptr;
   }
   return result;

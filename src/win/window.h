@@ -1,5 +1,5 @@
-// Base of the programs' own windows: registers the window class, keeps `this` with the window
-// from WM_NCCREATE on and hands every message to the virtual OnMessage. Nothing thrown by a
+// Base of the programs' own windows: registers the window class, binds `this` to the window
+// (win/window_binding.h) from WM_NCCREATE on and hands every message to the virtual OnMessage. Nothing thrown by a
 // handler unwinds through the system: the static procedure catches it and answers as the
 // default procedure would.
 #pragma once

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "setup/mode_names.h"
+#include "setup/rc_texts.h"
 #include "shared/schedule_files.h"
 #include "support/fake_system.h"
 
@@ -75,9 +77,10 @@ TEST(ModeTabs, EightTabsInTheirOrderWithTheirModes) {
   } want[kModeTabCount] = {{"日めくり（月日指定）", kDaily}, {"曜日指定", kDayOfTheWeek}, {"月指定", kEveryMon},
                            {"日指定", kDayByDay},           {"時指定", kEveryHour},      {"分指定", kEveryMin},
                            {"巡回", kLoop},                 {"組み合わせ", kCombination}};
+  const testing::RcTexts texts;
   for (int tab = 0; tab < kModeTabCount; ++tab) {
-    EXPECT_STREQ(kModeTabs[tab].label, want[tab].label) << tab;
-    EXPECT_EQ(kModeTabs[tab].mode, want[tab].mode) << tab;
+    EXPECT_EQ(texts.Text(ModeNameId(kModeTabs[tab])), want[tab].label) << tab;
+    EXPECT_EQ(kModeTabs[tab], want[tab].mode) << tab;
   }
 }
 
@@ -95,13 +98,14 @@ TEST(ScheduleColumns, HeadingsAlignmentAndWidthsPerMode) {
       {kEveryMin, {"分", "壁紙名"}, {45, 450}},
       {kLoop, {"壁紙名"}, {495}},
   };
+  const testing::RcTexts texts;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
     const std::vector<ListColumn> columns = ScheduleColumns(c.mode);
     ASSERT_EQ(columns.size(), c.headings.size());
     ASSERT_EQ(static_cast<int>(columns.size()) - 1, PictureColumn(c.mode));
     for (std::size_t i = 0; i < columns.size(); ++i) {
-      EXPECT_EQ(columns[i].heading, c.headings[i]);
+      EXPECT_EQ(texts.Text(columns[i].headingId), c.headings[i]);
       EXPECT_EQ(columns[i].width, c.widths[i]);
       // Labels are centred, the picture column is left-aligned.
       EXPECT_EQ(columns[i].align, i + 1 == columns.size() ? ColumnAlign::kLeft : ColumnAlign::kCentre);
@@ -147,25 +151,26 @@ TEST(EditRow, PromptNamesTheRowAndOnlyTheLoopWantsAPicture) {
       {kEveryHour, 0, " 0時の壁紙を決定してください。"},
       {kEveryMin, 30, "30分の壁紙を決定してください。"},
   };
+  const testing::RcTexts texts;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.prompt);
     VectorRowList list;
     FillList(list, MakeFixedRows(c.mode));
     SetPicture(c.mode, list, c.row, "C:\\now.bmp");
-    const EntryRequest request = EditRequest(c.mode, list, c.row);
+    const EntryRequest request = EditRequest(texts, c.mode, list, c.row);
     EXPECT_EQ(request.prompt, c.prompt);
     EXPECT_EQ(request.picture, "C:\\now.bmp");
     EXPECT_FALSE(request.pictureRequired);
   }
   VectorRowList loop = LoopList({"C:\\a.bmp", "C:\\b.bmp"}, 1);
-  const EntryRequest request = EditRequest(kLoop, loop, 1);
+  const EntryRequest request = EditRequest(texts, kLoop, loop, 1);
   EXPECT_EQ(request.prompt, "設定する壁紙を決定してください。");
   EXPECT_EQ(request.picture, "C:\\b.bmp");
   EXPECT_TRUE(request.pictureRequired);
 }
 
 TEST(AddRow, GoesBeforeTheMarkedRowOrAtTheEndAndTakesTheMark) {
-  const EntryRequest request = AddRequest();
+  const EntryRequest request = AddRequest(testing::RcTexts());
   EXPECT_EQ(request.picture, "");
   EXPECT_EQ(request.prompt, "設定する壁紙を決定してください。");
   EXPECT_TRUE(request.pictureRequired);

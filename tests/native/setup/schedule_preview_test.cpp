@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "setup/rc_texts.h"
 #include "setup/row_schedule_source.h"
 #include "shared/schedule_files.h"
 #include "support/fake_system.h"
@@ -32,6 +33,7 @@ class StepClock : public LocalClock {
 };
 
 struct Preview {
+  testing::RcTexts texts;
   Preview() : settings(system) {
     settings.SetBaseWallpaper("base.bmp");
     system.WriteFile("C:\\zel\\base.bmp", "BM");
@@ -44,7 +46,7 @@ struct Preview {
     Moment m;
     m.time = StepClock::kStart + secondsLater;
     m.local = clock.Fields(m.time);
-    return AnswerPreview(system, settings, source, m, clock);
+    return AnswerPreview(system, texts, settings, source, m, clock);
   }
   void Set(ChangeMode mode, std::size_t row, const std::string& picture) {
     ScheduleRows rows = MakeFixedRows(mode);
@@ -67,10 +69,10 @@ TEST(SchedulePreview, NamesPictureScheduleAndReason) {
       {"hour schedule", kEveryHour, "C:\\p\\hour7.bmp", "C:\\p\\hour7.bmp", "時指定", ""},
       {"combination: hour over weekday", kCombination, "C:\\p\\hour7.bmp", "C:\\p\\hour7.bmp", "組み合わせ（時指定）", ""},
       {"combination: weekday when the hour is empty", kCombination, "", "C:\\p\\sunday.bmp", "組み合わせ（曜日指定）", ""},
-      {"empty slot", kEveryHour, "", "C:\\zel\\base.bmp", "時指定", kEmptySlotText},
+      {"empty slot", kEveryHour, "", "C:\\zel\\base.bmp", "時指定", "基本の壁紙を表示します（この日時の壁紙が設定されていません）"},
       {"picture not on disk", kEveryHour, "C:\\p\\gone.bmp", "C:\\zel\\base.bmp", "時指定",
-       std::string(kPictureMissingText) + "C:\\p\\gone.bmp）"},
-      {"loop without rows", kLoop, "", "C:\\zel\\base.bmp", "巡回", kEmptySlotText},
+       "基本の壁紙を表示します（壁紙ファイルが見つかりません：C:\\p\\gone.bmp）"},
+      {"loop without rows", kLoop, "", "C:\\zel\\base.bmp", "巡回", "基本の壁紙を表示します（この日時の壁紙が設定されていません）"},
   };
   for (const Case& c : cases) {
     Preview preview;
@@ -101,11 +103,11 @@ TEST(SchedulePreview, ComingChangesOfAnHourScheduleAndARandomLoop) {
   loop.rows = {{"C:\\p\\gone1.bmp"}, {"C:\\p\\gone2.bmp"}};
   preview.source.SetRows(loop);
   const PreviewAnswer random = preview.At(kLoop);
-  EXPECT_EQ(random.picture, kRandomText);
-  EXPECT_EQ(random.reason, kRandomReasonText);
+  EXPECT_EQ(random.picture, "ランダム");
+  EXPECT_EQ(random.reason, "巡回リストから更新のたびにランダムに選ばれます");
   ASSERT_EQ(random.coming.size(), 2u);
   EXPECT_EQ(random.coming[0].when, "05/05 15:30:01");
-  EXPECT_EQ(random.coming[1].picture, kRandomText);
+  EXPECT_EQ(random.coming[1].picture, "ランダム");
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <set>
 
+#include "setup/mode_names.h"
+#include "setup/rc_texts.h"
 #include "setup/resource.h"
 #include "shared/settings.h"
 #include "support/fake_system.h"
@@ -25,9 +27,10 @@ TEST(ModeList, ListOrderAndStoredModesMapBothWays) {
       {"日めくり（月日指定）", 0}, {"曜日指定", 2}, {"月指定", 3},     {"日指定", 1},
       {"時指定", 4},               {"分指定", 5},   {"組み合わせ", 6}, {"巡回", 7},
   };
+  const testing::RcTexts texts;
   for (int index = 0; index < kModeItemCount; ++index) {
     SCOPED_TRACE(index);
-    EXPECT_STREQ(kModeItems[index].text, table[index].item);
+    EXPECT_EQ(texts.Text(ModeNameId(kModeItems[index])), table[index].item);
     EXPECT_EQ(ModeOfListIndex(index), table[index].mode);
     EXPECT_EQ(ModeListIndex(table[index].mode), index);
   }
@@ -68,6 +71,7 @@ TEST(PositionLists, EveryStoredPositionShowsInTheTwoListsAndIsStoredAgain) {
       {13, "画面全体に拡大", kLeft},  {14, "画面に収める", kLeft},
   };
   FakeSystem system;
+  const testing::RcTexts texts;
   for (const auto& row : table) {
     SCOPED_TRACE(row.stored);
     CZelData record(system);
@@ -77,8 +81,8 @@ TEST(PositionLists, EveryStoredPositionShowsInTheTwoListsAndIsStoredAgain) {
     ASSERT_LT(shown.positionIndex, kPositionItemCount);
     ASSERT_GE(shown.mirrorIndex, 0);
     ASSERT_LT(shown.mirrorIndex, kMirrorItemCount);
-    EXPECT_STREQ(kPositionItems[shown.positionIndex], row.position);
-    EXPECT_STREQ(kMirrorItems[shown.mirrorIndex], row.mirror);
+    EXPECT_EQ(texts.Text(kPositionItems[shown.positionIndex]), row.position);
+    EXPECT_EQ(texts.Text(kMirrorItems[shown.mirrorIndex]), row.mirror);
     // Saved as shown, over a record holding another value: the lists alone give the value.
     record.m_nPosition = 77;
     StoreControlsInRecord(system, shown, &record);
@@ -152,7 +156,7 @@ TEST(ShowSettings, ControlsShowTheRecordAsStored) {
   EXPECT_EQ(shown.workFolder, "D:\\work\\");
   EXPECT_EQ(shown.pluginFolder, "\\\\server\\spi\\");
   EXPECT_EQ(shown.modeIndex, 3);  // 日指定
-  EXPECT_STREQ(kModeItems[shown.modeIndex].text, "日指定");
+  EXPECT_EQ(testing::RcTexts().Text(ModeNameId(kModeItems[shown.modeIndex])), "日指定");
 
   record.m_bShutdownBase = 0;
   EXPECT_FALSE(ControlsFromRecord(record).shutdownBase);
@@ -272,30 +276,33 @@ TEST(DefaultButtons, ExtendedGroupResetSetsTheFoldersAndTheMode) {
 }
 
 TEST(HelpTexts, EightFieldsHaveTheirOwnTextInShiftJis) {
+  const testing::RcTexts rc;
+  const auto help = [&rc](int id) { return rc.Text(HelpTextFor(id)); };
   std::set<std::string> texts;
   for (int id : {IDC_POSITION, IDC_MIRROR, IDC_INTERVAL, IDC_BRIGHTNESS, IDC_BASE_WALLPAPER, IDC_WORK_FOLDER,
                  IDC_PLUGIN_FOLDER, IDC_MODE}) {
-    ASSERT_NE(HelpTextFor(id), nullptr) << id;
-    texts.insert(HelpTextFor(id));
+    ASSERT_NE(HelpTextFor(id), 0) << id;
+    ASSERT_FALSE(help(id).empty()) << id;
+    texts.insert(help(id));
   }
   EXPECT_EQ(texts.size(), 8u);
   for (int id : {IDC_INTERVAL_SPIN, IDC_BRIGHTNESS_SPIN, IDC_SHUTDOWN_BASE, IDC_HELP_TEXT, 1, 2}) {
-    EXPECT_EQ(HelpTextFor(id), nullptr) << id;
+    EXPECT_EQ(HelpTextFor(id), 0) << id;
   }
   // Line breaks are plain LF; the second line starts with an ideographic space (81 40) and the
   // quotes are the full-width right double quotation mark (81 68).
-  const std::string interval = HelpTextFor(IDC_INTERVAL);
+  const std::string interval = help(IDC_INTERVAL);
   EXPECT_EQ(interval.find('\r'), std::string::npos);
   const std::size_t secondLine = interval.find('\n') + 1;
   EXPECT_EQ(interval.substr(secondLine, 4), "\x81\x40\x81\x68");
   EXPECT_EQ(interval.substr(secondLine), "　”200～9999”の範囲で指定します。\n\n初期値は”500”です。");
-  EXPECT_NE(std::string(HelpTextFor(IDC_BASE_WALLPAPER)).find("”data\\common.bmp”"), std::string::npos);
+  EXPECT_NE(help(IDC_BASE_WALLPAPER).find("”data\\common.bmp”"), std::string::npos);
   // The two display-position lists' texts name every item of their list.
-  for (const char* item : kPositionItems) {
-    EXPECT_NE(std::string(HelpTextFor(IDC_POSITION)).find(std::string("”") + item + "”"), std::string::npos) << item;
+  for (int item : kPositionItems) {
+    EXPECT_NE(help(IDC_POSITION).find("”" + rc.Text(item) + "”"), std::string::npos) << rc.Text(item);
   }
-  for (const char* item : kMirrorItems) {
-    EXPECT_NE(std::string(HelpTextFor(IDC_MIRROR)).find(std::string("”") + item + "”"), std::string::npos) << item;
+  for (int item : kMirrorItems) {
+    EXPECT_NE(help(IDC_MIRROR).find("”" + rc.Text(item) + "”"), std::string::npos) << rc.Text(item);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "setup/dialog_driver.h"
 #include "setup/drop_files.h"
 #include "setup/entry_dialogs.h"
+#include "setup/resource.h"
 #include "setup/screenshot_pause.h"
 #include "support/bench.h"
 
@@ -71,7 +72,7 @@ TEST_F(EntryDialog, DroppedFileIsTakenAsTheNameAndReturnedAsGiven) {
   const INT_PTR result = RunWithUser(dialog, [&](HWND window) {
     ::GetCursorPos(&mouse);
     ::GetWindowRect(window, &frame);
-    HWND name = ::GetDlgItem(window, 1039);
+    HWND name = ::GetDlgItem(window, IDC_WE_NAME);
     // The first of the dropped files replaces the text; the others are ignored.
     ::SendMessageA(name, WM_DROPFILES,
                    reinterpret_cast<WPARAM>(bench::MakeDrop({"D:\\写真\\表.jpg", "D:\\b.bmp"})), 0);
@@ -104,14 +105,14 @@ TEST_F(EntryDialog, CancelKeepsTheNameAndTheBaseWallpaperReturnsAnEmptyOne) {
     dialog.SetFileName("C:\\old.bmp");
     dialog.SetPrompt(" 1月の壁紙を決定してください。");
     const INT_PTR result = RunWithUser(dialog, [&](HWND window) {
-      HWND name = ::GetDlgItem(window, 1039);
+      HWND name = ::GetDlgItem(window, IDC_WE_NAME);
       switch (c.act) {
         case Act::kTypeAndCancel:
           bench::SetWindowText(name, "C:\\new.bmp");
           ::PostMessageA(::GetDlgItem(window, IDCANCEL), BM_CLICK, 0, 0);
           break;
         case Act::kCheckBaseAndOk:
-          ::SendMessageA(::GetDlgItem(window, 1082), BM_CLICK, 0, 0);
+          ::SendMessageA(::GetDlgItem(window, IDC_WE_USE_BASE), BM_CLICK, 0, 0);
           ::PostMessageA(::GetDlgItem(window, IDOK), BM_CLICK, 0, 0);
           break;
         case Act::kTypeRelativeAndOk:

@@ -10,6 +10,7 @@
 #include "changer/main_frame.h"
 #include "setup/dialog_driver.h"
 #include "setup/remote_controls.h"
+#include "setup/resource.h"
 #include "setup/screenshot_pause.h"
 #include "support/bench.h"
 #include "win/named_objects.h"
@@ -27,7 +28,8 @@ constexpr const char kConfirmCaption[] = "設定情報更新確認";
 enum Tab { kDailyTab, kWeekdayTab, kMonthTab, kDayTab, kHourTab, kMinuteTab, kLoopTab, kConditionsTab };
 
 // The seven buttons of a list page, in the order EnabledButtons writes them.
-constexpr int kPageButtons[] = {1030, 1078, 1032, 1033, 1113, 1114, 1031};
+constexpr int kPageButtons[] = {IDC_SL_ADD,     IDC_SL_EDIT,      IDC_SL_DELETE,  IDC_SL_DELETE_ALL,
+                                IDC_SL_MOVE_UP, IDC_SL_MOVE_DOWN, IDC_SL_INTERVAL};
 
 // The text-mode form on disk: every LF stored as CR LF.
 std::string OnDisk(const std::string& bytes) {
@@ -99,11 +101,11 @@ class ModeDialog : public ::testing::Test {
       main_ = bench::WaitForDialog(kMainCaption);
       ASSERT_NE(main_, nullptr) << "the settings dialog did not open";
     }
-    bench::Click(::GetDlgItem(main_, 1024));
+    bench::Click(::GetDlgItem(main_, IDC_MODE_DETAILS));
     mode_ = bench::WaitForDialog(kModeCaption);
     ASSERT_NE(mode_, nullptr) << "the mode dialog did not open";
     EXPECT_EQ(::GetWindow(mode_, GW_OWNER), main_);
-    tabs_ = ::GetDlgItem(mode_, 1117);
+    tabs_ = ::GetDlgItem(mode_, IDC_MODE_TABS);
     ASSERT_NE(tabs_, nullptr);
     ASSERT_EQ(Pages().size(), 8u);
   }
@@ -136,7 +138,7 @@ class ModeDialog : public ::testing::Test {
     return pages;
   }
   HWND Page(int tab) const { return Pages().at(static_cast<std::size_t>(tab)); }
-  HWND List(int tab) const { return ::GetDlgItem(Page(tab), 1080); }
+  HWND List(int tab) const { return ::GetDlgItem(Page(tab), IDC_SL_LIST); }
   HWND PageItem(int tab, int id) const { return ::GetDlgItem(Page(tab), id); }
   void ClickPage(int tab, int id) const { bench::Click(PageItem(tab, id)); }
 
@@ -171,18 +173,19 @@ class ModeDialog : public ::testing::Test {
   // Types a picture into the entry dialog and confirms it; 基本の壁紙を使う is unchecked first
   // when it is checked, as a user has to.
   void EnterPicture(HWND entry, const std::string& picture) const {
-    HWND useBase = ::GetDlgItem(entry, 1082);
+    HWND useBase = ::GetDlgItem(entry, IDC_WE_USE_BASE);
     if (::SendMessageW(useBase, BM_GETCHECK, 0, 0) == BST_CHECKED) {
       bench::Click(useBase);
-      ASSERT_TRUE(bench::WaitUntil([&] { return ::IsWindowEnabled(::GetDlgItem(entry, 1039)) != FALSE; }, 10000));
+      ASSERT_TRUE(
+          bench::WaitUntil([&] { return ::IsWindowEnabled(::GetDlgItem(entry, IDC_WE_NAME)) != FALSE; }, 10000));
     }
-    bench::SetWindowText(::GetDlgItem(entry, 1039), picture);
+    bench::SetWindowText(::GetDlgItem(entry, IDC_WE_NAME), picture);
     bench::Click(::GetDlgItem(entry, IDOK));
     ASSERT_TRUE(bench::WaitUntilHidden(entry)) << "the entry dialog stays open";
   }
   // 追加 on the loop page with a picture typed in.
   void AddPicture(const std::string& picture) const {
-    ClickPage(kLoopTab, 1030);
+    ClickPage(kLoopTab, IDC_SL_ADD);
     HWND entry = WaitForEntry();
     ASSERT_NE(entry, nullptr) << "no entry dialog";
     EnterPicture(entry, picture);
@@ -299,7 +302,7 @@ TEST_F(ModeDialog, UpdateWithYesWritesEveryScheduleEvenUnvisited) {
   OpenModeDialog();
   UpdateAndConfirm();
   EXPECT_TRUE(::IsWindowVisible(main_));
-  EXPECT_EQ(bench::WindowText(::GetDlgItem(main_, 1007)), "日めくり（月日指定）");  // the main dialog is untouched
+  EXPECT_EQ(bench::WindowText(::GetDlgItem(main_, IDC_MODE)), "日めくり（月日指定）");  // the main dialog is untouched
 
   std::string daily;
   const int days[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -341,7 +344,7 @@ TEST_F(ModeDialog, NoInTheConfirmationKeepsTheEditsAndCancelThenWritesNothing) {
   OpenModeDialog();
   ShowTab(kMonthTab);
   bench::SelectListRow(List(kMonthTab), 1);
-  ClickPage(kMonthTab, 1078);
+  ClickPage(kMonthTab, IDC_SL_EDIT);
   HWND entry = WaitForEntry();
   ASSERT_NE(entry, nullptr);
   EnterPicture(entry, "C:\\feb.bmp");
@@ -384,7 +387,7 @@ TEST_F(ModeDialog, CalendarPagesEnableOnlyEdit) {
   ShowTab(kDayTab);
   ASSERT_EQ(bench::ListSelectionMark(List(kDayTab)), -1);
   EXPECT_EQ(EnabledButtons(kDayTab), "0100000");
-  ClickPage(kDayTab, 1078);
+  ClickPage(kDayTab, IDC_SL_EDIT);
   ExpectMessage("ZEL_setup", "未選択です");
   EXPECT_TRUE(::IsWindowVisible(mode_));
   for (int tab = kDailyTab; tab <= kMinuteTab; ++tab) {
@@ -418,14 +421,15 @@ TEST_F(ModeDialog, EditingCalendarRowsAsksByTheRowAndMayChooseTheBaseWallpaper) 
     SCOPED_TRACE(c.prompt);
     ShowTab(c.tab);
     bench::SelectListRow(List(c.tab), c.row);
-    ClickPage(c.tab, 1078);
+    ClickPage(c.tab, IDC_SL_EDIT);
     HWND entry = WaitForEntry();
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(bench::WindowText(::GetDlgItem(entry, 1083)), c.prompt);
+    EXPECT_EQ(bench::WindowText(::GetDlgItem(entry, IDC_WE_PROMPT)), c.prompt);
     // An empty picture: the base wallpaper is checked and the name controls are disabled.
-    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(entry, 1082)));
-    EXPECT_EQ(::SendMessageW(::GetDlgItem(entry, 1082), BM_GETCHECK, 0, 0), BST_CHECKED);
-    for (int id : {1083, 1038, 1039, 1040}) EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(entry, id))) << id;
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(entry, IDC_WE_USE_BASE)));
+    EXPECT_EQ(::SendMessageW(::GetDlgItem(entry, IDC_WE_USE_BASE), BM_GETCHECK, 0, 0), BST_CHECKED);
+    for (int id : {IDC_WE_PROMPT, IDC_WE_NAME_LABEL, IDC_WE_NAME, IDC_WE_BROWSE})
+      EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(entry, id))) << id;
     bench::Click(::GetDlgItem(entry, IDCANCEL));
     ASSERT_TRUE(bench::WaitUntilHidden(entry));
   }
@@ -437,14 +441,15 @@ TEST_F(ModeDialog, EditingCalendarRowsAsksByTheRowAndMayChooseTheBaseWallpaper) 
   bench::DoubleClickListRow(List(kMonthTab), 0);
   HWND entry = WaitForEntry();
   ASSERT_NE(entry, nullptr) << "no entry dialog on double-click";
-  HWND useBase = ::GetDlgItem(entry, 1082);
-  EXPECT_EQ(bench::WindowText(::GetDlgItem(entry, 1083)), " 1月の壁紙を決定してください。");
-  EXPECT_EQ(bench::WindowText(::GetDlgItem(entry, 1039)), "C:\\jan.bmp");
+  HWND useBase = ::GetDlgItem(entry, IDC_WE_USE_BASE);
+  EXPECT_EQ(bench::WindowText(::GetDlgItem(entry, IDC_WE_PROMPT)), " 1月の壁紙を決定してください。");
+  EXPECT_EQ(bench::WindowText(::GetDlgItem(entry, IDC_WE_NAME)), "C:\\jan.bmp");
   EXPECT_EQ(::SendMessageW(useBase, BM_GETCHECK, 0, 0), BST_UNCHECKED);
-  for (int id : {1083, 1038, 1039, 1040}) EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(entry, id))) << id;
+  for (int id : {IDC_WE_PROMPT, IDC_WE_NAME_LABEL, IDC_WE_NAME, IDC_WE_BROWSE})
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(entry, id))) << id;
   bench::Click(useBase);
-  ASSERT_TRUE(bench::WaitUntil([&] { return !::IsWindowEnabled(::GetDlgItem(entry, 1039)); }, 10000));
-  EXPECT_EQ(bench::WindowText(::GetDlgItem(entry, 1039)), "C:\\jan.bmp");
+  ASSERT_TRUE(bench::WaitUntil([&] { return !::IsWindowEnabled(::GetDlgItem(entry, IDC_WE_NAME)); }, 10000));
+  EXPECT_EQ(bench::WindowText(::GetDlgItem(entry, IDC_WE_NAME)), "C:\\jan.bmp");
   bench::Click(::GetDlgItem(entry, IDOK));
   ASSERT_TRUE(bench::WaitUntilHidden(entry));
   std::vector<std::string> pictures(12);
@@ -464,15 +469,15 @@ TEST_F(ModeDialog, LoopPageAddsDeletesAndMovesRows) {
   EXPECT_EQ(EnabledButtons(kLoopTab), "1000001");  // no rows: 追加 and 更新間隔設定
 
   // 追加 without a selection appends; the entry dialog wants a picture.
-  ClickPage(kLoopTab, 1030);
+  ClickPage(kLoopTab, IDC_SL_ADD);
   HWND entry = WaitForEntry();
   ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(bench::WindowText(::GetDlgItem(entry, 1083)), "設定する壁紙を決定してください。");
-  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(entry, 1082)));
-  EXPECT_EQ(::SendMessageW(::GetDlgItem(entry, 1082), BM_GETCHECK, 0, 0), BST_UNCHECKED);
-  EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(entry, 1039)));
+  EXPECT_EQ(bench::WindowText(::GetDlgItem(entry, IDC_WE_PROMPT)), "設定する壁紙を決定してください。");
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(entry, IDC_WE_USE_BASE)));
+  EXPECT_EQ(::SendMessageW(::GetDlgItem(entry, IDC_WE_USE_BASE), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(entry, IDC_WE_NAME)));
   EXPECT_TRUE(::GetWindowLongA(entry, GWL_EXSTYLE) & WS_EX_TOPMOST);
-  EXPECT_TRUE(::GetWindowLongA(::GetDlgItem(entry, 1039), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+  EXPECT_TRUE(::GetWindowLongA(::GetDlgItem(entry, IDC_WE_NAME), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
   // An empty name is refused and the dialog stays open; cancel adds nothing.
   bench::Click(::GetDlgItem(entry, IDOK));
   HWND refusal = bench::WaitForOwnedDialog(entry);
@@ -500,7 +505,7 @@ TEST_F(ModeDialog, LoopPageAddsDeletesAndMovesRows) {
   bench::SelectListRow(List(kLoopTab), 0);
   AddPicture("C:\\a.bmp");
   bench::SelectListRow(List(kLoopTab), 3);
-  ClickPage(kLoopTab, 1032);
+  ClickPage(kLoopTab, IDC_SL_DELETE);
   ASSERT_TRUE(WaitForPictures(kLoopTab, {"C:\\a.bmp", "C:\\b.bmp", "C:\\c.bmp"}));
 
   // With row 2 selected 追加 inserts before it.
@@ -520,32 +525,32 @@ TEST_F(ModeDialog, LoopPageAddsDeletesAndMovesRows) {
   }
 
   // 上に移動 on row 3 swaps rows 2 and 3 and keeps row 3 selected; a second press restores.
-  ClickPage(kLoopTab, 1113);
+  ClickPage(kLoopTab, IDC_SL_MOVE_UP);
   ASSERT_TRUE(WaitForPictures(kLoopTab, {"C:\\a.bmp", "C:\\b.bmp", "C:\\c.bmp", "C:\\壁紙\\表.bmp"}));
   EXPECT_EQ(bench::ListSelectionMark(List(kLoopTab)), 3);
   EXPECT_EQ(bench::ListSelectedRow(List(kLoopTab)), 3);
   bench::PauseForScreenshot("mode-dialog-loop", mode_);
-  ClickPage(kLoopTab, 1113);
+  ClickPage(kLoopTab, IDC_SL_MOVE_UP);
   ASSERT_TRUE(WaitForPictures(kLoopTab, {"C:\\a.bmp", "C:\\b.bmp", "C:\\壁紙\\表.bmp", "C:\\c.bmp"}));
   // 下に移動 on row 0 swaps rows 0 and 1.
   bench::SelectListRow(List(kLoopTab), 0);
-  ClickPage(kLoopTab, 1114);
+  ClickPage(kLoopTab, IDC_SL_MOVE_DOWN);
   ASSERT_TRUE(WaitForPictures(kLoopTab, {"C:\\b.bmp", "C:\\a.bmp", "C:\\壁紙\\表.bmp", "C:\\c.bmp"}));
   EXPECT_EQ(bench::ListSelectionMark(List(kLoopTab)), 0);
 
   // 編集 on the loop page wants a picture as well and names no row.
   bench::SelectListRow(List(kLoopTab), 1);
-  ClickPage(kLoopTab, 1078);
+  ClickPage(kLoopTab, IDC_SL_EDIT);
   entry = WaitForEntry();
   ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(bench::WindowText(::GetDlgItem(entry, 1083)), "設定する壁紙を決定してください。");
-  EXPECT_EQ(bench::WindowText(::GetDlgItem(entry, 1039)), "C:\\a.bmp");
-  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(entry, 1082)));
+  EXPECT_EQ(bench::WindowText(::GetDlgItem(entry, IDC_WE_PROMPT)), "設定する壁紙を決定してください。");
+  EXPECT_EQ(bench::WindowText(::GetDlgItem(entry, IDC_WE_NAME)), "C:\\a.bmp");
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(entry, IDC_WE_USE_BASE)));
   EnterPicture(entry, "C:\\A2.bmp");
   ASSERT_TRUE(WaitForPictures(kLoopTab, {"C:\\b.bmp", "C:\\A2.bmp", "C:\\壁紙\\表.bmp", "C:\\c.bmp"}));
 
   // 削除 takes the marked row without asking.
-  ClickPage(kLoopTab, 1032);
+  ClickPage(kLoopTab, IDC_SL_DELETE);
   ASSERT_TRUE(WaitForPictures(kLoopTab, {"C:\\b.bmp", "C:\\壁紙\\表.bmp", "C:\\c.bmp"}));
 
   UpdateAndConfirm();
@@ -555,7 +560,7 @@ TEST_F(ModeDialog, LoopPageAddsDeletesAndMovesRows) {
   OpenModeDialog();
   ShowTab(kLoopTab);
   ASSERT_EQ(bench::ListRowCount(List(kLoopTab)), 3);
-  ClickPage(kLoopTab, 1033);
+  ClickPage(kLoopTab, IDC_SL_DELETE_ALL);
   ASSERT_TRUE(WaitForPictures(kLoopTab, {}));
   EXPECT_TRUE(WaitForButtons(kLoopTab, "1000001"));
   UpdateAndConfirm();
@@ -573,7 +578,7 @@ TEST_F(ModeDialog, LoopPageShowsEveryLineWhateverTheStoredCount) {
                                                           scratch_ / "d.bmp", scratch_ / "e.bmp"}));
   EXPECT_EQ(bench::ListSelectionMark(List(kLoopTab)), -1);
   EXPECT_EQ(EnabledButtons(kLoopTab), "1001001");  // 編集, 削除 and the moves want a selection mark
-  ClickPage(kLoopTab, 1032);
+  ClickPage(kLoopTab, IDC_SL_DELETE);
   ExpectMessage("ZEL_setup", "未選択です");
   CancelModeDialog();
   CloseEditor();
@@ -583,29 +588,33 @@ TEST_F(ModeDialog, IntervalDialogShowsTheStoredIntervalAndRefusesZero) {
   WriteUserFile("zel_Loop.dat", LoopFile(1, 1, 3661, {"C:\\a.bmp"}));
   OpenModeDialog();
   ShowTab(kLoopTab);
-  ClickPage(kLoopTab, 1031);
+  ClickPage(kLoopTab, IDC_SL_INTERVAL);
   HWND interval = bench::WaitForDialog(kIntervalCaption);
   ASSERT_NE(interval, nullptr) << "no interval dialog";
   bench::PauseForScreenshot("interval-dialog", interval);
   const auto item = [&](int id) { return ::GetDlgItem(interval, id); };
-  EXPECT_EQ(bench::WindowText(item(1106)), "1");
-  EXPECT_EQ(bench::WindowText(item(1007)), "1");
-  EXPECT_EQ(bench::WindowText(item(1009)), "1");
-  EXPECT_EQ(::SendMessageW(item(1035), BM_GETCHECK, 0, 0), BST_CHECKED);
-  EXPECT_FALSE(::IsWindowVisible(item(1110)));
-  EXPECT_EQ(::SendMessageW(item(1110), BM_GETCHECK, 0, 0), BST_CHECKED);
-  for (int id : {1106, 1007, 1009}) EXPECT_TRUE(::GetWindowLongA(item(id), GWL_STYLE) & ES_READONLY) << id;
+  EXPECT_EQ(bench::WindowText(item(IDC_IV_HOURS)), "1");
+  EXPECT_EQ(bench::WindowText(item(IDC_IV_MINUTES)), "1");
+  EXPECT_EQ(bench::WindowText(item(IDC_IV_SECONDS)), "1");
+  EXPECT_EQ(::SendMessageW(item(IDC_IV_RANDOM), BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_FALSE(::IsWindowVisible(item(IDC_IV_EXIT_AFTER_CHANGE)));
+  EXPECT_EQ(::SendMessageW(item(IDC_IV_EXIT_AFTER_CHANGE), BM_GETCHECK, 0, 0), BST_CHECKED);
+  for (int id : {IDC_IV_HOURS, IDC_IV_MINUTES, IDC_IV_SECONDS})
+    EXPECT_TRUE(::GetWindowLongA(item(id), GWL_STYLE) & ES_READONLY) << id;
   const struct {
     int spin, buddy, high;
-  } spins[] = {{1107, 1106, 23}, {1008, 1007, 59}, {1010, 1009, 59}};
+  } spins[] = {{IDC_IV_HOURS_SPIN, IDC_IV_HOURS, 23},
+               {IDC_IV_MINUTES_SPIN, IDC_IV_MINUTES, 59},
+               {IDC_IV_SECONDS_SPIN, IDC_IV_SECONDS, 59}};
   for (const auto& s : spins) {
     EXPECT_EQ(::SendMessageW(item(s.spin), UDM_GETBUDDY, 0, 0), reinterpret_cast<LRESULT>(item(s.buddy)));
     EXPECT_EQ(::SendMessageW(item(s.spin), UDM_GETRANGE, 0, 0), MAKELONG(s.high, 0)) << s.spin;
   }
 
   // 0, 0, 0 is refused with its message; the dialog stays open.
-  for (int spin : {1107, 1008, 1010}) ::SendMessageW(item(spin), UDM_SETPOS32, 0, 0);
-  bench::Click(item(1035));  // random off
+  for (int spin : {IDC_IV_HOURS_SPIN, IDC_IV_MINUTES_SPIN, IDC_IV_SECONDS_SPIN})
+    ::SendMessageW(item(spin), UDM_SETPOS32, 0, 0);
+  bench::Click(item(IDC_IV_RANDOM));  // random off
   bench::Click(item(IDOK));
   HWND refusal = bench::WaitForOwnedDialog(interval);
   ASSERT_NE(refusal, nullptr) << "no message for 0, 0, 0";
@@ -618,17 +627,17 @@ TEST_F(ModeDialog, IntervalDialogShowsTheStoredIntervalAndRefusesZero) {
   bench::Click(item(IDCANCEL));
   ASSERT_TRUE(bench::WaitUntilHidden(interval));
 
-  ClickPage(kLoopTab, 1031);
+  ClickPage(kLoopTab, IDC_SL_INTERVAL);
   interval = bench::WaitForDialog(kIntervalCaption);
   ASSERT_NE(interval, nullptr);
-  EXPECT_EQ(bench::WindowText(item(1106)), "1");
-  EXPECT_EQ(bench::WindowText(item(1007)), "1");
-  EXPECT_EQ(bench::WindowText(item(1009)), "1");
-  EXPECT_EQ(::SendMessageW(item(1035), BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(bench::WindowText(item(IDC_IV_HOURS)), "1");
+  EXPECT_EQ(bench::WindowText(item(IDC_IV_MINUTES)), "1");
+  EXPECT_EQ(bench::WindowText(item(IDC_IV_SECONDS)), "1");
+  EXPECT_EQ(::SendMessageW(item(IDC_IV_RANDOM), BM_GETCHECK, 0, 0), BST_CHECKED);
   // 0, 0, 1 is one second; the hidden exit-after-change flag passes through unchanged.
-  ::SendMessageW(item(1107), UDM_SETPOS32, 0, 0);
-  ::SendMessageW(item(1008), UDM_SETPOS32, 0, 0);
-  bench::Click(item(1035));
+  ::SendMessageW(item(IDC_IV_HOURS_SPIN), UDM_SETPOS32, 0, 0);
+  ::SendMessageW(item(IDC_IV_MINUTES_SPIN), UDM_SETPOS32, 0, 0);
+  bench::Click(item(IDC_IV_RANDOM));
   bench::Click(item(IDOK));
   ASSERT_TRUE(bench::WaitUntilHidden(interval)) << "0, 0, 1 was not taken";
   UpdateAndConfirm();
@@ -641,15 +650,15 @@ TEST_F(ModeDialog, ConditionsPageShowsAndWritesTheFlagsByTheirBoxes) {
   ShowTab(kConditionsTab);
   HWND page = Page(kConditionsTab);
   // Without a flags file every condition takes part.
-  for (int box = 1101; box <= 1106; ++box) {
+  for (int box = IDC_CD_DAILY; box <= IDC_CD_EVERY_MIN; ++box) {
     EXPECT_EQ(::SendMessageW(::GetDlgItem(page, box), BM_GETCHECK, 0, 0), BST_CHECKED) << box;
   }
-  // The label beside each box names its condition; 1103 is the month and 1104 the weekday.
+  // The label beside each box names its condition; the month's box comes before the weekday's.
   const struct {
     int box;
     const char* label;
-  } labels[] = {{1101, "月日指定"}, {1102, "日指定"}, {1103, "月指定"},
-                {1104, "曜日指定"}, {1105, "時指定"}, {1106, "分指定"}};
+  } labels[] = {{IDC_CD_DAILY, "月日指定"}, {IDC_CD_DAY_BY_DAY, "日指定"}, {IDC_CD_EVERY_MON, "月指定"},
+                {IDC_CD_DAY_OF_THE_WEEK, "曜日指定"}, {IDC_CD_EVERY_HOUR, "時指定"}, {IDC_CD_EVERY_MIN, "分指定"}};
   for (const auto& l : labels) {
     RECT box;
     ::GetWindowRect(::GetDlgItem(page, l.box), &box);
@@ -657,13 +666,16 @@ TEST_F(ModeDialog, ConditionsPageShowsAndWritesTheFlagsByTheirBoxes) {
     for (HWND child : bench::Children(page)) {
       RECT r;
       ::GetWindowRect(child, &r);
-      if (bench::ClassName(child) == "Static" && r.top == box.top && r.left > box.left) beside = bench::WindowText(child);
+      if (bench::ClassName(child) == "Static" && r.top == box.top && r.left > box.left)
+        beside = bench::WindowText(child);
     }
     EXPECT_EQ(beside, l.label) << l.box;
   }
   // Only 曜日指定 stays checked.
-  for (int box : {1101, 1102, 1103, 1105, 1106}) bench::Click(::GetDlgItem(page, box));
-  ASSERT_TRUE(bench::WaitUntil([&] { return ::SendMessageW(::GetDlgItem(page, 1106), BM_GETCHECK, 0, 0) == BST_UNCHECKED; }, 10000));
+  for (int box : {IDC_CD_DAILY, IDC_CD_DAY_BY_DAY, IDC_CD_EVERY_MON, IDC_CD_EVERY_HOUR, IDC_CD_EVERY_MIN})
+    bench::Click(::GetDlgItem(page, box));
+  ASSERT_TRUE(bench::WaitUntil(
+      [&] { return ::SendMessageW(::GetDlgItem(page, IDC_CD_EVERY_MIN), BM_GETCHECK, 0, 0) == BST_UNCHECKED; }, 10000));
   UpdateAndConfirm();
   EXPECT_EQ(UserFileBytes("zel_Combination.dat"), Flags({0, 0, 1, 0, 0, 0}));
 
@@ -674,8 +686,9 @@ TEST_F(ModeDialog, ConditionsPageShowsAndWritesTheFlagsByTheirBoxes) {
   const struct {
     int box;
     UINT state;
-  } states[] = {{1101, BST_UNCHECKED}, {1102, BST_CHECKED}, {1103, BST_CHECKED},
-                {1104, BST_CHECKED},   {1105, BST_CHECKED}, {1106, BST_CHECKED}};
+  } states[] = {{IDC_CD_DAILY, BST_UNCHECKED},    {IDC_CD_DAY_BY_DAY, BST_CHECKED},
+                {IDC_CD_EVERY_MON, BST_CHECKED},  {IDC_CD_DAY_OF_THE_WEEK, BST_CHECKED},
+                {IDC_CD_EVERY_HOUR, BST_CHECKED}, {IDC_CD_EVERY_MIN, BST_CHECKED}};
   for (const auto& s : states) {
     EXPECT_EQ(::SendMessageW(::GetDlgItem(page, s.box), BM_GETCHECK, 0, 0), s.state) << s.box;
   }

@@ -14,6 +14,7 @@
 
 #include "setup/dialog_driver.h"
 #include "setup/remote_controls.h"
+#include "setup/resource.h"
 #include "setup/screen_pixels.h"
 #include "setup/screenshot_pause.h"
 #include "support/bench.h"
@@ -29,9 +30,10 @@ constexpr const char kEntryCaption[] = "壁紙設定入力";
 constexpr const char kEmptySlot[] = "基本の壁紙を表示します（この日時の壁紙が設定されていません）";
 constexpr const char kMissing[] = "基本の壁紙を表示します（壁紙ファイルが見つかりません：";
 
-constexpr int kModeDetails = 1024, kModeList = 1007, kModePreview = 1118;
-constexpr int kDate = 1201, kTime = 1202, kPicture = 1203, kReason = 1204, kSchedule = 1205, kComing = 1206;
-constexpr int kThumbnail = 1207;
+constexpr int kModeDetails = IDC_MODE_DETAILS, kModeList = IDC_MODE, kModePreview = IDC_MODE_PREVIEW;
+constexpr int kDate = IDC_PV_DATE, kTime = IDC_PV_TIME, kPicture = IDC_PV_PICTURE, kReason = IDC_PV_REASON,
+              kSchedule = IDC_PV_SCHEDULE, kComing = IDC_PV_COMING;
+constexpr int kThumbnail = IDC_PREVIEW_THUMBNAIL;
 constexpr int kHourTab = 4;
 
 // The list index of the main dialog's change-mode list for a stored mode.
@@ -264,20 +266,20 @@ TEST_F(Preview, AnEditedRowCountsBeforeItIsSavedAndAMissingPictureIsNamed) {
   ClosePreview();
 
   // 18時 edited on the hour page through the entry dialog; nothing saved.
-  HWND tabs = ::GetDlgItem(mode_, 1117);
+  HWND tabs = ::GetDlgItem(mode_, IDC_MODE_TABS);
   bench::ClickTab(tabs, kHourTab);
   std::vector<HWND> pages;
   for (HWND child : bench::Children(tabs)) {
     if (bench::ClassName(child) == "#32770") pages.push_back(child);
   }
   ASSERT_EQ(pages.size(), 8u);
-  HWND list = ::GetDlgItem(pages[kHourTab], 1080);
+  HWND list = ::GetDlgItem(pages[kHourTab], IDC_SL_LIST);
   ASSERT_TRUE(bench::WaitUntil([&] { return ::IsWindowVisible(list) != FALSE; }, 10000));
   bench::SelectListRow(list, 18);
   bench::DoubleClickListRow(list, 18);
   HWND entry = bench::WaitForDialog(kEntryCaption);
   ASSERT_NE(entry, nullptr) << "no entry dialog";
-  bench::SetWindowText(::GetDlgItem(entry, 1039), Pic("edited.bmp"));
+  bench::SetWindowText(::GetDlgItem(entry, IDC_WE_NAME), Pic("edited.bmp"));
   bench::Click(::GetDlgItem(entry, IDOK));
   ASSERT_TRUE(bench::WaitUntilHidden(entry));
   ASSERT_TRUE(bench::WaitUntil([&] { return bench::ListCellText(list, 18, 1) == Pic("edited.bmp"); }, 10000));

@@ -12,6 +12,7 @@
 
 #include "setup/dialog_driver.h"
 #include "setup/drop_files.h"
+#include "setup/resource.h"
 #include "setup/schedule_list.h"
 #include "support/bench.h"
 #include "support/changer_process.h"
@@ -92,8 +93,8 @@ TEST_F(DroppedFiles, LandInOrderRightAfterTheSelectedLoopRow) {
 
   // The new rows count for the buttons: with the mark on the last row 下に移動 is off.
   Select(4);
-  EXPECT_FALSE(Enabled(1114));
-  EXPECT_TRUE(Enabled(1113));
+  EXPECT_FALSE(Enabled(IDC_SL_MOVE_DOWN));
+  EXPECT_TRUE(Enabled(IDC_SL_MOVE_UP));
 
   // Saved as shown.
   ASSERT_TRUE(page_->SaveSchedule());
@@ -110,10 +111,10 @@ TEST_F(DroppedFiles, WithoutASelectionMarkLandAtTheTop) {
   // An empty list takes them as its rows, and the buttons of a list with rows come on.
   page_->List().DeleteAllRows();
   page_->UpdateButtons();
-  EXPECT_FALSE(Enabled(1033));
+  EXPECT_FALSE(Enabled(IDC_SL_DELETE_ALL));
   ::SendMessageA(list_, WM_DROPFILES, reinterpret_cast<WPARAM>(bench::MakeDrop({"D:\\1.bmp"})), 0);
   EXPECT_EQ(Pictures(kLoop), (std::vector<std::string>{"D:\\1.bmp"}));
-  EXPECT_TRUE(Enabled(1033));
+  EXPECT_TRUE(Enabled(IDC_SL_DELETE_ALL));
 }
 
 TEST_F(DroppedFiles, OnACalendarPageAreRefusedWithAMessage) {

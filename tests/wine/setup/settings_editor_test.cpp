@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "setup/dialog_driver.h"
+#include "setup/resource.h"
 #include "support/bench.h"
 #include "win/named_objects.h"
 
@@ -189,33 +190,33 @@ TEST_F(SettingsEditor, DialogHasItsControlsInTabOrderWithTheirTextsAndPlaces) {
     int x, y, w, h;
   } table[] = {
       {-1, "Static", "壁紙表示位置：", 11, 19, 62, 12},
-      {1004, "ComboBox", nullptr, 78, 19, 116, 0},
-      {1029, "ComboBox", nullptr, 198, 19, 58, 0},
+      {IDC_POSITION, "ComboBox", nullptr, 78, 19, 116, 0},
+      {IDC_MIRROR, "ComboBox", nullptr, 198, 19, 58, 0},
       {-1, "Static", "チェック間隔(msec)：", 11, 35, 62, 12},
-      {1006, "Edit", nullptr, 78, 35, 18, 12},
-      {1005, "msctls_updown32", nullptr, 98, 35, 9, 12},
+      {IDC_INTERVAL, "Edit", nullptr, 78, 35, 18, 12},
+      {IDC_INTERVAL_SPIN, "msctls_updown32", nullptr, 98, 35, 9, 12},
       {-1, "Static", "輝度(％）：", 176, 35, 46, 12},
-      {1011, "Edit", nullptr, 226, 35, 18, 12},
-      {1012, "msctls_updown32", nullptr, 247, 35, 9, 12},
+      {IDC_BRIGHTNESS, "Edit", nullptr, 226, 35, 18, 12},
+      {IDC_BRIGHTNESS_SPIN, "msctls_updown32", nullptr, 247, 35, 9, 12},
       {-1, "Static", "基本の壁紙：", 11, 51, 62, 12},
-      {1017, "Edit", nullptr, 78, 51, 166, 12},
-      {1016, "Button", "...", 248, 51, 8, 12},
-      {1115, "Button", "シャットダウン／ログアウト時には基本の壁紙にする", 78, 70, 178, 10},
-      {1014, "Button", "基本設定を\n初期値に戻す", 264, 18, 50, 46},
-      {1019, "Button", "基本設定", 7, 7, 317, 80},
-      {1026, "Static", "作業フォルダ：", 11, 103, 62, 12},
-      {1021, "Edit", nullptr, 78, 103, 166, 12},
-      {1018, "Button", "...", 248, 103, 8, 12},
-      {1027, "Static", "プラグインフォルダ：", 11, 119, 62, 12},
-      {1022, "Edit", nullptr, 78, 119, 166, 12},
-      {1023, "Button", "...", 248, 119, 8, 12},
-      {1028, "Static", "変更モード：", 11, 135, 62, 12},
-      {1007, "ComboBox", nullptr, 78, 135, 147, 0},
-      {1024, "Button", "詳細", 228, 135, 28, 13},
-      {1025, "Button", "拡張設定を\n初期値に戻す", 264, 103, 50, 46},
-      {1020, "Button", "拡張設定", 7, 92, 317, 61},
-      {1015, "Static", nullptr, 10, 164, 310, 92},
-      {1013, "Button", "", 7, 156, 317, 105},
+      {IDC_BASE_WALLPAPER, "Edit", nullptr, 78, 51, 166, 12},
+      {IDC_BROWSE_BASE_WALLPAPER, "Button", "...", 248, 51, 8, 12},
+      {IDC_SHUTDOWN_BASE, "Button", "シャットダウン／ログアウト時には基本の壁紙にする", 78, 70, 178, 10},
+      {IDC_BASIC_DEFAULTS, "Button", "基本設定を\n初期値に戻す", 264, 18, 50, 46},
+      {IDC_BASIC_GROUP, "Button", "基本設定", 7, 7, 317, 80},
+      {IDC_WORK_FOLDER_LABEL, "Static", "作業フォルダ：", 11, 103, 62, 12},
+      {IDC_WORK_FOLDER, "Edit", nullptr, 78, 103, 166, 12},
+      {IDC_BROWSE_WORK_FOLDER, "Button", "...", 248, 103, 8, 12},
+      {IDC_PLUGIN_FOLDER_LABEL, "Static", "プラグインフォルダ：", 11, 119, 62, 12},
+      {IDC_PLUGIN_FOLDER, "Edit", nullptr, 78, 119, 166, 12},
+      {IDC_BROWSE_PLUGIN_FOLDER, "Button", "...", 248, 119, 8, 12},
+      {IDC_MODE_LABEL, "Static", "変更モード：", 11, 135, 62, 12},
+      {IDC_MODE, "ComboBox", nullptr, 78, 135, 147, 0},
+      {IDC_MODE_DETAILS, "Button", "詳細", 228, 135, 28, 13},
+      {IDC_EXTENDED_DEFAULTS, "Button", "拡張設定を\n初期値に戻す", 264, 103, 50, 46},
+      {IDC_EXTENDED_GROUP, "Button", "拡張設定", 7, 92, 317, 61},
+      {IDC_HELP_TEXT, "Static", nullptr, 10, 164, 310, 92},
+      {IDC_HELP_FRAME, "Button", "", 7, 156, 317, 105},
       {1, "Button", "更新して閉じる", 7, 264, 50, 14},
       {2, "Button", "取り消し", 60, 264, 32, 14},
   };
@@ -224,7 +225,7 @@ TEST_F(SettingsEditor, DialogHasItsControlsInTabOrderWithTheirTextsAndPlaces) {
 
   // Pixels per dialog unit, from the frame of the basic group (317 x 80 units).
   RECT group;
-  ::GetWindowRect(Item(1019), &group);
+  ::GetWindowRect(Item(IDC_BASIC_GROUP), &group);
   const double unitX = (group.right - group.left) / 317.0;
   const double unitY = (group.bottom - group.top) / 80.0;
   POINT origin = {0, 0};
@@ -253,8 +254,8 @@ TEST_F(SettingsEditor, DialogHasItsControlsInTabOrderWithTheirTextsAndPlaces) {
   // No text is cut: the labels, the check box and every item of the three lists.
   for (const auto& want : table) {
     if (want.kind == std::string("Static") && want.text != nullptr) ExpectTextFits(want.text, want.w, want.h);
-    if (want.id == 1115) ExpectTextFits(want.text, want.w, want.h, kCheckBoxUnits);
-    if (want.id == 1004 || want.id == 1029 || want.id == 1007) {
+    if (want.id == IDC_SHUTDOWN_BASE) ExpectTextFits(want.text, want.w, want.h, kCheckBoxUnits);
+    if (want.id == IDC_POSITION || want.id == IDC_MIRROR || want.id == IDC_MODE) {
       const int count = static_cast<int>(::SendMessageW(Item(want.id), CB_GETCOUNT, 0, 0));
       ASSERT_GT(count, 0) << want.id;
       for (int item = 0; item < count; ++item) {
@@ -263,14 +264,15 @@ TEST_F(SettingsEditor, DialogHasItsControlsInTabOrderWithTheirTextsAndPlaces) {
     }
   }
   // The check interval and brightness fields take no typing, only their spins move them.
-  EXPECT_TRUE(::GetWindowLongA(Item(1006), GWL_STYLE) & ES_READONLY);
-  EXPECT_TRUE(::GetWindowLongA(Item(1011), GWL_STYLE) & ES_READONLY);
-  EXPECT_EQ(::SendMessageW(Item(1005), UDM_GETBUDDY, 0, 0), reinterpret_cast<LRESULT>(Item(1006)));
-  EXPECT_EQ(::SendMessageW(Item(1012), UDM_GETBUDDY, 0, 0), reinterpret_cast<LRESULT>(Item(1011)));
-  const LRESULT range = ::SendMessageW(Item(1005), UDM_GETRANGE, 0, 0);
+  EXPECT_TRUE(::GetWindowLongA(Item(IDC_INTERVAL), GWL_STYLE) & ES_READONLY);
+  EXPECT_TRUE(::GetWindowLongA(Item(IDC_BRIGHTNESS), GWL_STYLE) & ES_READONLY);
+  EXPECT_EQ(::SendMessageW(Item(IDC_INTERVAL_SPIN), UDM_GETBUDDY, 0, 0), reinterpret_cast<LRESULT>(Item(IDC_INTERVAL)));
+  EXPECT_EQ(::SendMessageW(Item(IDC_BRIGHTNESS_SPIN), UDM_GETBUDDY, 0, 0),
+            reinterpret_cast<LRESULT>(Item(IDC_BRIGHTNESS)));
+  const LRESULT range = ::SendMessageW(Item(IDC_INTERVAL_SPIN), UDM_GETRANGE, 0, 0);
   EXPECT_EQ(static_cast<short>(HIWORD(range)), 200);
   EXPECT_EQ(static_cast<short>(LOWORD(range)), 9999);
-  const LRESULT brightnessRange = ::SendMessageW(Item(1012), UDM_GETRANGE, 0, 0);
+  const LRESULT brightnessRange = ::SendMessageW(Item(IDC_BRIGHTNESS_SPIN), UDM_GETRANGE, 0, 0);
   EXPECT_EQ(static_cast<short>(HIWORD(brightnessRange)), 1);
   EXPECT_EQ(static_cast<short>(LOWORD(brightnessRange)), 100);
 
@@ -281,25 +283,25 @@ TEST_F(SettingsEditor, DialogHasItsControlsInTabOrderWithTheirTextsAndPlaces) {
 TEST_F(SettingsEditor, ShowsTheStoredSettings) {
   WriteSettings(NonDefaultSettings());
   StartEditor();
-  EXPECT_EQ(Text(1004), "並べる");
-  EXPECT_EQ(Text(1029), "鏡像なし");
-  EXPECT_EQ(Text(1006), "750");
-  EXPECT_EQ(Text(1011), "80");
-  EXPECT_EQ(Text(1017), "D:\\壁紙\\base.bmp");
-  EXPECT_TRUE(IsChecked(1115));
-  EXPECT_EQ(Text(1021), "D:\\work\\");
-  EXPECT_EQ(Text(1022), "D:\\spi\\");
-  EXPECT_EQ(Text(1007), "日指定");  // stored mode 1 is the fourth item of the list
+  EXPECT_EQ(Text(IDC_POSITION), "並べる");
+  EXPECT_EQ(Text(IDC_MIRROR), "鏡像なし");
+  EXPECT_EQ(Text(IDC_INTERVAL), "750");
+  EXPECT_EQ(Text(IDC_BRIGHTNESS), "80");
+  EXPECT_EQ(Text(IDC_BASE_WALLPAPER), "D:\\壁紙\\base.bmp");
+  EXPECT_TRUE(IsChecked(IDC_SHUTDOWN_BASE));
+  EXPECT_EQ(Text(IDC_WORK_FOLDER), "D:\\work\\");
+  EXPECT_EQ(Text(IDC_PLUGIN_FOLDER), "D:\\spi\\");
+  EXPECT_EQ(Text(IDC_MODE), "日指定");  // stored mode 1 is the fourth item of the list
   const char* const modes[] = {"日めくり（月日指定）", "曜日指定", "月指定", "日指定",
                                "時指定",             "分指定",   "組み合わせ", "巡回"};
-  ASSERT_EQ(::SendMessageW(Item(1007), CB_GETCOUNT, 0, 0), 8);
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(bench::ListItemText(Item(1007), i), modes[i]) << i;
+  ASSERT_EQ(::SendMessageW(Item(IDC_MODE), CB_GETCOUNT, 0, 0), 8);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(bench::ListItemText(Item(IDC_MODE), i), modes[i]) << i;
   const char* const positions[] = {"中央", "並べる", "画面の大きさにあわせる", "画面全体に拡大", "画面に収める"};
-  ASSERT_EQ(::SendMessageW(Item(1004), CB_GETCOUNT, 0, 0), 5);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(bench::ListItemText(Item(1004), i), positions[i]) << i;
+  ASSERT_EQ(::SendMessageW(Item(IDC_POSITION), CB_GETCOUNT, 0, 0), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(bench::ListItemText(Item(IDC_POSITION), i), positions[i]) << i;
   const char* const mirrors[] = {"鏡像なし", "右に鏡像", "左に鏡像"};
-  ASSERT_EQ(::SendMessageW(Item(1029), CB_GETCOUNT, 0, 0), 3);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(bench::ListItemText(Item(1029), i), mirrors[i]) << i;
+  ASSERT_EQ(::SendMessageW(Item(IDC_MIRROR), CB_GETCOUNT, 0, 0), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(bench::ListItemText(Item(IDC_MIRROR), i), mirrors[i]) << i;
   Click(IDCANCEL);
   ExpectEditorEnds();
 }
@@ -309,7 +311,7 @@ TEST_F(SettingsEditor, StoredModeIsReadByItsLowFourBits) {
   file.mode = 19;  // low four bits 3: 月指定
   WriteSettings(file);
   StartEditor();
-  EXPECT_EQ(Text(1007), "月指定");
+  EXPECT_EQ(Text(IDC_MODE), "月指定");
   Click(IDCANCEL);
   ExpectEditorEnds();
 }
@@ -336,8 +338,8 @@ TEST_F(SettingsEditor, EveryStoredPositionShowsInTheTwoListsAndIsSavedAgain) {
     file.position = row.stored;
     WriteSettings(file);
     StartEditor();
-    EXPECT_EQ(Text(1004), row.position);
-    EXPECT_EQ(Text(1029), row.mirror);
+    EXPECT_EQ(Text(IDC_POSITION), row.position);
+    EXPECT_EQ(Text(IDC_MIRROR), row.mirror);
     Click(IDOK);
     ExpectEditorEnds();
     SettingsFile stored;
@@ -355,11 +357,11 @@ TEST_F(SettingsEditor, PositionTheListsCannotShowSelectsNothingAndIsSavedUnchang
     file.position = value;
     WriteSettings(file);
     StartEditor();
-    EXPECT_EQ(::SendMessageW(Item(1004), CB_GETCURSEL, 0, 0), CB_ERR);
-    EXPECT_EQ(::SendMessageW(Item(1029), CB_GETCURSEL, 0, 0), CB_ERR);
-    EXPECT_EQ(Text(1004), "");
-    EXPECT_EQ(Text(1029), "");
-    ::SendMessageW(Item(1012), UDM_SETPOS32, 0, 60);  // another field is edited and saved
+    EXPECT_EQ(::SendMessageW(Item(IDC_POSITION), CB_GETCURSEL, 0, 0), CB_ERR);
+    EXPECT_EQ(::SendMessageW(Item(IDC_MIRROR), CB_GETCURSEL, 0, 0), CB_ERR);
+    EXPECT_EQ(Text(IDC_POSITION), "");
+    EXPECT_EQ(Text(IDC_MIRROR), "");
+    ::SendMessageW(Item(IDC_BRIGHTNESS_SPIN), UDM_SETPOS32, 0, 60);  // another field is edited and saved
     Click(IDOK);
     ExpectEditorEnds();
     SettingsFile stored;
@@ -380,14 +382,14 @@ TEST_F(SettingsEditor, ChoicesInThePositionListsAreShownAndStored) {
     std::int32_t stored;
   } cases[] = {
       // One list chosen while the other shows nothing: the other shows its default at once.
-      {77, 1004, 3, 0, 0, "画面全体に拡大", "鏡像なし", 9},
-      {77, 1029, 2, 0, 0, "画面の大きさにあわせる", "左に鏡像", 8},
+      {77, IDC_POSITION, 3, 0, 0, "画面全体に拡大", "鏡像なし", 9},
+      {77, IDC_MIRROR, 2, 0, 0, "画面の大きさにあわせる", "左に鏡像", 8},
       // A choice keeps the other list's selection.
-      {5, 1004, 4, 0, 0, "画面に収める", "右に鏡像", 12},
-      {10, 1029, 2, 0, 0, "画面に収める", "左に鏡像", 14},
-      {-1, 1004, 0, 1029, 1, "中央", "右に鏡像", 3},
-      {0, 1029, 1, 1004, 3, "画面全体に拡大", "右に鏡像", 11},
-      {13, 1004, 1, 1029, 0, "並べる", "鏡像なし", 1},
+      {5, IDC_POSITION, 4, 0, 0, "画面に収める", "右に鏡像", 12},
+      {10, IDC_MIRROR, 2, 0, 0, "画面に収める", "左に鏡像", 14},
+      {-1, IDC_POSITION, 0, IDC_MIRROR, 1, "中央", "右に鏡像", 3},
+      {0, IDC_MIRROR, 1, IDC_POSITION, 3, "画面全体に拡大", "右に鏡像", 11},
+      {13, IDC_POSITION, 1, IDC_MIRROR, 0, "並べる", "鏡像なし", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "stored " << c.before << ", result " << c.stored);
@@ -397,8 +399,8 @@ TEST_F(SettingsEditor, ChoicesInThePositionListsAreShownAndStored) {
     StartEditor();
     bench::ChooseItem(dialog_, c.firstList, c.firstIndex);
     if (c.secondList != 0) bench::ChooseItem(dialog_, c.secondList, c.secondIndex);
-    EXPECT_TRUE(WaitForText(1004, c.position)) << Text(1004);
-    EXPECT_TRUE(WaitForText(1029, c.mirror)) << Text(1029);
+    EXPECT_TRUE(WaitForText(IDC_POSITION, c.position)) << Text(IDC_POSITION);
+    EXPECT_TRUE(WaitForText(IDC_MIRROR, c.mirror)) << Text(IDC_MIRROR);
     Click(IDOK);
     ExpectEditorEnds();
     SettingsFile stored;
@@ -412,16 +414,16 @@ TEST_F(SettingsEditor, UpdateStoresTheControlsWithANewStamp) {
   WriteSettings(NonDefaultSettings());
   scratch_.MakeFolder("壁紙表");
   StartEditor();
-  bench::ChooseItem(dialog_, 1004, 0);                 // 中央
-  ::SendMessageW(Item(1005), UDM_SETPOS32, 0, 1234);
-  ::SendMessageW(Item(1012), UDM_SETPOS32, 0, 55);
-  Type(1017, "pics\\base.bmp");                       // relative: made a full path
-  Click(1115);                                         // unchecks the stored flag
-  Type(1021, "C:\\work");                              // no trailing backslash
-  Type(1022, scratch_ / "壁紙表");                     // 表 ends in the byte 0x5C
-  bench::ChooseItem(dialog_, 1007, 1);                 // 曜日指定
-  ASSERT_TRUE(bench::WaitUntil([&] { return !IsChecked(1115); }, 5000));
-  EXPECT_EQ(Text(1006), "1234");
+  bench::ChooseItem(dialog_, IDC_POSITION, 0);                 // 中央
+  ::SendMessageW(Item(IDC_INTERVAL_SPIN), UDM_SETPOS32, 0, 1234);
+  ::SendMessageW(Item(IDC_BRIGHTNESS_SPIN), UDM_SETPOS32, 0, 55);
+  Type(IDC_BASE_WALLPAPER, "pics\\base.bmp");                       // relative: made a full path
+  Click(IDC_SHUTDOWN_BASE);                                         // unchecks the stored flag
+  Type(IDC_WORK_FOLDER, "C:\\work");                              // no trailing backslash
+  Type(IDC_PLUGIN_FOLDER, scratch_ / "壁紙表");                     // 表 ends in the byte 0x5C
+  bench::ChooseItem(dialog_, IDC_MODE, 1);                 // 曜日指定
+  ASSERT_TRUE(bench::WaitUntil([&] { return !IsChecked(IDC_SHUTDOWN_BASE); }, 5000));
+  EXPECT_EQ(Text(IDC_INTERVAL), "1234");
 
   const std::int32_t before = static_cast<std::int32_t>(std::time(nullptr));
   Click(IDOK);
@@ -452,7 +454,7 @@ TEST_F(SettingsEditor, ChoosingTheLastModesStoresTheirValues) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
     StartEditor();
-    bench::ChooseItem(dialog_, 1007, c.index);
+    bench::ChooseItem(dialog_, IDC_MODE, c.index);
     Click(IDOK);
     ExpectEditorEnds();
     SettingsFile stored;
@@ -468,23 +470,23 @@ TEST_F(SettingsEditor, CancelEnterAndEscapeWriteNothing) {
     SCOPED_TRACE(static_cast<int>(way));
     WriteSettings(NonDefaultSettings());
     StartEditor();
-    Type(1017, "C:\\other.bmp");
-    Type(1021, "C:\\elsewhere");
-    bench::ChooseItem(dialog_, 1007, 7);
+    Type(IDC_BASE_WALLPAPER, "C:\\other.bmp");
+    Type(IDC_WORK_FOLDER, "C:\\elsewhere");
+    bench::ChooseItem(dialog_, IDC_MODE, 7);
     switch (way) {
       case Way::kCancelButton:
         Click(IDCANCEL);
         break;
       case Way::kEnterInAField:
-        bench::FocusControl(dialog_, Item(1017));
-        ASSERT_TRUE(WaitForText(1015, kBaseWallpaperHelp));
-        bench::PressKey(Item(1017), VK_RETURN);
+        bench::FocusControl(dialog_, Item(IDC_BASE_WALLPAPER));
+        ASSERT_TRUE(WaitForText(IDC_HELP_TEXT, kBaseWallpaperHelp));
+        bench::PressKey(Item(IDC_BASE_WALLPAPER), VK_RETURN);
         break;
       case Way::kEnterInAList:
-        bench::PressKey(Item(1004), VK_RETURN);  // the list has the focus when the dialog opens
+        bench::PressKey(Item(IDC_POSITION), VK_RETURN);  // the list has the focus when the dialog opens
         break;
       case Way::kEscape:
-        bench::PressKey(Item(1021), VK_ESCAPE);
+        bench::PressKey(Item(IDC_WORK_FOLDER), VK_ESCAPE);
         break;
       case Way::kCloseBox:
         ::PostMessageA(dialog_, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -499,15 +501,15 @@ TEST_F(SettingsEditor, CancelEnterAndEscapeWriteNothing) {
 
 TEST_F(SettingsEditor, WithoutASettingsFileTheDefaultsShowAndCancelCreatesNone) {
   StartEditor();
-  EXPECT_EQ(Text(1004), "画面の大きさにあわせる");
-  EXPECT_EQ(Text(1029), "鏡像なし");
-  EXPECT_EQ(Text(1006), "500");
-  EXPECT_EQ(Text(1011), "100");
-  EXPECT_EQ(Text(1017), scratch_ / "data\\common.bmp");
-  EXPECT_FALSE(IsChecked(1115));
-  EXPECT_EQ(Text(1021), scratch_.Path());
-  EXPECT_EQ(Text(1022), scratch_.Path());
-  EXPECT_EQ(Text(1007), "日めくり（月日指定）");
+  EXPECT_EQ(Text(IDC_POSITION), "画面の大きさにあわせる");
+  EXPECT_EQ(Text(IDC_MIRROR), "鏡像なし");
+  EXPECT_EQ(Text(IDC_INTERVAL), "500");
+  EXPECT_EQ(Text(IDC_BRIGHTNESS), "100");
+  EXPECT_EQ(Text(IDC_BASE_WALLPAPER), scratch_ / "data\\common.bmp");
+  EXPECT_FALSE(IsChecked(IDC_SHUTDOWN_BASE));
+  EXPECT_EQ(Text(IDC_WORK_FOLDER), scratch_.Path());
+  EXPECT_EQ(Text(IDC_PLUGIN_FOLDER), scratch_.Path());
+  EXPECT_EQ(Text(IDC_MODE), "日めくり（月日指定）");
   Click(IDCANCEL);
   ExpectEditorEnds();
   EXPECT_FALSE(scratch_.Exists(bench::UserFile("zel_set.dat")));
@@ -518,23 +520,23 @@ TEST_F(SettingsEditor, DefaultButtonsResetTheirGroupAndShowTheRecordAgain) {
   file.position = 77;  // shown in neither list: the reset shows the default in both
   WriteSettings(file);
   StartEditor();
-  Type(1021, "D:\\typed");  // unsaved: the record still has D:\work\ .
-  Click(1014);
-  ASSERT_TRUE(WaitForText(1006, "500"));
-  EXPECT_EQ(Text(1004), "画面の大きさにあわせる");
-  EXPECT_EQ(Text(1029), "鏡像なし");
-  EXPECT_EQ(Text(1011), "100");
-  EXPECT_EQ(Text(1017), scratch_ / "data\\common.bmp");
-  EXPECT_TRUE(IsChecked(1115));  // the shutdown flag is no part of the basic group
-  EXPECT_EQ(Text(1021), "D:\\work\\");
-  EXPECT_EQ(Text(1022), "D:\\spi\\");
-  EXPECT_EQ(Text(1007), "日指定");
+  Type(IDC_WORK_FOLDER, "D:\\typed");  // unsaved: the record still has D:\work\ .
+  Click(IDC_BASIC_DEFAULTS);
+  ASSERT_TRUE(WaitForText(IDC_INTERVAL, "500"));
+  EXPECT_EQ(Text(IDC_POSITION), "画面の大きさにあわせる");
+  EXPECT_EQ(Text(IDC_MIRROR), "鏡像なし");
+  EXPECT_EQ(Text(IDC_BRIGHTNESS), "100");
+  EXPECT_EQ(Text(IDC_BASE_WALLPAPER), scratch_ / "data\\common.bmp");
+  EXPECT_TRUE(IsChecked(IDC_SHUTDOWN_BASE));  // the shutdown flag is no part of the basic group
+  EXPECT_EQ(Text(IDC_WORK_FOLDER), "D:\\work\\");
+  EXPECT_EQ(Text(IDC_PLUGIN_FOLDER), "D:\\spi\\");
+  EXPECT_EQ(Text(IDC_MODE), "日指定");
 
-  Click(1025);
-  ASSERT_TRUE(WaitForText(1007, "日めくり（月日指定）"));
-  EXPECT_EQ(Text(1021), scratch_.Path());
-  EXPECT_EQ(Text(1022), scratch_.Path());
-  EXPECT_EQ(Text(1006), "500");
+  Click(IDC_EXTENDED_DEFAULTS);
+  ASSERT_TRUE(WaitForText(IDC_MODE, "日めくり（月日指定）"));
+  EXPECT_EQ(Text(IDC_WORK_FOLDER), scratch_.Path());
+  EXPECT_EQ(Text(IDC_PLUGIN_FOLDER), scratch_.Path());
+  EXPECT_EQ(Text(IDC_INTERVAL), "500");
 
   Click(IDOK);
   ExpectEditorEnds();
@@ -554,19 +556,19 @@ TEST_F(SettingsEditor, DefaultButtonsResetTheirGroupAndShowTheRecordAgain) {
 TEST_F(SettingsEditor, HelpTextFollowsTheFocus) {
   StartEditor();
   // The display-position list has the focus from the start.
-  EXPECT_TRUE(WaitForText(1015, kPositionHelp)) << Text(1015);
+  EXPECT_TRUE(WaitForText(IDC_HELP_TEXT, kPositionHelp)) << Text(IDC_HELP_TEXT);
   ExpectTextFits(kPositionHelp, kHelpWidth, kHelpHeight);
-  bench::FocusControl(dialog_, Item(1029));
-  EXPECT_TRUE(WaitForText(1015, kMirrorHelp)) << Text(1015);
+  bench::FocusControl(dialog_, Item(IDC_MIRROR));
+  EXPECT_TRUE(WaitForText(IDC_HELP_TEXT, kMirrorHelp)) << Text(IDC_HELP_TEXT);
   ExpectTextFits(kMirrorHelp, kHelpWidth, kHelpHeight);
-  bench::FocusControl(dialog_, Item(1006));
-  EXPECT_TRUE(WaitForText(1015, kIntervalHelp)) << Text(1015);
-  bench::FocusControl(dialog_, Item(1017));
-  EXPECT_TRUE(WaitForText(1015, kBaseWallpaperHelp)) << Text(1015);
-  bench::FocusControl(dialog_, Item(1115));  // a control without help text
-  EXPECT_TRUE(WaitForText(1015, "")) << Text(1015);
-  bench::FocusControl(dialog_, Item(1007));
-  EXPECT_TRUE(WaitForText(1015, "壁紙変更モードを指定します。\n\n初期値は”日めくり（月日指定）”です。"));
+  bench::FocusControl(dialog_, Item(IDC_INTERVAL));
+  EXPECT_TRUE(WaitForText(IDC_HELP_TEXT, kIntervalHelp)) << Text(IDC_HELP_TEXT);
+  bench::FocusControl(dialog_, Item(IDC_BASE_WALLPAPER));
+  EXPECT_TRUE(WaitForText(IDC_HELP_TEXT, kBaseWallpaperHelp)) << Text(IDC_HELP_TEXT);
+  bench::FocusControl(dialog_, Item(IDC_SHUTDOWN_BASE));  // a control without help text
+  EXPECT_TRUE(WaitForText(IDC_HELP_TEXT, "")) << Text(IDC_HELP_TEXT);
+  bench::FocusControl(dialog_, Item(IDC_MODE));
+  EXPECT_TRUE(WaitForText(IDC_HELP_TEXT, "壁紙変更モードを指定します。\n\n初期値は”日めくり（月日指定）”です。"));
   Click(IDCANCEL);
   ExpectEditorEnds();
 }
@@ -634,8 +636,8 @@ TEST_F(SettingsEditor, FolderChooserOpensOnTheFieldAndAddsTheBackslash) {
   // asked for the field's folder; that is Wine's doing, so the choice is made up to three times.
   bool chosen = false;
   for (int attempt = 0; attempt < 3 && !chosen; ++attempt) {
-    Type(1021, scratch_ / "work");
-    Click(1018);
+    Type(IDC_WORK_FOLDER, scratch_ / "work");
+    Click(IDC_BROWSE_WORK_FOLDER);
     HWND browser = bench::WaitForOwnedDialog(dialog_);
     ASSERT_NE(browser, nullptr) << "no folder browser";
     bool title = false;
@@ -646,18 +648,18 @@ TEST_F(SettingsEditor, FolderChooserOpensOnTheFieldAndAddsTheBackslash) {
     ::Sleep(500);
     ::PostMessageA(browser, WM_COMMAND, IDOK, 0);  // takes the folder selected at the start
     EXPECT_TRUE(bench::WaitUntilHidden(browser));
-    chosen = WaitForText(1021, scratch_ / "work\\");
+    chosen = WaitForText(IDC_WORK_FOLDER, scratch_ / "work\\");
   }
-  EXPECT_TRUE(chosen) << Text(1021);
+  EXPECT_TRUE(chosen) << Text(IDC_WORK_FOLDER);
 
   // Cancelled: the field stays.
-  Type(1022, "C:\\keep");
-  Click(1023);
+  Type(IDC_PLUGIN_FOLDER, "C:\\keep");
+  Click(IDC_BROWSE_PLUGIN_FOLDER);
   HWND browser = bench::WaitForOwnedDialog(dialog_);
   ASSERT_NE(browser, nullptr);
   ::PostMessageA(browser, WM_COMMAND, IDCANCEL, 0);
   EXPECT_TRUE(bench::WaitUntilHidden(browser));
-  EXPECT_EQ(Text(1022), "C:\\keep");
+  EXPECT_EQ(Text(IDC_PLUGIN_FOLDER), "C:\\keep");
   Click(IDCANCEL);
   ExpectEditorEnds();
 }
@@ -666,8 +668,8 @@ TEST_F(SettingsEditor, FileChooserTakesTheChosenFileAndKeepsTheCurrentFolder) {
   scratch_.MakeFolder("pics");
   scratch_.WriteFile("pics\\a.bmp", "BM");
   StartEditor();
-  Type(1017, scratch_ / "pics\\");  // a folder: the chooser lists its *.bmp files
-  Click(1016);
+  Type(IDC_BASE_WALLPAPER, scratch_ / "pics\\");  // a folder: the chooser lists its *.bmp files
+  Click(IDC_BROWSE_BASE_WALLPAPER);
   HWND chooser = bench::WaitForOwnedDialog(dialog_);
   ASSERT_NE(chooser, nullptr) << "no file chooser";
   EXPECT_EQ(bench::WindowText(chooser), "ファイル選択");
@@ -681,10 +683,10 @@ TEST_F(SettingsEditor, FileChooserTakesTheChosenFileAndKeepsTheCurrentFolder) {
   bench::SetWindowText(nameField, "a.bmp");
   ::PostMessageA(chooser, WM_COMMAND, IDOK, 0);
   EXPECT_TRUE(bench::WaitUntilHidden(chooser));
-  EXPECT_TRUE(WaitForText(1017, scratch_ / "pics\\a.bmp")) << Text(1017);
+  EXPECT_TRUE(WaitForText(IDC_BASE_WALLPAPER, scratch_ / "pics\\a.bmp")) << Text(IDC_BASE_WALLPAPER);
 
   // A relative folder still resolves against the installation folder, not the chooser's.
-  Type(1021, "relative");
+  Type(IDC_WORK_FOLDER, "relative");
   Click(IDOK);
   ExpectEditorEnds();
   SettingsFile stored;

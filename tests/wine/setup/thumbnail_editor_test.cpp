@@ -12,7 +12,7 @@
 #include "setup/dialog_driver.h"
 #include "setup/remote_controls.h"
 #include "setup/resource.h"
-#include "setup/schedule_ids.h"
+#include "setup/resource.h"
 #include "setup/screen_pixels.h"
 #include "setup/screenshot_pause.h"
 #include "support/bench.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "setup/dialog_driver.h"
-#include "setup/schedule_ids.h"
+#include "setup/resource.h"
 #include "setup/schedule_list.h"
 #include "support/bench.h"
 #include "win/win32_system.h"

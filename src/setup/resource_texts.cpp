@@ -1,0 +1,9 @@
+#include "setup/resource_texts.h"
+
+#include "win/resource_text.h"
+
+namespace zel {
+
+std::string ResourceTexts::Text(int id) const { return win::LoadResourceText(static_cast<UINT>(id)); }
+
+}  // namespace zel
