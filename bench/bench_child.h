@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -108,6 +109,39 @@ inline Figure Median(const std::function<Figure()>& run, int runs) {
 inline double FileMb(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 ? static_cast<double>(st.st_size) / (1024 * 1024) : 0;
+}
+
+// Writes a 24-bit bottom-up bitmap of width x height to path, row by row, so that the bench
+// process itself holds no large block when it starts the children and their peak memory is their
+// own. pixel(x, y, bgr) gives the blue, green and red bytes of one pixel. Ends the bench when the
+// file cannot be written.
+template <typename Pixel>
+std::string WriteBitmap24(const std::string& path, int width, int height, Pixel pixel) {
+  const auto put32 = [](unsigned char* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+  };
+  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+  unsigned char header[54] = {'B', 'M'};
+  put32(&header[2], static_cast<std::uint32_t>(54 + stride * height));
+  put32(&header[10], 54);
+  put32(&header[14], 40);
+  put32(&header[18], static_cast<std::uint32_t>(width));
+  put32(&header[22], static_cast<std::uint32_t>(height));
+  header[26] = 1;
+  header[28] = 24;
+  put32(&header[34], static_cast<std::uint32_t>(stride * height));
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  bool ok = f && std::fwrite(header, 1, sizeof header, f) == sizeof header;
+  std::vector<unsigned char> row(stride);
+  for (int y = 0; ok && y < height; ++y) {
+    for (int x = 0; x < width; ++x) pixel(x, y, &row[3 * static_cast<std::size_t>(x)]);
+    ok = std::fwrite(row.data(), 1, stride, f) == stride;
+  }
+  if (!f || std::fclose(f) != 0 || !ok) {
+    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    std::exit(1);
+  }
+  return path;
 }
 
 }  // namespace zel::bench

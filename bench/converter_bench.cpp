@@ -58,39 +58,12 @@ std::string ReadAll(const std::string& path) {
   return bytes;
 }
 
-void Put32(unsigned char* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
-// Written row by row: the bench process itself holds no large block when it starts the
-// children, so their peak memory is their own.
 std::string WriteSource(const std::string& path) {
-  const std::size_t stride = (kWidth * 3 + 3) & ~3u;
-  unsigned char header[54] = {'B', 'M'};
-  Put32(&header[2], static_cast<std::uint32_t>(54 + stride * kHeight));
-  Put32(&header[10], 54);
-  Put32(&header[14], 40);
-  Put32(&header[18], kWidth);
-  Put32(&header[22], kHeight);
-  header[26] = 1;
-  header[28] = 24;
-  Put32(&header[34], static_cast<std::uint32_t>(stride * kHeight));
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  bool ok = f && std::fwrite(header, 1, sizeof header, f) == sizeof header;
-  std::vector<unsigned char> row(stride);
-  for (int y = 0; ok && y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      row[3 * x] = static_cast<unsigned char>(x * 255 / kWidth);
-      row[3 * x + 1] = static_cast<unsigned char>(y * 255 / kHeight);
-      row[3 * x + 2] = static_cast<unsigned char>((x ^ y) & 0xFF);
-    }
-    ok = std::fwrite(row.data(), 1, stride, f) == stride;
-  }
-  if (!f || std::fclose(f) != 0 || !ok) {
-    std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    std::exit(1);
-  }
-  return path;
+  return WriteBitmap24(path, kWidth, kHeight, [](int x, int y, unsigned char* bgr) {
+    bgr[0] = static_cast<unsigned char>(x * 255 / kWidth);
+    bgr[1] = static_cast<unsigned char>(y * 255 / kHeight);
+    bgr[2] = static_cast<unsigned char>((x ^ y) & 0xFF);
+  });
 }
 
 // The pixel data of a bitmap file (from its pixel offset on).

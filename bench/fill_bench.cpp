@@ -23,39 +23,13 @@ constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 constexpr int kRuns = 3;
 
-void Put32(unsigned char* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
-// A photo-like picture, smooth with some detail, written row by row so that the bench process
-// holds no large block when it starts the children.
+// A photo-like picture, smooth with some detail.
 std::string WriteSource(const std::string& path) {
-  const std::size_t stride = (kWidth * 3 + 3) & ~3u;
-  unsigned char header[54] = {'B', 'M'};
-  Put32(&header[2], static_cast<std::uint32_t>(54 + stride * kHeight));
-  Put32(&header[10], 54);
-  Put32(&header[14], 40);
-  Put32(&header[18], kWidth);
-  Put32(&header[22], kHeight);
-  header[26] = 1;
-  header[28] = 24;
-  Put32(&header[34], static_cast<std::uint32_t>(stride * kHeight));
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  bool ok = f && std::fwrite(header, 1, sizeof header, f) == sizeof header;
-  std::vector<unsigned char> row(stride);
-  for (int y = 0; ok && y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      row[3 * x] = static_cast<unsigned char>(128 + 100 * std::sin(x / 97.0 + y / 53.0));
-      row[3 * x + 1] = static_cast<unsigned char>(y * 255 / kHeight);
-      row[3 * x + 2] = static_cast<unsigned char>((x * 255 / kWidth) ^ ((x ^ y) & 0x0F));
-    }
-    ok = std::fwrite(row.data(), 1, stride, f) == stride;
-  }
-  if (!f || std::fclose(f) != 0 || !ok) {
-    std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    std::exit(1);
-  }
-  return path;
+  return WriteBitmap24(path, kWidth, kHeight, [](int x, int y, unsigned char* bgr) {
+    bgr[0] = static_cast<unsigned char>(128 + 100 * std::sin(x / 97.0 + y / 53.0));
+    bgr[1] = static_cast<unsigned char>(y * 255 / kHeight);
+    bgr[2] = static_cast<unsigned char>((x * 255 / kWidth) ^ ((x ^ y) & 0x0F));
+  });
 }
 
 // The threads ImageMagick may use: its own resource limit (OpenMP threads, one per core unless

@@ -146,13 +146,7 @@ void CScheduleListDlg::LoadSchedule() {
 }
 
 bool CScheduleListDlg::SaveSchedule() {
-  ScheduleRows rows;
-  rows.mode = m_nMode;
-  rows.rows = ListRows(m_nMode, m_lstSchedule);
-  rows.exitAfterChange = m_dlgInterval.m_bExitAfterChange;
-  rows.random = m_dlgInterval.m_bRandom;
-  rows.interval = m_dlgInterval.m_nInterval;
-  const ScheduleSaveResult saved = SaveScheduleRows(m_system, rows);
+  const ScheduleSaveResult saved = SaveScheduleRows(m_system, CurrentRows());
   if (!saved.ok) {
     win::ShowMessage(Handle(), saved.message, kEditorProgramName);
     return false;
