@@ -9,18 +9,14 @@
 
 #include "changer/main_frame.h"
 #include "support/bench.h"
+#include "support/changer_fixture.h"
 #include "support/changer_process.h"
 #include "win/named_objects.h"
 
 namespace zel {
 namespace {
 
-constexpr DWORD kSeconds = 1000;
-constexpr char kDesktop[] = "Control Panel\\desktop";
-constexpr char kSentinel[] = "untouched by the changer";
 constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF;
-
-std::string Registry(const char* name) { return bench::ReadUserRegistryString(kDesktop, name); }
 
 // Twelve lines naming the same picture: the month schedule wants it whatever the month.
 std::string EveryMonth(const std::string& picture) {
@@ -29,14 +25,9 @@ std::string EveryMonth(const std::string& picture) {
   return lines;
 }
 
-class ChangeTick : public ::testing::Test {
+class ChangeTick : public bench::ChangerFixture {
  protected:
-  void SetUp() override {
-    bench::ClearAtom(kExitAtomName);
-    bench::ClearAtom(kCurrentPositionAtomName);
-    ASSERT_FALSE(win::MutexExists(kChangerMutexName)) << "a changer from an earlier test is still running";
-    ASSERT_FALSE(win::MutexExists(kEditorMutexName));
-    for (const char* program : {"ZEL.exe", "ZEL_STOP.exe"}) scratch_.CopyProgram(program);
+  void Arrange() override {
     scratch_.MakeFolder("work");
     scratch_.MakeFolder("pics");
     // Names of one length, so an edit in place can swap one for the other.
@@ -47,7 +38,6 @@ class ChangeTick : public ::testing::Test {
     settings_.workFolder = scratch_ / "work\\";
     settings_.pluginFolder = scratch_.Path();
   }
-  void TearDown() override { bench::EndChangersAndRestarters(scratch_); }
 
   std::int64_t InstalledPixel() const { return bench::BmpPixel(scratch_.ReadFile("work\\zelWP_TMP.bmp"), 0, 0); }
 
@@ -57,18 +47,16 @@ class ChangeTick : public ::testing::Test {
     ASSERT_TRUE(win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel));
     changer_ = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
     ASSERT_TRUE(changer_.IsValid());
-    ASSERT_TRUE(bench::WaitUntil([] { return Registry("WallPaper") != kSentinel; }, 10 * kSeconds));
+    ASSERT_TRUE(WaitForInstallation(10 * kSeconds));
   }
 
   void StopAndWait() {
-    EXPECT_EQ(bench::Start(scratch_ / "ZEL_STOP.exe", scratch_.Path()).Wait(70 * kSeconds), 0);
+    EXPECT_EQ(RunStop(70 * kSeconds), 0);
     EXPECT_EQ(changer_.Wait(10 * kSeconds), 0);
-    EXPECT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kChangerMutexName); }, 10 * kSeconds));
+    EXPECT_TRUE(WaitForNoChanger(10 * kSeconds));
   }
 
-  bench::ScratchFolder scratch_;
   bench::SettingsFile settings_;
-  bench::Process changer_;
 };
 
 TEST_F(ChangeTick, HandEditOfAScheduleFileShowsAtTheNextTick) {
@@ -98,7 +86,7 @@ TEST_F(ChangeTick, HandEditOfAScheduleFileShowsAtTheNextTick) {
       scratch_.WriteFile(file, edited);
     }
     const DWORD edit = ::GetTickCount();
-    EXPECT_TRUE(bench::WaitUntil([] { return Registry("WallPaper") != kSentinel; }, 10 * kSeconds));
+    EXPECT_TRUE(WaitForInstallation(10 * kSeconds));
     const DWORD took = ::GetTickCount() - edit;
     EXPECT_LE(took, 500u + 1500u) << "not installed at the next tick";
     EXPECT_EQ(InstalledPixel(), kBlue);
@@ -115,10 +103,10 @@ TEST_F(ChangeTick, DamagedCheckIntervalStillHearsTheStopCommandWithinTwoSeconds)
     scratch_.WriteFile(bench::UserFile("zel_EveryMon.dat"), EveryMonth(scratch_ / "pics\\a.bmp"));
     Start();
     const DWORD asked = ::GetTickCount();
-    EXPECT_EQ(bench::Start(scratch_ / "ZEL_STOP.exe", scratch_.Path()).Wait(70 * kSeconds), 0);
+    EXPECT_EQ(RunStop(70 * kSeconds), 0);
     EXPECT_EQ(changer_.Wait(5 * kSeconds), 0);
     EXPECT_LE(::GetTickCount() - asked, 2000u);
-    EXPECT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kChangerMutexName); }, 10 * kSeconds));
+    EXPECT_TRUE(WaitForNoChanger(10 * kSeconds));
     std::string stored = scratch_.ReadFile(bench::UserFile("zel_set.dat"));
     EXPECT_EQ(stored, settings_.Bytes()) << "the stored interval is left as it is";
   }
@@ -140,7 +128,7 @@ TEST_F(ChangeTick, DamagedCheckIntervalTicksAtTheNearerEndOfTheRange) {
     win::AddGlobalAtom(kExitAtomName);
     EXPECT_EQ(changer_.Wait(2 * c.timer + 5 * kSeconds), 0) << "the stop request went unheard";
     EXPECT_LE(::GetTickCount() - asked, 2 * c.timer + 1000u);
-    EXPECT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kChangerMutexName); }, 10 * kSeconds));
+    EXPECT_TRUE(WaitForNoChanger(10 * kSeconds));
     EXPECT_FALSE(win::AtomExists(kExitAtomName));
   }
 }

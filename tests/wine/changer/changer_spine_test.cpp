@@ -5,27 +5,14 @@
 
 #include "changer/main_frame.h"
 #include "support/bench.h"
+#include "support/changer_fixture.h"
 #include "win/named_objects.h"
 
 namespace zel {
 namespace {
 
-constexpr DWORD kSeconds = 1000;
-
-class ChangerSpine : public ::testing::Test {
+class ChangerSpine : public bench::ChangerFixture {
  protected:
-  void SetUp() override {
-    bench::ClearAtom(kExitAtomName);
-    bench::ClearAtom(kCurrentPositionAtomName);
-    ASSERT_FALSE(win::MutexExists(kChangerMutexName)) << "a changer from an earlier test is still running";
-    scratch_.CopyProgram("ZEL.exe");
-    scratch_.CopyProgram("ZEL_STOP.exe");
-  }
-  void TearDown() override {
-    bench::ClearAtom(kExitAtomName);
-    bench::ClearAtom(kCurrentPositionAtomName);
-  }
-
   bench::Process StartChanger() {
     bench::Process changer = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
     EXPECT_TRUE(changer.IsValid());
@@ -38,13 +25,11 @@ class ChangerSpine : public ::testing::Test {
 
   // Runs ZEL_STOP and waits for the changer to end; its exit code.
   int StopChanger(bench::Process& changer) {
-    EXPECT_EQ(bench::Start(scratch_ / "ZEL_STOP.exe", scratch_.Path()).Wait(10 * kSeconds), 0);
+    EXPECT_EQ(RunStop(10 * kSeconds), 0);
     const int code = changer.Wait(10 * kSeconds);
-    EXPECT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kChangerMutexName); }, 10 * kSeconds));
+    EXPECT_TRUE(WaitForNoChanger(10 * kSeconds));
     return code;
   }
-
-  bench::ScratchFolder scratch_;
 };
 
 TEST_F(ChangerSpine, SecondCopyRunsOneTickAndEndsWhileTheFirstKeepsRunning) {
@@ -132,13 +117,13 @@ TEST_F(ChangerSpine, ExitCommandStopsTheChangerWithOrWithoutSgi) {
     EXPECT_FALSE(scratch_.Exists("SGI"));
     EXPECT_FALSE(win::AtomExists(kExitAtomName));
     EXPECT_TRUE(win::AtomExists(kCurrentPositionAtomName));
-    EXPECT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kChangerMutexName); }, 10 * kSeconds));
+    EXPECT_TRUE(WaitForNoChanger(10 * kSeconds));
     bench::ClearAtom(kCurrentPositionAtomName);
   }
 }
 
 TEST_F(ChangerSpine, StopCommandWithoutAChangerLeavesNoRequest) {
-  EXPECT_EQ(bench::Start(scratch_ / "ZEL_STOP.exe", scratch_.Path()).Wait(10 * kSeconds), 0);
+  EXPECT_EQ(RunStop(10 * kSeconds), 0);
   EXPECT_FALSE(win::AtomExists(kExitAtomName));
 }
 

@@ -16,15 +16,12 @@
 
 #include "changer/main_frame.h"
 #include "support/bench.h"
+#include "support/changer_fixture.h"
 #include "support/changer_process.h"
 #include "win/named_objects.h"
 
 namespace zel {
 namespace {
-
-constexpr DWORD kSeconds = 1000;
-constexpr char kDesktop[] = "Control Panel\\desktop";
-constexpr char kSentinel[] = "untouched by the changer";
 
 // Loop update intervals, in seconds: long enough that no pick falls due while the test saves the
 // settings, and short enough that a pick falls due at once but not twice before the test has
@@ -47,19 +44,14 @@ std::string LoopFile(std::int32_t interval, const std::vector<std::string>& pict
   return bytes;
 }
 
-std::string Registry(const char* name) { return bench::ReadUserRegistryString(kDesktop, name); }
-
 // What makes the changer's next tick a change.
 enum class ChangeBy { kSave, kPick };
 
-class ChangerHandOver : public ::testing::Test {
+class ChangerHandOver : public bench::ChangerFixture {
  protected:
-  void SetUp() override {
-    bench::ClearAtom(kExitAtomName);
-    bench::ClearAtom(kCurrentPositionAtomName);
-    ASSERT_FALSE(win::MutexExists(kChangerMutexName)) << "a changer from an earlier test is still running";
-    ASSERT_FALSE(win::MutexExists(kEditorMutexName));
-    for (const char* program : {"ZEL.exe", "ZEL_STOP.exe", "ZEL_REB.exe"}) scratch_.CopyProgram(program);
+  ChangerHandOver() : ChangerFixture({{"ZEL.exe", "ZEL_STOP.exe", "ZEL_REB.exe"}, /*wicPlugin=*/false, /*sentinel=*/true}) {}
+
+  void Arrange() override {
     scratch_.MakeFolder("work");
     scratch_.MakeFolder("pics");
     scratch_.WriteFile("pics\\base.bmp", bench::Bmp24(1, 1, {kBaseColour}));
@@ -76,10 +68,7 @@ class ChangerHandOver : public ::testing::Test {
     settings_.workFolder = scratch_ / "work\\";
     settings_.pluginFolder = scratch_.Path();
     scratch_.WriteFile(bench::UserFile("zel_set.dat"), settings_.Bytes());
-    ASSERT_TRUE(win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel));
   }
-
-  void TearDown() override { bench::EndChangersAndRestarters(scratch_); }
 
   // The loop entry whose colour the temporary bitmap has; -2 for the base wallpaper, -1 otherwise.
   int InstalledEntry() const {
@@ -127,7 +116,6 @@ class ChangerHandOver : public ::testing::Test {
     return entry;
   }
 
-  bench::ScratchFolder scratch_;
   bench::SettingsFile settings_;
 };
 
@@ -198,9 +186,9 @@ TEST_F(ChangerHandOver, ThreeHandOversContinueTheLoopListWithoutGapOrRepeat) {
   EXPECT_EQ(last, 0);
   EXPECT_FALSE(win::AtomExists(kCurrentPositionAtomName));  // taken over
   EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4, 0}));
-  EXPECT_EQ(bench::Start(scratch_ / "ZEL_STOP.exe", scratch_.Path()).Wait(10 * kSeconds), 0);
+  EXPECT_EQ(RunStop(10 * kSeconds), 0);
   EXPECT_EQ(changer.Wait(10 * kSeconds), 0);
-  EXPECT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kChangerMutexName); }, 10 * kSeconds));
+  EXPECT_TRUE(WaitForNoChanger(10 * kSeconds));
   EXPECT_EQ(scratch_.ReadFile(positionFile), bench::Int32Bytes(-1));  // entry 0 picked last
 }
 

@@ -12,38 +12,19 @@
 
 #include "changer/main_frame.h"
 #include "support/bench.h"
+#include "support/changer_fixture.h"
 #include "win/named_objects.h"
 
 namespace zel {
 namespace {
 
-constexpr DWORD kSeconds = 1000;
-constexpr char kDesktop[] = "Control Panel\\desktop";
-constexpr char kSentinel[] = "untouched by the changer";
+using bench::ReadWhole;
+using bench::TestPicture;
 
-std::string TestPicture(const std::string& name) { return bench::BinFolder() + "testdata\\wic\\" + name; }
-
-std::string ReadWhole(const std::string& path) {
-  std::string bytes;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buffer[65536];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
-    std::fclose(f);
-  }
-  return bytes;
-}
-
-class OrientedPhotoWallpaper : public ::testing::Test {
+// Each case installs into a folder of its own, so the fixture copies no program.
+class OrientedPhotoWallpaper : public bench::ChangerFixture {
  protected:
-  void SetUp() override {
-    bench::ClearAtom(kExitAtomName);
-    bench::ClearAtom(kCurrentPositionAtomName);
-    ASSERT_FALSE(win::MutexExists(kChangerMutexName));
-  }
-  void TearDown() override {
-    bench::ClearAtom(kExitAtomName);
-    bench::ClearAtom(kCurrentPositionAtomName);
-  }
+  OrientedPhotoWallpaper() : ChangerFixture({{}, /*wicPlugin=*/false, /*sentinel=*/false}) {}
 };
 
 TEST_F(OrientedPhotoWallpaper, EveryOrientationIsInstalledUpright) {
@@ -61,7 +42,7 @@ TEST_F(OrientedPhotoWallpaper, EveryOrientationIsInstalledUpright) {
     bench::ScratchFolder folder;
     folder.CopyProgram("ZEL.exe");
     folder.CopyProgram("ZEL_STOP.exe");
-    ASSERT_TRUE(::CopyFileA((bench::BinFolder() + "plugins\\zel_wic.spi").c_str(), (folder / "zel_wic.spi").c_str(), FALSE));
+    ASSERT_TRUE(bench::CopyWicPlugin(folder.Path()));
     ASSERT_TRUE(::CopyFileA(TestPicture(c.file).c_str(), (folder / c.file).c_str(), FALSE));
     const std::string expected = ReadWhole(TestPicture(std::string(c.file) + ".bgra"));  // BGRA, rows top-down
     ASSERT_EQ(expected.size(), static_cast<std::size_t>(c.width) * c.height * 4);
@@ -74,11 +55,10 @@ TEST_F(OrientedPhotoWallpaper, EveryOrientationIsInstalledUpright) {
     folder.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
     ASSERT_TRUE(win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel));
     bench::Process changer = bench::Start(folder / "ZEL.exe", folder.Path());
-    const bool installed = bench::WaitUntil(
-        [] { return bench::ReadUserRegistryString(kDesktop, "WallPaper") != kSentinel; }, 15 * kSeconds);
+    const bool installed = WaitForInstallation(15 * kSeconds);
     EXPECT_TRUE(installed);
     if (installed) {
-      EXPECT_EQ(bench::ReadUserRegistryString(kDesktop, "WallPaper"), folder / "zelWP_TMP.bmp");
+      EXPECT_EQ(Registry("WallPaper"), folder / "zelWP_TMP.bmp");
       const std::string bitmap = folder.ReadFile("zelWP_TMP.bmp");
       int width = 0, height = 0;
       bench::BmpPixel(bitmap, 0, 0, &width, &height);
@@ -107,7 +87,7 @@ TEST_F(OrientedPhotoWallpaper, EveryOrientationIsInstalledUpright) {
     }
     bench::Start(folder / "ZEL_STOP.exe", folder.Path()).Wait(10 * kSeconds);
     EXPECT_EQ(changer.Wait(15 * kSeconds), 0);
-    ASSERT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kChangerMutexName); }, 10 * kSeconds));
+    ASSERT_TRUE(WaitForNoChanger(10 * kSeconds));
   }
 }
 

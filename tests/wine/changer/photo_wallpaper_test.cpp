@@ -7,47 +7,18 @@
 
 #include "changer/main_frame.h"
 #include "support/bench.h"
+#include "support/changer_fixture.h"
 #include "win/named_objects.h"
 
 namespace zel {
 namespace {
 
-constexpr DWORD kSeconds = 1000;
-constexpr char kDesktop[] = "Control Panel\\desktop";
-constexpr char kSentinel[] = "untouched by the changer";
+using bench::ReadWhole;
+using bench::TestPicture;
 
-std::string TestPicture(const std::string& name) { return bench::BinFolder() + "testdata\\wic\\" + name; }
-
-std::string ReadWhole(const std::string& path) {
-  std::string bytes;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buffer[65536];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
-    std::fclose(f);
-  }
-  return bytes;
-}
-
-class PhotoWallpaper : public ::testing::Test {
+class PhotoWallpaper : public bench::ChangerFixture {
  protected:
-  void SetUp() override {
-    bench::ClearAtom(kExitAtomName);
-    bench::ClearAtom(kCurrentPositionAtomName);
-    ASSERT_FALSE(win::MutexExists(kChangerMutexName));
-    ASSERT_TRUE(win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel));
-    for (const char* program : {"ZEL.exe", "ZEL_STOP.exe"}) scratch_.CopyProgram(program);
-    ASSERT_TRUE(::CopyFileA((bench::BinFolder() + "plugins\\zel_wic.spi").c_str(), (scratch_ / "zel_wic.spi").c_str(), FALSE));
-  }
-  void TearDown() override {
-    bench::Start(scratch_ / "ZEL_STOP.exe", scratch_.Path()).Wait(10 * kSeconds);
-    changer_.Wait(15 * kSeconds);
-    bench::WaitUntil([] { return !win::MutexExists(kChangerMutexName); }, 10 * kSeconds);
-    bench::ClearAtom(kExitAtomName);
-    bench::ClearAtom(kCurrentPositionAtomName);
-  }
-
-  bench::ScratchFolder scratch_;
-  bench::Process changer_;
+  PhotoWallpaper() : ChangerFixture({{"ZEL.exe", "ZEL_STOP.exe"}, /*wicPlugin=*/true, /*sentinel=*/true}) {}
 
   // Installs the picture as the base wallpaper of a fresh changer and compares the temporary
   // bitmap with ImageMagick's decode; the largest difference of a colour channel.
@@ -63,9 +34,8 @@ class PhotoWallpaper : public ::testing::Test {
   settings.pluginFolder = scratch_.Path();
   scratch_.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
   changer_ = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
-  ASSERT_TRUE(bench::WaitUntil([] { return bench::ReadUserRegistryString(kDesktop, "WallPaper") != kSentinel; },
-                               15 * kSeconds));
-  EXPECT_EQ(bench::ReadUserRegistryString(kDesktop, "WallPaper"), scratch_ / "zelWP_TMP.bmp");
+  ASSERT_TRUE(WaitForInstallation(15 * kSeconds));
+  EXPECT_EQ(Registry("WallPaper"), scratch_ / "zelWP_TMP.bmp");
   // The plug-in output bitmap goes right after the desktop values are written.
   EXPECT_TRUE(bench::WaitUntil([&] { return !scratch_.Exists("aaa.bmp"); }, 5 * kSeconds));
 
@@ -116,7 +86,7 @@ TEST_F(PhotoWallpaper, PlugInListedFirstDecodesWhetherOursOrTheUsers) {
     folder.CopyProgram("ZEL.exe");
     folder.CopyProgram("ZEL_STOP.exe");
     folder.MakeFolder("spi");
-    ASSERT_TRUE(::CopyFileA((bench::BinFolder() + "plugins\\zel_wic.spi").c_str(), (folder / "spi\\zel_wic.spi").c_str(), FALSE));
+    ASSERT_TRUE(bench::CopyWicPlugin(folder / "spi\\"));
     ASSERT_FALSE(PlaceUserPlugIn(folder / "spi\\", userFirst).empty());
     ASSERT_TRUE(::CopyFileA(TestPicture("photo.jpg").c_str(), (folder / "photo.jpg").c_str(), FALSE));
     bench::SettingsFile settings;
@@ -126,8 +96,7 @@ TEST_F(PhotoWallpaper, PlugInListedFirstDecodesWhetherOursOrTheUsers) {
     folder.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
     ASSERT_TRUE(win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel));
     bench::Process changer = bench::Start(folder / "ZEL.exe", folder.Path());
-    ASSERT_TRUE(bench::WaitUntil([] { return bench::ReadUserRegistryString(kDesktop, "WallPaper") != kSentinel; },
-                                 15 * kSeconds));
+    ASSERT_TRUE(WaitForInstallation(15 * kSeconds));
     int width = 0;
     const std::int64_t pixel = bench::BmpPixel(folder.ReadFile("zelWP_TMP.bmp"), 0, 0, &width);
     if (userFirst) {
@@ -138,7 +107,7 @@ TEST_F(PhotoWallpaper, PlugInListedFirstDecodesWhetherOursOrTheUsers) {
     }
     bench::Start(folder / "ZEL_STOP.exe", folder.Path()).Wait(10 * kSeconds);
     EXPECT_EQ(changer.Wait(15 * kSeconds), 0);
-    EXPECT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kChangerMutexName); }, 10 * kSeconds));
+    EXPECT_TRUE(WaitForNoChanger(10 * kSeconds));
   }
 }
 

@@ -6,29 +6,20 @@
 #include "changer/main_frame.h"
 #include "setup/dialog_driver.h"
 #include "support/bench.h"
+#include "support/changer_fixture.h"
 #include "win/named_objects.h"
 #include "win/unique_handle.h"
 
 namespace zel {
 namespace {
 
-constexpr DWORD kSeconds = 1000;
-constexpr char kDesktop[] = "Control Panel\\desktop";
-constexpr char kSentinel[] = "untouched by the changer";
-
 const std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kGrey = 0x808080;
 
-std::string Registry(const char* name) { return bench::ReadUserRegistryString(kDesktop, name); }
-
-class ChangerWallpaper : public ::testing::Test {
+class ChangerWallpaper : public bench::ChangerFixture {
  protected:
-  void SetUp() override {
-    bench::ClearAtom(kExitAtomName);
-    bench::ClearAtom(kCurrentPositionAtomName);
-    ASSERT_FALSE(win::MutexExists(kChangerMutexName)) << "a changer from an earlier test is still running";
-    ASSERT_FALSE(win::MutexExists(kEditorMutexName));
-    ASSERT_TRUE(win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel));
-    for (const char* program : {"ZEL.exe", "ZEL_STOP.exe"}) scratch_.CopyProgram(program);
+  ChangerWallpaper() : ChangerFixture({{"ZEL.exe", "ZEL_STOP.exe"}, /*wicPlugin=*/false, /*sentinel=*/true}) {}
+
+  void Arrange() override {
     scratch_.MakeFolder("work");
     scratch_.MakeFolder("pics");
     settings_.workFolder = scratch_ / "work\\";
@@ -39,8 +30,7 @@ class ChangerWallpaper : public ::testing::Test {
   }
   void TearDown() override {
     if (changer_.IsRunning()) Stop();
-    bench::ClearAtom(kExitAtomName);
-    bench::ClearAtom(kCurrentPositionAtomName);
+    ChangerFixture::TearDown();
   }
 
   std::string TempBitmap() const { return scratch_.ReadFile("work\\zelWP_TMP.bmp"); }
@@ -54,18 +44,16 @@ class ChangerWallpaper : public ::testing::Test {
     changer_ = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
     ASSERT_TRUE(changer_.IsValid());
     ASSERT_TRUE(bench::WaitUntil([] { return ::FindWindowA(kMainFrameClassName, nullptr) != nullptr; }, 10 * kSeconds));
-    ASSERT_TRUE(bench::WaitUntil([] { return Registry("WallPaper") != kSentinel; }, 10 * kSeconds));
+    ASSERT_TRUE(WaitForInstallation(10 * kSeconds));
   }
 
   void Stop() {
-    bench::Start(scratch_ / "ZEL_STOP.exe", scratch_.Path()).Wait(10 * kSeconds);
+    RunStop(10 * kSeconds);
     EXPECT_EQ(changer_.Wait(15 * kSeconds), 0);
-    EXPECT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kChangerMutexName); }, 10 * kSeconds));
+    EXPECT_TRUE(WaitForNoChanger(10 * kSeconds));
   }
 
-  bench::ScratchFolder scratch_;
   bench::SettingsFile settings_;
-  bench::Process changer_;
 };
 
 TEST_F(ChangerWallpaper, DisplayPositionsSetTheDesktopValuesAndTheBitmap) {
@@ -191,7 +179,7 @@ TEST_F(ChangerWallpaper, SettingsSaveWithOnlyANewStampInstallsAgain) {
   EXPECT_EQ(Registry("WallPaper"), kSentinel);
   settings_.stamp = 2;
   WriteSettings();
-  EXPECT_TRUE(bench::WaitUntil([] { return Registry("WallPaper") != kSentinel; }, 5 * kSeconds));
+  EXPECT_TRUE(WaitForInstallation(5 * kSeconds));
   EXPECT_EQ(Registry("WallPaper"), TempBitmapPath());
 }
 
@@ -219,7 +207,7 @@ TEST_F(ChangerWallpaper, NewCheckIntervalTakesEffectAtTheNextRearm) {
   EXPECT_EQ(changer_.Wait(15 * kSeconds), 0);
   const DWORD took = ::GetTickCount() - asked;
   EXPECT_GE(took, 2000u) << "the stop request was seen before the long interval ran out";
-  EXPECT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kChangerMutexName); }, 10 * kSeconds));
+  EXPECT_TRUE(WaitForNoChanger(10 * kSeconds));
 }
 
 TEST_F(ChangerWallpaper, WhileTheEditorRunsNothingIsInstalledButAStopIsObeyed) {
@@ -243,7 +231,7 @@ TEST_F(ChangerWallpaper, EditorEndingLetsTheChangerInstall) {
   ::Sleep(700);
   EXPECT_EQ(Registry("WallPaper"), kSentinel);
   editor.Reset();
-  EXPECT_TRUE(bench::WaitUntil([] { return Registry("WallPaper") != kSentinel; }, 5 * kSeconds));
+  EXPECT_TRUE(WaitForInstallation(5 * kSeconds));
 }
 
 TEST_F(ChangerWallpaper, RealEditorPausesTheChangerUntilItIsClosed) {
@@ -259,7 +247,7 @@ TEST_F(ChangerWallpaper, RealEditorPausesTheChangerUntilItIsClosed) {
   EXPECT_EQ(Registry("WallPaper"), kSentinel);
   bench::Click(::GetDlgItem(dialog, IDCANCEL));  // 取り消し: the editor ends and writes nothing
   EXPECT_EQ(editor.Wait(15 * kSeconds), 0);
-  EXPECT_TRUE(bench::WaitUntil([] { return Registry("WallPaper") != kSentinel; }, 5 * kSeconds));
+  EXPECT_TRUE(WaitForInstallation(5 * kSeconds));
   EXPECT_EQ(Registry("WallPaper"), TempBitmapPath());
 }
 
@@ -341,10 +329,10 @@ TEST_F(ChangerWallpaper, MissingWorkFolderFailsAtOnceAndAStopIsObeyedWithinTwoSe
     ASSERT_TRUE(changer_.IsValid());
     ASSERT_TRUE(bench::WaitUntil([] { return ::FindWindowA(kMainFrameClassName, nullptr) != nullptr; }, 10 * kSeconds));
     const DWORD asked = ::GetTickCount();
-    bench::Start(scratch_ / "ZEL_STOP.exe", scratch_.Path()).Wait(10 * kSeconds);
+    RunStop(10 * kSeconds);
     EXPECT_EQ(changer_.Wait(15 * kSeconds), 0);
     EXPECT_LT(::GetTickCount() - asked, 2 * kSeconds);
-    EXPECT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kChangerMutexName); }, 10 * kSeconds));
+    EXPECT_TRUE(WaitForNoChanger(10 * kSeconds));
     EXPECT_EQ(Registry("WallPaper"), c.afterwards);
     EXPECT_FALSE(scratch_.Exists("missing"));
   }

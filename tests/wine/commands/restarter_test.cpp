@@ -6,6 +6,7 @@
 
 #include "changer/main_frame.h"
 #include "support/bench.h"
+#include "support/changer_fixture.h"
 #include "support/changer_process.h"
 #include "win/named_objects.h"
 #include "win/unique_handle.h"
@@ -13,15 +14,12 @@
 namespace zel {
 namespace {
 
-constexpr DWORD kSeconds = 1000;
-
-class Restarter : public ::testing::Test {
+// ZEL.exe is copied only by the tests that want the restarter to find it.
+class Restarter : public bench::ChangerFixture {
  protected:
-  void SetUp() override {
-    bench::ClearAtom(kExitAtomName);
-    bench::ClearAtom(kCurrentPositionAtomName);
-    ASSERT_FALSE(win::MutexExists(kChangerMutexName)) << "a changer from an earlier test is still running";
-    for (const char* program : {"ZEL_REB.exe", "ZEL_STOP.exe"}) scratch_.CopyProgram(program);
+  Restarter() : ChangerFixture({{"ZEL_REB.exe", "ZEL_STOP.exe"}, /*wicPlugin=*/false, /*sentinel=*/false}) {}
+
+  void Arrange() override {
     scratch_.MakeFolder("work");
     scratch_.WriteFile("base.bmp", bench::Bmp24(1, 1, {0x808080}));
     bench::SettingsFile settings;
@@ -30,7 +28,6 @@ class Restarter : public ::testing::Test {
     settings.pluginFolder = scratch_.Path();
     scratch_.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
   }
-  void TearDown() override { bench::EndChangersAndRestarters(scratch_); }
 
   bench::Process StartChanger(DWORD* id) {
     bench::Process changer = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
@@ -45,8 +42,6 @@ class Restarter : public ::testing::Test {
     EXPECT_TRUE(restarter.IsValid());
     return restarter;
   }
-
-  bench::ScratchFolder scratch_;
 };
 
 TEST_F(Restarter, WithoutTheChangerProgramItEndsAndNothingStarts) {
@@ -65,7 +60,7 @@ TEST_F(Restarter, StartedByHandItWaitsForTheRunningChangerToEndAndStartsANewOne)
   EXPECT_TRUE(restarter.IsRunning()) << "the restarter did not wait for the running changer";
   EXPECT_EQ(bench::ChangerProcessId(), firstId);
 
-  EXPECT_EQ(bench::Start(scratch_ / "ZEL_STOP.exe", scratch_.Path()).Wait(10 * kSeconds), 0);
+  EXPECT_EQ(RunStop(10 * kSeconds), 0);
   EXPECT_EQ(first.Wait(10 * kSeconds), 0);
   EXPECT_EQ(restarter.Wait(15 * kSeconds), 0);
   DWORD secondId = 0;
@@ -107,7 +102,7 @@ TEST_F(Restarter, StopRequestMadeAfterItsFirstWaitDoesNotHoldItBack) {
   // Keep the mutex alive past the first changer's end, so the request can be added in between.
   win::UniqueKernelHandle gate(::OpenMutexA(SYNCHRONIZE, FALSE, kChangerMutexName));
   ASSERT_TRUE(gate.IsValid());
-  EXPECT_EQ(bench::Start(scratch_ / "ZEL_STOP.exe", scratch_.Path()).Wait(10 * kSeconds), 0);
+  EXPECT_EQ(RunStop(10 * kSeconds), 0);
   EXPECT_EQ(first.Wait(10 * kSeconds), 0);
   EXPECT_FALSE(win::AtomExists(kExitAtomName));  // the ending changer deleted its request
   win::AddGlobalAtom(kExitAtomName);

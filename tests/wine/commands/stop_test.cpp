@@ -8,6 +8,7 @@
 
 #include "changer/main_frame.h"
 #include "support/bench.h"
+#include "support/changer_fixture.h"
 #include "support/changer_process.h"
 #include "win/named_objects.h"
 #include "win/unique_handle.h"
@@ -15,19 +16,13 @@
 namespace zel {
 namespace {
 
-constexpr DWORD kSeconds = 1000;
-constexpr char kDesktop[] = "Control Panel\\desktop";
-constexpr char kSentinel[] = "untouched by the changer";
 constexpr std::int32_t kCheckInterval = 3000;  // long, so that a test can act between two ticks
 
-class StopCommand : public ::testing::Test {
+class StopCommand : public bench::ChangerFixture {
  protected:
-  void SetUp() override {
-    bench::ClearAtom(kExitAtomName);
-    bench::ClearAtom(kCurrentPositionAtomName);
-    ASSERT_FALSE(win::MutexExists(kChangerMutexName)) << "a changer from an earlier test is still running";
-    ASSERT_FALSE(win::MutexExists(kEditorMutexName));
-    for (const char* program : {"ZEL.exe", "ZEL_STOP.exe"}) scratch_.CopyProgram(program);
+  StopCommand() : ChangerFixture({{"ZEL.exe", "ZEL_STOP.exe"}, /*wicPlugin=*/false, /*sentinel=*/true}) {}
+
+  void Arrange() override {
     scratch_.MakeFolder("work");
     // A loop list of three pictures whose update interval never runs out during a test.
     std::string loop = bench::Int32Bytes(0) + bench::Int32Bytes(0) + bench::Int32Bytes(100000) + bench::Int32Bytes(3);
@@ -44,23 +39,16 @@ class StopCommand : public ::testing::Test {
     settings.workFolder = scratch_ / "work\\";
     settings.pluginFolder = scratch_.Path();
     scratch_.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
-    ASSERT_TRUE(win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel));
   }
-  void TearDown() override { bench::EndChangersAndRestarters(scratch_); }
 
   // Starts the changer and waits for its first tick to have installed the loop pick, so that the
   // next tick is a whole check interval away.
   bench::Process StartChangerAfterItsFirstTick() {
     bench::Process changer = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
     EXPECT_TRUE(changer.IsValid());
-    EXPECT_TRUE(bench::WaitUntil([] { return bench::ReadUserRegistryString(kDesktop, "WallPaper") != kSentinel; },
-                                 10 * kSeconds));
+    EXPECT_TRUE(WaitForInstallation(10 * kSeconds));
     return changer;
   }
-
-  int RunStop() { return bench::Start(scratch_ / "ZEL_STOP.exe", scratch_.Path()).Wait(70 * kSeconds); }
-
-  bench::ScratchFolder scratch_;
 };
 
 TEST_F(StopCommand, ChangerQuitsAtOnceAndSavesItsLoopPositionWhileTheCommandWaits) {
@@ -76,7 +64,7 @@ TEST_F(StopCommand, ChangerQuitsAtOnceAndSavesItsLoopPositionWhileTheCommandWait
   // and it ends only once the changer has taken the request.
   EXPECT_LE(::GetTickCount() - asked, 2 * kSeconds);
   EXPECT_EQ(changer.Wait(5 * kSeconds), 0);
-  EXPECT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kChangerMutexName); }, 10 * kSeconds));
+  EXPECT_TRUE(WaitForNoChanger(10 * kSeconds));
   EXPECT_TRUE(win::AtomExists(kCurrentPositionAtomName));
   EXPECT_EQ(scratch_.ReadFile(bench::UserFile("zel_cp.dat")), bench::Int32Bytes(1));
   EXPECT_FALSE(win::AtomExists(kExitAtomName));
@@ -87,7 +75,7 @@ TEST_F(StopCommand, AnEarlierRequestBesideItsOwnEndsTheChangerOnceAndLeavesNone)
   win::AddGlobalAtom(kExitAtomName);  // a request the changer has not seen yet: two references
   EXPECT_EQ(RunStop(), 0);
   EXPECT_EQ(changer.Wait(5 * kSeconds), 0);
-  EXPECT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kChangerMutexName); }, 10 * kSeconds));
+  EXPECT_TRUE(WaitForNoChanger(10 * kSeconds));
   EXPECT_FALSE(win::AtomExists(kExitAtomName)) << "a reference of the request outlived the changer";
   EXPECT_EQ(scratch_.ReadFile(bench::UserFile("zel_cp.dat")), bench::Int32Bytes(-1));  // entry 0 picked
 

@@ -9,13 +9,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/bench.h"
+#include "support/changer_fixture.h"
 #include "win/susie_interface.h"
 #include "win/unique_handle.h"
 
@@ -35,14 +34,8 @@ constexpr unsigned kInMemory = 1;
 constexpr int kWidth = 37;
 constexpr int kHeight = 23;
 
-std::string PictureFolder() { return bench::BinFolder() + "testdata\\wic\\"; }
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using bench::ReadWhole;
+using bench::TestPicture;
 
 // A decoded picture copied out of the two handles, with what LocalSize says about each.
 struct Decoded {
@@ -138,7 +131,7 @@ class WicPlugin : public ::testing::Test {
     std::string copy = path;
     return isSupported_(&copy[0], static_cast<DWORD>(reinterpret_cast<UINT_PTR>(head.data())));
   }
-  int IsSupportedFile(const std::string& path) const { return IsSupported(path, ReadAll(path)); }
+  int IsSupportedFile(const std::string& path) const { return IsSupported(path, ReadWhole(path)); }
 
   Decoded Decode(const char* buf, LONG len, unsigned flag, ProgressFn progress = nullptr, LONG data = 0) const {
     Decoded d;
@@ -224,8 +217,8 @@ const PictureCase kPictures[] = {
 TEST_F(WicPlugin, DecodesEveryPictureLikeImageMagick) {
   for (const PictureCase& c : kPictures) {
     SCOPED_TRACE(c.file);
-    const std::string path = PictureFolder() + c.file;
-    const std::string reference = ReadAll(path + ".bgra");
+    const std::string path = TestPicture(c.file);
+    const std::string reference = ReadWhole(path + ".bgra");
     ASSERT_EQ(reference.size(), std::size_t{kWidth} * kHeight * 4) << "missing reference decode";
 
     EXPECT_NE(IsSupportedFile(path), 0);
@@ -270,8 +263,8 @@ TEST_F(WicPlugin, MemoryFormAndFileOffsetGiveTheSamePicture) {
   bench::ScratchFolder scratch;
   for (const PictureCase& c : kPictures) {
     SCOPED_TRACE(c.file);
-    const std::string path = PictureFolder() + c.file;
-    const std::string bytes = ReadAll(path);
+    const std::string path = TestPicture(c.file);
+    const std::string bytes = ReadWhole(path);
     const Decoded fromFile = DecodeFile(path);
     ASSERT_EQ(fromFile.result, 0);
 
@@ -309,9 +302,9 @@ TEST_F(WicPlugin, TurnsOrientedPhotosUpright) {
       const bool quarterTurn = orientation >= 5;
       const int width = quarterTurn ? kHeight : kWidth;
       const int height = quarterTurn ? kWidth : kHeight;
-      const std::string path = PictureFolder() + file;
-      const std::string bytes = ReadAll(path);
-      const std::string reference = ReadAll(path + ".bgra");
+      const std::string path = TestPicture(file);
+      const std::string bytes = ReadWhole(path);
+      const std::string reference = ReadWhole(path + ".bgra");
       ASSERT_EQ(reference.size(), std::size_t{kWidth} * kHeight * 4) << "missing reference decode";
 
       PictureInfo info = {};
@@ -374,11 +367,11 @@ TEST_F(WicPlugin, LeavesPhotosAsStoredWhenTheOrientationIsDamaged) {
       {"value 1", 3, 1},
   };
   for (const char* kind : {"jpg", "tif"}) {
-    const std::string stored = ReadAll(PictureFolder() + (std::strcmp(kind, "jpg") == 0 ? "photo.jpg.bgra" : "picture.tif.bgra"));
+    const std::string stored = ReadWhole(TestPicture(std::strcmp(kind, "jpg") == 0 ? "photo.jpg.bgra" : "picture.tif.bgra"));
     const int tolerance = std::strcmp(kind, "jpg") == 0 ? 8 : 0;
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(kind) + ", " + c.name);
-      std::string bytes = ReadAll(PictureFolder() + "orient6." + kind);
+      std::string bytes = ReadWhole(TestPicture(std::string("orient6.") + kind));
       ASSERT_TRUE(SetOrientationEntry(&bytes, c.type, c.value));
       scratch.WriteFile("damaged.bin", bytes);
       PictureInfo info = {};
@@ -402,7 +395,7 @@ TEST_F(WicPlugin, ReadsPicturesUnderJapaneseNames) {
   ASSERT_EQ(::GetACP(), 932u) << "the tests run with the Japanese code page";
   scratch.MakeFolder("壁紙表");
   const std::string path = scratch.Path() + "壁紙表\\写真表.jpg";
-  ASSERT_TRUE(::CopyFileA((PictureFolder() + "photo.jpg").c_str(), path.c_str(), FALSE));
+  ASSERT_TRUE(::CopyFileA((TestPicture("photo.jpg")).c_str(), path.c_str(), FALSE));
   EXPECT_NE(IsSupportedFile(path), 0);
   PictureInfo info = {};
   EXPECT_EQ(getPictureInfo_(path.c_str(), 0, kOnDisk, &info), 0);
@@ -431,7 +424,7 @@ TEST_F(WicPlugin, AnswersPluginInfo) {
   EXPECT_EQ(buffer[3], '#');
 
   HLOCAL info = nullptr, bits = nullptr;
-  const std::string path = PictureFolder() + "photo.jpg";
+  const std::string path = TestPicture("photo.jpg");
   EXPECT_EQ(getPreview_(path.c_str(), 0, kOnDisk, &info, &bits, nullptr, 0), -1);
 }
 
@@ -440,9 +433,9 @@ TEST_F(WicPlugin, AnswersPluginInfo) {
 // changer goes on with the next plug-in.
 TEST_F(WicPlugin, DeclinesOrFailsOnWhatItCannotRead) {
   bench::ScratchFolder scratch;
-  const std::string png = ReadAll(PictureFolder() + "alpha.png");
-  const std::string gif = ReadAll(PictureFolder() + "palette.gif");
-  const std::string jpeg = ReadAll(PictureFolder() + "photo.jpg");
+  const std::string png = ReadWhole(TestPicture("alpha.png"));
+  const std::string gif = ReadWhole(TestPicture("palette.gif"));
+  const std::string jpeg = ReadWhole(TestPicture("photo.jpg"));
   std::string garbage;
   for (int i = 0; i < 3000; ++i) garbage.push_back(static_cast<char>((i * 7919 + 13) % 251));
   struct Case {
@@ -485,8 +478,8 @@ TEST_F(WicPlugin, DeclinesOrFailsOnWhatItCannotRead) {
   EXPECT_EQ(DecodeMemory(garbage).result, 2);
   EXPECT_NE(DecodeMemory(std::string()).result, 0);
   EXPECT_EQ(DecodeFile(scratch / "missing.jpg").result, 6);
-  EXPECT_NE(DecodeFile(PictureFolder() + "photo.jpg", 1 << 30).result, 0) << "offset beyond the end";
-  EXPECT_NE(DecodeFile(PictureFolder() + "photo.jpg", -5).result, 0) << "negative offset";
+  EXPECT_NE(DecodeFile(TestPicture("photo.jpg"), 1 << 30).result, 0) << "offset beyond the end";
+  EXPECT_NE(DecodeFile(TestPicture("photo.jpg"), -5).result, 0) << "negative offset";
 }
 
 std::string Le16(unsigned v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
@@ -539,7 +532,7 @@ int WINAPI RecordProgress(int done, int total, LONG data) {
 }
 
 TEST_F(WicPlugin, ReportsProgressAndStopsWhenAsked) {
-  const std::string path = PictureFolder() + "alpha.png";
+  const std::string path = TestPicture("alpha.png");
   ProgressLog log;
   const LONG data = static_cast<LONG>(reinterpret_cast<UINT_PTR>(&log));
   ASSERT_EQ(Decode(path.c_str(), 0, kOnDisk, RecordProgress, data).result, 0);
@@ -562,11 +555,11 @@ TEST_F(WicPlugin, ReportsProgressAndStopsWhenAsked) {
 
 TEST_F(WicPlugin, IsSupportedReadsTheHeadItIsGiven) {
   bench::ScratchFolder scratch;
-  const std::string jpeg = ReadAll(PictureFolder() + "photo.jpg");
+  const std::string jpeg = ReadWhole(TestPicture("photo.jpg"));
   const std::string text = "Just some words, no picture at all.";
   // The head decides, not the name nor the file behind it.
   EXPECT_NE(IsSupported(scratch / "no-such-file.txt", jpeg), 0);
-  EXPECT_EQ(IsSupported(PictureFolder() + "photo.jpg", text), 0);
+  EXPECT_EQ(IsSupported(TestPicture("photo.jpg"), text), 0);
   struct Signature {
     const char* name;
     std::string bytes;
@@ -601,8 +594,8 @@ TEST_F(WicPlugin, IsSupportedReadsTheHeadItIsGiven) {
 // The plug-in initialises COM for each call and undoes exactly that: a thread without COM has
 // none afterwards, and a thread that runs COM keeps it.
 TEST_F(WicPlugin, LeavesTheCallersComAsItFoundIt) {
-  const std::string picture = PictureFolder() + "photo.jpg";
-  const std::string icon = PictureFolder() + "icon.ico";  // IsSupported asks the system's decoders
+  const std::string picture = TestPicture("photo.jpg");
+  const std::string icon = TestPicture("icon.ico");  // IsSupported asks the system's decoders
   auto callEverything = [&] {
     PictureInfo info = {};
     const int supported = IsSupportedFile(icon);

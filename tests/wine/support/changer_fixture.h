@@ -1,0 +1,68 @@
+// The set-up the tests of the real changer, its commands and the plug-ins share: a scratch
+// installation folder with the programs (and the bundled image plug-in where a test wants it),
+// no stop request, no position atom and no changer or editor left by an earlier test, the
+// desktop's "WallPaper" value set to a sentinel so that an installation shows, and at the end no
+// changer and no restarter of the folder still running.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "support/bench.h"
+
+namespace zel::bench {
+
+// A picture made at build time into bin\testdata\wic\ (with ImageMagick's decode of it beside it
+// as NAME.bgra: raw BGRA, rows top-down, straight alpha).
+std::string TestPicture(const std::string& name);
+
+// The whole content of a file; empty when it cannot be read.
+std::string ReadWhole(const std::string& path);
+
+// Copies the bundled image plug-in into folder under its own name; false when that failed.
+bool CopyWicPlugin(const std::string& folder);
+
+class ChangerFixture : public ::testing::Test {
+ protected:
+  // What SetUp puts in place besides the scratch folder.
+  struct Installation {
+    std::vector<std::string> programs = {"ZEL.exe", "ZEL_STOP.exe"};
+    bool wicPlugin = false;  // zel_wic.spi in the folder itself
+    bool sentinel = false;   // "WallPaper" set to kSentinel
+  };
+
+  ChangerFixture() = default;
+  explicit ChangerFixture(Installation installation) : installation_(std::move(installation)) {}
+
+  static constexpr DWORD kSeconds = 1000;
+  static constexpr char kDesktop[] = "Control Panel\\desktop";
+  static constexpr char kSentinel[] = "untouched by the changer";
+
+  // A value of the desktop key; empty when missing.
+  static std::string Registry(const char* name) { return ReadUserRegistryString(kDesktop, name); }
+  // Waits until "WallPaper" no longer holds the sentinel: the changer has installed a picture.
+  static bool WaitForInstallation(DWORD timeoutMs);
+  // Waits until the changer's mutex is gone.
+  static bool WaitForNoChanger(DWORD timeoutMs);
+
+  // Puts the installation in place, then calls Arrange unless that already failed.
+  void SetUp() override;
+  void TearDown() override;
+  // What a test class adds to the installation: its data files, folders and settings.
+  virtual void Arrange() {}
+
+  // Runs ZEL_STOP.exe from the scratch folder; its exit code, -1 when it has not ended in time.
+  // The default outlasts the command's own 60-second bound.
+  int RunStop(DWORD timeoutMs = 70 * kSeconds) const;
+
+  ScratchFolder scratch_;
+  Process changer_;
+
+ private:
+  Installation installation_;
+};
+
+}  // namespace zel::bench
