@@ -31,16 +31,10 @@ DisplayRow DisplayRowFor(std::int32_t position) {
 SplitPath SplitPicturePath(const std::string& path) {
   // The folder ends after the last separator character; a trail byte 0x5C of a kanji is not one.
   std::size_t folderEnd = 0;
-  if (path.size() >= 2 && path[1] == ':' && !IsLeadByte(static_cast<unsigned char>(path[0]))) folderEnd = 2;
-  for (std::size_t i = 0; i < path.size();) {
-    const unsigned char c = static_cast<unsigned char>(path[i]);
-    if (IsLeadByte(c) && i + 1 < path.size()) {
-      i += 2;
-      continue;
-    }
-    if (c == '\\' || c == '/') folderEnd = i + 1;
-    ++i;
-  }
+  if (path.size() >= 2 && path[1] == ':' && CharacterLengthAt(path, 0) == 1) folderEnd = 2;
+  ForEachCharacter(path, [&](std::size_t start, std::size_t length) {
+    if (length == 1 && (path[start] == '\\' || path[start] == '/')) folderEnd = start + 1;
+  });
   return {path.substr(0, folderEnd), path.substr(folderEnd)};
 }
 
