@@ -11,7 +11,7 @@
 #include <memory>
 #include <new>
 
-#include "shared/file_list.h"
+#include "shared/full_path.h"
 #include "shared/mbcs.h"
 #include "shared/system.h"
 

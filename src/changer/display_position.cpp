@@ -1,7 +1,5 @@
 #include "changer/display_position.h"
 
-#include "shared/mbcs.h"
-
 namespace zel {
 
 namespace {
@@ -26,16 +24,6 @@ constexpr std::int32_t kLastPosition = static_cast<std::int32_t>(sizeof kRows / 
 DisplayRow DisplayRowFor(std::int32_t position) {
   if (position < 0 || position > kLastPosition) position = kDefaultDisplayPosition;
   return kRows[position];
-}
-
-SplitPath SplitPicturePath(const std::string& path) {
-  // The folder ends after the last separator character; a trail byte 0x5C of a kanji is not one.
-  std::size_t folderEnd = 0;
-  if (path.size() >= 2 && path[1] == ':' && CharacterLengthAt(path, 0) == 1) folderEnd = 2;
-  ForEachCharacter(path, [&](std::size_t start, std::size_t length) {
-    if (length == 1 && (path[start] == '\\' || path[start] == '/')) folderEnd = start + 1;
-  });
-  return {path.substr(0, folderEnd), path.substr(folderEnd)};
 }
 
 }  // namespace zel

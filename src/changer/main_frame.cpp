@@ -2,6 +2,7 @@
 
 #include "changer/display_position.h"
 #include "shared/file_list.h"
+#include "shared/full_path.h"
 #include "shared/schedule_files.h"
 #include "shared/system.h"
 #include "win/named_objects.h"

@@ -1,7 +1,7 @@
 #include "setup/settings_form.h"
 
 #include "setup/resource.h"
-#include "shared/file_list.h"
+#include "shared/full_path.h"
 #include "shared/mbcs.h"
 #include "shared/settings.h"
 

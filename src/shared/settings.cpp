@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "shared/file_list.h"
+#include "shared/full_path.h"
 #include "shared/mbcs.h"
 #include "shared/system.h"
 #include "shared/text_stream.h"

@@ -37,5 +37,17 @@ TEST(LastSingleByteCharacter, ZeroAfterATwoByteCharacter) {
   EXPECT_EQ(LastSingleByteCharacter("\x95\x5c\x81"), '\x81');
 }
 
+TEST(Backslash, LastCharacterNotLastByte) {
+  struct Case {
+    std::string text;
+    bool ends;
+  } cases[] = {
+      {"C:\\", true}, {"C:\\a", false}, {"", false}, {"\x95\x5c", false}, {"C:\\\x95\x5c\\", true}, {"\\\\", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EndsWithBackslash(c.text), c.ends) << c.text;
+  EXPECT_EQ(WithTrailingBackslash("C:\\\x95\x5c"), "C:\\\x95\x5c\\");
+  EXPECT_EQ(WithTrailingBackslash("C:\\"), "C:\\");
+}
+
 }  // namespace
 }  // namespace zel
