@@ -112,12 +112,4 @@ void CMainFrame::ClearWallpaper() {
   ShowOnDesktop(std::string());
 }
 
-void CMainFrame::OnEndSession() {
-  if (m_pZelData->m_bShutdownBase != 0) {
-    InstallWallpaper(m_pZelData->GetBaseWallpaper(), m_pZelData->GetPosition(), m_pZelData->m_nBrightness);
-  } else {
-    ClearWallpaper();
-  }
-}
-
 }  // namespace zel
