@@ -7,7 +7,7 @@
 namespace zel {
 
 void CMainFrame::CopySettings() {
-  m_nPosition = m_pZelData->GetPosition();
+  m_nPosition = m_pZelData->m_nPosition;
   m_nBrightness = m_pZelData->m_nBrightness;
   m_strWorkFolder = m_pZelData->GetWorkFolder();
   m_strPluginFolder = m_pZelData->GetPluginFolder();

@@ -6,7 +6,7 @@ namespace zel {
 
 void CMainFrame::OnEndSession() {
   if (m_pZelData->m_bShutdownBase != 0) {
-    InstallWallpaper(m_pZelData->GetBaseWallpaper(), m_pZelData->GetPosition(), m_pZelData->m_nBrightness);
+    InstallWallpaper(m_pZelData->GetBaseWallpaper(), m_pZelData->m_nPosition, m_pZelData->m_nBrightness);
   } else {
     ClearWallpaper();
   }

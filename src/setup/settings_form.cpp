@@ -72,7 +72,7 @@ std::int32_t ModeOfListIndex(int index) {
 
 SettingsControls ControlsFromRecord(const CZelData& record) {
   SettingsControls controls;
-  const PositionLists lists = ListsForPosition(record.GetPosition());
+  const PositionLists lists = ListsForPosition(record.m_nPosition);
   controls.positionIndex = lists.positionIndex;
   controls.mirrorIndex = lists.mirrorIndex;
   controls.interval = record.m_nInterval;

@@ -52,31 +52,32 @@ class CZelData {
   // cannot be opened or holds fewer than four bytes.
   int IsChanged() const;
 
+  // The paths are read and written through these; the numbers and the shutdown flag below are
+  // read and written directly by their users.
   std::string GetBaseWallpaper() const { return m_strBaseWallpaper; }
   void SetBaseWallpaper(const std::string& path) { m_strBaseWallpaper = path; }
   std::string GetWorkFolder() const { return m_strWorkFolder; }
   void SetWorkFolder(const std::string& path) { m_strWorkFolder = path; }
   std::string GetPluginFolder() const { return m_strPluginFolder; }
   void SetPluginFolder(const std::string& path) { m_strPluginFolder = path; }
-  std::int32_t GetPosition() const { return m_nPosition; }
   std::string GetSetPath() const { return m_strSetPath; }
 
   // The file's bytes for the record as it stands (without stamping it).
   std::string SerializedBytes() const;
 
-  std::string m_strSetPath;
   std::int32_t m_tStamp = 0;
   std::int32_t m_nPosition = 2;
   std::int32_t m_nInterval = 500;
   std::int32_t m_nBrightness = 100;
   std::int32_t m_nReserved = 0;
-  std::string m_strBaseWallpaper;
   std::int32_t m_bShutdownBase = 0;  // no default group sets it; 0 before the first load
-  std::string m_strWorkFolder;
-  std::string m_strPluginFolder;
   std::int32_t m_nMode = kDaily;
 
  private:
+  std::string m_strSetPath;
+  std::string m_strBaseWallpaper;
+  std::string m_strWorkFolder;
+  std::string m_strPluginFolder;
   ISystem& m_system;
 };
 
