@@ -40,7 +40,6 @@ class HostSystem : public ISystem {
     return std::rename(source.c_str(), target.c_str()) == 0;
   }
   void SleepMs(int milliseconds) override { ::usleep(static_cast<useconds_t>(milliseconds) * 1000); }
-  void ShowMessage(const std::string&) override {}
 };
 
 inline double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }

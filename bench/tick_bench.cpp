@@ -12,6 +12,7 @@
 #include "changer/selection.h"
 #include "changer/tick_gate.h"
 #include "shared/file_list.h"
+#include "shared/full_path.h"
 #include "shared/schedule_files.h"
 #include "shared/settings.h"
 #include "support/fake_system.h"

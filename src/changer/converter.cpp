@@ -15,7 +15,7 @@
 #include <tmmintrin.h>
 #endif
 
-#include "shared/file_list.h"
+#include "shared/full_path.h"
 #include "shared/mbcs.h"
 #include "shared/system.h"
 

@@ -1,7 +1,5 @@
 #include "changer/display_position.h"
 
-#include "shared/mbcs.h"
-
 namespace zel {
 
 namespace {
@@ -26,22 +24,6 @@ constexpr std::int32_t kLastPosition = static_cast<std::int32_t>(sizeof kRows / 
 DisplayRow DisplayRowFor(std::int32_t position) {
   if (position < 0 || position > kLastPosition) position = kDefaultDisplayPosition;
   return kRows[position];
-}
-
-SplitPath SplitPicturePath(const std::string& path) {
-  // The folder ends after the last separator character; a trail byte 0x5C of a kanji is not one.
-  std::size_t folderEnd = 0;
-  if (path.size() >= 2 && path[1] == ':' && !IsLeadByte(static_cast<unsigned char>(path[0]))) folderEnd = 2;
-  for (std::size_t i = 0; i < path.size();) {
-    const unsigned char c = static_cast<unsigned char>(path[i]);
-    if (IsLeadByte(c) && i + 1 < path.size()) {
-      i += 2;
-      continue;
-    }
-    if (c == '\\' || c == '/') folderEnd = i + 1;
-    ++i;
-  }
-  return {path.substr(0, folderEnd), path.substr(folderEnd)};
 }
 
 }  // namespace zel

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace zel {
 
@@ -27,13 +26,5 @@ constexpr int kDefaultDisplayPosition = 2;
 // The row for a display position; a position outside 0 to 14 (a hand-edited settings file, or -1
 // from an editor list without a selection) uses the default row 2.
 DisplayRow DisplayRowFor(std::int32_t position);
-
-// A path split the way _splitpath does, into the folder (drive and directory, ending with the
-// separator, or empty) and the name (file name and extension).
-struct SplitPath {
-  std::string folder;
-  std::string name;
-};
-SplitPath SplitPicturePath(const std::string& path);
 
 }  // namespace zel

@@ -1,6 +1,7 @@
 #include "changer/loop_position.h"
 
 #include "shared/file_list.h"
+#include "shared/full_path.h"
 #include "shared/text_stream.h"
 
 namespace zel {

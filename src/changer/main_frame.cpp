@@ -1,7 +1,8 @@
+// The changer's hidden main window: its creation, its messages and the stop requests.
 #include "changer/main_frame.h"
 
-#include "changer/display_position.h"
 #include "shared/file_list.h"
+#include "shared/full_path.h"
 #include "shared/schedule_files.h"
 #include "shared/system.h"
 #include "win/named_objects.h"
@@ -41,13 +42,6 @@ CMainFrame::~CMainFrame() {
 
 bool CMainFrame::CreateHidden() { return Create(kMainFrameClassName, "ZEL", WS_OVERLAPPEDWINDOW, nullptr); }
 
-void CMainFrame::CopySettings() {
-  m_nPosition = m_pZelData->GetPosition();
-  m_nBrightness = m_pZelData->m_nBrightness;
-  m_strWorkFolder = m_pZelData->GetWorkFolder();
-  m_strPluginFolder = m_pZelData->GetPluginFolder();
-}
-
 int CMainFrame::OnCreate() {
   // The watch begins before the first read, so a save made after this read is seen.
   m_tick.WatchFoldersOf({m_pZelData->GetSetPath(), GetFullPath(m_system, kSettingsFileName),
@@ -61,55 +55,10 @@ int CMainFrame::OnCreate() {
   return 0;
 }
 
-void CMainFrame::ArmTickTimer(std::int32_t dueMs, std::int32_t periodMs) {
-  if (!m_tickTimer) {
-    ::SetTimer(Handle(), kTickTimerId, static_cast<UINT>(dueMs), nullptr);
-    return;
-  }
-  LARGE_INTEGER due;
-  due.QuadPart = -static_cast<LONGLONG>(dueMs) * 10000 - 1;  // relative, in 100 ns
-  ::SetWaitableTimer(m_tickTimer.Get(), &due, periodMs, nullptr, nullptr, FALSE);
-}
-
 void CMainFrame::SaveLoopPosition() {
   // The atom goes first, so it is there even when the file cannot be written.
   win::AddGlobalAtom(kCurrentPositionAtomName);
   WriteCurrentPosition(m_system, m_loop.loopPosition);
-}
-
-void CMainFrame::CheckAndChange() {
-  // A new screen size asks a picture the changer scales itself (Fill, Fit) to be rendered again.
-  if (m_bDisplayChanged) {
-    m_bDisplayChanged = false;
-    if (DisplayRowFor(m_nPosition).placement != Placement::kByDesktop) m_tick.RequestReinstall();
-  }
-  // An idle tick ends here: no file changed, the minute is the same and nothing is due.
-  if (!m_tick.Due(*m_pZelData, m_loop)) return;
-  // While the settings editor runs, its files may be half edited: leave everything alone (what
-  // is due stays due).
-  if (win::MutexExists(kEditorMutexName)) return;
-
-  // The files are looked at only when their folder signalled a change (or cannot be watched), and
-  // the picture is worked out only when a file or the minute changed or the loop list is due.
-  const TickDecision decision = m_tick.Decide(*m_pZelData, m_selector, m_strCurrentWallpaper, m_loop);
-  if (decision.reloaded) {
-    CopySettings();
-    m_converter.SetTempPath(m_strWorkFolder + kTempWallpaperName);
-  }
-  if (!decision.install) return;
-  const WantedWallpaper& wanted = decision.wanted;
-
-  if (++m_nChangeCount > kChangesPerProcess) {
-    // Hand over to a fresh process, which installs the wanted picture at its first tick. No
-    // further tick comes before the window has closed.
-    StopTickTimer();
-    SaveLoopPosition();
-    ::PostMessageA(Handle(), WM_CLOSE, 0, 0);
-    win::StartProcess(kRestarterName);
-    return;
-  }
-  ChangeWallpaper(wanted.path, wanted.position, wanted.brightness);
-  m_strCurrentWallpaper = wanted.path;
 }
 
 bool CMainFrame::ObeyStopRequest() {
@@ -117,39 +66,6 @@ bool CMainFrame::ObeyStopRequest() {
   SaveLoopPosition();
   ::PostMessageA(Handle(), WM_CLOSE, 0, 0);
   return true;
-}
-
-void CMainFrame::OnTick() {
-  // The timer keeps running between ticks (stopping and arming it would be calls to the system at
-  // every tick); a tick under way never lets another one in, should anything in it dispatch
-  // messages.
-  if (m_bInTick) return;
-  m_bInTick = true;
-  CheckAndChange();
-  m_bInTick = false;
-  if (ObeyStopRequest()) {
-    StopTickTimer();
-    return;
-  }
-  if (m_bAnotherChanger) {  // a second copy runs one tick
-    StopTickTimer();
-    ::PostMessageA(Handle(), WM_CLOSE, 0, 0);
-    return;
-  }
-  // A damaged interval (negative, or days long) would leave the changer deaf to stop requests.
-  const std::int32_t interval = TimerInterval(m_pZelData->m_nInterval);
-  if (interval != m_nArmedInterval) {
-    ArmTickTimer(interval, interval);
-    m_nArmedInterval = interval;
-  }
-}
-
-void CMainFrame::StopTickTimer() {
-  if (m_tickTimer) {
-    ::CancelWaitableTimer(m_tickTimer.Get());
-  } else {
-    ::KillTimer(Handle(), kTickTimerId);
-  }
 }
 
 void CMainFrame::OnExitCommand() {

@@ -1,5 +1,5 @@
 #include "changer/converter.h"
-#include "changer/display_position.h"
+#include "changer/picture_path.h"
 #include "shared/file_list.h"
 
 namespace zel {

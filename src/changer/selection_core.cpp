@@ -2,9 +2,10 @@
 
 #include <map>
 
-#include "changer/display_position.h"
+#include "changer/picture_path.h"
 #include "changer/selection.h"
 #include "shared/file_list.h"
+#include "shared/full_path.h"
 
 namespace zel {
 

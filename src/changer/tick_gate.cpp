@@ -115,7 +115,7 @@ TickDecision CTickGate::Decide(CZelData& settings, CWallpaperSelector& selector,
     decision.reloaded = true;
   }
   if (filesChanged && ChangerMode(settings.m_nMode) == kLoop) ReadLoopHeader();
-  decision.wanted = selector.SelectWallpaper(settings, currentWallpaper, settings.GetPosition(),
+  decision.wanted = selector.SelectWallpaper(settings, currentWallpaper, settings.m_nPosition,
                                              settings.m_nBrightness, loop);
   Selected();
   decision.install = decision.wanted.path != currentWallpaper || decision.reloaded || m_bReinstall;

@@ -10,7 +10,7 @@
 #include "setup/browse_paths.h"
 #include "setup/entry_dialogs.h"
 #include "setup/resource.h"
-#include "shared/file_list.h"
+#include "shared/full_path.h"
 #include "shared/mbcs.h"
 #include "win/code_page_path.h"
 #include "win/com_ptr.h"

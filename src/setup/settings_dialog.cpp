@@ -1,5 +1,6 @@
 #include "setup/settings_dialog.h"
 
+#include "setup/entry_dialogs.h"
 #include "setup/mode_dialog_hook.h"
 #include "setup/mode_names.h"
 #include "setup/resource.h"
@@ -62,7 +63,8 @@ void CZEL_setupDlg::ShowSettings() { WriteControls(ControlsFromRecord(*m_pZelDat
 
 void CZEL_setupDlg::StoreSettings() {
   StoreControlsInRecord(m_system, ReadControls(), m_pZelData.get());
-  m_pZelData->SaveSettings();  // reports its own failure
+  std::string message;
+  if (!m_pZelData->SaveSettings(&message)) win::ShowMessage(nullptr, message, kEditorProgramName);
 }
 
 void CZEL_setupDlg::WriteControls(const SettingsControls& controls) {

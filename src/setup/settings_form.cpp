@@ -1,7 +1,7 @@
 #include "setup/settings_form.h"
 
 #include "setup/resource.h"
-#include "shared/file_list.h"
+#include "shared/full_path.h"
 #include "shared/mbcs.h"
 #include "shared/settings.h"
 
@@ -69,7 +69,7 @@ std::int32_t ModeOfListIndex(int index) {
 
 SettingsControls ControlsFromRecord(const CZelData& record) {
   SettingsControls controls;
-  const PositionLists lists = ListsForPosition(record.GetPosition());
+  const PositionLists lists = ListsForPosition(record.m_nPosition);
   controls.positionIndex = lists.positionIndex;
   controls.mirrorIndex = lists.mirrorIndex;
   controls.interval = record.m_nInterval;

@@ -14,7 +14,7 @@ ThumbnailSettings ThumbnailSettingsFromControls(ISystem& system, const SettingsC
   ThumbnailSettings settings;
   settings.pluginFolder = record.GetPluginFolder();
   settings.brightness = record.m_nBrightness;
-  settings.position = record.GetPosition();
+  settings.position = record.m_nPosition;
   return settings;
 }
 

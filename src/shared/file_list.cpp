@@ -1,6 +1,6 @@
 #include "shared/file_list.h"
 
-#include "shared/mbcs.h"
+#include "shared/full_path.h"
 #include "shared/system.h"
 
 namespace zel {
@@ -9,16 +9,7 @@ std::string GetUserFileName(ISystem& system, const std::string& base) {
   return system.UserName() + "_" + base;
 }
 
-std::string GetFullPath(ISystem& system, const std::string& path) {
-  if (path.size() >= kFullPathBufferSize) return std::string();
-  const std::string lower = AsciiLower(path);
-  for (const char* prefix : {"http://", "ftp://", "\\\\"}) {
-    if (lower.compare(0, std::char_traits<char>::length(prefix), prefix) == 0) return path;
-  }
-  std::string full;
-  if (path.empty() || !system.FullPathName(path, kFullPathBufferSize, &full)) return std::string();
-  return full;
-}
+std::string CFileList::GetFullPath(const std::string& path) const { return zel::GetFullPath(m_system, path); }
 
 void CFileList::Search(const std::vector<std::string>& patterns, const std::string& folder) {
   RemoveAll();

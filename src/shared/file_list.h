@@ -1,4 +1,4 @@
-// Per-user file names, the full-path normaliser and the list of files found in one folder.
+// Per-user file names and the list of files found in one folder.
 #pragma once
 
 #include <cstdint>
@@ -13,15 +13,6 @@ class ISystem;
 // The Windows user name and the base name joined by "%s_%s" ("root_zel_set.dat"). Writers always
 // use this name; readers fall back to the bare base name when it does not open.
 std::string GetUserFileName(ISystem& system, const std::string& base);
-
-// The size of the buffer the normaliser works in; longer paths come back empty.
-constexpr std::size_t kFullPathBufferSize = 514;
-
-// Makes path absolute against the current folder. Paths beginning with "http://", "ftp://" or two
-// backslashes (compared without regard to ASCII letter case) come back unchanged. The result is
-// empty when the platform call fails, when path is empty or longer than 513 bytes, and when the
-// full path does not fit into 514 bytes.
-std::string GetFullPath(ISystem& system, const std::string& path);
 
 class CFileItem {
  public:
@@ -41,7 +32,8 @@ class CFileList {
   CFileList(const CFileList&) = delete;
   CFileList& operator=(const CFileList&) = delete;
 
-  std::string GetFullPath(const std::string& path) const { return zel::GetFullPath(m_system, path); }
+  // The full-path normaliser of full_path.h; it uses none of the list's state.
+  std::string GetFullPath(const std::string& path) const;
 
   // Empties the list, then appends every plain file of folder (which ends with "\") matching
   // each pattern in turn, up to the first empty pattern. Folders are skipped and not entered; a

@@ -2,20 +2,13 @@
 
 namespace zel {
 
-bool EndsWithBackslash(const std::string& text) {
-  bool lastIsBackslash = false;
-  for (std::size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (IsLeadByte(c) && i + 1 < text.size()) {
-      lastIsBackslash = false;
-      i += 2;
-    } else {
-      lastIsBackslash = (c == '\\');
-      i += 1;
-    }
-  }
-  return lastIsBackslash;
+char LastSingleByteCharacter(const std::string& text) {
+  char last = 0;
+  ForEachCharacter(text, [&](std::size_t start, std::size_t length) { last = length == 1 ? text[start] : 0; });
+  return last;
 }
+
+bool EndsWithBackslash(const std::string& text) { return LastSingleByteCharacter(text) == '\\'; }
 
 std::string WithTrailingBackslash(const std::string& text) {
   return EndsWithBackslash(text) ? text : text + "\\";

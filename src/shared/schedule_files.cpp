@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "shared/file_list.h"
+#include "shared/full_path.h"
 #include "shared/system.h"
 
 namespace zel {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "shared/file_list.h"
+#include "shared/full_path.h"
 #include "shared/mbcs.h"
 #include "shared/system.h"
 #include "shared/text_stream.h"
@@ -83,13 +84,13 @@ std::string CZelData::SerializedBytes() const {
   return bytes;
 }
 
-int CZelData::SaveSettings() {
+bool CZelData::SaveSettings(std::string* failureMessage) {
   m_tStamp = m_system.Now();
   if (!ReplaceFileContent(m_system, m_strSetPath, SerializedBytes())) {
-    m_system.ShowMessage("設定データの書き込みに失敗しました。To[" + m_strSetPath + "]");
-    return -1;
+    if (failureMessage) *failureMessage = "設定データの書き込みに失敗しました。To[" + m_strSetPath + "]";
+    return false;
   }
-  return 0;
+  return true;
 }
 
 int CZelData::IsChanged() const {

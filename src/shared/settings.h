@@ -44,38 +44,40 @@ class CZelData {
   // 0 when the per-user file, or failing that the common "zel_set.dat", was read; -1 when neither
   // opens (the record is then unchanged). Values the file does not hold keep their value.
   int LoadSettings();
-  // Stamps the record with the current time and writes the per-user file; -1 after showing
-  // "設定データの書き込みに失敗しました。To[<path>]" when it cannot be written, the old file kept.
-  int SaveSettings();
+  // Stamps the record with the current time and writes the per-user file. False when it cannot
+  // be written: the old file is kept and *failureMessage (when given) becomes the text the editor
+  // shows, "設定データの書き込みに失敗しました。To[<path>]".
+  bool SaveSettings(std::string* failureMessage = nullptr);
   // 1 when the per-user file's stamp differs from the loaded one, 0 when it is equal or the file
   // cannot be opened or holds fewer than four bytes.
   int IsChanged() const;
 
+  // The paths are read and written through these; the numbers and the shutdown flag below are
+  // read and written directly by their users.
   std::string GetBaseWallpaper() const { return m_strBaseWallpaper; }
   void SetBaseWallpaper(const std::string& path) { m_strBaseWallpaper = path; }
   std::string GetWorkFolder() const { return m_strWorkFolder; }
   void SetWorkFolder(const std::string& path) { m_strWorkFolder = path; }
   std::string GetPluginFolder() const { return m_strPluginFolder; }
   void SetPluginFolder(const std::string& path) { m_strPluginFolder = path; }
-  std::int32_t GetPosition() const { return m_nPosition; }
   std::string GetSetPath() const { return m_strSetPath; }
 
   // The file's bytes for the record as it stands (without stamping it).
   std::string SerializedBytes() const;
 
-  std::string m_strSetPath;
   std::int32_t m_tStamp = 0;
   std::int32_t m_nPosition = 2;
   std::int32_t m_nInterval = 500;
   std::int32_t m_nBrightness = 100;
   std::int32_t m_nReserved = 0;
-  std::string m_strBaseWallpaper;
   std::int32_t m_bShutdownBase = 0;  // no default group sets it; 0 before the first load
-  std::string m_strWorkFolder;
-  std::string m_strPluginFolder;
   std::int32_t m_nMode = kDaily;
 
  private:
+  std::string m_strSetPath;
+  std::string m_strBaseWallpaper;
+  std::string m_strWorkFolder;
+  std::string m_strPluginFolder;
   ISystem& m_system;
 };
 

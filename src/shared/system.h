@@ -73,9 +73,6 @@ class ISystem {
   // Blocks the calling thread.
   virtual void SleepMs(int milliseconds) = 0;
 
-  // A message box with one OK button, no icon, no owner, the program's name as caption.
-  virtual void ShowMessage(const std::string& text) = 0;
-
   // How an attempt to open a file for writing ended.
   enum class WriteOpen {
     kOpened,         // *file is open ("wb")

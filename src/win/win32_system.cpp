@@ -156,10 +156,6 @@ void Win32System::NoteChange(void* handle) {
   }
 }
 
-void Win32System::ShowMessage(const std::string& text) {
-  ::MessageBoxA(nullptr, text.c_str(), caption_.c_str(), MB_OK);
-}
-
 ISystem::WriteOpen Win32System::OpenForWriting(const std::string& path, std::FILE** file) {
   *file = nullptr;
   UniqueKernelHandle handle(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

@@ -12,8 +12,9 @@ class ChangeNotification;
 
 class Win32System : public ISystem {
  public:
-  // messageCaption is the caption of ShowMessage's boxes, the program's name.
-  explicit Win32System(std::string messageCaption) : caption_(std::move(messageCaption)) {}
+  // Takes the program's name, which none of the calls needs since the window-free code shows no
+  // message boxes; the programs still pass it.
+  explicit Win32System(const std::string& /*programName*/) {}
 
   bool FullPathName(const std::string& path, std::size_t bufferSize, std::string* full) override;
   std::string UserName() override;
@@ -24,7 +25,6 @@ class Win32System : public ISystem {
   bool RemoveFile(const std::string& path) override;
   bool MoveOver(const std::string& source, const std::string& target) override;
   void SleepMs(int milliseconds) override;
-  void ShowMessage(const std::string& text) override;
   // CreateFileA, sharing as fopen does; ERROR_SHARING_VIOLATION and ERROR_LOCK_VIOLATION are a
   // file held by another program.
   WriteOpen OpenForWriting(const std::string& path, std::FILE** file) override;
@@ -40,7 +40,6 @@ class Win32System : public ISystem {
   void NoteChange(void* handle);
 
  private:
-  std::string caption_;
   std::vector<ChangeNotification*> watches_;  // every watch made and not yet destroyed
 };
 

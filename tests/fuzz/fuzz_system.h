@@ -44,7 +44,6 @@ class FuzzSystem : public ISystem {
   bool RemoveFile(const std::string&) override { return true; }
   bool MoveOver(const std::string&, const std::string&) override { return false; }
   void SleepMs(int) override {}
-  void ShowMessage(const std::string&) override {}
 
  private:
   const std::uint8_t* input_;

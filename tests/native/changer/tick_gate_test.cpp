@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shared/file_list.h"
+#include "shared/full_path.h"
 #include "shared/schedule_files.h"
 #include "shared/text_stream.h"
 #include "support/fake_system.h"

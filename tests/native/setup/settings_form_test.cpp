@@ -101,7 +101,7 @@ TEST(PositionLists, ValuesTheListsCannotShowSelectNothingAndAreSavedUnchanged) {
     EXPECT_EQ(shown.mirrorIndex, -1);
     StoreControlsInRecord(system, shown, &record);
     EXPECT_EQ(record.m_nPosition, stored);
-    ASSERT_EQ(record.SaveSettings(), 0);
+    ASSERT_TRUE(record.SaveSettings());
     CZelData reread(system);
     ASSERT_EQ(reread.LoadSettings(), 0);
     EXPECT_EQ(reread.m_nPosition, stored);
@@ -190,7 +190,7 @@ TEST(StoreSettings, RecordTakesTheControlsAndTheFileHoldsThem) {
   EXPECT_EQ(record.GetPluginFolder(), "D:\\spi\\");                 // not doubled
   EXPECT_EQ(record.m_nMode, kDayOfTheWeek);
 
-  ASSERT_EQ(record.SaveSettings(), 0);
+  ASSERT_TRUE(record.SaveSettings());
   CZelData reread(system);
   ASSERT_EQ(reread.LoadSettings(), 0);
   EXPECT_EQ(reread.m_tStamp, 1234567890);

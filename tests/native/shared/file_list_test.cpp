@@ -2,52 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "shared/mbcs.h"
 #include "support/fake_system.h"
 
 namespace zel {
 namespace {
 
 using testing::FakeSystem;
-
-// A stand-in that records what reaches the platform call.
-class RecordingSystem : public FakeSystem {
- public:
-  bool FullPathName(const std::string& path, std::size_t bufferSize, std::string* full) override {
-    calls.push_back(path);
-    return FakeSystem::FullPathName(path, bufferSize, full);
-  }
-  std::vector<std::string> calls;
-};
-
-TEST(FullPathRule, UrlAndNetworkPrefixesBypassThePlatformCall) {
-  struct Case {
-    std::string input;
-    bool bypass;
-  } cases[] = {
-      {"http://a/b.bmp", true},  {"HTTP://A/B.BMP", true}, {"Ftp://x", true},     {"\\\\server\\s", true},
-      {"ftp:x", false},          {"http:/x", false},       {"\\x", false},         {"c:\\http://", false},
-  };
-  for (const Case& c : cases) {
-    RecordingSystem system;
-    const std::string result = GetFullPath(system, c.input);
-    if (c.bypass) {
-      EXPECT_EQ(result, c.input);
-      EXPECT_TRUE(system.calls.empty()) << c.input;
-    } else {
-      EXPECT_EQ(system.calls, std::vector<std::string>{c.input});
-    }
-  }
-}
-
-TEST(FullPathRule, EmptyAndOverlongGiveTheEmptyString) {
-  RecordingSystem system;
-  EXPECT_EQ(GetFullPath(system, ""), "");
-  EXPECT_EQ(GetFullPath(system, std::string(514, 'a')), "");
-  EXPECT_EQ(GetFullPath(system, "http://" + std::string(600, 'a')), "");
-  EXPECT_EQ(GetFullPath(system, std::string(510, 'a')), "");  // the full path would not fit
-  EXPECT_EQ(GetFullPath(system, std::string(500, 'a')), "C:\\zel\\" + std::string(500, 'a'));
-}
 
 TEST(UserFileName, JoinsUserAndBaseName) {
   FakeSystem system;
@@ -85,18 +45,6 @@ TEST(Wildcards, MatchLikeWindowsFolderListings) {
       {"Pic.BMP", "pic.bmp", true},  {"*a*b", "xxaxxb", true},     {"*a*b", "xxaxxbx", false},
   };
   for (const Case& c : cases) EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
-}
-
-TEST(Backslash, LastCharacterNotLastByte) {
-  struct Case {
-    std::string text;
-    bool ends;
-  } cases[] = {
-      {"C:\\", true}, {"C:\\a", false}, {"", false}, {"\x95\x5c", false}, {"C:\\\x95\x5c\\", true}, {"\\\\", true},
-  };
-  for (const Case& c : cases) EXPECT_EQ(EndsWithBackslash(c.text), c.ends) << c.text;
-  EXPECT_EQ(WithTrailingBackslash("C:\\\x95\x5c"), "C:\\\x95\x5c\\");
-  EXPECT_EQ(WithTrailingBackslash("C:\\"), "C:\\");
 }
 
 }  // namespace

@@ -309,7 +309,6 @@ TEST(SaveScheduleRows, FailedSaveKeepsTheOldFileAndNamesIt) {
     EXPECT_EQ(result.message, "設定データの出力に失敗しました。[" + c.shownName + "]");
     EXPECT_EQ(system.ReadFile(path), old) << c.shownName;
     EXPECT_FALSE(system.Exists(path + ".new")) << c.shownName;
-    EXPECT_TRUE(system.messages.empty());  // the page shows the text, owned by itself
   }
 }
 

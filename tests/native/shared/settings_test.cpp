@@ -65,7 +65,8 @@ TEST(Settings, SaveWritesTheLayoutByteForByte) {
   data.SetBaseWallpaper("D:\\pic\\\x95\x5c.bmp");
   data.SetWorkFolder("C:\\work\\");
   data.SetPluginFolder("C:\\spi\\");
-  ASSERT_EQ(data.SaveSettings(), 0);
+  std::string message;
+  ASSERT_TRUE(data.SaveSettings(&message));
   EXPECT_EQ(data.m_tStamp, 0x01020304);
   const std::string expected = std::string("\x04\x03\x02\x01", 4) + std::string("\x01\x00\x00\x00", 4) +
                                std::string("\x0f\x27\x00\x00", 4) + std::string("\x32\x00\x00\x00", 4) +
@@ -73,7 +74,7 @@ TEST(Settings, SaveWritesTheLayoutByteForByte) {
                                std::string("\x07\x00\x00\x00", 4) + "D:\\pic\\\x95\x5c.bmp\nC:\\work\\\nC:\\spi\\\n";
   EXPECT_EQ(system.ReadFile(kUserFile), expected);
   EXPECT_FALSE(system.Exists(kCommonFile));  // writers never write the common file
-  EXPECT_TRUE(system.messages.empty());
+  EXPECT_TRUE(message.empty());
 }
 
 TEST(Settings, LoadReadsEveryFieldAndNormalisesThePathLines) {
@@ -163,7 +164,7 @@ TEST(Settings, CommonFileServesUntilThePerUserFileExists) {
   EXPECT_EQ(data.IsChanged(), 0);           // the common file is never looked at for changes
 
   system.now = 600;
-  ASSERT_EQ(data.SaveSettings(), 0);
+  ASSERT_TRUE(data.SaveSettings());
   EXPECT_TRUE(system.Exists(kUserFile));
   EXPECT_EQ(system.ReadFile(kCommonFile).substr(0, 4), Int32(500));  // untouched
   EXPECT_EQ(data.IsChanged(), 0);
@@ -203,14 +204,14 @@ TEST(Settings, IsChangedComparesTheStoredStamp) {
 TEST(Settings, TwoSavesWithinOneSecondCarryTheSameStamp) {
   FakeSystem system;
   CZelData editor(system);
-  ASSERT_EQ(editor.SaveSettings(), 0);
+  ASSERT_TRUE(editor.SaveSettings());
   CZelData changer(system);
   ASSERT_EQ(changer.LoadSettings(), 0);
   editor.m_nInterval = 900;
-  ASSERT_EQ(editor.SaveSettings(), 0);
+  ASSERT_TRUE(editor.SaveSettings());
   EXPECT_EQ(changer.IsChanged(), 0);
   system.now += 1;
-  ASSERT_EQ(editor.SaveSettings(), 0);
+  ASSERT_TRUE(editor.SaveSettings());
   EXPECT_EQ(changer.IsChanged(), 1);
 }
 
@@ -247,11 +248,11 @@ TEST(Settings, FailedSaveKeepsThePreviousFileAndSaysSo) {
   system.failReplace = true;
   CZelData data(system);
   data.m_nInterval = 9000;
-  EXPECT_EQ(data.SaveSettings(), -1);
+  std::string message;
+  EXPECT_FALSE(data.SaveSettings(&message));
   EXPECT_EQ(system.ReadFile(kUserFile), previous);
   EXPECT_FALSE(system.Exists(std::string(kUserFile) + ".new"));
-  ASSERT_EQ(system.messages.size(), 1u);
-  EXPECT_EQ(system.messages[0], std::string("設定データの書き込みに失敗しました。To[") + kUserFile + "]");
+  EXPECT_EQ(message, std::string("設定データの書き込みに失敗しました。To[") + kUserFile + "]");
 }
 
 TEST(Settings, ModeNumbersUseTheirLowBits) {

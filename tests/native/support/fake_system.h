@@ -1,6 +1,6 @@
 // A stand-in for the operating system in native tests. Paths look as on Windows: the current
 // folder is "C:\zel\" and every "C:\..." path is a file under a fresh scratch folder, so byte
-// fixtures can hold fixed paths. The clock, the user name and the messages are the test's own.
+// fixtures can hold fixed paths. The clock and the user name are the test's own.
 #pragma once
 
 #include <functional>
@@ -29,7 +29,6 @@ class FakeSystem : public ISystem {
   bool RemoveFile(const std::string& path) override;
   bool MoveOver(const std::string& source, const std::string& target) override;
   void SleepMs(int milliseconds) override { slept.push_back(milliseconds); }
-  void ShowMessage(const std::string& text) override { messages.push_back(text); }
   // A watch that signals whenever a file directly in the folder is written, moved or removed,
   // through this interface or WriteFile; null while refuseWatches is set.
   std::unique_ptr<IFolderWatch> WatchFolder(const std::string& folder) override;
@@ -48,7 +47,6 @@ class FakeSystem : public ISystem {
   LocalTimeFields localTime;
   bool failReplace = false;  // makes ReplaceFile fail, as a full disk or a locked target would
   std::vector<int> slept;
-  std::vector<std::string> messages;
   int fileOpens = 0;           // OpenFile calls, whether or not the file opened
   bool refuseWatches = false;  // WatchFolder fails, as on a network folder that refuses it
   int watchesMade = 0;

@@ -1,5 +1,6 @@
 // The path normaliser, the per-user names and the folder search with the real system calls.
 #include "shared/file_list.h"
+#include "shared/full_path.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

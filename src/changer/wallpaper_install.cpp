@@ -104,20 +104,12 @@ int CMainFrame::Install(std::string picture, std::int32_t position, std::int32_t
 void CMainFrame::ChangeWallpaper(const std::string& picture, std::int32_t position, std::int32_t brightness) {
   const std::string wanted = picture.empty() ? m_pZelData->GetBaseWallpaper() : picture;
   if (InstallWallpaper(wanted, position, brightness) == 1) return;
-  InstallWallpaper(m_pZelData->GetBaseWallpaper(), m_pZelData->GetPosition(), m_pZelData->m_nBrightness);
+  InstallWallpaper(m_pZelData->GetBaseWallpaper(), m_pZelData->m_nPosition, m_pZelData->m_nBrightness);
 }
 
 void CMainFrame::ClearWallpaper() {
   SetDesktopValues(nullptr, nullptr, std::string());
   ShowOnDesktop(std::string());
-}
-
-void CMainFrame::OnEndSession() {
-  if (m_pZelData->m_bShutdownBase != 0) {
-    InstallWallpaper(m_pZelData->GetBaseWallpaper(), m_pZelData->GetPosition(), m_pZelData->m_nBrightness);
-  } else {
-    ClearWallpaper();
-  }
 }
 
 }  // namespace zel

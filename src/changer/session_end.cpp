@@ -1,0 +1,15 @@
+// The end of the Windows session: the changer leaves the desktop with the base wallpaper or with
+// none, as the settings ask.
+#include "changer/main_frame.h"
+
+namespace zel {
+
+void CMainFrame::OnEndSession() {
+  if (m_pZelData->m_bShutdownBase != 0) {
+    InstallWallpaper(m_pZelData->GetBaseWallpaper(), m_pZelData->m_nPosition, m_pZelData->m_nBrightness);
+  } else {
+    ClearWallpaper();
+  }
+}
+
+}  // namespace zel
