@@ -73,7 +73,7 @@ int RunChangerLoop(CMainFrame& frame, win::Win32System& system) {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   try {
-    zel::win::Win32System system("ZEL");
+    zel::win::Win32System system;
     zel::CZEL_COREApp app;
     app.InitInstance();
     {

@@ -274,15 +274,10 @@ bool CWallpaperConverter::IsBitmapFile(const std::string& path) {
   // The file name starts after the last separator; a trailing byte 0x5C of a two-byte
   // character is no separator.
   std::size_t nameStart = 0;
-  for (std::size_t i = 0; i < path.size();) {
-    const auto c = static_cast<unsigned char>(path[i]);
-    if (IsLeadByte(c) && i + 1 < path.size()) {
-      i += 2;
-      continue;
-    }
-    if (c == '\\' || c == '/' || c == ':') nameStart = i + 1;
-    ++i;
-  }
+  ForEachCharacter(path, [&](std::size_t start, std::size_t length) {
+    const char c = path[start];
+    if (length == 1 && (c == '\\' || c == '/' || c == ':')) nameStart = start + 1;
+  });
   const std::size_t dot = path.find_last_of('.');
   if (dot == std::string::npos || dot < nameStart) return false;
   return AsciiLower(path.substr(dot + 1)) == "bmp";

@@ -50,7 +50,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   try {
     // The shell's folder browser works in a single-threaded apartment.
     const zel::win::ScopedComInit com;
-    zel::win::Win32System system("ZEL_setup");
+    zel::win::Win32System system;
     zel::CZEL_setupApp app(system);
     app.InitInstance();
     return 0;

@@ -115,7 +115,7 @@ bool ScaleIntoFrame(const std::vector<std::uint8_t>& file, const ThumbnailReques
 
 ThumbnailOutcome Produce(const ThumbnailRequest& request, ThumbnailResult* result) {
   if (request.picture.empty()) return ThumbnailOutcome::kNoPicture;
-  win::Win32System system(kEditorProgramName);
+  win::Win32System system;  // this thread's own: the dialog thread's is not shared
   CWallpaperConverter converter(system);
 
   // The file the changer would show for this name, without a base wallpaper to stand in.

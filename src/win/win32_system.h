@@ -12,9 +12,7 @@ class ChangeNotification;
 
 class Win32System : public ISystem {
  public:
-  // Takes the program's name, which none of the calls needs since the window-free code shows no
-  // message boxes; the programs still pass it.
-  explicit Win32System(const std::string& /*programName*/) {}
+  Win32System() = default;
 
   bool FullPathName(const std::string& path, std::size_t bufferSize, std::string* full) override;
   std::string UserName() override;

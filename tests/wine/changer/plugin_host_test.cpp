@@ -105,7 +105,7 @@ class PluginHost : public ::testing::Test {
 
   bench::ScratchFolder scratch_;
   std::map<std::string, std::string> installed_;  // plug-in file name -> the test plug-in it is
-  win::Win32System system_{"test"};
+  win::Win32System system_;
   CWallpaperConverter converter_{system_};
 };
 

@@ -64,7 +64,7 @@ class DroppedFiles : public ::testing::Test {
   bool Enabled(int id) const { return ::IsWindowEnabled(page_->Item(id)) != FALSE; }
 
   bench::ScratchFolder scratch_;
-  win::Win32System system_{"ZEL_setup"};
+  win::Win32System system_;
   std::string previousFolder_;
   HWND host_ = nullptr;
   std::unique_ptr<CScheduleListDlg> page_;

@@ -216,7 +216,7 @@ class Thumbnail : public ::testing::Test {
   std::string ViewText() const { return bench::WindowText(view_); }
 
   bench::ScratchFolder scratch_;
-  win::Win32System system_{"ZEL_setup"};
+  win::Win32System system_;
   ThumbnailSettings settings_;
   std::string previousFolder_, previousTemp_;
   HWND host_ = nullptr;

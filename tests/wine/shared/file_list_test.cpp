@@ -28,7 +28,7 @@ class InScratchFolder : public ::testing::Test {
   }
   void TearDown() override { ::SetCurrentDirectoryA(previous_); }
 
-  win::Win32System system_{"test"};
+  win::Win32System system_;
   bench::ScratchFolder scratch_;
   char previous_[MAX_PATH] = {};
 };
