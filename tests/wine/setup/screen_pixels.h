@@ -9,12 +9,13 @@
 namespace zel {
 namespace bench {
 
-// A window's client area as the screen shows it, 0xRRGGBB, rows from the top.
-inline std::vector<std::uint32_t> ScreenPixels(HWND window, int* width, int* height) {
+// A window's client area, 0xRRGGBB, rows from the top: as the screen shows it (fromScreen), or as
+// the window's own device context draws it.
+inline std::vector<std::uint32_t> ClientPixels(HWND window, bool fromScreen, int* width, int* height) {
   RECT client = {};
   ::GetClientRect(window, &client);
   POINT origin = {0, 0};
-  ::ClientToScreen(window, &origin);
+  if (fromScreen) ::ClientToScreen(window, &origin);
   *width = client.right;
   *height = client.bottom;
   BITMAPINFO info = {};
@@ -24,11 +25,12 @@ inline std::vector<std::uint32_t> ScreenPixels(HWND window, int* width, int* hei
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
-  HDC screen = ::GetDC(nullptr);
-  HDC memory = ::CreateCompatibleDC(screen);
+  HWND source = fromScreen ? nullptr : window;
+  HDC sourceDc = ::GetDC(source);
+  HDC memory = ::CreateCompatibleDC(sourceDc);
   HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ previous = ::SelectObject(memory, bitmap);
-  ::BitBlt(memory, 0, 0, *width, *height, screen, origin.x, origin.y, SRCCOPY);
+  ::BitBlt(memory, 0, 0, *width, *height, sourceDc, origin.x, origin.y, SRCCOPY);
   ::GdiFlush();
   const auto* words = static_cast<const std::uint32_t*>(bits);
   std::vector<std::uint32_t> pixels(words, words + static_cast<std::size_t>(*width) * *height);
@@ -36,8 +38,13 @@ inline std::vector<std::uint32_t> ScreenPixels(HWND window, int* width, int* hei
   ::SelectObject(memory, previous);
   ::DeleteObject(bitmap);
   ::DeleteDC(memory);
-  ::ReleaseDC(nullptr, screen);
+  ::ReleaseDC(source, sourceDc);
   return pixels;
+}
+
+// A window's client area as the screen shows it.
+inline std::vector<std::uint32_t> ScreenPixels(HWND window, int* width, int* height) {
+  return ClientPixels(window, true, width, height);
 }
 
 }  // namespace bench

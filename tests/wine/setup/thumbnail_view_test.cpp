@@ -18,6 +18,7 @@
 #include "setup/dialog_driver.h"
 #include "setup/resource.h"
 #include "setup/schedule_list.h"
+#include "setup/screen_pixels.h"
 #include "support/bench.h"
 #include "win/win32_system.h"
 
@@ -78,30 +79,8 @@ struct Capture {
 
 Capture CaptureClient(HWND window) {
   ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  RECT client = {};
-  ::GetClientRect(window, &client);
   Capture capture;
-  capture.width = client.right;
-  capture.height = client.bottom;
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = capture.width;
-  info.bmiHeader.biHeight = -capture.height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC windowDc = ::GetDC(window);
-  HDC memory = ::CreateCompatibleDC(windowDc);
-  HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ previous = ::SelectObject(memory, bitmap);
-  ::BitBlt(memory, 0, 0, capture.width, capture.height, windowDc, 0, 0, SRCCOPY);
-  ::GdiFlush();
-  const auto* words = static_cast<const std::uint32_t*>(bits);
-  capture.pixels.assign(words, words + static_cast<std::size_t>(capture.width) * capture.height);
-  ::SelectObject(memory, previous);
-  ::DeleteObject(bitmap);
-  ::DeleteDC(memory);
-  ::ReleaseDC(window, windowDc);
+  capture.pixels = bench::ClientPixels(window, false, &capture.width, &capture.height);
   return capture;
 }
 
