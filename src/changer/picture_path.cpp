@@ -1,5 +1,6 @@
 #include "changer/picture_path.h"
 
+#include "shared/file_list.h"
 #include "shared/mbcs.h"
 
 namespace zel {
@@ -12,6 +13,15 @@ SplitPath SplitPicturePath(const std::string& path) {
     if (length == 1 && (path[start] == '\\' || path[start] == '/')) folderEnd = start + 1;
   });
   return {path.substr(0, folderEnd), path.substr(folderEnd)};
+}
+
+std::string FindPictureOnDisk(ISystem& system, const std::string& path) {
+  const SplitPath split = SplitPicturePath(path);
+  if (split.name.empty()) return std::string();
+  CFileList list(system);
+  list.Search({split.name, ""}, split.folder);
+  const CFileItem* first = list.GetFirst();
+  return first != nullptr ? first->GetPath() : std::string();
 }
 
 }  // namespace zel

@@ -1,4 +1,5 @@
-// Splitting a picture's path into its folder and its file name, CP932-aware.
+// Splitting a picture's path into its folder and its file name, CP932-aware, and finding the
+// picture on disk by that name.
 #pragma once
 
 #include <string>
@@ -12,5 +13,11 @@ struct SplitPath {
   std::string name;
 };
 SplitPath SplitPicturePath(const std::string& path);
+
+class ISystem;
+
+// The picture on disk: its folder searched with its name as the pattern (letter case ignored), the
+// first match with the spelling stored on disk; empty when nothing matches.
+std::string FindPictureOnDisk(ISystem& system, const std::string& path);
 
 }  // namespace zel

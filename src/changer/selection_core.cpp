@@ -4,7 +4,6 @@
 
 #include "changer/picture_path.h"
 #include "changer/selection.h"
-#include "shared/file_list.h"
 #include "shared/full_path.h"
 
 namespace zel {
@@ -149,13 +148,7 @@ Selection CSelectionCore::Select(const CZelData& settings, const Moment& moment,
   return selection;
 }
 
-bool CSelectionCore::OnDisk(const std::string& path) {
-  const SplitPath split = SplitPicturePath(path);
-  if (split.name.empty()) return false;
-  CFileList list(m_system);
-  list.Search({split.name, ""}, split.folder);
-  return list.GetFirst() != nullptr;
-}
+bool CSelectionCore::OnDisk(const std::string& path) { return !FindPictureOnDisk(m_system, path).empty(); }
 
 void CSelectionCore::CheckOnDisk(const CZelData& settings, Selection* selection) {
   // A random pick stands for any entry: the one it happened to hit is not looked for.
