@@ -1,6 +1,8 @@
 // The changer's hidden main window: its creation, its messages and the stop requests.
 #include "changer/main_frame.h"
 
+#include "changer/resource.h"
+
 #include "shared/file_list.h"
 #include "shared/full_path.h"
 #include "shared/schedule_files.h"
@@ -87,7 +89,7 @@ LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (!m_bInTick && ObeyStopRequest()) StopTickTimer();
       return 0;
     case WM_COMMAND:
-      if (LOWORD(wParam) == kExitCommandId) {
+      if (LOWORD(wParam) == ID_APP_EXIT) {
         OnExitCommand();
         return 0;
       }

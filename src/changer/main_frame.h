@@ -23,7 +23,6 @@ namespace zel {
 class ISystem;
 
 inline constexpr const auto& kMainFrameClassName = kChangerWindowClassName;
-constexpr unsigned kExitCommandId = 57665;
 constexpr unsigned kTickTimerId = 1;
 // A process makes at most this many changes, then hands over to a fresh changer.
 constexpr int kChangesPerProcess = 60;

@@ -10,24 +10,14 @@
 #include "changer/display_position.h"
 #include "changer/main_frame.h"
 #include "changer/picture_renderer.h"
+#include "changer/resource.h"
 #include "shared/system.h"
 #include "win/named_objects.h"
+#include "win/resource_text.h"
 
 namespace zel {
 
 namespace {
-
-// Entries of the changer's string table: the key and value names of the desktop's settings.
-constexpr UINT kDesktopKeyString = 102;
-constexpr UINT kTileWallPaperString = 103;
-constexpr UINT kWallPaperStyleString = 104;
-constexpr UINT kWallPaperString = 107;
-
-std::string ResourceString(UINT id) {
-  char text[256] = {};
-  const int length = ::LoadStringA(::GetModuleHandleA(nullptr), id, text, sizeof text);
-  return std::string(text, length > 0 ? static_cast<std::size_t>(length) : 0);
-}
 
 std::string Decimal(int value) {
   char text[16];
@@ -55,10 +45,10 @@ ScreenLayout PrimaryScreen() {
 
 void CMainFrame::SetDesktopValues(const std::string* tile, const std::string* style, const std::string& wallpaper) {
   // A key or value that cannot be written goes unnoticed; the system call is made all the same.
-  const std::string key = ResourceString(kDesktopKeyString);
-  if (tile != nullptr) win::SetUserRegistryString(key.c_str(), ResourceString(kTileWallPaperString).c_str(), *tile);
-  if (style != nullptr) win::SetUserRegistryString(key.c_str(), ResourceString(kWallPaperStyleString).c_str(), *style);
-  win::SetUserRegistryString(key.c_str(), ResourceString(kWallPaperString).c_str(), wallpaper);
+  const std::string key = win::LoadResourceText(IDS_DESKTOP_KEY);
+  if (tile != nullptr) win::SetUserRegistryString(key.c_str(), win::LoadResourceText(IDS_TILE_WALLPAPER).c_str(), *tile);
+  if (style != nullptr) win::SetUserRegistryString(key.c_str(), win::LoadResourceText(IDS_WALLPAPER_STYLE).c_str(), *style);
+  win::SetUserRegistryString(key.c_str(), win::LoadResourceText(IDS_WALLPAPER).c_str(), wallpaper);
 }
 
 int CMainFrame::InstallWallpaper(const std::string& picture, std::int32_t position, std::int32_t brightness) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/bench.h"
+#include "win/program_resources.h"
 #include "win/unique_handle.h"
 
 namespace zel {
@@ -37,8 +38,8 @@ TEST(ProgramResources, EveryProgramHasIconManifestAndVersion) {
     const std::string path = bench::BinFolder() + program;
     win::UniqueHandle<LibraryTraits> module(::LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     ASSERT_TRUE(module.IsValid());
-    EXPECT_NE(::FindResourceA(module.Get(), MAKEINTRESOURCEA(1), reinterpret_cast<LPCSTR>(RT_GROUP_ICON)), nullptr);
-    HRSRC manifest = ::FindResourceA(module.Get(), MAKEINTRESOURCEA(1), reinterpret_cast<LPCSTR>(RT_MANIFEST));
+    EXPECT_NE(::FindResourceA(module.Get(), MAKEINTRESOURCEA(IDI_PROGRAM), reinterpret_cast<LPCSTR>(RT_GROUP_ICON)), nullptr);
+    HRSRC manifest = ::FindResourceA(module.Get(), CREATEPROCESS_MANIFEST_RESOURCE_ID, reinterpret_cast<LPCSTR>(RT_MANIFEST));
     ASSERT_NE(manifest, nullptr);
     const char* text = static_cast<const char*>(::LockResource(::LoadResource(module.Get(), manifest)));
     const std::string xml(text, ::SizeofResource(module.Get(), manifest));

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "changer/main_frame.h"
+#include "changer/resource.h"
 #include "support/bench.h"
 #include "support/changer_fixture.h"
 #include "win/named_objects.h"
@@ -112,7 +113,7 @@ TEST_F(ChangerSpine, ExitCommandStopsTheChangerWithOrWithoutSgi) {
     HWND frame = ::FindWindowA(kMainFrameClassName, nullptr);
     ASSERT_NE(frame, nullptr);
     EXPECT_FALSE(::IsWindowVisible(frame));
-    ::PostMessageA(frame, WM_COMMAND, kExitCommandId, 0);
+    ::PostMessageA(frame, WM_COMMAND, ID_APP_EXIT, 0);
     EXPECT_EQ(changer.Wait(10 * kSeconds), 0);
     EXPECT_FALSE(scratch_.Exists("SGI"));
     EXPECT_FALSE(win::AtomExists(kExitAtomName));
