@@ -142,15 +142,15 @@ namespace {
 // Rows of a picture in memory.
 class MemoryRows : public CPictureRenderer::RowSource {
  public:
-  MemoryRows(const std::uint8_t* data, std::size_t stride) : data_(data), stride_(stride) {}
+  MemoryRows(const std::uint8_t* data, std::size_t stride) : m_pData(data), m_nStride(stride) {}
   const std::uint8_t* Rows(std::uint32_t first, std::uint32_t, std::size_t* stride) override {
-    *stride = stride_;
-    return data_ + first * stride_;
+    *stride = m_nStride;
+    return m_pData + first * m_nStride;
   }
 
  private:
-  const std::uint8_t* data_;
-  std::size_t stride_;
+  const std::uint8_t* m_pData;
+  std::size_t m_nStride;
 };
 
 // About this many bytes of source rows are read at a time (at least kMinBandRows rows), and the

@@ -31,11 +31,11 @@ class RandomSource {
 // stops at 32767).
 class SeededRandom : public RandomSource {
  public:
-  explicit SeededRandom(std::uint32_t seed) : generator_(seed) {}
-  std::int32_t Next() override { return static_cast<std::int32_t>(generator_() >> 1); }
+  explicit SeededRandom(std::uint32_t seed) : m_generator(seed) {}
+  std::int32_t Next() override { return static_cast<std::int32_t>(m_generator() >> 1); }
 
  private:
-  std::mt19937 generator_;
+  std::mt19937 m_generator;
 };
 
 // What the change tick installs: the full path of the picture and how to show it.

@@ -17,24 +17,24 @@ constexpr std::size_t kEntrySize = 12;
 class TiffReader {
  public:
   TiffReader(const unsigned char* data, std::size_t size, bool bigEndian)
-      : data_(data), size_(size), bigEndian_(bigEndian) {}
+      : m_pData(data), m_nSize(size), m_bBigEndian(bigEndian) {}
 
-  bool Has(std::size_t offset, std::size_t count) const { return offset <= size_ && count <= size_ - offset; }
+  bool Has(std::size_t offset, std::size_t count) const { return offset <= m_nSize && count <= m_nSize - offset; }
 
   std::uint16_t U16(std::size_t offset) const {
-    const unsigned a = data_[offset], b = data_[offset + 1];
-    return static_cast<std::uint16_t>(bigEndian_ ? (a << 8 | b) : (b << 8 | a));
+    const unsigned a = m_pData[offset], b = m_pData[offset + 1];
+    return static_cast<std::uint16_t>(m_bBigEndian ? (a << 8 | b) : (b << 8 | a));
   }
 
   std::uint32_t U32(std::size_t offset) const {
     const std::uint32_t high = U16(offset), low = U16(offset + 2);
-    return bigEndian_ ? (high << 16 | low) : (low << 16 | high);
+    return m_bBigEndian ? (high << 16 | low) : (low << 16 | high);
   }
 
  private:
-  const unsigned char* data_;
-  std::size_t size_;
-  bool bigEndian_;
+  const unsigned char* m_pData;
+  std::size_t m_nSize;
+  bool m_bBigEndian;
 };
 
 unsigned BigEndian16(const unsigned char* bytes) { return unsigned{bytes[0]} << 8 | bytes[1]; }

@@ -68,15 +68,15 @@ class PictureBytes {
         return ReadFile(buf, len);
       case 1:
         if (buf == nullptr || len <= 0) return kUnknownFormat;
-        data_ = reinterpret_cast<BYTE*>(const_cast<char*>(buf));
-        size_ = static_cast<DWORD>(len);
+        m_pData = reinterpret_cast<BYTE*>(const_cast<char*>(buf));
+        m_nSize = static_cast<DWORD>(len);
         return kSuccess;
       default:
         return kNotImplemented;
     }
   }
-  BYTE* Data() const { return data_; }
-  DWORD Size() const { return size_; }
+  BYTE* Data() const { return m_pData; }
+  DWORD Size() const { return m_nSize; }
 
  private:
   int ReadFile(LPCSTR path, LONG offset) {
@@ -99,9 +99,9 @@ class PictureBytes {
     LARGE_INTEGER position;
     position.QuadPart = offset;
     if (!::SetFilePointerEx(file, position, nullptr, FILE_BEGIN)) return kReadError;
-    owned_.Reset(::HeapAlloc(::GetProcessHeap(), 0, static_cast<SIZE_T>(remaining)));
-    if (!owned_.IsValid()) return kOutOfMemory;
-    BYTE* const buffer = static_cast<BYTE*>(owned_.Get());
+    m_owned.Reset(::HeapAlloc(::GetProcessHeap(), 0, static_cast<SIZE_T>(remaining)));
+    if (!m_owned.IsValid()) return kOutOfMemory;
+    BYTE* const buffer = static_cast<BYTE*>(m_owned.Get());
     DWORD total = 0;
     while (total < remaining) {
       DWORD got = 0;
@@ -110,14 +110,14 @@ class PictureBytes {
       total += got;
     }
     if (total == 0) return kReadError;
-    data_ = buffer;
-    size_ = total;
+    m_pData = buffer;
+    m_nSize = total;
     return kSuccess;
   }
 
-  zel::win::UniqueHeapMemory owned_;
-  BYTE* data_ = nullptr;
-  DWORD size_ = 0;
+  zel::win::UniqueHeapMemory m_owned;
+  BYTE* m_pData = nullptr;
+  DWORD m_nSize = 0;
 };
 
 int CodeFor(HRESULT hr, int otherwise) { return hr == E_OUTOFMEMORY ? kOutOfMemory : otherwise; }
@@ -154,50 +154,50 @@ class Decoded {
  public:
   int Open(const PictureBytes& bytes) {
     HRESULT hr = ::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                    reinterpret_cast<void**>(factory_.Out()));
+                                    reinterpret_cast<void**>(m_factory.Out()));
     if (FAILED(hr)) return kInternalError;
-    hr = factory_->CreateStream(stream_.Out());
+    hr = m_factory->CreateStream(m_stream.Out());
     if (FAILED(hr)) return CodeFor(hr, kInternalError);
-    hr = stream_->InitializeFromMemory(bytes.Data(), bytes.Size());
+    hr = m_stream->InitializeFromMemory(bytes.Data(), bytes.Size());
     if (FAILED(hr)) return CodeFor(hr, kInternalError);
-    hr = factory_->CreateDecoderFromStream(stream_.Get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder_.Out());
+    hr = m_factory->CreateDecoderFromStream(m_stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, m_decoder.Out());
     if (FAILED(hr)) {
       if (hr != WINCODEC_ERR_COMPONENTNOTFOUND) return CodeFor(hr, kCorrupted);
       // No decoder took it. A picture that carries a known signature is damaged rather than foreign.
       const bool known = zel::plugin::SniffSignature(bytes.Data(), bytes.Size()) != Signature::kNone;
       return known ? kCorrupted : kUnknownFormat;
     }
-    hr = decoder_->GetFrame(0, frame_.Out());
+    hr = m_decoder->GetFrame(0, m_frame.Out());
     if (FAILED(hr)) return CodeFor(hr, kCorrupted);
-    hr = frame_->GetSize(&width_, &height_);
+    hr = m_frame->GetSize(&m_nWidth, &m_nHeight);
     if (FAILED(hr)) return CodeFor(hr, kCorrupted);
     // Where the system's reader gives no orientation (Wine's gives none for JPEG), the file's own
     // Exif block is read.
-    orientation_ = OrientationFromMetadata(decoder_.Get(), frame_.Get());
-    if (orientation_ == 0) orientation_ = zel::plugin::ReadExifOrientation(bytes.Data(), bytes.Size());
+    m_nOrientation = OrientationFromMetadata(m_decoder.Get(), m_frame.Get());
+    if (m_nOrientation == 0) m_nOrientation = zel::plugin::ReadExifOrientation(bytes.Data(), bytes.Size());
     // A picture this large cannot be handed back; refuse it before anything is allocated.
     RowLayout layout;
-    if (!zel::plugin::ComputeRowLayout(width_, height_, 32, &layout)) return width_ == 0 || height_ == 0 ? kCorrupted : kOutOfMemory;
+    if (!zel::plugin::ComputeRowLayout(m_nWidth, m_nHeight, 32, &layout)) return m_nWidth == 0 || m_nHeight == 0 ? kCorrupted : kOutOfMemory;
     return kSuccess;
   }
 
-  IWICImagingFactory* Factory() const { return factory_.Get(); }
-  IWICBitmapFrameDecode* Frame() const { return frame_.Get(); }
+  IWICImagingFactory* Factory() const { return m_factory.Get(); }
+  IWICBitmapFrameDecode* Frame() const { return m_frame.Get(); }
   // The picture as stored.
-  UINT Width() const { return width_; }
-  UINT Height() const { return height_; }
+  UINT Width() const { return m_nWidth; }
+  UINT Height() const { return m_nHeight; }
   // How the stored picture is turned to show upright (1 to 8), and the upright picture's size.
-  int Orientation() const { return orientation_; }
-  UINT UprightWidth() const { return zel::plugin::SwapsWidthAndHeight(orientation_) ? height_ : width_; }
-  UINT UprightHeight() const { return zel::plugin::SwapsWidthAndHeight(orientation_) ? width_ : height_; }
+  int Orientation() const { return m_nOrientation; }
+  UINT UprightWidth() const { return zel::plugin::SwapsWidthAndHeight(m_nOrientation) ? m_nHeight : m_nWidth; }
+  UINT UprightHeight() const { return zel::plugin::SwapsWidthAndHeight(m_nOrientation) ? m_nWidth : m_nHeight; }
 
   // Dots per inch of the upright picture as the picture states them, 0 when it states none or
   // nonsense.
   void Resolution(WORD* x, WORD* y) const {
     double dpiX = 0, dpiY = 0;
     *x = *y = 0;
-    if (FAILED(frame_->GetResolution(&dpiX, &dpiY))) return;
-    if (zel::plugin::SwapsWidthAndHeight(orientation_)) std::swap(dpiX, dpiY);
+    if (FAILED(m_frame->GetResolution(&dpiX, &dpiY))) return;
+    if (zel::plugin::SwapsWidthAndHeight(m_nOrientation)) std::swap(dpiX, dpiY);
     if (dpiX >= 1 && dpiX < 65535) *x = static_cast<WORD>(dpiX + 0.5);
     if (dpiY >= 1 && dpiY < 65535) *y = static_cast<WORD>(dpiY + 0.5);
   }
@@ -205,9 +205,9 @@ class Decoded {
   // Bits per pixel of the picture as stored, 24 when WIC cannot tell.
   SHORT StoredBitsPerPixel() const {
     WICPixelFormatGUID format;
-    if (FAILED(frame_->GetPixelFormat(&format))) return 24;
+    if (FAILED(m_frame->GetPixelFormat(&format))) return 24;
     ComPtr<IWICComponentInfo> info;
-    if (FAILED(factory_->CreateComponentInfo(format, info.Out()))) return 24;
+    if (FAILED(m_factory->CreateComponentInfo(format, info.Out()))) return 24;
     ComPtr<IWICPixelFormatInfo> pixelInfo;
     if (FAILED(info->QueryInterface(IID_IWICPixelFormatInfo, reinterpret_cast<void**>(pixelInfo.Out())))) return 24;
     UINT bits = 0;
@@ -217,13 +217,13 @@ class Decoded {
 
  private:
   // Declared in the order they are made, so that they are released the other way round.
-  ComPtr<IWICImagingFactory> factory_;
-  ComPtr<IWICStream> stream_;
-  ComPtr<IWICBitmapDecoder> decoder_;
-  ComPtr<IWICBitmapFrameDecode> frame_;
-  UINT width_ = 0;
-  UINT height_ = 0;
-  int orientation_ = zel::plugin::kUpright;
+  ComPtr<IWICImagingFactory> m_factory;
+  ComPtr<IWICStream> m_stream;
+  ComPtr<IWICBitmapDecoder> m_decoder;
+  ComPtr<IWICBitmapFrameDecode> m_frame;
+  UINT m_nWidth = 0;
+  UINT m_nHeight = 0;
+  int m_nOrientation = zel::plugin::kUpright;
 };
 
 // Asks the progress callback, when there is one, whether to go on.

@@ -98,8 +98,8 @@ void CPreviewDlg::ShowAnswer(bool force) {
   ::SendMessageA(Item(IDC_PV_TIME), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time));
   Moment moment;
   moment.time = LocalSeconds(date, time);
-  if (!force && moment.time == m_shownMoment) return;
-  m_shownMoment = moment.time;
+  if (!force && moment.time == m_nShownMoment) return;
+  m_nShownMoment = moment.time;
   moment.local = m_system.LocalTime(moment.time);
 
   SystemLocalClock clock(m_system);

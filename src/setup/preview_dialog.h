@@ -39,7 +39,7 @@ class CPreviewDlg : public win::Dialog {
   ScheduleSource& m_source;
   ThumbnailSettings m_thumbnailSettings;
   CThumbnailView m_thumbnail;
-  std::int32_t m_shownMoment = 0;
+  std::int32_t m_nShownMoment = 0;
 };
 
 }  // namespace zel

@@ -13,21 +13,21 @@ class ComPtr {
   ComPtr(const ComPtr&) = delete;
   ComPtr& operator=(const ComPtr&) = delete;
 
-  T* Get() const { return p_; }
-  T* operator->() const { return p_; }
-  explicit operator bool() const { return p_ != nullptr; }
+  T* Get() const { return m_p; }
+  T* operator->() const { return m_p; }
+  explicit operator bool() const { return m_p != nullptr; }
   // The address a creating call writes the new pointer to; what was held is released first.
   T** Out() {
     Reset();
-    return &p_;
+    return &m_p;
   }
   void Reset() {
-    if (p_ != nullptr) p_->Release();
-    p_ = nullptr;
+    if (m_p != nullptr) m_p->Release();
+    m_p = nullptr;
   }
 
  private:
-  T* p_ = nullptr;
+  T* m_p = nullptr;
 };
 
 }  // namespace zel::win

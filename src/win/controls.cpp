@@ -10,7 +10,7 @@ namespace zel::win {
 
 std::string Control::Text(int maxChars) const {
   std::vector<char> buffer(static_cast<std::size_t>(maxChars) + 1, '\0');
-  const int length = ::GetWindowTextA(hwnd_, buffer.data(), maxChars + 1);
+  const int length = ::GetWindowTextA(m_hWnd, buffer.data(), maxChars + 1);
   return std::string(buffer.data(), length > 0 ? static_cast<std::size_t>(length) : 0);
 }
 
@@ -28,8 +28,8 @@ int UpDown::GetPos() const { return static_cast<short>(LOWORD(Send(UDM_GETPOS)))
 
 SubclassedControl::~SubclassedControl() {
   HWND hwnd = Handle();
-  if (original_ != nullptr && hwnd != nullptr && ::IsWindow(hwnd)) {
-    ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
+  if (m_pfnOriginal != nullptr && hwnd != nullptr && ::IsWindow(hwnd)) {
+    ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnOriginal));
     UnbindObject(hwnd);
   }
 }
@@ -37,13 +37,13 @@ SubclassedControl::~SubclassedControl() {
 bool SubclassedControl::Subclass(HWND dialog, int id) {
   if (!Attach(dialog, id)) return false;
   BindObject(Handle(), this);
-  original_ = reinterpret_cast<WNDPROC>(
+  m_pfnOriginal = reinterpret_cast<WNDPROC>(
       ::SetWindowLongPtrA(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassedControl::StaticProc)));
-  return original_ != nullptr;
+  return m_pfnOriginal != nullptr;
 }
 
 LRESULT SubclassedControl::Default(UINT message, WPARAM wParam, LPARAM lParam) {
-  return ::CallWindowProcA(original_, Handle(), message, wParam, lParam);
+  return ::CallWindowProcA(m_pfnOriginal, Handle(), message, wParam, lParam);
 }
 
 LRESULT CALLBACK SubclassedControl::StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -57,9 +57,9 @@ LRESULT CALLBACK SubclassedControl::StaticProc(HWND hwnd, UINT message, WPARAM w
   }
   if (message == WM_NCDESTROY) {
     // The window is gone: give it back its own procedure and forget it.
-    ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(self->original_));
+    ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(self->m_pfnOriginal));
     UnbindObject(hwnd);
-    self->original_ = nullptr;
+    self->m_pfnOriginal = nullptr;
   }
   return result;
 }

@@ -18,22 +18,22 @@ class Control {
 
   // Takes the control with this id from a dialog; false when there is none.
   bool Attach(HWND dialog, int id) {
-    hwnd_ = ::GetDlgItem(dialog, id);
-    return hwnd_ != nullptr;
+    m_hWnd = ::GetDlgItem(dialog, id);
+    return m_hWnd != nullptr;
   }
-  HWND Handle() const { return hwnd_; }
+  HWND Handle() const { return m_hWnd; }
 
   // The control's text, at most maxChars bytes.
   std::string Text(int maxChars = 1023) const;
-  void SetText(const std::string& text) const { ::SetWindowTextA(hwnd_, text.c_str()); }
+  void SetText(const std::string& text) const { ::SetWindowTextA(m_hWnd, text.c_str()); }
 
  protected:
   LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
-    return ::SendMessageA(hwnd_, message, wParam, lParam);
+    return ::SendMessageA(m_hWnd, message, wParam, lParam);
   }
 
  private:
-  HWND hwnd_ = nullptr;
+  HWND m_hWnd = nullptr;
 };
 
 // A drop-down list.
@@ -87,7 +87,7 @@ class SubclassedControl : public Control {
 
  private:
   static LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  WNDPROC original_ = nullptr;
+  WNDPROC m_pfnOriginal = nullptr;
 };
 
 }  // namespace zel::win

@@ -7,37 +7,37 @@
 namespace zel::win {
 
 Dialog::~Dialog() {
-  if (hwnd_ != nullptr && ::IsWindow(hwnd_)) {
-    UnbindObject(hwnd_);
-    if (!modal_) ::DestroyWindow(hwnd_);
+  if (m_hWnd != nullptr && ::IsWindow(m_hWnd)) {
+    UnbindObject(m_hWnd);
+    if (!m_bModal) ::DestroyWindow(m_hWnd);
   }
 }
 
 INT_PTR Dialog::DoModal(HWND parent) {
-  modal_ = true;
-  return ::DialogBoxParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId_), parent, &Dialog::StaticProc,
+  m_bModal = true;
+  return ::DialogBoxParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_nTemplateId), parent, &Dialog::StaticProc,
                            reinterpret_cast<LPARAM>(this));
 }
 
 bool Dialog::Create(HWND parent) {
-  modal_ = false;
-  return ::CreateDialogParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId_), parent, &Dialog::StaticProc,
+  m_bModal = false;
+  return ::CreateDialogParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_nTemplateId), parent, &Dialog::StaticProc,
                               reinterpret_cast<LPARAM>(this)) != nullptr;
 }
 
 void Dialog::EndDialog(INT_PTR result) {
-  if (hwnd_ == nullptr) return;
-  if (modal_) {
-    ::EndDialog(hwnd_, result);
+  if (m_hWnd == nullptr) return;
+  if (m_bModal) {
+    ::EndDialog(m_hWnd, result);
   } else {
-    ::DestroyWindow(hwnd_);
+    ::DestroyWindow(m_hWnd);
   }
 }
 
 void Dialog::CenterOnCursor() const {
   POINT mouse;
   RECT frame;
-  if (!::GetCursorPos(&mouse) || !::GetWindowRect(hwnd_, &frame)) return;
+  if (!::GetCursorPos(&mouse) || !::GetWindowRect(m_hWnd, &frame)) return;
   const LONG width = frame.right - frame.left;
   const LONG height = frame.bottom - frame.top;
   LONG left = mouse.x - width / 2;
@@ -51,30 +51,30 @@ void Dialog::CenterOnCursor() const {
     if (left < work.left) left = work.left;
     if (top < work.top) top = work.top;
   }
-  ::SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(m_hWnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 std::string Dialog::ItemText(int id, int maxChars) const {
   std::vector<char> buffer(static_cast<std::size_t>(maxChars) + 1, '\0');
-  const UINT length = ::GetDlgItemTextA(hwnd_, id, buffer.data(), maxChars + 1);
+  const UINT length = ::GetDlgItemTextA(m_hWnd, id, buffer.data(), maxChars + 1);
   return std::string(buffer.data(), length);
 }
 
-void Dialog::SetItemText(int id, const std::string& text) const { ::SetDlgItemTextA(hwnd_, id, text.c_str()); }
+void Dialog::SetItemText(int id, const std::string& text) const { ::SetDlgItemTextA(m_hWnd, id, text.c_str()); }
 
 void Dialog::EnableItem(int id, bool enable) const { ::EnableWindow(Item(id), enable ? TRUE : FALSE); }
 
 void Dialog::CheckButton(int id, bool checked) const {
-  ::CheckDlgButton(hwnd_, id, checked ? BST_CHECKED : BST_UNCHECKED);
+  ::CheckDlgButton(m_hWnd, id, checked ? BST_CHECKED : BST_UNCHECKED);
 }
 
-bool Dialog::IsButtonChecked(int id) const { return ::IsDlgButtonChecked(hwnd_, id) == BST_CHECKED; }
+bool Dialog::IsButtonChecked(int id) const { return ::IsDlgButtonChecked(m_hWnd, id) == BST_CHECKED; }
 
 bool Dialog::OnCommand(int id, int notifyCode, HWND) {
   if (id == IDOK || id == IDCANCEL) {
     // A child page has no OK or cancel of its own: Enter and Escape belong to the dialog it sits
     // in, so the page takes them without acting.
-    if (kind_ == DialogKind::kChildPage) return true;
+    if (m_kind == DialogKind::kChildPage) return true;
     if (id == IDOK) {
       OnOK();
     } else {
@@ -103,7 +103,7 @@ INT_PTR Dialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, bool* handl
       LRESULT result = 0;
       NMHDR* header = reinterpret_cast<NMHDR*>(lParam);
       *handled = OnNotify(static_cast<int>(header->idFrom), header, &result);
-      if (*handled) ::SetWindowLongPtrA(hwnd_, DWLP_MSGRESULT, result);
+      if (*handled) ::SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, result);
       return *handled ? TRUE : FALSE;
     }
     default: {
@@ -118,7 +118,7 @@ INT_PTR CALLBACK Dialog::StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
   Dialog* self = nullptr;
   if (message == WM_INITDIALOG) {
     self = reinterpret_cast<Dialog*>(lParam);
-    self->hwnd_ = hwnd;
+    self->m_hWnd = hwnd;
     BindObject(hwnd, self);
   } else {
     self = BoundAs<Dialog>(hwnd);
@@ -134,7 +134,7 @@ INT_PTR CALLBACK Dialog::StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
   }
   if (message == WM_NCDESTROY) {
     UnbindObject(hwnd);
-    self->hwnd_ = nullptr;
+    self->m_hWnd = nullptr;
   }
   return handled ? result : FALSE;
 }

@@ -17,7 +17,7 @@ enum class DialogKind { kOwnWindow, kChildPage };
 
 class Dialog {
  public:
-  explicit Dialog(int templateId, DialogKind kind = DialogKind::kOwnWindow) : templateId_(templateId), kind_(kind) {}
+  explicit Dialog(int templateId, DialogKind kind = DialogKind::kOwnWindow) : m_nTemplateId(templateId), m_kind(kind) {}
   virtual ~Dialog();
   Dialog(const Dialog&) = delete;
   Dialog& operator=(const Dialog&) = delete;
@@ -27,8 +27,8 @@ class Dialog {
   // Creates the dialog as a modeless window (a child page when the template says WS_CHILD).
   bool Create(HWND parent);
 
-  HWND Handle() const { return hwnd_; }
-  HWND Item(int id) const { return ::GetDlgItem(hwnd_, id); }
+  HWND Handle() const { return m_hWnd; }
+  HWND Item(int id) const { return ::GetDlgItem(m_hWnd, id); }
 
   // Ends a modal dialog with result; a modeless one is destroyed.
   void EndDialog(INT_PTR result);
@@ -66,10 +66,10 @@ class Dialog {
   static INT_PTR CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam, bool* handled);
 
-  int templateId_;
-  DialogKind kind_;
-  HWND hwnd_ = nullptr;
-  bool modal_ = false;
+  int m_nTemplateId;
+  DialogKind m_kind;
+  HWND m_hWnd = nullptr;
+  bool m_bModal = false;
 };
 
 // A message box with one OK button and the program's name as caption (no icon).

@@ -10,17 +10,17 @@ namespace zel::win {
 
 class ScopedComInit {
  public:
-  explicit ScopedComInit(DWORD flags = COINIT_APARTMENTTHREADED) : hr_(::CoInitializeEx(nullptr, flags)) {}
+  explicit ScopedComInit(DWORD flags = COINIT_APARTMENTTHREADED) : m_hr(::CoInitializeEx(nullptr, flags)) {}
   ~ScopedComInit() {
-    if (SUCCEEDED(hr_)) ::CoUninitialize();
+    if (SUCCEEDED(m_hr)) ::CoUninitialize();
   }
   ScopedComInit(const ScopedComInit&) = delete;
   ScopedComInit& operator=(const ScopedComInit&) = delete;
 
-  bool Usable() const { return SUCCEEDED(hr_) || hr_ == RPC_E_CHANGED_MODE; }
+  bool Usable() const { return SUCCEEDED(m_hr) || m_hr == RPC_E_CHANGED_MODE; }
 
  private:
-  HRESULT hr_;
+  HRESULT m_hr;
 };
 
 }  // namespace zel::win

@@ -15,32 +15,32 @@ class UniqueHandle {
   using Handle = typename Traits::Handle;
 
   UniqueHandle() = default;
-  explicit UniqueHandle(Handle handle) : handle_(handle) {}
+  explicit UniqueHandle(Handle handle) : m_handle(handle) {}
   ~UniqueHandle() { Reset(); }
   UniqueHandle(const UniqueHandle&) = delete;
   UniqueHandle& operator=(const UniqueHandle&) = delete;
-  UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.Release()) {}
+  UniqueHandle(UniqueHandle&& other) noexcept : m_handle(other.Release()) {}
   UniqueHandle& operator=(UniqueHandle&& other) noexcept {
     if (this != &other) Reset(other.Release());
     return *this;
   }
 
-  Handle Get() const { return handle_; }
-  bool IsValid() const { return Traits::IsValid(handle_); }
+  Handle Get() const { return m_handle; }
+  bool IsValid() const { return Traits::IsValid(m_handle); }
   explicit operator bool() const { return IsValid(); }
 
   Handle Release() {
-    Handle handle = handle_;
-    handle_ = Traits::Empty();
+    Handle handle = m_handle;
+    m_handle = Traits::Empty();
     return handle;
   }
   void Reset(Handle handle = Traits::Empty()) {
-    if (Traits::IsValid(handle_)) Traits::Close(handle_);
-    handle_ = handle;
+    if (Traits::IsValid(m_handle)) Traits::Close(m_handle);
+    m_handle = handle;
   }
 
  private:
-  Handle handle_ = Traits::Empty();
+  Handle m_handle = Traits::Empty();
 };
 
 struct KernelHandleTraits {
@@ -113,19 +113,19 @@ using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;
 // Holds a lock on a local-memory handle for one scope.
 class LocalLockGuard {
  public:
-  explicit LocalLockGuard(HLOCAL memory) : memory_(memory), data_(memory ? ::LocalLock(memory) : nullptr) {}
+  explicit LocalLockGuard(HLOCAL memory) : m_hMemory(memory), m_pData(memory ? ::LocalLock(memory) : nullptr) {}
   ~LocalLockGuard() {
-    if (data_ != nullptr) ::LocalUnlock(memory_);
+    if (m_pData != nullptr) ::LocalUnlock(m_hMemory);
   }
   LocalLockGuard(const LocalLockGuard&) = delete;
   LocalLockGuard& operator=(const LocalLockGuard&) = delete;
-  void* Data() const { return data_; }
+  void* Data() const { return m_pData; }
   // The bytes the handle really holds.
-  SIZE_T Size() const { return memory_ ? ::LocalSize(memory_) : 0; }
+  SIZE_T Size() const { return m_hMemory ? ::LocalSize(m_hMemory) : 0; }
 
  private:
-  HLOCAL memory_;
-  void* data_;
+  HLOCAL m_hMemory;
+  void* m_pData;
 };
 
 }  // namespace zel::win

@@ -5,9 +5,9 @@
 namespace zel::win {
 
 Window::~Window() {
-  if (hwnd_ != nullptr && ::IsWindow(hwnd_)) {
-    UnbindObject(hwnd_);
-    ::DestroyWindow(hwnd_);
+  if (m_hWnd != nullptr && ::IsWindow(m_hWnd)) {
+    UnbindObject(m_hWnd);
+    ::DestroyWindow(m_hWnd);
   }
 }
 
@@ -34,7 +34,7 @@ LRESULT CALLBACK Window::StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
   Window* self = nullptr;
   if (message == WM_NCCREATE) {
     self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-    self->hwnd_ = hwnd;
+    self->m_hWnd = hwnd;
     BindObject(hwnd, self);
   } else {
     self = BoundAs<Window>(hwnd);
@@ -48,7 +48,7 @@ LRESULT CALLBACK Window::StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
   }
   if (message == WM_NCDESTROY) {
     UnbindObject(hwnd);
-    self->hwnd_ = nullptr;
+    self->m_hWnd = nullptr;
   }
   return result;
 }

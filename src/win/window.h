@@ -17,17 +17,17 @@ class Window {
 
   // Creates the window; it stays hidden unless style says WS_VISIBLE.
   bool Create(const char* className, const char* title, DWORD style, HWND parent);
-  HWND Handle() const { return hwnd_; }
+  HWND Handle() const { return m_hWnd; }
 
  protected:
   virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam) {
-    return ::DefWindowProcA(hwnd_, message, wParam, lParam);
+    return ::DefWindowProcA(m_hWnd, message, wParam, lParam);
   }
 
  private:
   static LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  HWND hwnd_ = nullptr;
+  HWND m_hWnd = nullptr;
 };
 
 // Runs the thread's message loop until WM_QUIT; returns its exit code.
