@@ -103,14 +103,16 @@ void CZEL_setupDlg::CompletePositionChoice() {
 
 void CZEL_setupDlg::ChooseBaseWallpaper() {
   std::string path = m_edtBaseWallpaper.Text(kMaxFieldText);
-  if (BrowseForWallpaper(Handle(), &path) == IDOK) {
+  if (BrowseForWallpaper(Handle(), &path) == BrowseOutcome::kChosen) {
     m_edtBaseWallpaper.SetText(path);
   }
 }
 
 void CZEL_setupDlg::ChooseFolder(int fieldId, int titleId) {
   std::string path = ItemText(fieldId, kMaxFieldText);
-  if (BrowseForFolder(m_system, Handle(), win::LoadResourceText(titleId), &path) == 1) SetItemText(fieldId, path);
+  if (BrowseForFolder(m_system, Handle(), win::LoadResourceText(titleId), &path) == BrowseOutcome::kChosen) {
+    SetItemText(fieldId, path);
+  }
 }
 
 bool CZEL_setupDlg::OnCommand(int id, int notifyCode, HWND control) {
