@@ -167,7 +167,7 @@ bool CZEL_setupDlg::OnButtonClicked(int id) {
 // 更新して閉じる: the dialog closes with OK also when the file could not be written.
 void CZEL_setupDlg::OnOK() {
   StoreSettings();
-  EndDialog(IDOK);
+  EndDialog(win::DialogOutcome::kOk);
 }
 
 bool CZEL_setupDlg::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR* result) {
