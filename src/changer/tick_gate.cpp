@@ -110,7 +110,7 @@ TickDecision CTickGate::Decide(CZelData& settings, CWallpaperSelector& selector,
   // The signals were taken and the notifications armed again in Due, before anything is read.
   const bool filesChanged = m_bFilesPending;
   m_bFilesPending = false;
-  if (filesChanged && settings.IsChanged() == 1) {
+  if (filesChanged && settings.IsChanged()) {
     settings.LoadSettings();
     decision.reloaded = true;
   }

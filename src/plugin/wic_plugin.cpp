@@ -35,15 +35,20 @@ using zel::plugin::Signature;
 using zel::susie::PictureInfo;
 using zel::susie::ProgressCallback;
 
-// Results of the picture calls.
-constexpr int kSuccess = 0;
-constexpr int kNotImplemented = -1;
-constexpr int kAborted = 1;
-constexpr int kUnknownFormat = 2;
-constexpr int kCorrupted = 3;
-constexpr int kOutOfMemory = 4;
-constexpr int kReadError = 6;
-constexpr int kInternalError = 8;
+// Results of the picture calls, with the numbers the plug-in interface gives them; they become
+// numbers only where an exported function returns.
+enum class PictureResult : int {
+  kSuccess = 0,
+  kNotImplemented = -1,
+  kAborted = 1,
+  kUnknownFormat = 2,
+  kCorrupted = 3,
+  kOutOfMemory = 4,
+  kReadError = 6,
+  kInternalError = 8,
+};
+
+int ExportedCode(PictureResult result) { return static_cast<int>(result); }
 
 constexpr DWORD kHeadSize = 2048;
 // Largest picture file read into memory: well beyond any photo, and a 32-bit process still has
@@ -62,57 +67,59 @@ class PictureBytes {
 
   // flag's low three bits: 0 = buf names a file and len is the picture's offset in it,
   // 1 = buf points to the picture in memory and len is its size.
-  int Load(LPCSTR buf, LONG len, unsigned flag) {
+  PictureResult Load(LPCSTR buf, LONG len, unsigned flag) {
     switch (flag & 7) {
       case 0:
         return ReadFile(buf, len);
       case 1:
-        if (buf == nullptr || len <= 0) return kUnknownFormat;
+        if (buf == nullptr || len <= 0) return PictureResult::kUnknownFormat;
         m_pData = reinterpret_cast<BYTE*>(const_cast<char*>(buf));
         m_nSize = static_cast<DWORD>(len);
-        return kSuccess;
+        return PictureResult::kSuccess;
       default:
-        return kNotImplemented;
+        return PictureResult::kNotImplemented;
     }
   }
   BYTE* Data() const { return m_pData; }
   DWORD Size() const { return m_nSize; }
 
  private:
-  int ReadFile(LPCSTR path, LONG offset) {
-    if (path == nullptr || offset < 0) return kReadError;
+  PictureResult ReadFile(LPCSTR path, LONG offset) {
+    if (path == nullptr || offset < 0) return PictureResult::kReadError;
     HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return kReadError;
-    const int result = ReadFrom(file, offset);
+    if (file == INVALID_HANDLE_VALUE) return PictureResult::kReadError;
+    const PictureResult result = ReadFrom(file, offset);
     ::CloseHandle(file);
     return result;
   }
 
-  int ReadFrom(HANDLE file, LONG offset) {
+  PictureResult ReadFrom(HANDLE file, LONG offset) {
     LARGE_INTEGER fileSize;
-    if (!::GetFileSizeEx(file, &fileSize)) return kReadError;
-    if (offset > fileSize.QuadPart) return kReadError;
+    if (!::GetFileSizeEx(file, &fileSize)) return PictureResult::kReadError;
+    if (offset > fileSize.QuadPart) return PictureResult::kReadError;
     const ULONGLONG remaining = static_cast<ULONGLONG>(fileSize.QuadPart - offset);
-    if (remaining == 0) return kUnknownFormat;
-    if (remaining > kMaxFileBytes) return kOutOfMemory;
+    if (remaining == 0) return PictureResult::kUnknownFormat;
+    if (remaining > kMaxFileBytes) return PictureResult::kOutOfMemory;
     LARGE_INTEGER position;
     position.QuadPart = offset;
-    if (!::SetFilePointerEx(file, position, nullptr, FILE_BEGIN)) return kReadError;
+    if (!::SetFilePointerEx(file, position, nullptr, FILE_BEGIN)) return PictureResult::kReadError;
     m_owned.Reset(::HeapAlloc(::GetProcessHeap(), 0, static_cast<SIZE_T>(remaining)));
-    if (!m_owned.IsValid()) return kOutOfMemory;
+    if (!m_owned.IsValid()) return PictureResult::kOutOfMemory;
     BYTE* const buffer = static_cast<BYTE*>(m_owned.Get());
     DWORD total = 0;
     while (total < remaining) {
       DWORD got = 0;
-      if (!::ReadFile(file, buffer + total, static_cast<DWORD>(remaining - total), &got, nullptr)) return kReadError;
+      if (!::ReadFile(file, buffer + total, static_cast<DWORD>(remaining - total), &got, nullptr)) {
+        return PictureResult::kReadError;
+      }
       if (got == 0) break;  // the file shrank while we read it
       total += got;
     }
-    if (total == 0) return kReadError;
+    if (total == 0) return PictureResult::kReadError;
     m_pData = buffer;
     m_nSize = total;
-    return kSuccess;
+    return PictureResult::kSuccess;
   }
 
   zel::win::UniqueHeapMemory m_owned;
@@ -120,7 +127,9 @@ class PictureBytes {
   DWORD m_nSize = 0;
 };
 
-int CodeFor(HRESULT hr, int otherwise) { return hr == E_OUTOFMEMORY ? kOutOfMemory : otherwise; }
+PictureResult CodeFor(HRESULT hr, PictureResult otherwise) {
+  return hr == E_OUTOFMEMORY ? PictureResult::kOutOfMemory : otherwise;
+}
 
 // The orientation (1 to 8) that the imaging component's metadata reader gives for a JPEG or TIFF
 // frame; 1 when it gives a damaged one, 0 when it gives none (no reader, no such tag, another
@@ -152,33 +161,35 @@ int OrientationFromMetadata(IWICBitmapDecoder* decoder, IWICBitmapFrameDecode* f
 // icons with several sizes give their first frame.
 class Decoded {
  public:
-  int Open(const PictureBytes& bytes) {
+  PictureResult Open(const PictureBytes& bytes) {
     HRESULT hr = ::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                     reinterpret_cast<void**>(m_factory.Out()));
-    if (FAILED(hr)) return kInternalError;
+    if (FAILED(hr)) return PictureResult::kInternalError;
     hr = m_factory->CreateStream(m_stream.Out());
-    if (FAILED(hr)) return CodeFor(hr, kInternalError);
+    if (FAILED(hr)) return CodeFor(hr, PictureResult::kInternalError);
     hr = m_stream->InitializeFromMemory(bytes.Data(), bytes.Size());
-    if (FAILED(hr)) return CodeFor(hr, kInternalError);
+    if (FAILED(hr)) return CodeFor(hr, PictureResult::kInternalError);
     hr = m_factory->CreateDecoderFromStream(m_stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, m_decoder.Out());
     if (FAILED(hr)) {
-      if (hr != WINCODEC_ERR_COMPONENTNOTFOUND) return CodeFor(hr, kCorrupted);
+      if (hr != WINCODEC_ERR_COMPONENTNOTFOUND) return CodeFor(hr, PictureResult::kCorrupted);
       // No decoder took it. A picture that carries a known signature is damaged rather than foreign.
       const bool known = zel::plugin::SniffSignature(bytes.Data(), bytes.Size()) != Signature::kNone;
-      return known ? kCorrupted : kUnknownFormat;
+      return known ? PictureResult::kCorrupted : PictureResult::kUnknownFormat;
     }
     hr = m_decoder->GetFrame(0, m_frame.Out());
-    if (FAILED(hr)) return CodeFor(hr, kCorrupted);
+    if (FAILED(hr)) return CodeFor(hr, PictureResult::kCorrupted);
     hr = m_frame->GetSize(&m_nWidth, &m_nHeight);
-    if (FAILED(hr)) return CodeFor(hr, kCorrupted);
+    if (FAILED(hr)) return CodeFor(hr, PictureResult::kCorrupted);
     // Where the system's reader gives no orientation (Wine's gives none for JPEG), the file's own
     // Exif block is read.
     m_nOrientation = OrientationFromMetadata(m_decoder.Get(), m_frame.Get());
     if (m_nOrientation == 0) m_nOrientation = zel::plugin::ReadExifOrientation(bytes.Data(), bytes.Size());
     // A picture this large cannot be handed back; refuse it before anything is allocated.
     RowLayout layout;
-    if (!zel::plugin::ComputeRowLayout(m_nWidth, m_nHeight, 32, &layout)) return m_nWidth == 0 || m_nHeight == 0 ? kCorrupted : kOutOfMemory;
-    return kSuccess;
+    if (!zel::plugin::ComputeRowLayout(m_nWidth, m_nHeight, 32, &layout)) {
+      return m_nWidth == 0 || m_nHeight == 0 ? PictureResult::kCorrupted : PictureResult::kOutOfMemory;
+    }
+    return PictureResult::kSuccess;
   }
 
   IWICImagingFactory* Factory() const { return m_factory.Get(); }
@@ -233,29 +244,29 @@ bool KeepGoing(ProgressCallback progress, int done, int total, LONG data) {
 
 // Decodes the frame into a new pixel block of the upright picture's bottom-up rows and fills the
 // header to match.
-int DecodePixels(const Decoded& decoded, ProgressCallback progress, LONG progressData, BITMAPINFOHEADER* header,
-                 UniqueLocalMemory* pixels) {
+PictureResult DecodePixels(const Decoded& decoded, ProgressCallback progress, LONG progressData,
+                           BITMAPINFOHEADER* header, UniqueLocalMemory* pixels) {
   const UINT storedWidth = decoded.Width();
   const UINT storedHeight = decoded.Height();
   const int orientation = decoded.Orientation();
   const UINT width = decoded.UprightWidth();
   const UINT height = decoded.UprightHeight();
   RowLayout wide;
-  if (!zel::plugin::ComputeRowLayout(width, height, 32, &wide)) return kOutOfMemory;
+  if (!zel::plugin::ComputeRowLayout(width, height, 32, &wide)) return PictureResult::kOutOfMemory;
   // Stored rows of 4-byte pixels need no padding; a band of them is never larger than the picture.
   const UINT storedStride = storedWidth * 4;
 
   ComPtr<IWICFormatConverter> converter;
   HRESULT hr = decoded.Factory()->CreateFormatConverter(converter.Out());
-  if (FAILED(hr)) return CodeFor(hr, kInternalError);
+  if (FAILED(hr)) return CodeFor(hr, PictureResult::kInternalError);
   hr = converter->Initialize(decoded.Frame(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
                              WICBitmapPaletteTypeCustom);
-  if (FAILED(hr)) return CodeFor(hr, kUnknownFormat);  // a pixel format this system cannot convert
+  if (FAILED(hr)) return CodeFor(hr, PictureResult::kUnknownFormat);  // a pixel format this system cannot convert
 
   pixels->Reset(::LocalAlloc(LMEM_MOVEABLE, wide.imageSize));
-  if (!pixels->IsValid()) return kOutOfMemory;
+  if (!pixels->IsValid()) return PictureResult::kOutOfMemory;
   BYTE* rows = static_cast<BYTE*>(::LocalLock(pixels->Get()));
-  if (rows == nullptr) return kOutOfMemory;
+  if (rows == nullptr) return PictureResult::kOutOfMemory;
 
   // Top-down BGRA rows first, a band at a time so that the callback can follow and abort. A
   // picture stored upright is decoded straight into its rows; any other goes through one band of
@@ -265,26 +276,27 @@ int DecodePixels(const Decoded& decoded, ProgressCallback progress, LONG progres
     band.reset(new (std::nothrow) BYTE[std::size_t{storedStride} * (storedHeight < kBandRows ? storedHeight : kBandRows)]);
     if (band == nullptr) {
       ::LocalUnlock(pixels->Get());
-      return kOutOfMemory;
+      return PictureResult::kOutOfMemory;
     }
   }
   const int total = static_cast<int>(storedHeight);
-  int result = KeepGoing(progress, 0, total, progressData) ? kSuccess : kAborted;
-  for (UINT top = 0; result == kSuccess && top < storedHeight; top += kBandRows) {
+  PictureResult result =
+      KeepGoing(progress, 0, total, progressData) ? PictureResult::kSuccess : PictureResult::kAborted;
+  for (UINT top = 0; result == PictureResult::kSuccess && top < storedHeight; top += kBandRows) {
     const UINT count = storedHeight - top < kBandRows ? storedHeight - top : kBandRows;
     const WICRect rect = {0, static_cast<INT>(top), static_cast<INT>(storedWidth), static_cast<INT>(count)};
     BYTE* target = band != nullptr ? band.get() : rows + std::size_t{storedStride} * top;
     hr = converter->CopyPixels(&rect, storedStride, storedStride * count, target);
     if (FAILED(hr)) {
-      result = CodeFor(hr, kCorrupted);
+      result = CodeFor(hr, PictureResult::kCorrupted);
       break;
     }
     if (band != nullptr) {
       zel::plugin::PlaceUprightBand(band.get(), top, count, storedWidth, storedHeight, orientation, rows);
     }
-    if (!KeepGoing(progress, static_cast<int>(top + count), total, progressData)) result = kAborted;
+    if (!KeepGoing(progress, static_cast<int>(top + count), total, progressData)) result = PictureResult::kAborted;
   }
-  if (result != kSuccess) {
+  if (result != PictureResult::kSuccess) {
     ::LocalUnlock(pixels->Get());
     return result;
   }
@@ -319,7 +331,7 @@ int DecodePixels(const Decoded& decoded, ProgressCallback progress, LONG progres
   decoded.Resolution(&dpiX, &dpiY);
   header->biXPelsPerMeter = static_cast<LONG>(dpiX / 0.0254 + 0.5);
   header->biYPelsPerMeter = static_cast<LONG>(dpiY / 0.0254 + 0.5);
-  return kSuccess;
+  return PictureResult::kSuccess;
 }
 
 // Reads the first bytes of a file through a handle the host opened, keeping its file position.
@@ -374,40 +386,40 @@ bool SomeDecoderMatches(BYTE* head, DWORD size) {
 // Reads the picture that buf, len and flag name, opens it with COM in use for this call and hands
 // the opened picture to use; the error code of whichever step failed, else use's result.
 template <typename Use>
-int WithDecodedPicture(LPCSTR buf, LONG len, unsigned flag, Use use) {
+PictureResult WithDecodedPicture(LPCSTR buf, LONG len, unsigned flag, Use use) {
   PictureBytes bytes;
-  int result = bytes.Load(buf, len, flag);
-  if (result != kSuccess) return result;
+  PictureResult result = bytes.Load(buf, len, flag);
+  if (result != PictureResult::kSuccess) return result;
   zel::win::ScopedComInit com(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  if (!com.Usable()) return kInternalError;
+  if (!com.Usable()) return PictureResult::kInternalError;
   Decoded decoded;
   result = decoded.Open(bytes);
-  if (result != kSuccess) return result;
+  if (result != PictureResult::kSuccess) return result;
   return use(decoded);
 }
 
 // Decodes the opened picture into the two local-memory blocks handed back to the host.
-int StorePicture(const Decoded& decoded, ProgressCallback progress, LONG lData, HLOCAL* hInfo, HLOCAL* hBm) {
+PictureResult StorePicture(const Decoded& decoded, ProgressCallback progress, LONG lData, HLOCAL* hInfo, HLOCAL* hBm) {
   BITMAPINFOHEADER header;
   UniqueLocalMemory pixels;
-  int result = DecodePixels(decoded, progress, lData, &header, &pixels);
-  if (result != kSuccess) return result;
+  PictureResult result = DecodePixels(decoded, progress, lData, &header, &pixels);
+  if (result != PictureResult::kSuccess) return result;
 
   UniqueLocalMemory info(::LocalAlloc(LMEM_MOVEABLE, sizeof header));
-  if (!info.IsValid()) return kOutOfMemory;
+  if (!info.IsValid()) return PictureResult::kOutOfMemory;
   void* target = ::LocalLock(info.Get());
-  if (target == nullptr) return kOutOfMemory;
+  if (target == nullptr) return PictureResult::kOutOfMemory;
   std::memcpy(target, &header, sizeof header);
   ::LocalUnlock(info.Get());
 
   *hInfo = info.Release();
   *hBm = pixels.Release();
-  return kSuccess;
+  return PictureResult::kSuccess;
 }
 
-int GetPictureBody(LPCSTR buf, LONG len, unsigned flag, HLOCAL* hInfo, HLOCAL* hBm, ProgressCallback progress,
-                   LONG lData) {
-  if (hInfo == nullptr || hBm == nullptr) return kInternalError;
+PictureResult GetPictureBody(LPCSTR buf, LONG len, unsigned flag, HLOCAL* hInfo, HLOCAL* hBm,
+                             ProgressCallback progress, LONG lData) {
+  if (hInfo == nullptr || hBm == nullptr) return PictureResult::kInternalError;
   *hInfo = nullptr;
   *hBm = nullptr;
   return WithDecodedPicture(buf, len, flag, [&](const Decoded& decoded) {
@@ -442,24 +454,24 @@ __declspec(dllexport) int WINAPI IsSupported(LPSTR filename, DWORD dw) {
 }
 
 __declspec(dllexport) int WINAPI GetPictureInfo(LPCSTR buf, LONG len, unsigned flag, PictureInfo* lpInfo) {
-  if (lpInfo == nullptr) return kInternalError;
+  if (lpInfo == nullptr) return ExportedCode(PictureResult::kInternalError);
   std::memset(lpInfo, 0, sizeof *lpInfo);
-  return WithDecodedPicture(buf, len, flag, [&](const Decoded& decoded) {
+  return ExportedCode(WithDecodedPicture(buf, len, flag, [&](const Decoded& decoded) {
     lpInfo->width = static_cast<LONG>(decoded.UprightWidth());
     lpInfo->height = static_cast<LONG>(decoded.UprightHeight());
     decoded.Resolution(&lpInfo->x_density, &lpInfo->y_density);
     lpInfo->colorDepth = decoded.StoredBitsPerPixel();
-    return kSuccess;
-  });
+    return PictureResult::kSuccess;
+  }));
 }
 
 __declspec(dllexport) int WINAPI GetPicture(LPCSTR buf, LONG len, unsigned flag, HLOCAL* pHBInfo, HLOCAL* pHBm,
                                             ProgressCallback lpPrgressCallback, LONG lData) {
-  return GetPictureBody(buf, len, flag, pHBInfo, pHBm, lpPrgressCallback, lData);
+  return ExportedCode(GetPictureBody(buf, len, flag, pHBInfo, pHBm, lpPrgressCallback, lData));
 }
 
 __declspec(dllexport) int WINAPI GetPreview(LPCSTR, LONG, unsigned, HLOCAL*, HLOCAL*, ProgressCallback, LONG) {
-  return kNotImplemented;
+  return ExportedCode(PictureResult::kNotImplemented);
 }
 
 }  // extern "C"

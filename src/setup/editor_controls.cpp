@@ -82,8 +82,8 @@ LRESULT CDropEdit::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return Default(message, wParam, lParam);
 }
 
-INT_PTR BrowseForFile(HWND owner, const std::string& title, std::string* path, const std::string& filter,
-                      const std::string& wildcard) {
+BrowseOutcome BrowseForFile(HWND owner, const std::string& title, std::string* path, const std::string& filter,
+                            const std::string& wildcard) {
   // Run in wide characters, so that a chosen name the code page cannot hold arrives intact.
   std::wstring fileName = win::FromCodePage(InitialFileName(*path, wildcard));
   fileName.resize(kMaxChosenPath, L'\0');
@@ -106,6 +106,8 @@ INT_PTR BrowseForFile(HWND owner, const std::string& title, std::string* path, c
   dialog.nMaxFile = static_cast<DWORD>(fileName.size());
   dialog.lpstrTitle = wideTitle.c_str();
   dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+  // FALSE is both a cancel and a chooser that could not run (CommDlgExtendedError tells them
+  // apart); either way nothing was chosen.
   bool chosen = ::GetOpenFileNameW(&dialog) != FALSE;
 
   if (folderLength > 0 && folderLength < currentFolder.size()) ::SetCurrentDirectoryW(currentFolder.c_str());
@@ -114,10 +116,10 @@ INT_PTR BrowseForFile(HWND owner, const std::string& title, std::string* path, c
     chosen = !stored.empty();
     if (chosen) *path = stored.front();
   }
-  return chosen ? IDOK : IDCANCEL;
+  return chosen ? BrowseOutcome::kChosen : BrowseOutcome::kCancelled;
 }
 
-INT_PTR BrowseForWallpaper(HWND owner, std::string* path) {
+BrowseOutcome BrowseForWallpaper(HWND owner, std::string* path) {
   return BrowseForFile(owner, win::LoadResourceText(IDS_WALLPAPER_CHOOSER_TITLE), path, kWallpaperFilter,
                        kWallpaperWildcard);
 }
@@ -132,7 +134,7 @@ int CALLBACK SelectInitialFolder(HWND browser, UINT message, LPARAM, LPARAM data
 
 }  // namespace
 
-int BrowseForFolder(ISystem& system, HWND owner, const std::string& title, std::string* path) {
+BrowseOutcome BrowseForFolder(ISystem& system, HWND owner, const std::string& title, std::string* path) {
   // The shell's folder browser works in a single-threaded apartment.
   const win::ScopedComInit com;
   const std::string initial = GetFullPath(system, *path);
@@ -147,14 +149,14 @@ int BrowseForFolder(ISystem& system, HWND owner, const std::string& title, std::
   info.lpfn = &SelectInitialFolder;
   info.lParam = initial.empty() ? 0 : reinterpret_cast<LPARAM>(initial.c_str());
   LPITEMIDLIST chosen = ::SHBrowseForFolderA(&info);
-  if (chosen == nullptr) return 2;
+  if (chosen == nullptr) return BrowseOutcome::kCancelled;
 
   char folder[MAX_PATH] = {};
   ::SHGetPathFromIDListA(chosen, folder);
   win::ComPtr<IMalloc> allocator;
   if (SUCCEEDED(::SHGetMalloc(allocator.Out())) && allocator) allocator->Free(chosen);
   *path = WithTrailingBackslash(folder);
-  return 1;
+  return BrowseOutcome::kChosen;
 }
 
 }  // namespace zel

@@ -39,21 +39,24 @@ class CDropEdit : public win::SubclassedControl {
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
+// How a file or folder chooser ended: with a name taken into *path, or with *path unchanged (the
+// user cancelled, the chooser could not run, or the chosen name was refused with a message).
+enum class BrowseOutcome { kChosen, kCancelled };
+
 // Runs an open-file dialog owned by owner. path is the initial file name (the wildcard is
-// appended when it is empty or ends with ':' or '\'); on OK it holds the chosen file's full
+// appended when it is empty or ends with ':' or '\'); when chosen it holds the chosen file's full
 // path, in the form StorablePaths gives (a file it refuses counts as cancelled). filter is
 // "description|pattern|...|". The process's current folder is the same afterwards, whatever the
-// result. Returns IDOK or IDCANCEL.
-INT_PTR BrowseForFile(HWND owner, const std::string& title, std::string* path, const std::string& filter,
-                      const std::string& wildcard);
+// outcome.
+BrowseOutcome BrowseForFile(HWND owner, const std::string& title, std::string* path, const std::string& filter,
+                            const std::string& wildcard);
 
 // BrowseForFile for a wallpaper, as every wallpaper field of the editor chooses one: bitmaps
 // listed first, all files as the second filter.
-INT_PTR BrowseForWallpaper(HWND owner, std::string* path);
+BrowseOutcome BrowseForWallpaper(HWND owner, std::string* path);
 
-// Runs the shell's folder browser owned by owner, opened on the full path of *path. Returns 1
-// when a folder was chosen (then *path holds it, ending in a backslash) and 2 when the user
-// cancelled (*path unchanged).
-int BrowseForFolder(ISystem& system, HWND owner, const std::string& title, std::string* path);
+// Runs the shell's folder browser owned by owner, opened on the full path of *path. When a folder
+// was chosen *path holds it, ending in a backslash.
+BrowseOutcome BrowseForFolder(ISystem& system, HWND owner, const std::string& title, std::string* path);
 
 }  // namespace zel

@@ -48,7 +48,7 @@ bool CWallpaperEntryDlg::OnButtonClicked(int id) {
   }
   if (id == IDC_WE_BROWSE) {
     std::string path = m_edtFileName.Text(kMaxFileName);
-    if (BrowseForWallpaper(Handle(), &path) == IDOK) {
+    if (BrowseForWallpaper(Handle(), &path) == BrowseOutcome::kChosen) {
       m_edtFileName.SetText(path);
     }
     return true;
@@ -62,7 +62,7 @@ void CWallpaperEntryDlg::OnOK() {
     ShowPlainMessage(Handle(), IDS_NO_PICTURE);
     return;
   }
-  EndDialog(IDOK);
+  EndDialog(win::DialogOutcome::kOk);
 }
 
 CIntervalDlg::CIntervalDlg() : win::Dialog(IDD_LOOP_INTERVAL) {}
@@ -101,7 +101,7 @@ void CIntervalDlg::OnOK() {
   m_bExitAfterChange = exitAfterChange ? 1 : 0;
   m_bRandom = random ? 1 : 0;
   m_nInterval = interval;
-  EndDialog(IDOK);
+  EndDialog(win::DialogOutcome::kOk);
 }
 
 CConditionsDlg::CConditionsDlg(ISystem& system)
@@ -129,7 +129,7 @@ CombinationFlags CConditionsDlg::CheckedFlags() const {
 void CConditionsDlg::SaveConditions() {
   m_nFlags = CheckedFlags();
   WriteCombinationFlags(m_system, m_nFlags);  // an unwritable file is skipped silently
-  EndDialog(IDOK);
+  EndDialog(win::DialogOutcome::kOk);
 }
 
 }  // namespace zel

@@ -100,7 +100,7 @@ void CModeDlg::OnOK() {
   // are saved all the same.
   for (auto& page : m_pages) page->SaveSchedule();
   m_dlgConditions.SaveConditions();
-  EndDialog(IDOK);
+  EndDialog(win::DialogOutcome::kOk);
 }
 
 }  // namespace zel

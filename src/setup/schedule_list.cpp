@@ -151,7 +151,7 @@ bool CScheduleListDlg::SaveSchedule() {
     win::ShowMessage(Handle(), saved.message, kEditorProgramName);
     return false;
   }
-  EndDialog(IDOK);
+  EndDialog(win::DialogOutcome::kOk);
   return true;
 }
 
@@ -184,7 +184,7 @@ bool CScheduleListDlg::RunEntryDialog(const EntryRequest& request, std::string* 
   entry.SetFileName(request.picture);
   entry.SetPrompt(request.prompt);
   entry.m_bPictureRequired = request.pictureRequired ? 1 : 0;
-  if (entry.DoModal(::GetAncestor(Handle(), GA_ROOT)) != IDOK) return false;
+  if (entry.DoModal(::GetAncestor(Handle(), GA_ROOT)) != win::DialogOutcome::kOk) return false;
   *picture = entry.GetFileName();
   return true;
 }

@@ -103,14 +103,16 @@ void CZEL_setupDlg::CompletePositionChoice() {
 
 void CZEL_setupDlg::ChooseBaseWallpaper() {
   std::string path = m_edtBaseWallpaper.Text(kMaxFieldText);
-  if (BrowseForWallpaper(Handle(), &path) == IDOK) {
+  if (BrowseForWallpaper(Handle(), &path) == BrowseOutcome::kChosen) {
     m_edtBaseWallpaper.SetText(path);
   }
 }
 
 void CZEL_setupDlg::ChooseFolder(int fieldId, int titleId) {
   std::string path = ItemText(fieldId, kMaxFieldText);
-  if (BrowseForFolder(m_system, Handle(), win::LoadResourceText(titleId), &path) == 1) SetItemText(fieldId, path);
+  if (BrowseForFolder(m_system, Handle(), win::LoadResourceText(titleId), &path) == BrowseOutcome::kChosen) {
+    SetItemText(fieldId, path);
+  }
 }
 
 bool CZEL_setupDlg::OnCommand(int id, int notifyCode, HWND control) {
@@ -165,7 +167,7 @@ bool CZEL_setupDlg::OnButtonClicked(int id) {
 // 更新して閉じる: the dialog closes with OK also when the file could not be written.
 void CZEL_setupDlg::OnOK() {
   StoreSettings();
-  EndDialog(IDOK);
+  EndDialog(win::DialogOutcome::kOk);
 }
 
 bool CZEL_setupDlg::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR* result) {

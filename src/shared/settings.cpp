@@ -53,11 +53,11 @@ void CZelData::SetExtendedDefaults() {
   m_nMode = kDaily;
 }
 
-int CZelData::LoadSettings() {
+bool CZelData::LoadSettings() {
   FileReader reader;
   if (!reader.Open(m_system, m_strSetPath, LineEnds::kBinary) &&
       !reader.Open(m_system, GetFullPath(m_system, kSettingsFileName), LineEnds::kBinary)) {
-    return -1;
+    return false;
   }
   for (std::int32_t* field : {&m_tStamp, &m_nPosition, &m_nInterval, &m_nBrightness, &m_nReserved,
                               &m_bShutdownBase, &m_nMode}) {
@@ -68,7 +68,7 @@ int CZelData::LoadSettings() {
     if (reader.ReadLine(kMaxTextLine, &line) == FileReader::Line::kEnd) break;  // keep the rest
     *text = GetFullPath(m_system, line);
   }
-  return 0;
+  return true;
 }
 
 std::string CZelData::SerializedBytes() const {
@@ -93,12 +93,12 @@ bool CZelData::SaveSettings(std::string* failureMessage) {
   return true;
 }
 
-int CZelData::IsChanged() const {
+bool CZelData::IsChanged() const {
   FileReader reader;
-  if (!reader.Open(m_system, m_strSetPath, LineEnds::kBinary)) return 0;
+  if (!reader.Open(m_system, m_strSetPath, LineEnds::kBinary)) return false;
   unsigned char bytes[4];
-  if (reader.Read(bytes, 4) < 4) return 0;
-  return ReadInt32(bytes) != m_tStamp ? 1 : 0;
+  if (reader.Read(bytes, 4) < 4) return false;
+  return ReadInt32(bytes) != m_tStamp;
 }
 
 }  // namespace zel

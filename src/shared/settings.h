@@ -41,16 +41,16 @@ class CZelData {
   void SetBasicDefaults();
   void SetExtendedDefaults();
 
-  // 0 when the per-user file, or failing that the common "zel_set.dat", was read; -1 when neither
-  // opens (the record is then unchanged). Values the file does not hold keep their value.
-  int LoadSettings();
+  // True when the per-user file, or failing that the common "zel_set.dat", was read; false when
+  // neither opens (the record is then unchanged). Values the file does not hold keep their value.
+  bool LoadSettings();
   // Stamps the record with the current time and writes the per-user file. False when it cannot
   // be written: the old file is kept and *failureMessage (when given) becomes the text the editor
   // shows, "設定データの書き込みに失敗しました。To[<path>]".
   bool SaveSettings(std::string* failureMessage = nullptr);
-  // 1 when the per-user file's stamp differs from the loaded one, 0 when it is equal or the file
-  // cannot be opened or holds fewer than four bytes.
-  int IsChanged() const;
+  // True when the per-user file's stamp differs from the loaded one; false when it is equal or the
+  // file cannot be opened or holds fewer than four bytes.
+  bool IsChanged() const;
 
   // The paths are read and written through these; the numbers and the shutdown flag below are
   // read and written directly by their users.

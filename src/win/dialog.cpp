@@ -13,10 +13,17 @@ Dialog::~Dialog() {
   }
 }
 
-INT_PTR Dialog::DoModal(HWND parent) {
+DialogOutcome Dialog::DoModal(HWND parent) {
   m_bModal = true;
-  return ::DialogBoxParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_nTemplateId), parent, &Dialog::StaticProc,
-                           reinterpret_cast<LPARAM>(this));
+  // The system answers with what EndDialog was given: IDOK or IDCANCEL, or 0 or -1 when the
+  // dialog could not be created.
+  const INT_PTR result = ::DialogBoxParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_nTemplateId), parent,
+                                           &Dialog::StaticProc, reinterpret_cast<LPARAM>(this));
+  switch (result) {
+    case IDOK: return DialogOutcome::kOk;
+    case IDCANCEL: return DialogOutcome::kCancelled;
+    default: return DialogOutcome::kNotShown;
+  }
 }
 
 bool Dialog::Create(HWND parent) {
@@ -25,10 +32,10 @@ bool Dialog::Create(HWND parent) {
                               reinterpret_cast<LPARAM>(this)) != nullptr;
 }
 
-void Dialog::EndDialog(INT_PTR result) {
+void Dialog::EndDialog(DialogOutcome outcome) {
   if (m_hWnd == nullptr) return;
   if (m_bModal) {
-    ::EndDialog(m_hWnd, result);
+    ::EndDialog(m_hWnd, outcome == DialogOutcome::kOk ? IDOK : IDCANCEL);
   } else {
     ::DestroyWindow(m_hWnd);
   }

@@ -15,6 +15,10 @@ namespace zel::win {
 // cancel of its own: Enter and Escape there belong to the dialog around it.
 enum class DialogKind { kOwnWindow, kChildPage };
 
+// How a modal dialog ended: confirmed, cancelled (Escape, the close box, the cancel button), or
+// never shown because it could not be created.
+enum class DialogOutcome { kOk, kCancelled, kNotShown };
+
 class Dialog {
  public:
   explicit Dialog(int templateId, DialogKind kind = DialogKind::kOwnWindow) : m_nTemplateId(templateId), m_kind(kind) {}
@@ -22,16 +26,17 @@ class Dialog {
   Dialog(const Dialog&) = delete;
   Dialog& operator=(const Dialog&) = delete;
 
-  // Runs the dialog modally; the result passed to EndDialog, or -1 when it cannot be created.
-  INT_PTR DoModal(HWND parent);
+  // Runs the dialog modally; the outcome passed to EndDialog, or kNotShown when it cannot be created.
+  DialogOutcome DoModal(HWND parent);
   // Creates the dialog as a modeless window (a child page when the template says WS_CHILD).
   bool Create(HWND parent);
 
   HWND Handle() const { return m_hWnd; }
   HWND Item(int id) const { return ::GetDlgItem(m_hWnd, id); }
 
-  // Ends a modal dialog with result; a modeless one is destroyed.
-  void EndDialog(INT_PTR result);
+  // Ends a modal dialog with outcome (kOk or kCancelled; kNotShown ends it as cancelled); a
+  // modeless one is destroyed.
+  void EndDialog(DialogOutcome outcome);
 
   // Moves the dialog so that its centre is at the mouse position, kept inside the work area of
   // the monitor under the mouse.
@@ -57,8 +62,8 @@ class Dialog {
   virtual bool OnButtonClicked(int id);
   // A WM_NOTIFY; true when handled, *result is the answer.
   virtual bool OnNotify(int id, NMHDR* header, LRESULT* result);
-  virtual void OnOK() { EndDialog(IDOK); }
-  virtual void OnCancel() { EndDialog(IDCANCEL); }
+  virtual void OnOK() { EndDialog(DialogOutcome::kOk); }
+  virtual void OnCancel() { EndDialog(DialogOutcome::kCancelled); }
   // Every other message; true when handled (then *result is the dialog procedure's answer).
   virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result);
 

@@ -103,7 +103,7 @@ TEST(PositionLists, ValuesTheListsCannotShowSelectNothingAndAreSavedUnchanged) {
     EXPECT_EQ(record.m_nPosition, stored);
     ASSERT_TRUE(record.SaveSettings());
     CZelData reread(system);
-    ASSERT_EQ(reread.LoadSettings(), 0);
+    ASSERT_TRUE(reread.LoadSettings());
     EXPECT_EQ(reread.m_nPosition, stored);
   }
 }
@@ -192,7 +192,7 @@ TEST(StoreSettings, RecordTakesTheControlsAndTheFileHoldsThem) {
 
   ASSERT_TRUE(record.SaveSettings());
   CZelData reread(system);
-  ASSERT_EQ(reread.LoadSettings(), 0);
+  ASSERT_TRUE(reread.LoadSettings());
   EXPECT_EQ(reread.m_tStamp, 1234567890);
   EXPECT_EQ(reread.SerializedBytes(), record.SerializedBytes());
   EXPECT_EQ(ControlsFromRecord(reread).modeIndex, 1);

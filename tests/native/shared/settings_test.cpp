@@ -81,7 +81,7 @@ TEST(Settings, LoadReadsEveryFieldAndNormalisesThePathLines) {
   FakeSystem system;
   system.WriteFile(kUserFile, SettingsFile(77, 8, 50, 1, 5, 1, 19, "HTTP://Host/A.BMP", "sub\\", "\\\\server\\spi\\"));
   CZelData data(system);
-  ASSERT_EQ(data.LoadSettings(), 0);
+  ASSERT_TRUE(data.LoadSettings());
   EXPECT_EQ(data.m_tStamp, 77);
   EXPECT_EQ(data.m_nPosition, 8);   // taken as stored: only the changer knows 3 to 8
   EXPECT_EQ(data.m_nInterval, 50);  // not corrected
@@ -98,7 +98,7 @@ TEST(Settings, LoadKeepsACarriageReturnBeforeTheLineFeed) {
   FakeSystem system;
   system.WriteFile(kUserFile, SettingsFile(1, 2, 500, 100, 0, 0, 0, "C:\\a.bmp\r", "C:\\w\\", "C:\\p\\"));
   CZelData data(system);
-  ASSERT_EQ(data.LoadSettings(), 0);
+  ASSERT_TRUE(data.LoadSettings());
   EXPECT_EQ(data.GetBaseWallpaper(), "C:\\a.bmp\r");
 }
 
@@ -115,7 +115,7 @@ TEST(Settings, TruncatedFileKeepsWhatItLacks) {
     CZelData data(system);
     data.m_nInterval = 0x0A0B0C0D;
     const CZelData before = data;
-    ASSERT_EQ(data.LoadSettings(), 0);
+    ASSERT_TRUE(data.LoadSettings());
     if (c.length >= 8) {
       EXPECT_EQ(data.m_nPosition, 0);
     }
@@ -147,7 +147,7 @@ TEST(Settings, OverlongLineDoesNotShiftTheNextOne) {
   const std::string longLine = "C:\\" + std::string(600, 'x');
   system.WriteFile(kUserFile, SettingsFile(1, 2, 500, 100, 0, 0, 0, longLine, "C:\\w\\", "C:\\p\\"));
   CZelData data(system);
-  ASSERT_EQ(data.LoadSettings(), 0);
+  ASSERT_TRUE(data.LoadSettings());
   EXPECT_EQ(data.GetBaseWallpaper(), longLine.substr(0, kMaxTextLine));
   EXPECT_EQ(data.GetWorkFolder(), "C:\\w\\");
   EXPECT_EQ(data.GetPluginFolder(), "C:\\p\\");
@@ -157,24 +157,24 @@ TEST(Settings, CommonFileServesUntilThePerUserFileExists) {
   FakeSystem system;
   system.WriteFile(kCommonFile, SettingsFile(500, 0, 300, 80, 0, 1, 2, "C:\\common.bmp", "C:\\w\\", "C:\\p\\"));
   CZelData data(system);
-  ASSERT_EQ(data.LoadSettings(), 0);
+  ASSERT_TRUE(data.LoadSettings());
   EXPECT_EQ(data.m_nInterval, 300);
   EXPECT_EQ(data.GetBaseWallpaper(), "C:\\common.bmp");
   EXPECT_EQ(data.GetSetPath(), kUserFile);  // the next save creates the per-user file
-  EXPECT_EQ(data.IsChanged(), 0);           // the common file is never looked at for changes
+  EXPECT_FALSE(data.IsChanged());           // the common file is never looked at for changes
 
   system.now = 600;
   ASSERT_TRUE(data.SaveSettings());
   EXPECT_TRUE(system.Exists(kUserFile));
   EXPECT_EQ(system.ReadFile(kCommonFile).substr(0, 4), Int32(500));  // untouched
-  EXPECT_EQ(data.IsChanged(), 0);
+  EXPECT_FALSE(data.IsChanged());
 }
 
 TEST(Settings, NoFileLeavesTheRecordUnchanged) {
   FakeSystem system;
   CZelData data(system);
   data.m_nInterval = 321;
-  EXPECT_EQ(data.LoadSettings(), -1);
+  EXPECT_FALSE(data.LoadSettings());
   EXPECT_EQ(data.m_nInterval, 321);
 }
 
@@ -183,13 +183,13 @@ TEST(Settings, IsChangedComparesTheStoredStamp) {
     const char* what;
     std::string file;  // empty: no file
     std::int32_t loaded;
-    int expected;
+    bool expected;
   } cases[] = {
-      {"no file", "", 5, 0},
-      {"same stamp", Int32(5) + "rest", 5, 0},
-      {"newer stamp", Int32(6), 5, 1},
-      {"older stamp", Int32(4), 5, 1},
-      {"shorter than four bytes", std::string("\x06\x00", 2), 5, 0},
+      {"no file", "", 5, false},
+      {"same stamp", Int32(5) + "rest", 5, false},
+      {"newer stamp", Int32(6), 5, true},
+      {"older stamp", Int32(4), 5, true},
+      {"shorter than four bytes", std::string("\x06\x00", 2), 5, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -206,13 +206,13 @@ TEST(Settings, TwoSavesWithinOneSecondCarryTheSameStamp) {
   CZelData editor(system);
   ASSERT_TRUE(editor.SaveSettings());
   CZelData changer(system);
-  ASSERT_EQ(changer.LoadSettings(), 0);
+  ASSERT_TRUE(changer.LoadSettings());
   editor.m_nInterval = 900;
   ASSERT_TRUE(editor.SaveSettings());
-  EXPECT_EQ(changer.IsChanged(), 0);
+  EXPECT_FALSE(changer.IsChanged());
   system.now += 1;
   ASSERT_TRUE(editor.SaveSettings());
-  EXPECT_EQ(changer.IsChanged(), 1);
+  EXPECT_TRUE(changer.IsChanged());
 }
 
 TEST(Settings, BasicDefaultsKeepTheShutdownFlagFoldersAndMode) {

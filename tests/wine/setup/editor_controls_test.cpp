@@ -125,10 +125,11 @@ TEST(FileChooser, AChosenNameOutsideTheCodePageComesAsItsShortPath) {
     typed = true;
   });
   std::string path = scratch.Path();
-  const INT_PTR result = BrowseForFile(nullptr, "ファイル選択", &path, "ビットマップ|*.bmp|", "*.bmp");
+  const BrowseOutcome result =
+      BrowseForFile(nullptr, "ファイル選択", &path, "ビットマップ|*.bmp|", "*.bmp");
   user.join();
   ASSERT_TRUE(typed) << "no file chooser";
-  ASSERT_EQ(result, IDOK);
+  ASSERT_EQ(result, BrowseOutcome::kChosen);
   EXPECT_TRUE(bench::IsAscii(path)) << path;
   EXPECT_EQ(path.find('?'), std::string::npos) << path;
   EXPECT_EQ(bench::ReadCodePagePath(path), "chosen");

@@ -22,7 +22,7 @@ namespace {
 constexpr const char kEntryCaption[] = "壁紙設定入力";
 
 // Runs the dialog modally while user acts on its window from another thread; the dialog's result.
-INT_PTR RunWithUser(CWallpaperEntryDlg& dialog, const std::function<void(HWND)>& user) {
+win::DialogOutcome RunWithUser(CWallpaperEntryDlg& dialog, const std::function<void(HWND)>& user) {
   std::thread other([&] {
     HWND window = bench::WaitForDialog(kEntryCaption);
     if (window == nullptr) return;
@@ -31,7 +31,7 @@ INT_PTR RunWithUser(CWallpaperEntryDlg& dialog, const std::function<void(HWND)>&
     if (bench::WaitUntilHidden(window, 5000)) return;
     ::PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
   });
-  const INT_PTR result = dialog.DoModal(nullptr);
+  const win::DialogOutcome result = dialog.DoModal(nullptr);
   other.join();
   return result;
 }
@@ -69,7 +69,7 @@ TEST_F(EntryDialog, DroppedFileIsTakenAsTheNameAndReturnedAsGiven) {
   std::string field;
   POINT mouse = {};
   RECT frame = {};
-  const INT_PTR result = RunWithUser(dialog, [&](HWND window) {
+  const win::DialogOutcome result = RunWithUser(dialog, [&](HWND window) {
     ::GetCursorPos(&mouse);
     ::GetWindowRect(window, &frame);
     HWND name = ::GetDlgItem(window, IDC_WE_NAME);
@@ -80,7 +80,7 @@ TEST_F(EntryDialog, DroppedFileIsTakenAsTheNameAndReturnedAsGiven) {
     bench::PauseForScreenshot("entry-dialog", window);
     ::PostMessageA(::GetDlgItem(window, IDOK), BM_CLICK, 0, 0);
   });
-  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(result, win::DialogOutcome::kOk);
   EXPECT_EQ(field, "D:\\写真\\表.jpg");
   EXPECT_EQ(dialog.GetFileName(), "D:\\写真\\表.jpg");
   // It opened centred on the mouse.
@@ -92,19 +92,19 @@ TEST_F(EntryDialog, CancelKeepsTheNameAndTheBaseWallpaperReturnsAnEmptyOne) {
   enum class Act { kTypeAndCancel, kCheckBaseAndOk, kTypeRelativeAndOk };
   const struct {
     Act act;
-    INT_PTR result;
+    win::DialogOutcome result;
     const char* fileName;
   } cases[] = {
-      {Act::kTypeAndCancel, IDCANCEL, "C:\\old.bmp"},
-      {Act::kCheckBaseAndOk, IDOK, ""},
-      {Act::kTypeRelativeAndOk, IDOK, "pics\\a.bmp"},  // as typed, not made a full path
+      {Act::kTypeAndCancel, win::DialogOutcome::kCancelled, "C:\\old.bmp"},
+      {Act::kCheckBaseAndOk, win::DialogOutcome::kOk, ""},
+      {Act::kTypeRelativeAndOk, win::DialogOutcome::kOk, "pics\\a.bmp"},  // as typed, not made a full path
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.act));
     CWallpaperEntryDlg dialog;
     dialog.SetFileName("C:\\old.bmp");
     dialog.SetPrompt(" 1月の壁紙を決定してください。");
-    const INT_PTR result = RunWithUser(dialog, [&](HWND window) {
+    const win::DialogOutcome result = RunWithUser(dialog, [&](HWND window) {
       HWND name = ::GetDlgItem(window, IDC_WE_NAME);
       switch (c.act) {
         case Act::kTypeAndCancel:
