@@ -38,7 +38,7 @@ TEST(ProgramResources, EveryProgramHasIconManifestAndVersion) {
     win::UniqueHandle<LibraryTraits> module(::LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     ASSERT_TRUE(module.IsValid());
     EXPECT_NE(::FindResourceA(module.Get(), MAKEINTRESOURCEA(1), reinterpret_cast<LPCSTR>(RT_GROUP_ICON)), nullptr);
-    HRSRC manifest = ::FindResourceA(module.Get(), MAKEINTRESOURCEA(1), reinterpret_cast<LPCSTR>(RT_MANIFEST));
+    HRSRC manifest = ::FindResourceA(module.Get(), CREATEPROCESS_MANIFEST_RESOURCE_ID, reinterpret_cast<LPCSTR>(RT_MANIFEST));
     ASSERT_NE(manifest, nullptr);
     const char* text = static_cast<const char*>(::LockResource(::LoadResource(module.Get(), manifest)));
     const std::string xml(text, ::SizeofResource(module.Get(), manifest));
