@@ -6,18 +6,16 @@ set -u
 bin=$1
 top=$(cd "$(dirname "$0")/../.." && pwd)
 source "$top/tools/wine-env.sh"
+source "$top/tests/wine/support/desktop_bench.sh"
 zel_test_bench_ready xwd python3 /usr/bin/convert || exit 1
 
 scratch=$(mktemp -d /tmp/zel-desktop.XXXXXX)
-# The virtual desktop leaves its size as the monitor's for every later program of the prefix, so the
-# prefix's server is started afresh at the end.
+# The prefix's server is started afresh at the end: the virtual desktop changed the monitor's size.
 cleanup() {
   wine "$scratch/ZEL_STOP.exe" >/dev/null 2>&1 </dev/null
   sleep 2
   kill $explorer 2>/dev/null
-  wineserver -k 2>/dev/null
-  wineserver -w 2>/dev/null
-  wineserver -p 2>/dev/null
+  zel_fresh_wineserver
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -44,16 +42,11 @@ with open(f"{folder}/{user}_zel_set.dat", "wb") as f:
     f.write(numbers + b"".join(l.encode() + b"\n" for l in lines))
 PY
 
-wine reg add 'HKCU\Control Panel\desktop' /v WallPaper /d "" /f >/dev/null 2>&1 </dev/null
+zel_reg_set "$zel_desktop_key" WallPaper ""
 (cd "$scratch" && exec wine explorer /desktop=zeltest,320x240 ZEL.exe >/dev/null 2>&1 </dev/null) &
 explorer=$!
-installed=""
-for i in $(seq 1 60); do
-  installed=$(wine reg query 'HKCU\Control Panel\desktop' /v WallPaper 2>/dev/null </dev/null | tr -d '\r' | grep -o 'zelWP_TMP.bmp')
-  [ -n "$installed" ] && break
-  sleep 0.25
-done
-[ -n "$installed" ] || { echo "FAIL: the changer installed no wallpaper"; exit 1; }
+installed() { zel_reg_value "$zel_desktop_key" WallPaper | grep -q 'zelWP_TMP.bmp'; }
+zel_wait_until 60 installed || { echo "FAIL: the changer installed no wallpaper"; exit 1; }
 sleep 2  # let the desktop repaint
 
 xwd -root -silent | /usr/bin/convert xwd:- -crop 320x240+0+0 +repage -depth 8 "$scratch/shot.rgb"

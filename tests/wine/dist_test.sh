@@ -5,6 +5,7 @@
 set -u
 top=$(cd "$(dirname "$0")/../.." && pwd)
 source "$top/tools/wine-env.sh"
+source "$top/tests/wine/support/desktop_bench.sh"
 zel_test_bench_ready unzip python3 /usr/bin/convert || exit 1
 
 work=$(mktemp -d /tmp/zel-dist.XXXXXX)
@@ -24,19 +25,13 @@ for f in ZEL.exe ZEL_STOP.exe ZEL_REB.exe zel_wic.spi data/common.bmp README-en.
   [ -f "$install/$f" ] || { echo "FAIL: $f is missing from the zip"; exit 1; }
 done
 
-wallpaper() {
-  wine reg query 'HKCU\Control Panel\desktop' /v WallPaper 2>/dev/null </dev/null | tr -d '\r' |
-    sed -n 's/.*REG_SZ[[:space:]]*//p'
-}
-wine reg add 'HKCU\Control Panel\desktop' /v WallPaper /d "" /f >/dev/null 2>&1 </dev/null
+wallpaper() { zel_reg_value "$zel_desktop_key" WallPaper; }
+zel_reg_set "$zel_desktop_key" WallPaper ""
 (cd "$install" && exec wine ZEL.exe >/dev/null 2>&1 </dev/null) &
 changer=$!
 wininstall=$(winepath -w "$install" 2>/dev/null)
-for i in $(seq 1 60); do
-  [ "$(wallpaper)" = "$wininstall\\zelWP_TMP.bmp" ] && break
-  sleep 0.25
-done
-[ "$(wallpaper)" = "$wininstall\\zelWP_TMP.bmp" ] || { echo "FAIL: no wallpaper installed: [$(wallpaper)]"; exit 1; }
+installed() { [ "$(wallpaper)" = "$wininstall\\zelWP_TMP.bmp" ]; }
+zel_wait_until 60 installed || { echo "FAIL: no wallpaper installed: [$(wallpaper)]"; exit 1; }
 
 # With no settings the base wallpaper data\common.bmp is shown as it is (brightness 100).
 same_pixels() {  # reference picture, temporary bitmap, tolerance
@@ -68,11 +63,7 @@ days = [31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31]
 lines = b"".join(b"%02d%02d" % (m + 1, d + 1) + picture.encode() + b"\r\n" for m in range(12) for d in range(days[m]))
 open(f"{folder}/zel_Daily.dat", "wb").write(lines)
 PY
-ok=""
-for i in $(seq 1 40); do
-  if same_pixels "$install/photos/holiday.jpg" "$install/zelWP_TMP.bmp" 8 >/dev/null 2>&1; then ok=1; break; fi
-  sleep 0.25
-done
-[ -n "$ok" ] || { echo "FAIL: the scheduled JPEG is not shown: $(same_pixels "$install/photos/holiday.jpg" "$install/zelWP_TMP.bmp" 8)"; exit 1; }
+shows_holiday() { same_pixels "$install/photos/holiday.jpg" "$install/zelWP_TMP.bmp" 8 >/dev/null 2>&1; }
+zel_wait_until 40 shows_holiday || { echo "FAIL: the scheduled JPEG is not shown: $(same_pixels "$install/photos/holiday.jpg" "$install/zelWP_TMP.bmp" 8)"; exit 1; }
 [ -f "$install/aaa.bmp" ] && { echo "FAIL: the plug-in output bitmap was left behind"; exit 1; }
 echo "PASS: the unzipped release shows data\\common.bmp, then the scheduled JPEG"

@@ -44,7 +44,7 @@ class ChangeTick : public bench::ChangerFixture {
   // Writes the settings, starts the changer and waits for its first installation.
   void Start() {
     scratch_.WriteFile(bench::UserFile("zel_set.dat"), settings_.Bytes());
-    ASSERT_TRUE(win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel));
+    ASSERT_TRUE(PutSentinel());
     changer_ = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
     ASSERT_TRUE(changer_.IsValid());
     ASSERT_TRUE(WaitForInstallation(10 * kSeconds));
@@ -77,7 +77,7 @@ TEST_F(ChangeTick, HandEditOfAScheduleFileShowsAtTheNextTick) {
     Start();
     EXPECT_EQ(InstalledPixel(), kRed);
     ::Sleep(1200);  // idle ticks past the first
-    ASSERT_TRUE(win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel));
+    ASSERT_TRUE(PutSentinel());
 
     const std::string edited = EveryMonth(scratch_ / "pics\\b.bmp");
     if (c.inPlace) {

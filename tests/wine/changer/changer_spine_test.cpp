@@ -19,7 +19,7 @@ class ChangerSpine : public bench::ChangerFixture {
     EXPECT_TRUE(changer.IsValid());
     // The window exists once the start-up (hand-over, discarding stale requests) is done; a stop
     // request made before that would be discarded as stale.
-    EXPECT_TRUE(bench::WaitUntil([] { return ::FindWindowA(kMainFrameClassName, nullptr) != nullptr; }, 10 * kSeconds));
+    EXPECT_TRUE(bench::WaitForChangerFrame(10 * kSeconds));
     EXPECT_TRUE(win::MutexExists(kChangerMutexName));
     return changer;
   }

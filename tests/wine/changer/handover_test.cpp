@@ -33,17 +33,6 @@ constexpr std::int32_t kAdvance = 3;
 const std::vector<std::uint32_t> kEntryColours = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF};
 constexpr std::uint32_t kBaseColour = 0x808080;
 
-// The bytes of a loop list as the data files hold them: the 16-byte header with every 0x0A
-// stored as 0x0D 0x0A, then one CR LF line per picture.
-std::string LoopFile(std::int32_t interval, const std::vector<std::string>& pictures) {
-  std::string header;
-  for (std::int32_t v : {0, 0, interval, static_cast<std::int32_t>(pictures.size())}) header += bench::Int32Bytes(v);
-  std::string bytes;
-  for (char c : header) bytes += (c == '\n') ? std::string("\r\n") : std::string(1, c);
-  for (const std::string& picture : pictures) bytes += picture + "\r\n";
-  return bytes;
-}
-
 // What makes the changer's next tick a change.
 enum class ChangeBy { kSave, kPick };
 
@@ -61,7 +50,7 @@ class ChangerHandOver : public bench::ChangerFixture {
       scratch_.WriteFile(name, bench::Bmp24(1, 1, {kEntryColours[i]}));
       pictures.push_back(scratch_ / name);
     }
-    scratch_.WriteFile(bench::UserFile("zel_Loop.dat"), LoopFile(kHold, pictures));
+    scratch_.WriteFile(bench::UserFile("zel_Loop.dat"), bench::LoopFile(pictures, kHold));
     settings_.mode = 7;
     settings_.interval = 100;
     settings_.baseWallpaper = scratch_ / "pics\\base.bmp";
@@ -90,7 +79,7 @@ class ChangerHandOver : public bench::ChangerFixture {
     }
     EXPECT_EQ(Registry("WallPaper"), scratch_ / "work\\zelWP_TMP.bmp");
     const int entry = InstalledEntry();
-    win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel);
+    PutSentinel();
     return entry;
   }
 

@@ -40,8 +40,7 @@ TEST_F(OrientedPhotoWallpaper, EveryOrientationIsInstalledUpright) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     bench::ScratchFolder folder;
-    folder.CopyProgram("ZEL.exe");
-    folder.CopyProgram("ZEL_STOP.exe");
+    ASSERT_NO_FATAL_FAILURE(bench::InstallChanger(folder));
     ASSERT_TRUE(bench::CopyWicPlugin(folder.Path()));
     ASSERT_TRUE(::CopyFileA(TestPicture(c.file).c_str(), (folder / c.file).c_str(), FALSE));
     const std::string expected = ReadWhole(TestPicture(std::string(c.file) + ".bgra"));  // BGRA, rows top-down
@@ -53,7 +52,7 @@ TEST_F(OrientedPhotoWallpaper, EveryOrientationIsInstalledUpright) {
     settings.workFolder = folder.Path();
     settings.pluginFolder = folder.Path();
     folder.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
-    ASSERT_TRUE(win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel));
+    ASSERT_TRUE(PutSentinel());
     bench::Process changer = bench::Start(folder / "ZEL.exe", folder.Path());
     const bool installed = WaitForInstallation(15 * kSeconds);
     EXPECT_TRUE(installed);
@@ -85,9 +84,7 @@ TEST_F(OrientedPhotoWallpaper, EveryOrientationIsInstalledUpright) {
         EXPECT_LE(worst, c.tolerance) << "worst at " << where;
       }
     }
-    bench::Start(folder / "ZEL_STOP.exe", folder.Path()).Wait(10 * kSeconds);
-    EXPECT_EQ(changer.Wait(15 * kSeconds), 0);
-    ASSERT_TRUE(WaitForNoChanger(10 * kSeconds));
+    ASSERT_TRUE(bench::EndChanger(folder, changer));
   }
 }
 

@@ -83,8 +83,7 @@ TEST_F(PhotoWallpaper, PlugInListedFirstDecodesWhetherOursOrTheUsers) {
   for (bool userFirst : {true, false}) {
     SCOPED_TRACE(userFirst ? "the user's plug-in first" : "the bundled plug-in first");
     bench::ScratchFolder folder;
-    folder.CopyProgram("ZEL.exe");
-    folder.CopyProgram("ZEL_STOP.exe");
+    ASSERT_NO_FATAL_FAILURE(bench::InstallChanger(folder));
     folder.MakeFolder("spi");
     ASSERT_TRUE(bench::CopyWicPlugin(folder / "spi\\"));
     ASSERT_FALSE(PlaceUserPlugIn(folder / "spi\\", userFirst).empty());
@@ -94,7 +93,7 @@ TEST_F(PhotoWallpaper, PlugInListedFirstDecodesWhetherOursOrTheUsers) {
     settings.workFolder = folder.Path();
     settings.pluginFolder = folder / "spi\\";
     folder.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
-    ASSERT_TRUE(win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel));
+    ASSERT_TRUE(PutSentinel());
     bench::Process changer = bench::Start(folder / "ZEL.exe", folder.Path());
     ASSERT_TRUE(WaitForInstallation(15 * kSeconds));
     int width = 0;
@@ -105,9 +104,7 @@ TEST_F(PhotoWallpaper, PlugInListedFirstDecodesWhetherOursOrTheUsers) {
     } else {
       EXPECT_EQ(width, 37);
     }
-    bench::Start(folder / "ZEL_STOP.exe", folder.Path()).Wait(10 * kSeconds);
-    EXPECT_EQ(changer.Wait(15 * kSeconds), 0);
-    EXPECT_TRUE(WaitForNoChanger(10 * kSeconds));
+    bench::EndChanger(folder, changer);
   }
 }
 

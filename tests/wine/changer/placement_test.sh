@@ -15,6 +15,7 @@ set -u
 bin=$1
 top=$(cd "$(dirname "$0")/../../.." && pwd)
 source "$top/tools/wine-env.sh"
+source "$top/tests/wine/support/desktop_bench.sh"
 zel_test_bench_ready xwd python3 /usr/bin/convert || exit 1
 
 scratch=$(mktemp -d /tmp/zel-placement.XXXXXX)
@@ -22,19 +23,17 @@ shots="$bin/../placement-screenshots"
 mkdir -p "$shots"
 desktop=zelplacement
 colours_key='HKCU\Control Panel\Colors'
-old_background=$(wine reg query "$colours_key" /v Background 2>/dev/null </dev/null | tr -d '\r' | sed -n 's/.*REG_SZ *//p')
+old_background=$(zel_reg_value "$colours_key" Background)
 changer=""
 cleanup() {
   [ -n "$changer" ] && stop_changer
   if [ -n "$old_background" ]; then
-    wine reg add "$colours_key" /v Background /d "$old_background" /f >/dev/null 2>&1 </dev/null
+    zel_reg_set "$colours_key" Background "$old_background"
   else
     wine reg delete "$colours_key" /v Background /f >/dev/null 2>&1 </dev/null
   fi
-  # The virtual desktop leaves its size as the monitor's for later programs of the prefix.
-  wineserver -k 2>/dev/null
-  wineserver -w 2>/dev/null
-  wineserver -p 2>/dev/null
+  # The virtual desktop changed the monitor's size for later programs of the prefix.
+  zel_fresh_wineserver
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -47,7 +46,7 @@ user=$(id -un)
 
 # The desktop colour the changer must use around a fitted picture (R G B).
 background="10 120 200"
-wine reg add "$colours_key" /v Background /d "$background" /f >/dev/null 2>&1 </dev/null || fail "cannot set the desktop colour"
+zel_reg_set "$colours_key" Background "$background" || fail "cannot set the desktop colour"
 
 # A smooth 600 x 250 picture (2.4 : 1 against the desktop's 4 : 3): gradients, a soft blob and
 # waves steep enough that a rendering one pixel off shows, so that both the cut and the bars
@@ -70,7 +69,7 @@ info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(rows), 2835, 2835, 0,
 open(sys.argv[1], "wb").write(struct.pack("<2sIHHI", b"BM", 54 + len(rows), 0, 0, 54) + info + rows)
 PY
 
-registry() { wine reg query 'HKCU\Control Panel\desktop' /v "$1" 2>/dev/null </dev/null | tr -d '\r' | sed -n 's/.*REG_SZ *//p'; }
+registry() { zel_reg_value "$zel_desktop_key" "$1"; }
 
 write_settings() {  # position brightness
   python3 - "$scratch/${user}_zel_set.dat" "$1" "$2" "$win" <<'PY'
@@ -87,24 +86,17 @@ PY
 start_changer() {  # position brightness
   write_settings "$1" "$2"
   rm -f "$scratch/work/zelWP_TMP.bmp"
-  wine reg add 'HKCU\Control Panel\desktop' /v WallPaper /d "untouched" /f >/dev/null 2>&1 </dev/null
+  zel_reg_set "$zel_desktop_key" WallPaper "untouched"
   (cd "$scratch" && exec wine explorer /desktop=$desktop,640x480 ZEL.exe >/dev/null 2>&1 </dev/null) &
   changer=$!
-  local i
-  for i in $(seq 1 80); do
-    registry WallPaper | grep -q 'zelWP_TMP.bmp' && return 0
-    sleep 0.25
-  done
-  fail "position $1: the changer installed no wallpaper"
+  installed() { registry WallPaper | grep -q 'zelWP_TMP.bmp'; }
+  zel_wait_until 80 installed || fail "position $1: the changer installed no wallpaper"
 }
 
 stop_changer() {
   (cd "$scratch" && wine ZEL_STOP.exe >/dev/null 2>&1 </dev/null)
-  local i
-  for i in $(seq 1 60); do
-    kill -0 "$changer" 2>/dev/null || break
-    sleep 0.25
-  done
+  ended() { ! kill -0 "$changer" 2>/dev/null; }
+  zel_wait_until 60 ended
   kill -0 "$changer" 2>/dev/null && { kill "$changer" 2>/dev/null; changer=""; fail "the changer did not stop"; }
   changer=""
 }
@@ -186,10 +178,7 @@ stop_changer
 start_changer 9 100
 # On a desktop that already exists, explorer starts the program and returns at once.
 (cd "$scratch" && wine explorer /desktop=$desktop,640x480 display_mode.exe 800 600 "$win\\mode.txt" >/dev/null 2>&1 </dev/null)
-for i in $(seq 1 40); do
-  grep -q 'x' "$scratch/mode.txt" 2>/dev/null && break
-  sleep 0.25
-done
+zel_wait_until 40 grep -q 'x' "$scratch/mode.txt" 2>/dev/null
 grep -q '^800x600 changed' "$scratch/mode.txt" 2>/dev/null || fail "the desktop did not become 800x600: $(cat "$scratch/mode.txt" 2>/dev/null)"
 resized=""
 for i in $(seq 1 40); do
@@ -199,10 +188,8 @@ for i in $(seq 1 40); do
   sleep 0.25
 done
 [ -n "$resized" ] || fail "after the display change the bitmap is still ${size:-unreadable}"
-for i in $(seq 1 40); do  # written to its end: the header, then 600 rows of 2400 bytes
-  [ "$(stat -c %s "$scratch/work/zelWP_TMP.bmp")" = $((54 + 2400 * 600)) ] && break
-  sleep 0.25
-done
+written() { [ "$(stat -c %s "$scratch/work/zelWP_TMP.bmp")" = $((54 + 2400 * 600)) ]; }
+zel_wait_until 40 written  # to its end: the header, then 600 rows of 2400 bytes
 reference 9 800 600 "$scratch/ref.bmp" || fail "ImageMagick failed"
 compare "$scratch/work/zelWP_TMP.bmp" "$scratch/ref.bmp" 800 600 100 "position 9 after the change to 800x600" || exit 1
 stop_changer

@@ -7,6 +7,7 @@
 #include "setup/dialog_driver.h"
 #include "support/bench.h"
 #include "support/changer_fixture.h"
+#include "support/editor_fixture.h"
 #include "win/named_objects.h"
 #include "win/unique_handle.h"
 
@@ -43,15 +44,11 @@ class ChangerWallpaper : public bench::ChangerFixture {
     WriteSettings();
     changer_ = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
     ASSERT_TRUE(changer_.IsValid());
-    ASSERT_TRUE(bench::WaitUntil([] { return ::FindWindowA(kMainFrameClassName, nullptr) != nullptr; }, 10 * kSeconds));
+    ASSERT_TRUE(bench::WaitForChangerFrame(10 * kSeconds));
     ASSERT_TRUE(WaitForInstallation(10 * kSeconds));
   }
 
-  void Stop() {
-    RunStop(10 * kSeconds);
-    EXPECT_EQ(changer_.Wait(15 * kSeconds), 0);
-    EXPECT_TRUE(WaitForNoChanger(10 * kSeconds));
-  }
+  void Stop() { bench::EndChanger(scratch_, changer_); }
 
   bench::SettingsFile settings_;
 };
@@ -78,7 +75,7 @@ TEST_F(ChangerWallpaper, DisplayPositionsSetTheDesktopValuesAndTheBitmap) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.position);
-    ASSERT_TRUE(win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel));
+    ASSERT_TRUE(PutSentinel());
     settings_.position = c.position;
     StartAndWaitForInstallation();
     EXPECT_EQ(Registry("WallPaper"), TempBitmapPath());
@@ -132,24 +129,13 @@ TEST_F(ChangerWallpaper, MissingPictureAndBaseWallpaperClearTheWallpaper) {
   EXPECT_FALSE(scratch_.Exists("work\\zelWP_TMP.bmp"));
 }
 
-// A ZTP1 picture: the test plug-in's own format, rows from the top, 3 bytes blue green red.
-std::string ZtpPicture(int width, int height, const std::vector<std::uint32_t>& pixels) {
-  std::string bytes = "ZTP1" + bench::Int32Bytes(width) + bench::Int32Bytes(height);
-  for (std::uint32_t rgb : pixels) {
-    bytes += static_cast<char>(rgb & 0xFF);
-    bytes += static_cast<char>((rgb >> 8) & 0xFF);
-    bytes += static_cast<char>((rgb >> 16) & 0xFF);
-  }
-  return bytes;
-}
-
 TEST_F(ChangerWallpaper, PictureDecodedByAPlugInIsInstalledAndItsBitmapRemoved) {
   scratch_.MakeFolder("spi");
-  ASSERT_TRUE(::CopyFileA((bench::BinFolder() + "testplugins\\ztp_decode.spi").c_str(), (scratch_ / "spi\\ztp_decode.spi").c_str(), FALSE));
+  ASSERT_TRUE(scratch_.CopyTestPlugin("ztp_decode.spi", "spi\\ztp_decode.spi"));
   settings_.pluginFolder = scratch_ / "spi\\";
   settings_.baseWallpaper = scratch_ / "pics\\picture.ztp";
   settings_.position = 3;
-  scratch_.WriteFile("pics\\picture.ztp", ZtpPicture(2, 1, {kGreen, kBlue}));
+  scratch_.WriteFile("pics\\picture.ztp", bench::ZtpPicture(2, 1, [](int x, int) { return x == 0 ? kGreen : kBlue; }));
   StartAndWaitForInstallation();
   EXPECT_EQ(Registry("WallPaper"), TempBitmapPath());
   const std::string bitmap = TempBitmap();
@@ -174,7 +160,7 @@ TEST_F(ChangerWallpaper, PictureNoPlugInReadsFallsBackToTheBaseWallpaper) {
 
 TEST_F(ChangerWallpaper, SettingsSaveWithOnlyANewStampInstallsAgain) {
   StartAndWaitForInstallation();
-  ASSERT_TRUE(win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel));
+  ASSERT_TRUE(PutSentinel());
   ::Sleep(700);  // ticks without a change leave the desktop alone
   EXPECT_EQ(Registry("WallPaper"), kSentinel);
   settings_.stamp = 2;
@@ -215,7 +201,7 @@ TEST_F(ChangerWallpaper, WhileTheEditorRunsNothingIsInstalledButAStopIsObeyed) {
   ASSERT_TRUE(editor.IsValid());
   WriteSettings();
   changer_ = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
-  ASSERT_TRUE(bench::WaitUntil([] { return ::FindWindowA(kMainFrameClassName, nullptr) != nullptr; }, 10 * kSeconds));
+  ASSERT_TRUE(bench::WaitForChangerFrame(10 * kSeconds));
   ::Sleep(1500);
   EXPECT_EQ(Registry("WallPaper"), kSentinel);
   EXPECT_FALSE(scratch_.Exists("work\\zelWP_TMP.bmp"));
@@ -227,7 +213,7 @@ TEST_F(ChangerWallpaper, EditorEndingLetsTheChangerInstall) {
   win::UniqueKernelHandle editor(::CreateMutexA(nullptr, FALSE, kEditorMutexName));
   WriteSettings();
   changer_ = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
-  ASSERT_TRUE(bench::WaitUntil([] { return ::FindWindowA(kMainFrameClassName, nullptr) != nullptr; }, 10 * kSeconds));
+  ASSERT_TRUE(bench::WaitForChangerFrame(10 * kSeconds));
   ::Sleep(700);
   EXPECT_EQ(Registry("WallPaper"), kSentinel);
   editor.Reset();
@@ -236,13 +222,13 @@ TEST_F(ChangerWallpaper, EditorEndingLetsTheChangerInstall) {
 
 TEST_F(ChangerWallpaper, RealEditorPausesTheChangerUntilItIsClosed) {
   scratch_.CopyProgram("ZEL_setup.exe");
-  bench::Process editor = bench::Start(scratch_ / "ZEL_setup.exe", scratch_.Path());
-  HWND dialog = bench::WaitForDialog("Zelmora 動作設定");
+  HWND dialog = nullptr;
+  bench::Process editor = bench::StartEditor(scratch_, &dialog);
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(win::MutexExists(kEditorMutexName));
   WriteSettings();
   changer_ = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
-  ASSERT_TRUE(bench::WaitUntil([] { return ::FindWindowA(kMainFrameClassName, nullptr) != nullptr; }, 10 * kSeconds));
+  ASSERT_TRUE(bench::WaitForChangerFrame(10 * kSeconds));
   ::Sleep(1500);
   EXPECT_EQ(Registry("WallPaper"), kSentinel);
   bench::Click(::GetDlgItem(dialog, IDCANCEL));  // 取り消し: the editor ends and writes nothing
@@ -253,7 +239,7 @@ TEST_F(ChangerWallpaper, RealEditorPausesTheChangerUntilItIsClosed) {
 
 TEST_F(ChangerWallpaper, SecondCopyInstallsOnceAndEnds) {
   StartAndWaitForInstallation();
-  ASSERT_TRUE(win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel));
+  ASSERT_TRUE(PutSentinel());
   bench::Process second = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
   EXPECT_EQ(second.Wait(15 * kSeconds), 0);
   EXPECT_EQ(Registry("WallPaper"), TempBitmapPath());  // its one tick installed the wanted picture
@@ -268,7 +254,7 @@ TEST_F(ChangerWallpaper, EndOfSessionClearsOrInstallsTheBaseWallpaper) {
   } cases[] = {{0, TRUE, false}, {0, FALSE, false}, {1, TRUE, true}, {1, FALSE, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "flag " << c.shutdownBase << " ending " << c.ending);
-    ASSERT_TRUE(win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel));
+    ASSERT_TRUE(PutSentinel());
     settings_.shutdownBase = c.shutdownBase;
     settings_.brightness = 50;  // the base wallpaper goes in with the settings' brightness
     StartAndWaitForInstallation();
@@ -297,7 +283,7 @@ TEST_F(ChangerWallpaper, TemporaryBitmapHeldByAnotherProgramIsInstalledOnceFree)
   WriteSettings();
   changer_ = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
   ASSERT_TRUE(changer_.IsValid());
-  ASSERT_TRUE(bench::WaitUntil([] { return ::FindWindowA(kMainFrameClassName, nullptr) != nullptr; }, 10 * kSeconds));
+  ASSERT_TRUE(bench::WaitForChangerFrame(10 * kSeconds));
   ::Sleep(1000);
   EXPECT_EQ(Registry("WallPaper"), kSentinel);  // nothing installed while the file is held
   held.Reset();
@@ -321,13 +307,13 @@ TEST_F(ChangerWallpaper, MissingWorkFolderFailsAtOnceAndAStopIsObeyedWithinTwoSe
   scratch_.WriteFile("pics\\photo.jpg", "no plug-in here reads this");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel));
+    ASSERT_TRUE(PutSentinel());
     settings_.workFolder = scratch_ / "missing\\";
     settings_.baseWallpaper = scratch_ / c.baseWallpaper;
     WriteSettings();
     changer_ = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
     ASSERT_TRUE(changer_.IsValid());
-    ASSERT_TRUE(bench::WaitUntil([] { return ::FindWindowA(kMainFrameClassName, nullptr) != nullptr; }, 10 * kSeconds));
+    ASSERT_TRUE(bench::WaitForChangerFrame(10 * kSeconds));
     const DWORD asked = ::GetTickCount();
     RunStop(10 * kSeconds);
     EXPECT_EQ(changer_.Wait(15 * kSeconds), 0);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "changer/main_frame.h"
 #include "support/bench.h"
@@ -25,13 +26,13 @@ class StopCommand : public bench::ChangerFixture {
   void Arrange() override {
     scratch_.MakeFolder("work");
     // A loop list of three pictures whose update interval never runs out during a test.
-    std::string loop = bench::Int32Bytes(0) + bench::Int32Bytes(0) + bench::Int32Bytes(100000) + bench::Int32Bytes(3);
+    std::vector<std::string> loop;
     for (int i = 0; i < 3; ++i) {
       const std::string name = "entry" + std::to_string(i) + ".bmp";
       scratch_.WriteFile(name, bench::Bmp24(1, 1, {0x102030u * static_cast<std::uint32_t>(i + 1)}));
-      loop += scratch_ / name + "\r\n";
+      loop.push_back(scratch_ / name);
     }
-    scratch_.WriteFile(bench::UserFile("zel_Loop.dat"), loop);
+    scratch_.WriteFile(bench::UserFile("zel_Loop.dat"), bench::LoopFile(loop, 100000));
     bench::SettingsFile settings;
     settings.mode = 7;
     settings.interval = kCheckInterval;

@@ -115,6 +115,27 @@ inline std::vector<HWND> Children(HWND parent) {
   return children;
 }
 
+// The visible, non-empty texts of a message box.
+inline std::vector<std::string> MessageTexts(HWND box) {
+  std::vector<std::string> texts;
+  for (HWND child : Children(box)) {
+    if (ClassName(child) == "Static" && ::IsWindowVisible(child)) {
+      const std::string text = WindowText(child);
+      if (!text.empty()) texts.push_back(text);
+    }
+  }
+  return texts;
+}
+
+// The visible buttons of a message box, by id.
+inline std::vector<int> MessageButtons(HWND box) {
+  std::vector<int> ids;
+  for (HWND child : Children(box)) {
+    if (ClassName(child) == "Button" && ::IsWindowVisible(child)) ids.push_back(::GetDlgCtrlID(child));
+  }
+  return ids;
+}
+
 // Presses a button as a click does (posted: the dialog may open a modal window in response).
 inline void Click(HWND button) { ::PostMessageA(button, BM_CLICK, 0, 0); }
 

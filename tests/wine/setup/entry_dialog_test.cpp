@@ -15,11 +15,12 @@
 #include "setup/resource.h"
 #include "setup/screenshot_pause.h"
 #include "support/bench.h"
+#include "support/editor_fixture.h"
 
 namespace zel {
 namespace {
 
-constexpr const char kEntryCaption[] = "壁紙設定入力";
+using bench::kEntryCaption;
 
 // Runs the dialog modally while user acts on its window from another thread; the dialog's result.
 win::DialogOutcome RunWithUser(CWallpaperEntryDlg& dialog, const std::function<void(HWND)>& user) {
@@ -46,7 +47,7 @@ class EntryDialog : public ::testing::Test {
     context.cbSize = sizeof context;
     context.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
     context.lpSource = editor.c_str();
-    context.lpResourceName = MAKEINTRESOURCEA(1);
+    context.lpResourceName = CREATEPROCESS_MANIFEST_RESOURCE_ID;
     context_ = ::CreateActCtxA(&context);
     ASSERT_NE(context_, INVALID_HANDLE_VALUE) << "no manifest in " << editor;
     ASSERT_TRUE(::ActivateActCtx(context_, &cookie_));

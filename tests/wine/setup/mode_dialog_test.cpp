@@ -13,41 +13,24 @@
 #include "setup/resource.h"
 #include "setup/screenshot_pause.h"
 #include "support/bench.h"
+#include "support/changer_fixture.h"
+#include "support/changer_process.h"
+#include "support/editor_fixture.h"
 #include "win/named_objects.h"
 
 namespace zel {
 namespace {
 
-constexpr const char kMainCaption[] = "Zelmora 動作設定";
-constexpr const char kModeCaption[] = "ﾀﾞｲｱﾛｸﾞ";
-constexpr const char kEntryCaption[] = "壁紙設定入力";
+using bench::kEntryCaption;
 constexpr const char kIntervalCaption[] = "更新間隔設定";
 constexpr const char kConfirmCaption[] = "設定情報更新確認";
-
-// Tabs in order; the list pages are the first seven.
-enum Tab { kDailyTab, kWeekdayTab, kMonthTab, kDayTab, kHourTab, kMinuteTab, kLoopTab, kConditionsTab };
 
 // The seven buttons of a list page, in the order EnabledButtons writes them.
 constexpr int kPageButtons[] = {IDC_SL_ADD,     IDC_SL_EDIT,      IDC_SL_DELETE,  IDC_SL_DELETE_ALL,
                                 IDC_SL_MOVE_UP, IDC_SL_MOVE_DOWN, IDC_SL_INTERVAL};
 
-// The text-mode form on disk: every LF stored as CR LF.
-std::string OnDisk(const std::string& bytes) {
-  std::string disk;
-  for (char c : bytes) {
-    if (c == '\n') disk += '\r';
-    disk += c;
-  }
-  return disk;
-}
-
-std::string LoopFile(std::int32_t exitAfterChange, std::int32_t random, std::int32_t interval,
-                     const std::vector<std::string>& pictures, std::int32_t count = -1) {
-  std::string bytes = bench::Int32Bytes(exitAfterChange) + bench::Int32Bytes(random) + bench::Int32Bytes(interval) +
-                      bench::Int32Bytes(count < 0 ? static_cast<std::int32_t>(pictures.size()) : count);
-  for (const std::string& picture : pictures) bytes += picture + "\n";
-  return OnDisk(bytes);
-}
+using bench::LoopFile;
+using bench::OnDisk;
 
 std::string Flags(std::initializer_list<std::int32_t> flags) {
   std::string bytes;
@@ -55,58 +38,20 @@ std::string Flags(std::initializer_list<std::int32_t> flags) {
   return bytes;
 }
 
-// The visible texts of a message box.
-std::vector<std::string> MessageTexts(HWND box) {
-  std::vector<std::string> texts;
-  for (HWND child : bench::Children(box)) {
-    if (bench::ClassName(child) == "Static" && ::IsWindowVisible(child)) {
-      const std::string text = bench::WindowText(child);
-      if (!text.empty()) texts.push_back(text);
-    }
-  }
-  return texts;
-}
+using bench::MessageButtons;
+using bench::MessageTexts;
 
-// The visible buttons of a message box, by id.
-std::vector<int> MessageButtons(HWND box) {
-  std::vector<int> ids;
-  for (HWND child : bench::Children(box)) {
-    if (bench::ClassName(child) == "Button" && ::IsWindowVisible(child)) ids.push_back(::GetDlgCtrlID(child));
-  }
-  return ids;
-}
-
-class ModeDialog : public ::testing::Test {
+class ModeDialog : public bench::EditorFixture {
  protected:
-  void SetUp() override {
-    // The mutex of an editor of an earlier test outlives its process for a moment.
-    ASSERT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kEditorMutexName); }, 15000));
-    ASSERT_TRUE(bench::DialogsWithCaption(kMainCaption).empty()) << "an editor of an earlier test is still open";
-    scratch_.CopyProgram("ZEL_setup.exe");
-  }
-
-  void WriteUserFile(const std::string& base, const std::string& bytes) const {
-    scratch_.WriteFile(bench::UserFile(base), bytes);
-  }
-  std::string UserFileBytes(const std::string& base) const { return scratch_.ReadFile(bench::UserFile(base)); }
-  bool UserFileExists(const std::string& base) const { return scratch_.Exists(bench::UserFile(base)); }
-
-  // Starts the editor, presses 詳細 and waits for the mode dialog.
+  // Starts the editor unless it runs, presses 詳細 and waits for the mode dialog.
   void OpenModeDialog() {
     if (editor_.IsValid() && editor_.IsRunning()) {
       ASSERT_NE(main_, nullptr);
     } else {
-      editor_ = bench::Start(scratch_ / "ZEL_setup.exe", scratch_.Path());
-      ASSERT_TRUE(editor_.IsValid());
-      main_ = bench::WaitForDialog(kMainCaption);
-      ASSERT_NE(main_, nullptr) << "the settings dialog did not open";
+      ASSERT_NO_FATAL_FAILURE(StartEditor());
     }
-    bench::Click(::GetDlgItem(main_, IDC_MODE_DETAILS));
-    mode_ = bench::WaitForDialog(kModeCaption);
-    ASSERT_NE(mode_, nullptr) << "the mode dialog did not open";
+    ASSERT_NO_FATAL_FAILURE(EditorFixture::OpenModeDialog());
     EXPECT_EQ(::GetWindow(mode_, GW_OWNER), main_);
-    tabs_ = ::GetDlgItem(mode_, IDC_MODE_TABS);
-    ASSERT_NE(tabs_, nullptr);
     ASSERT_EQ(Pages().size(), 8u);
   }
 
@@ -129,15 +74,7 @@ class ModeDialog : public ::testing::Test {
     EXPECT_EQ(editor_.Wait(15000), 0) << "the editor did not end";
   }
 
-  // The pages are the tab control's dialog children, in tab order.
-  std::vector<HWND> Pages() const {
-    std::vector<HWND> pages;
-    for (HWND child : bench::Children(tabs_)) {
-      if (bench::ClassName(child) == "#32770") pages.push_back(child);
-    }
-    return pages;
-  }
-  HWND Page(int tab) const { return Pages().at(static_cast<std::size_t>(tab)); }
+  std::vector<HWND> Pages() const { return bench::ModePages(tabs_); }
   HWND List(int tab) const { return ::GetDlgItem(Page(tab), IDC_SL_LIST); }
   HWND PageItem(int tab, int id) const { return ::GetDlgItem(Page(tab), id); }
   void ClickPage(int tab, int id) const { bench::Click(PageItem(tab, id)); }
@@ -201,12 +138,6 @@ class ModeDialog : public ::testing::Test {
     bench::Click(::GetDlgItem(box, IDOK));
     ASSERT_TRUE(bench::WaitUntilHidden(box));
   }
-
-  bench::ScratchFolder scratch_;
-  bench::Process editor_;
-  HWND main_ = nullptr;
-  HWND mode_ = nullptr;
-  HWND tabs_ = nullptr;
 };
 
 TEST_F(ModeDialog, EightTabsWithTheirPagesColumnsAndRows) {
@@ -294,7 +225,7 @@ TEST_F(ModeDialog, OpensOnTheFirstTabWhateverTheChangeMode) {
     EXPECT_TRUE(::IsWindowVisible(Page(kDailyTab)));
     CancelModeDialog();
     CloseEditor();
-    ASSERT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kEditorMutexName); }, 15000));
+    ASSERT_TRUE(bench::WaitForNoEditor());
   }
 }
 
@@ -324,7 +255,7 @@ TEST_F(ModeDialog, UpdateWithYesWritesEveryScheduleEvenUnvisited) {
   EXPECT_EQ(UserFileBytes("zel_EveryMon.dat"), emptyLines(12));
   EXPECT_EQ(UserFileBytes("zel_EveryHour.dat"), emptyLines(24));
   EXPECT_EQ(UserFileBytes("zel_EveryMin.dat"), emptyLines(60));
-  EXPECT_EQ(UserFileBytes("zel_Loop.dat"), LoopFile(0, 0, 3600, {}));
+  EXPECT_EQ(UserFileBytes("zel_Loop.dat"), LoopFile({}));
   EXPECT_EQ(UserFileBytes("zel_Combination.dat"), Flags({1, 1, 1, 1, 1, 1}));
 
   // Saved again without changes, every file keeps its bytes.
@@ -554,7 +485,7 @@ TEST_F(ModeDialog, LoopPageAddsDeletesAndMovesRows) {
   ASSERT_TRUE(WaitForPictures(kLoopTab, {"C:\\b.bmp", "C:\\壁紙\\表.bmp", "C:\\c.bmp"}));
 
   UpdateAndConfirm();
-  EXPECT_EQ(UserFileBytes("zel_Loop.dat"), LoopFile(0, 0, 3600, {"C:\\b.bmp", "C:\\壁紙\\表.bmp", "C:\\c.bmp"}));
+  EXPECT_EQ(UserFileBytes("zel_Loop.dat"), LoopFile({"C:\\b.bmp", "C:\\壁紙\\表.bmp", "C:\\c.bmp"}));
 
   // 全削除 empties the list; the buttons fall back to those of an empty list.
   OpenModeDialog();
@@ -564,13 +495,13 @@ TEST_F(ModeDialog, LoopPageAddsDeletesAndMovesRows) {
   ASSERT_TRUE(WaitForPictures(kLoopTab, {}));
   EXPECT_TRUE(WaitForButtons(kLoopTab, "1000001"));
   UpdateAndConfirm();
-  EXPECT_EQ(UserFileBytes("zel_Loop.dat"), LoopFile(0, 0, 3600, {}));
+  EXPECT_EQ(UserFileBytes("zel_Loop.dat"), LoopFile({}));
   CloseEditor();
 }
 
 TEST_F(ModeDialog, LoopPageShowsEveryLineWhateverTheStoredCount) {
   // The count says 3, the file holds 5 lines; the last line has no line end and is not used.
-  WriteUserFile("zel_Loop.dat", LoopFile(0, 0, 60, {"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp"}, 3) + "f.bmp");
+  WriteUserFile("zel_Loop.dat", LoopFile({"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp"}, 60, 0, 0, 3) + "f.bmp");
   OpenModeDialog();
   ShowTab(kLoopTab);
   // Relative paths are made full against the installation folder.
@@ -585,7 +516,7 @@ TEST_F(ModeDialog, LoopPageShowsEveryLineWhateverTheStoredCount) {
 }
 
 TEST_F(ModeDialog, IntervalDialogShowsTheStoredIntervalAndRefusesZero) {
-  WriteUserFile("zel_Loop.dat", LoopFile(1, 1, 3661, {"C:\\a.bmp"}));
+  WriteUserFile("zel_Loop.dat", LoopFile({"C:\\a.bmp"}, 3661, 1, 1));
   OpenModeDialog();
   ShowTab(kLoopTab);
   ClickPage(kLoopTab, IDC_SL_INTERVAL);
@@ -641,7 +572,7 @@ TEST_F(ModeDialog, IntervalDialogShowsTheStoredIntervalAndRefusesZero) {
   bench::Click(item(IDOK));
   ASSERT_TRUE(bench::WaitUntilHidden(interval)) << "0, 0, 1 was not taken";
   UpdateAndConfirm();
-  EXPECT_EQ(UserFileBytes("zel_Loop.dat"), LoopFile(1, 0, 1, {"C:\\a.bmp"}));
+  EXPECT_EQ(UserFileBytes("zel_Loop.dat"), LoopFile({"C:\\a.bmp"}, 1, 1, 0));
   CloseEditor();
 }
 
@@ -722,10 +653,7 @@ TEST_F(ModeDialog, UnwritableScheduleIsReportedAndTheOthersAreStillWritten) {
 // wrote once the editor has ended.
 TEST_F(ModeDialog, ChangerShowsTheNewScheduleOnceTheEditorHasEnded) {
   constexpr char kDesktop[] = "Control Panel\\desktop";
-  bench::ClearAtom(kExitAtomName);
-  bench::ClearAtom(kCurrentPositionAtomName);
-  ASSERT_FALSE(win::MutexExists(kChangerMutexName)) << "a changer from an earlier test is still running";
-  for (const char* program : {"ZEL.exe", "ZEL_STOP.exe"}) scratch_.CopyProgram(program);
+  ASSERT_NO_FATAL_FAILURE(bench::InstallChanger(scratch_));
   scratch_.MakeFolder("work");
   scratch_.MakeFolder("pics");
   scratch_.WriteFile("pics\\base.bmp", bench::Bmp24(1, 1, {0x808080}));
@@ -749,7 +677,7 @@ TEST_F(ModeDialog, ChangerShowsTheNewScheduleOnceTheEditorHasEnded) {
   ShowTab(kLoopTab);
   AddPicture(scratch_ / "pics\\新しい.bmp");
   UpdateAndConfirm();
-  ASSERT_EQ(UserFileBytes("zel_Loop.dat"), LoopFile(0, 0, 3600, {scratch_ / "pics\\新しい.bmp"}));
+  ASSERT_EQ(UserFileBytes("zel_Loop.dat"), LoopFile({scratch_ / "pics\\新しい.bmp"}));
   // While the editor runs the changer leaves the wallpaper alone.
   ::Sleep(2000);
   EXPECT_EQ(shown(), 0x808080);
@@ -757,11 +685,8 @@ TEST_F(ModeDialog, ChangerShowsTheNewScheduleOnceTheEditorHasEnded) {
   EXPECT_TRUE(bench::WaitUntil([&] { return shown() == 0x0000FF; }, 15000)) << "the new loop picture never showed";
   EXPECT_EQ(bench::ReadUserRegistryString(kDesktop, "WallPaper"), scratch_ / "work\\zelWP_TMP.bmp");
 
-  bench::Start(scratch_ / "ZEL_STOP.exe", scratch_.Path()).Wait(10000);
-  EXPECT_EQ(changer.Wait(15000), 0);
-  EXPECT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kChangerMutexName); }, 10000));
-  bench::ClearAtom(kExitAtomName);
-  bench::ClearAtom(kCurrentPositionAtomName);
+  bench::EndChanger(scratch_, changer);
+  bench::EndChangersAndRestarters(scratch_);
 }
 
 }  // namespace

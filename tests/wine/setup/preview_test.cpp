@@ -18,23 +18,20 @@
 #include "setup/screen_pixels.h"
 #include "setup/screenshot_pause.h"
 #include "support/bench.h"
-#include "win/named_objects.h"
+#include "support/editor_fixture.h"
 
 namespace zel {
 namespace {
 
-constexpr const char kMainCaption[] = "Zelmora 動作設定";
-constexpr const char kModeCaption[] = "ﾀﾞｲｱﾛｸﾞ";
+using bench::kEntryCaption;
 constexpr const char kPreviewCaption[] = "表示予定の確認";
-constexpr const char kEntryCaption[] = "壁紙設定入力";
 constexpr const char kEmptySlot[] = "基本の壁紙を表示します（この日時の壁紙が設定されていません）";
 constexpr const char kMissing[] = "基本の壁紙を表示します（壁紙ファイルが見つかりません：";
 
-constexpr int kModeDetails = IDC_MODE_DETAILS, kModeList = IDC_MODE, kModePreview = IDC_MODE_PREVIEW;
+constexpr int kModeList = IDC_MODE, kModePreview = IDC_MODE_PREVIEW;
 constexpr int kDate = IDC_PV_DATE, kTime = IDC_PV_TIME, kPicture = IDC_PV_PICTURE, kReason = IDC_PV_REASON,
               kSchedule = IDC_PV_SCHEDULE, kComing = IDC_PV_COMING;
 constexpr int kThumbnail = IDC_PREVIEW_THUMBNAIL;
-constexpr int kHourTab = 4;
 
 // The list index of the main dialog's change-mode list for a stored mode.
 int ModeIndex(int mode) {
@@ -81,12 +78,10 @@ std::string MonthDayFile(const std::vector<std::pair<std::string, std::string>>&
   return bytes;
 }
 
-class Preview : public ::testing::Test {
+class Preview : public bench::EditorFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kEditorMutexName); }, 15000));
-    ASSERT_TRUE(bench::DialogsWithCaption(kMainCaption).empty()) << "an editor of an earlier test is still open";
-    scratch_.CopyProgram("ZEL_setup.exe");
+    ASSERT_NO_FATAL_FAILURE(EditorFixture::SetUp());
     for (const char* name : {"base.bmp", "may5.bmp", "sunday.bmp", "h18.bmp", "h20.bmp", "m30.bmp", "edited.bmp"}) {
       scratch_.WriteFile(name, bench::Bmp24(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}));
     }
@@ -105,22 +100,11 @@ class Preview : public ::testing::Test {
   }
 
   std::string Pic(const std::string& name) const { return scratch_ / name; }
-  void WriteUserFile(const std::string& base, const std::string& bytes) const {
-    scratch_.WriteFile(bench::UserFile(base), bytes);
-  }
 
-  void StartEditor() {
-    editor_ = bench::Start(scratch_ / "ZEL_setup.exe", scratch_.Path());
-    ASSERT_TRUE(editor_.IsValid());
-    main_ = bench::WaitForDialog(kMainCaption);
-    ASSERT_NE(main_, nullptr) << "the settings dialog did not open";
-  }
   // Chooses a change mode in the main dialog (not saved) and opens the mode dialog.
   void OpenModeDialog(int mode) {
     bench::ChooseItem(main_, kModeList, ModeIndex(mode));
-    bench::Click(::GetDlgItem(main_, kModeDetails));
-    mode_ = bench::WaitForDialog(kModeCaption);
-    ASSERT_NE(mode_, nullptr) << "the mode dialog did not open";
+    ASSERT_NO_FATAL_FAILURE(EditorFixture::OpenModeDialog());
   }
   void CloseModeDialog() {
     bench::Click(::GetDlgItem(mode_, IDCANCEL));
@@ -182,10 +166,6 @@ class Preview : public ::testing::Test {
     return rows;
   }
 
-  bench::ScratchFolder scratch_;
-  bench::Process editor_;
-  HWND main_ = nullptr;
-  HWND mode_ = nullptr;
   HWND preview_ = nullptr;
 };
 
@@ -266,12 +246,8 @@ TEST_F(Preview, AnEditedRowCountsBeforeItIsSavedAndAMissingPictureIsNamed) {
   ClosePreview();
 
   // 18時 edited on the hour page through the entry dialog; nothing saved.
-  HWND tabs = ::GetDlgItem(mode_, IDC_MODE_TABS);
-  bench::ClickTab(tabs, kHourTab);
-  std::vector<HWND> pages;
-  for (HWND child : bench::Children(tabs)) {
-    if (bench::ClassName(child) == "#32770") pages.push_back(child);
-  }
+  bench::ClickTab(tabs_, kHourTab);
+  const std::vector<HWND> pages = bench::ModePages(tabs_);
   ASSERT_EQ(pages.size(), 8u);
   HWND list = ::GetDlgItem(pages[kHourTab], IDC_SL_LIST);
   ASSERT_TRUE(bench::WaitUntil([&] { return ::IsWindowVisible(list) != FALSE; }, 10000));

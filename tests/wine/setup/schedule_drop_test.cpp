@@ -15,40 +15,16 @@
 #include "setup/resource.h"
 #include "setup/schedule_list.h"
 #include "support/bench.h"
+#include "support/changer_fixture.h"
 #include "support/changer_process.h"
+#include "support/schedule_page_fixture.h"
 #include "win/named_objects.h"
-#include "win/win32_system.h"
 
 namespace zel {
 namespace {
 
-class DroppedFiles : public ::testing::Test {
+class DroppedFiles : public bench::SchedulePageFixture {
  protected:
-  void SetUp() override {
-    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
-    ASSERT_TRUE(::InitCommonControlsEx(&controls));
-    // The page reads and writes its files in the current folder, as the editor does.
-    char folder[MAX_PATH] = {};
-    ::GetCurrentDirectoryA(sizeof folder, folder);
-    previousFolder_ = folder;
-    ASSERT_TRUE(::SetCurrentDirectoryA(scratch_.Path().c_str()));
-    host_ = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(host_, nullptr);
-  }
-  void TearDown() override {
-    page_.reset();
-    ::DestroyWindow(host_);
-    ::SetCurrentDirectoryA(previousFolder_.c_str());
-  }
-
-  void CreatePage(ChangeMode mode) {
-    page_ = std::make_unique<CScheduleListDlg>(system_);
-    page_->SetMode(mode);
-    ASSERT_TRUE(page_->Create(host_));
-    list_ = page_->List().Handle();
-    ASSERT_NE(list_, nullptr);
-  }
-
   void Select(int row) const {
     ListView_SetSelectionMark(list_, row);
     ListView_SetItemState(list_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
@@ -62,21 +38,9 @@ class DroppedFiles : public ::testing::Test {
   }
 
   bool Enabled(int id) const { return ::IsWindowEnabled(page_->Item(id)) != FALSE; }
-
-  bench::ScratchFolder scratch_;
-  win::Win32System system_;
-  std::string previousFolder_;
-  HWND host_ = nullptr;
-  std::unique_ptr<CScheduleListDlg> page_;
-  HWND list_ = nullptr;
 };
 
-std::string LoopFile(const std::vector<std::string>& pictures) {
-  std::string bytes = bench::Int32Bytes(0) + bench::Int32Bytes(0) + bench::Int32Bytes(3600) +
-                      bench::Int32Bytes(static_cast<std::int32_t>(pictures.size()));
-  for (const std::string& picture : pictures) bytes += picture + "\r\n";
-  return bytes;
-}
+using bench::LoopFile;
 
 TEST_F(DroppedFiles, LandInOrderRightAfterTheSelectedLoopRow) {
   scratch_.WriteFile(bench::UserFile("zel_Loop.dat"), LoopFile({"C:\\a.bmp", "C:\\b.bmp", "C:\\c.bmp"}));
@@ -132,9 +96,7 @@ TEST_F(DroppedFiles, OnACalendarPageAreRefusedWithAMessage) {
   std::thread answer([&] {
     HWND box = bench::WaitForDialog("Info");
     if (box == nullptr) return;
-    for (HWND child : bench::Children(box)) {
-      if (bench::ClassName(child) == "Static" && ::IsWindowVisible(child)) texts.push_back(bench::WindowText(child));
-    }
+    texts = bench::MessageTexts(box);
     ::PostMessageA(::GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
     answered = true;
   });
@@ -154,7 +116,7 @@ TEST_F(DroppedFiles, NamesOutsideTheCodePageBecomeLoopEntriesTheChangerShows) {
       {L"한국어 사진.bmp", 0xFF0000},
       {L"Île de Ré.bmp", 0x0000FF},
   };
-  for (const char* program : {"ZEL.exe", "ZEL_STOP.exe"}) scratch_.CopyProgram(program);
+  ASSERT_NO_FATAL_FAILURE(bench::InstallChanger(scratch_));
   scratch_.MakeFolder("work");
   scratch_.MakeFolder("pics");
   scratch_.WriteFile("pics\\base.bmp", bench::Bmp24(1, 1, {kBase}));
@@ -192,9 +154,7 @@ TEST_F(DroppedFiles, NamesOutsideTheCodePageBecomeLoopEntriesTheChangerShows) {
         [&] { return bench::ReadUserRegistryString("Control Panel\\desktop", "WallPaper") == scratch_ / "work\\zelWP_TMP.bmp"; },
         15000));
     EXPECT_EQ(bench::BmpPixel(scratch_.ReadFile("work\\zelWP_TMP.bmp"), 0, 0), static_cast<std::int64_t>(c.colour));
-    bench::Start(scratch_ / "ZEL_STOP.exe", scratch_.Path()).Wait(10000);
-    EXPECT_EQ(changer.Wait(15000), 0);
-    EXPECT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kChangerMutexName); }, 10000));
+    bench::EndChanger(scratch_, changer);
   }
   bench::EndChangersAndRestarters(scratch_);
 }

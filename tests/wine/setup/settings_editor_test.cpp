@@ -12,12 +12,13 @@
 #include "setup/dialog_driver.h"
 #include "setup/resource.h"
 #include "support/bench.h"
+#include "support/editor_fixture.h"
 #include "win/named_objects.h"
 
 namespace zel {
 namespace {
 
-constexpr const char kCaption[] = "Zelmora 動作設定";
+using bench::kMainCaption;
 
 using bench::SettingsFile;
 
@@ -85,36 +86,21 @@ constexpr int kCheckBoxUnits = 14;
 constexpr int kHelpWidth = 310;
 constexpr int kHelpHeight = 92;
 
-class SettingsEditor : public ::testing::Test {
+class SettingsEditor : public bench::EditorFixture {
  protected:
-  void SetUp() override {
-    // The mutex of an editor of an earlier test outlives its process for a moment; an editor
-    // started while it is there would take itself for a second copy.
-    ASSERT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kEditorMutexName); }, 15000));
-    ASSERT_TRUE(bench::DialogsWithCaption(kCaption).empty()) << "an editor of an earlier test is still open";
-    scratch_.CopyProgram("ZEL_setup.exe");
-  }
-
   std::string SettingsPath() const { return scratch_ / bench::UserFile("zel_set.dat"); }
   void WriteSettings(const SettingsFile& file) const {
     scratch_.WriteFile(bench::UserFile("zel_set.dat"), file.Bytes());
   }
   std::string SettingsBytes() const { return scratch_.ReadFile(bench::UserFile("zel_set.dat")); }
 
-  // Starts the editor and waits for its dialog.
-  void StartEditor() {
-    editor_ = bench::Start(scratch_ / "ZEL_setup.exe", scratch_.Path());
-    ASSERT_TRUE(editor_.IsValid());
-    dialog_ = bench::WaitForDialog(kCaption);
-    ASSERT_NE(dialog_, nullptr) << "the settings dialog did not open";
-  }
   // The dialog closes and the program ends.
   void ExpectEditorEnds() {
-    EXPECT_TRUE(bench::WaitUntilHidden(dialog_)) << "the dialog stays open";
+    EXPECT_TRUE(bench::WaitUntilHidden(main_)) << "the dialog stays open";
     EXPECT_EQ(editor_.Wait(15000), 0) << "the editor did not end";
   }
 
-  HWND Item(int id) const { return ::GetDlgItem(dialog_, id); }
+  HWND Item(int id) const { return ::GetDlgItem(main_, id); }
   std::string Text(int id) const { return bench::WindowText(Item(id)); }
   void Type(int id, const std::string& text) const { bench::SetWindowText(Item(id), text); }
   void Click(int id) const { bench::Click(Item(id)); }
@@ -123,10 +109,6 @@ class SettingsEditor : public ::testing::Test {
   bool WaitForText(int id, const std::string& text) const {
     return bench::WaitUntil([&] { return Text(id) == text; }, 10000);
   }
-
-  bench::ScratchFolder scratch_;
-  bench::Process editor_;
-  HWND dialog_ = nullptr;
 };
 
 constexpr const char kPositionHelp[] =
@@ -165,21 +147,21 @@ TEST_F(SettingsEditor, DialogHasItsControlsInTabOrderWithTheirTextsAndPlaces) {
   // where its pointer is yet.
   ASSERT_TRUE(::SetCursorPos(430, 370));
   StartEditor();
-  EXPECT_EQ(bench::WindowText(dialog_), kCaption);
-  const LONG style = ::GetWindowLongA(dialog_, GWL_STYLE);
-  const LONG exStyle = ::GetWindowLongA(dialog_, GWL_EXSTYLE);
+  EXPECT_EQ(bench::WindowText(main_), kMainCaption);
+  const LONG style = ::GetWindowLongA(main_, GWL_STYLE);
+  const LONG exStyle = ::GetWindowLongA(main_, GWL_EXSTYLE);
   EXPECT_TRUE(style & WS_SYSMENU);
   EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
   EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
   EXPECT_TRUE(exStyle & WS_EX_APPWINDOW);
   // Opened centred on the mouse.
   RECT frame;
-  ::GetWindowRect(dialog_, &frame);
+  ::GetWindowRect(main_, &frame);
   POINT mouse;
   ::GetCursorPos(&mouse);
   EXPECT_NEAR((frame.left + frame.right) / 2, mouse.x, 2);
   EXPECT_NEAR((frame.top + frame.bottom) / 2, mouse.y, 2);
-  const LRESULT defaultId = ::SendMessageW(dialog_, DM_GETDEFID, 0, 0);
+  const LRESULT defaultId = ::SendMessageW(main_, DM_GETDEFID, 0, 0);
   EXPECT_EQ(HIWORD(defaultId), DC_HASDEFID);
   EXPECT_EQ(LOWORD(defaultId), IDCANCEL);  // Enter means 取り消し
 
@@ -220,7 +202,7 @@ TEST_F(SettingsEditor, DialogHasItsControlsInTabOrderWithTheirTextsAndPlaces) {
       {1, "Button", "更新して閉じる", 7, 264, 50, 14},
       {2, "Button", "取り消し", 60, 264, 32, 14},
   };
-  const std::vector<HWND> children = bench::Children(dialog_);
+  const std::vector<HWND> children = bench::Children(main_);
   ASSERT_EQ(children.size(), std::size(table));
 
   // Pixels per dialog unit, from the frame of the basic group (317 x 80 units).
@@ -229,7 +211,7 @@ TEST_F(SettingsEditor, DialogHasItsControlsInTabOrderWithTheirTextsAndPlaces) {
   const double unitX = (group.right - group.left) / 317.0;
   const double unitY = (group.bottom - group.top) / 80.0;
   POINT origin = {0, 0};
-  ::ClientToScreen(dialog_, &origin);
+  ::ClientToScreen(main_, &origin);
 
   for (std::size_t i = 0; i < children.size(); ++i) {
     const auto& want = table[i];
@@ -346,7 +328,7 @@ TEST_F(SettingsEditor, EveryStoredPositionShowsInTheTwoListsAndIsSavedAgain) {
     ASSERT_TRUE(SettingsFile::Parse(SettingsBytes(), &stored));
     EXPECT_EQ(stored.position, row.stored);
     EXPECT_NE(stored.stamp, file.stamp);  // saved anew
-    ASSERT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kEditorMutexName); }, 15000));
+    ASSERT_TRUE(bench::WaitForNoEditor());
   }
 }
 
@@ -368,7 +350,7 @@ TEST_F(SettingsEditor, PositionTheListsCannotShowSelectsNothingAndIsSavedUnchang
     ASSERT_TRUE(SettingsFile::Parse(SettingsBytes(), &stored));
     EXPECT_EQ(stored.position, value);
     EXPECT_EQ(stored.brightness, 60);
-    ASSERT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kEditorMutexName); }, 15000));
+    ASSERT_TRUE(bench::WaitForNoEditor());
   }
 }
 
@@ -397,8 +379,8 @@ TEST_F(SettingsEditor, ChoicesInThePositionListsAreShownAndStored) {
     file.position = c.before;
     WriteSettings(file);
     StartEditor();
-    bench::ChooseItem(dialog_, c.firstList, c.firstIndex);
-    if (c.secondList != 0) bench::ChooseItem(dialog_, c.secondList, c.secondIndex);
+    bench::ChooseItem(main_, c.firstList, c.firstIndex);
+    if (c.secondList != 0) bench::ChooseItem(main_, c.secondList, c.secondIndex);
     EXPECT_TRUE(WaitForText(IDC_POSITION, c.position)) << Text(IDC_POSITION);
     EXPECT_TRUE(WaitForText(IDC_MIRROR, c.mirror)) << Text(IDC_MIRROR);
     Click(IDOK);
@@ -406,7 +388,7 @@ TEST_F(SettingsEditor, ChoicesInThePositionListsAreShownAndStored) {
     SettingsFile stored;
     ASSERT_TRUE(SettingsFile::Parse(SettingsBytes(), &stored));
     EXPECT_EQ(stored.position, c.stored);
-    ASSERT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kEditorMutexName); }, 15000));
+    ASSERT_TRUE(bench::WaitForNoEditor());
   }
 }
 
@@ -414,14 +396,14 @@ TEST_F(SettingsEditor, UpdateStoresTheControlsWithANewStamp) {
   WriteSettings(NonDefaultSettings());
   scratch_.MakeFolder("壁紙表");
   StartEditor();
-  bench::ChooseItem(dialog_, IDC_POSITION, 0);                 // 中央
+  bench::ChooseItem(main_, IDC_POSITION, 0);                 // 中央
   ::SendMessageW(Item(IDC_INTERVAL_SPIN), UDM_SETPOS32, 0, 1234);
   ::SendMessageW(Item(IDC_BRIGHTNESS_SPIN), UDM_SETPOS32, 0, 55);
   Type(IDC_BASE_WALLPAPER, "pics\\base.bmp");                       // relative: made a full path
   Click(IDC_SHUTDOWN_BASE);                                         // unchecks the stored flag
   Type(IDC_WORK_FOLDER, "C:\\work");                              // no trailing backslash
   Type(IDC_PLUGIN_FOLDER, scratch_ / "壁紙表");                     // 表 ends in the byte 0x5C
-  bench::ChooseItem(dialog_, IDC_MODE, 1);                 // 曜日指定
+  bench::ChooseItem(main_, IDC_MODE, 1);                 // 曜日指定
   ASSERT_TRUE(bench::WaitUntil([&] { return !IsChecked(IDC_SHUTDOWN_BASE); }, 5000));
   EXPECT_EQ(Text(IDC_INTERVAL), "1234");
 
@@ -454,13 +436,13 @@ TEST_F(SettingsEditor, ChoosingTheLastModesStoresTheirValues) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
     StartEditor();
-    bench::ChooseItem(dialog_, IDC_MODE, c.index);
+    bench::ChooseItem(main_, IDC_MODE, c.index);
     Click(IDOK);
     ExpectEditorEnds();
     SettingsFile stored;
     ASSERT_TRUE(SettingsFile::Parse(SettingsBytes(), &stored));
     EXPECT_EQ(stored.mode, c.mode);
-    ASSERT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kEditorMutexName); }, 15000));
+    ASSERT_TRUE(bench::WaitForNoEditor());
   }
 }
 
@@ -472,13 +454,13 @@ TEST_F(SettingsEditor, CancelEnterAndEscapeWriteNothing) {
     StartEditor();
     Type(IDC_BASE_WALLPAPER, "C:\\other.bmp");
     Type(IDC_WORK_FOLDER, "C:\\elsewhere");
-    bench::ChooseItem(dialog_, IDC_MODE, 7);
+    bench::ChooseItem(main_, IDC_MODE, 7);
     switch (way) {
       case Way::kCancelButton:
         Click(IDCANCEL);
         break;
       case Way::kEnterInAField:
-        bench::FocusControl(dialog_, Item(IDC_BASE_WALLPAPER));
+        bench::FocusControl(main_, Item(IDC_BASE_WALLPAPER));
         ASSERT_TRUE(WaitForText(IDC_HELP_TEXT, kBaseWallpaperHelp));
         bench::PressKey(Item(IDC_BASE_WALLPAPER), VK_RETURN);
         break;
@@ -489,13 +471,13 @@ TEST_F(SettingsEditor, CancelEnterAndEscapeWriteNothing) {
         bench::PressKey(Item(IDC_WORK_FOLDER), VK_ESCAPE);
         break;
       case Way::kCloseBox:
-        ::PostMessageA(dialog_, WM_SYSCOMMAND, SC_CLOSE, 0);
+        ::PostMessageA(main_, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
     }
     ExpectEditorEnds();
     EXPECT_EQ(SettingsBytes(), NonDefaultSettings().Bytes());
     EXPECT_FALSE(scratch_.Exists(bench::UserFile("zel_set.dat.new")));
-    ASSERT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kEditorMutexName); }, 15000));
+    ASSERT_TRUE(bench::WaitForNoEditor());
   }
 }
 
@@ -558,16 +540,16 @@ TEST_F(SettingsEditor, HelpTextFollowsTheFocus) {
   // The display-position list has the focus from the start.
   EXPECT_TRUE(WaitForText(IDC_HELP_TEXT, kPositionHelp)) << Text(IDC_HELP_TEXT);
   ExpectTextFits(kPositionHelp, kHelpWidth, kHelpHeight);
-  bench::FocusControl(dialog_, Item(IDC_MIRROR));
+  bench::FocusControl(main_, Item(IDC_MIRROR));
   EXPECT_TRUE(WaitForText(IDC_HELP_TEXT, kMirrorHelp)) << Text(IDC_HELP_TEXT);
   ExpectTextFits(kMirrorHelp, kHelpWidth, kHelpHeight);
-  bench::FocusControl(dialog_, Item(IDC_INTERVAL));
+  bench::FocusControl(main_, Item(IDC_INTERVAL));
   EXPECT_TRUE(WaitForText(IDC_HELP_TEXT, kIntervalHelp)) << Text(IDC_HELP_TEXT);
-  bench::FocusControl(dialog_, Item(IDC_BASE_WALLPAPER));
+  bench::FocusControl(main_, Item(IDC_BASE_WALLPAPER));
   EXPECT_TRUE(WaitForText(IDC_HELP_TEXT, kBaseWallpaperHelp)) << Text(IDC_HELP_TEXT);
-  bench::FocusControl(dialog_, Item(IDC_SHUTDOWN_BASE));  // a control without help text
+  bench::FocusControl(main_, Item(IDC_SHUTDOWN_BASE));  // a control without help text
   EXPECT_TRUE(WaitForText(IDC_HELP_TEXT, "")) << Text(IDC_HELP_TEXT);
-  bench::FocusControl(dialog_, Item(IDC_MODE));
+  bench::FocusControl(main_, Item(IDC_MODE));
   EXPECT_TRUE(WaitForText(IDC_HELP_TEXT, "壁紙変更モードを指定します。\n\n初期値は”日めくり（月日指定）”です。"));
   Click(IDCANCEL);
   ExpectEditorEnds();
@@ -579,13 +561,13 @@ TEST_F(SettingsEditor, SecondEditorEndsAtOnceAndShowsNothing) {
   bench::Process second = bench::Start(scratch_ / "ZEL_setup.exe", scratch_.Path());
   ASSERT_TRUE(second.IsValid());
   EXPECT_EQ(second.Wait(10000), 0) << "the second editor did not end";
-  EXPECT_EQ(bench::DialogsWithCaption(kCaption).size(), 1u);
-  EXPECT_TRUE(::IsWindowVisible(dialog_));
+  EXPECT_EQ(bench::DialogsWithCaption(kMainCaption).size(), 1u);
+  EXPECT_TRUE(::IsWindowVisible(main_));
   EXPECT_TRUE(win::MutexExists(kEditorMutexName));
 
   Click(IDCANCEL);
   ExpectEditorEnds();
-  EXPECT_TRUE(bench::WaitUntil([] { return !win::MutexExists(kEditorMutexName); }, 15000))
+  EXPECT_TRUE(bench::WaitForNoEditor())
       << "the mutex outlives the editor";
 }
 
@@ -597,17 +579,11 @@ TEST_F(SettingsEditor, WriteFailureIsReportedAndTheDialogStillCloses) {
   HWND box = bench::WaitForDialog("ZEL_setup");
   ASSERT_NE(box, nullptr) << "no message";
   EXPECT_EQ(::GetWindow(box, GW_OWNER), nullptr);
-  std::vector<std::string> texts;
-  int buttons = 0;
-  for (HWND child : bench::Children(box)) {
-    const std::string kind = bench::ClassName(child);
-    if (kind == "Static" && ::IsWindowVisible(child)) texts.push_back(bench::WindowText(child));
-    if (kind == "Button" && ::IsWindowVisible(child)) ++buttons;
-  }
-  EXPECT_EQ(buttons, 1);
+  const std::vector<std::string> texts = bench::MessageTexts(box);
+  EXPECT_EQ(bench::MessageButtons(box).size(), 1u);
   const std::string expected = "設定データの書き込みに失敗しました。To[" + SettingsPath() + "]";
   EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << "expected " << expected;
-  EXPECT_TRUE(::IsWindowVisible(dialog_));  // the dialog waits for the message to be answered
+  EXPECT_TRUE(::IsWindowVisible(main_));  // the dialog waits for the message to be answered
   bench::Click(::GetDlgItem(box, IDOK));
   ExpectEditorEnds();
   EXPECT_TRUE(::GetFileAttributesA(SettingsPath().c_str()) & FILE_ATTRIBUTE_DIRECTORY);
@@ -616,7 +592,7 @@ TEST_F(SettingsEditor, WriteFailureIsReportedAndTheDialogStillCloses) {
 
 TEST_F(SettingsEditor, SystemMenuCommandOpensTheAboutBox) {
   StartEditor();
-  ::PostMessageA(dialog_, WM_SYSCOMMAND, 16, 0);
+  ::PostMessageA(main_, WM_SYSCOMMAND, 16, 0);
   HWND about = bench::WaitForDialog("ZELのﾊﾞｰｼﾞｮﾝ情報");
   ASSERT_NE(about, nullptr);
   bool version = false;
@@ -624,7 +600,7 @@ TEST_F(SettingsEditor, SystemMenuCommandOpensTheAboutBox) {
   EXPECT_TRUE(version);
   bench::Click(::GetDlgItem(about, IDOK));
   EXPECT_TRUE(bench::WaitUntilHidden(about));
-  EXPECT_TRUE(::IsWindowVisible(dialog_));
+  EXPECT_TRUE(::IsWindowVisible(main_));
   Click(IDCANCEL);
   ExpectEditorEnds();
 }
@@ -638,7 +614,7 @@ TEST_F(SettingsEditor, FolderChooserOpensOnTheFieldAndAddsTheBackslash) {
   for (int attempt = 0; attempt < 3 && !chosen; ++attempt) {
     Type(IDC_WORK_FOLDER, scratch_ / "work");
     Click(IDC_BROWSE_WORK_FOLDER);
-    HWND browser = bench::WaitForOwnedDialog(dialog_);
+    HWND browser = bench::WaitForOwnedDialog(main_);
     ASSERT_NE(browser, nullptr) << "no folder browser";
     bool title = false;
     for (HWND child : bench::Children(browser)) {
@@ -655,7 +631,7 @@ TEST_F(SettingsEditor, FolderChooserOpensOnTheFieldAndAddsTheBackslash) {
   // Cancelled: the field stays.
   Type(IDC_PLUGIN_FOLDER, "C:\\keep");
   Click(IDC_BROWSE_PLUGIN_FOLDER);
-  HWND browser = bench::WaitForOwnedDialog(dialog_);
+  HWND browser = bench::WaitForOwnedDialog(main_);
   ASSERT_NE(browser, nullptr);
   ::PostMessageA(browser, WM_COMMAND, IDCANCEL, 0);
   EXPECT_TRUE(bench::WaitUntilHidden(browser));
@@ -670,7 +646,7 @@ TEST_F(SettingsEditor, FileChooserTakesTheChosenFileAndKeepsTheCurrentFolder) {
   StartEditor();
   Type(IDC_BASE_WALLPAPER, scratch_ / "pics\\");  // a folder: the chooser lists its *.bmp files
   Click(IDC_BROWSE_BASE_WALLPAPER);
-  HWND chooser = bench::WaitForOwnedDialog(dialog_);
+  HWND chooser = bench::WaitForOwnedDialog(main_);
   ASSERT_NE(chooser, nullptr) << "no file chooser";
   EXPECT_EQ(bench::WindowText(chooser), "ファイル選択");
   // The file-name field (cmb13 of the explorer-style dialog) shows the wildcard, the folder list

@@ -12,18 +12,13 @@
 #include "setup/dialog_driver.h"
 #include "setup/remote_controls.h"
 #include "setup/resource.h"
-#include "setup/resource.h"
 #include "setup/screen_pixels.h"
 #include "setup/screenshot_pause.h"
 #include "support/bench.h"
-#include "win/named_objects.h"
+#include "support/editor_fixture.h"
 
 namespace zel {
 namespace {
-
-constexpr const char kMainCaption[] = "Zelmora 動作設定";
-constexpr const char kModeCaption[] = "ﾀﾞｲｱﾛｸﾞ";
-constexpr int kLoopTab = 6;
 
 // A small scene: sky above, a sun in it, grass below. Its left and right halves differ, so a
 // mirror image shows.
@@ -42,43 +37,21 @@ std::vector<std::uint32_t> ScenePixels(int width, int height) {
   return pixels;
 }
 
-// The same scene in the test plug-in's format: "ZTP1", width, height, rows from the top in blue,
-// green, red.
+// The same scene in the test plug-in's format.
 std::string SceneZtp(int width, int height) {
-  std::string bytes = "ZTP1" + bench::Int32Bytes(width) + bench::Int32Bytes(height);
-  for (std::uint32_t c : ScenePixels(width, height)) {
-    bytes += static_cast<char>(c & 0xFF);
-    bytes += static_cast<char>((c >> 8) & 0xFF);
-    bytes += static_cast<char>((c >> 16) & 0xFF);
-  }
-  return bytes;
+  return bench::ZtpPicture(width, height, [&](int x, int y) { return Scene(x, y, width, height); });
 }
 
-class EditorThumbnail : public ::testing::Test {
+class EditorThumbnail : public bench::EditorFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(bench::WaitUntil([] { return !win::MutexExists("ZEL_Setup"); }, 15000));
-    ASSERT_TRUE(bench::DialogsWithCaption(kMainCaption).empty()) << "an editor of an earlier test is still open";
-    scratch_.CopyProgram("ZEL_setup.exe");
+    ASSERT_NO_FATAL_FAILURE(EditorFixture::SetUp());
     scratch_.MakeFolder("plugins");
-    ASSERT_TRUE(::CopyFileA((bench::BinFolder() + "testplugins\\ztp_decode.spi").c_str(),
-                            (scratch_ / "plugins\\ztp_decode.spi").c_str(), FALSE));
+    ASSERT_TRUE(scratch_.CopyTestPlugin("ztp_decode.spi", "plugins\\ztp_decode.spi"));
   }
   void TearDown() override {
     if (editor_.IsValid() && editor_.IsRunning()) editor_.Terminate();
   }
-
-  HWND Page(int tab) const {
-    std::vector<HWND> pages;
-    for (HWND child : bench::Children(tabs_)) {
-      if (bench::ClassName(child) == "#32770") pages.push_back(child);
-    }
-    return pages.at(static_cast<std::size_t>(tab));
-  }
-
-  bench::ScratchFolder scratch_;
-  bench::Process editor_;
-  HWND main_ = nullptr, mode_ = nullptr, tabs_ = nullptr;
 };
 
 TEST_F(EditorThumbnail, SelectedLoopRowShowsThroughThePluginFolderAsTheUnsavedSettingsPutIt) {
@@ -90,20 +63,14 @@ TEST_F(EditorThumbnail, SelectedLoopRowShowsThroughThePluginFolderAsTheUnsavedSe
   scratch_.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
   scratch_.WriteFile("scene.ztp", SceneZtp(320, 200));
   scratch_.WriteFile("scene.bmp", bench::Bmp24(320, 200, ScenePixels(320, 200)));
-  std::string loop = bench::Int32Bytes(0) + bench::Int32Bytes(0) + bench::Int32Bytes(3600) + bench::Int32Bytes(3);
-  for (const char* name : {"scene.ztp", "scene.bmp", "gone.bmp"}) loop += scratch_ / name + "\r\n";
-  scratch_.WriteFile(bench::UserFile("zel_Loop.dat"), loop);
+  scratch_.WriteFile(bench::UserFile("zel_Loop.dat"),
+                     bench::LoopFile({scratch_ / "scene.ztp", scratch_ / "scene.bmp", scratch_ / "gone.bmp"}));
 
-  editor_ = bench::Start(scratch_ / "ZEL_setup.exe", scratch_.Path());
-  main_ = bench::WaitForDialog(kMainCaption);
-  ASSERT_NE(main_, nullptr);
+  StartEditor();
   // Edited, not saved: stretched over the monitor, at half the brightness.
   ::SendMessageW(::GetDlgItem(main_, IDC_POSITION), CB_SETCURSEL, 2, 0);
   bench::SetWindowText(::GetDlgItem(main_, IDC_BRIGHTNESS), "50");
-  bench::Click(::GetDlgItem(main_, IDC_MODE_DETAILS));
-  mode_ = bench::WaitForDialog(kModeCaption);
-  ASSERT_NE(mode_, nullptr);
-  tabs_ = ::GetDlgItem(mode_, IDC_MODE_TABS);
+  OpenModeDialog();
   bench::ClickTab(tabs_, kLoopTab);
   ASSERT_TRUE(bench::WaitUntil([&] { return ::IsWindowVisible(Page(kLoopTab)) != FALSE; }, 10000));
   HWND list = ::GetDlgItem(Page(kLoopTab), IDC_SL_LIST);

@@ -20,7 +20,7 @@
 #include "setup/schedule_list.h"
 #include "setup/screen_pixels.h"
 #include "support/bench.h"
-#include "win/win32_system.h"
+#include "support/schedule_page_fixture.h"
 
 namespace zel {
 namespace {
@@ -41,20 +41,9 @@ std::vector<std::uint32_t> QuadrantPixels(int width, int height) {
   return pixels;
 }
 
-// A picture in the test plug-in's format: "ZTP1", width, height, rows from the top in blue,
-// green, red.
+// The test picture in the test plug-in's format.
 std::string Ztp(int width, int height) {
-  std::string bytes = "ZTP1" + bench::Int32Bytes(width) + bench::Int32Bytes(height);
-  bytes.reserve(bytes.size() + static_cast<std::size_t>(width) * height * 3);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t c = Quadrant((x + 0.5) / width, (y + 0.5) / height);
-      bytes += static_cast<char>(c & 0xFF);
-      bytes += static_cast<char>((c >> 8) & 0xFF);
-      bytes += static_cast<char>((c >> 16) & 0xFF);
-    }
-  }
-  return bytes;
+  return bench::ZtpPicture(width, height, [&](int x, int y) { return Quadrant((x + 0.5) / width, (y + 0.5) / height); });
 }
 
 std::uint32_t Scaled(std::uint32_t colour, int percent) {
@@ -116,13 +105,6 @@ bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
   return true;
 }
 
-std::string LoopFile(const std::vector<std::string>& pictures) {
-  std::string bytes = bench::Int32Bytes(0) + bench::Int32Bytes(0) + bench::Int32Bytes(3600) +
-                      bench::Int32Bytes(static_cast<std::int32_t>(pictures.size()));
-  for (const std::string& picture : pictures) bytes += picture + "\r\n";
-  return bytes;
-}
-
 // The files directly in a folder (pattern "*").
 std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> names;
@@ -136,15 +118,12 @@ std::vector<std::string> FilesIn(const std::string& folder) {
   return names;
 }
 
-class Thumbnail : public ::testing::Test {
+class Thumbnail : public bench::SchedulePageFixture {
  protected:
+  Thumbnail() : SchedulePageFixture(/*shown=*/true) {}
+
   void SetUp() override {
-    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
-    ASSERT_TRUE(::InitCommonControlsEx(&controls));
-    char folder[MAX_PATH] = {};
-    ::GetCurrentDirectoryA(sizeof folder, folder);
-    previousFolder_ = folder;
-    ASSERT_TRUE(::SetCurrentDirectoryA(scratch_.Path().c_str()));
+    ASSERT_NO_FATAL_FAILURE(SchedulePageFixture::SetUp());
     // The system's temporary folder is a folder of the test's own, to see what is left there.
     scratch_.MakeFolder("temp");
     char temp[MAX_PATH] = {};
@@ -153,36 +132,26 @@ class Thumbnail : public ::testing::Test {
     ASSERT_TRUE(::SetEnvironmentVariableA("TMP", (scratch_ / "temp").c_str()));
     // Only the plug-in that decodes the test pictures.
     scratch_.MakeFolder("plugins");
-    ASSERT_TRUE(::CopyFileA((bench::BinFolder() + "testplugins\\ztp_decode.spi").c_str(),
-                            (scratch_ / "plugins\\ztp_decode.spi").c_str(), FALSE));
-    settings_.pluginFolder = scratch_ / "plugins\\";
-    host_ = ::CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(host_, nullptr);
+    ASSERT_TRUE(scratch_.CopyTestPlugin("ztp_decode.spi", "plugins\\ztp_decode.spi"));
+    thumbnailSettings_.pluginFolder = scratch_ / "plugins\\";
   }
   void TearDown() override {
-    page_.reset();
-    ::DestroyWindow(host_);
+    SchedulePageFixture::TearDown();
     ::SetEnvironmentVariableA("TMP", previousTemp_.empty() ? nullptr : previousTemp_.c_str());
-    ::SetCurrentDirectoryA(previousFolder_.c_str());
   }
 
   // A loop page whose rows are the pictures.
   void CreatePage(const std::vector<std::string>& pictures) {
-    scratch_.WriteFile(bench::UserFile("zel_Loop.dat"), LoopFile(pictures));
-    page_ = std::make_unique<CScheduleListDlg>(system_);
-    page_->SetMode(kLoop);
-    page_->SetThumbnailSettings(settings_);
-    ASSERT_TRUE(page_->Create(host_));
-    ::ShowWindow(page_->Handle(), SW_SHOW);
+    scratch_.WriteFile(bench::UserFile("zel_Loop.dat"), bench::LoopFile(pictures));
+    ASSERT_NO_FATAL_FAILURE(SchedulePageFixture::CreatePage(kLoop));
     view_ = page_->Item(IDC_SL_THUMBNAIL);
     ASSERT_NE(view_, nullptr);
     ASSERT_EQ(page_->Thumbnail().Handle(), view_);
   }
 
   void Select(int row) const {
-    HWND list = page_->List().Handle();
-    ListView_SetItemState(list, -1, 0, LVIS_SELECTED);
-    ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
+    ListView_SetItemState(list_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   }
 
   // Selects the row and waits until its thumbnail is made.
@@ -194,13 +163,8 @@ class Thumbnail : public ::testing::Test {
 
   std::string ViewText() const { return bench::WindowText(view_); }
 
-  bench::ScratchFolder scratch_;
-  win::Win32System system_;
-  ThumbnailSettings settings_;
-  std::string previousFolder_, previousTemp_;
-  HWND host_ = nullptr;
+  std::string previousTemp_;
   HWND view_ = nullptr;
-  std::unique_ptr<CScheduleListDlg> page_;
 };
 
 TEST_F(Thumbnail, PixelsShowThePictureScaledAsThePositionAndBrightnessPutIt) {
@@ -230,8 +194,8 @@ TEST_F(Thumbnail, PixelsShowThePictureScaledAsThePositionAndBrightnessPutIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    settings_.position = c.position;
-    settings_.brightness = c.brightness;
+    thumbnailSettings_.position = c.position;
+    thumbnailSettings_.brightness = c.brightness;
     CreatePage({scratch_ / c.picture});
     ASSERT_EQ(ShowRow(0), ThumbnailOutcome::kShown);
     EXPECT_EQ(ViewText(), "");
@@ -302,8 +266,8 @@ TEST_F(Thumbnail, LargePictureLeavesTheDialogAnsweringAndTheChangersFilesAlone) 
   scratch_.WriteFile("zelWP_TMP.bmp", "changer's wallpaper");
   scratch_.WriteFile("big.ztp", Ztp(6000, 4000));
   scratch_.WriteFile("quad.bmp", bench::Bmp24(200, 100, QuadrantPixels(200, 100)));
-  settings_.position = 3;  // doubled: the converter makes a 12000x4000 bitmap
-  settings_.brightness = 80;
+  thumbnailSettings_.position = 3;  // doubled: the converter makes a 12000x4000 bitmap
+  thumbnailSettings_.brightness = 80;
   CreatePage({scratch_ / "big.ztp", scratch_ / "quad.bmp"});
 
   // A second thread asks the page's window for an answer again and again while the picture is made.
@@ -366,7 +330,7 @@ TEST_F(Thumbnail, LargePictureLeavesTheDialogAnsweringAndTheChangersFilesAlone) 
 
 TEST_F(Thumbnail, ClosingThePageWhileALargePictureIsMadeEndsPromptly) {
   scratch_.WriteFile("big.ztp", Ztp(6000, 4000));
-  settings_.position = 3;
+  thumbnailSettings_.position = 3;
   CreatePage({scratch_ / "big.ztp"});
   Select(0);
   ASSERT_EQ(page_->Thumbnail().Outcome(), ThumbnailOutcome::kLoading);

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "support/bench.h"
+#include "support/current_folder.h"
 #include "win/win32_system.h"
 
 namespace zel {
@@ -22,15 +23,12 @@ std::string CurrentFolder() {
 // Runs the test from inside a scratch folder and goes back afterwards.
 class InScratchFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ::GetCurrentDirectoryA(MAX_PATH, previous_);
-    ASSERT_TRUE(::SetCurrentDirectoryA(scratch_.Path().c_str()));
-  }
-  void TearDown() override { ::SetCurrentDirectoryA(previous_); }
+  void SetUp() override { ASSERT_TRUE(folder_.Enter(scratch_.Path())); }
+  void TearDown() override { folder_.Restore(); }
 
   win::Win32System system_;
   bench::ScratchFolder scratch_;
-  char previous_[MAX_PATH] = {};
+  bench::CurrentFolder folder_;
 };
 
 using FullPath = InScratchFolder;

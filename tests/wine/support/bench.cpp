@@ -57,6 +57,10 @@ void ScratchFolder::CopyProgram(const std::string& name) const {
   ::CopyFileA((BinFolder() + name).c_str(), (path_ + name).c_str(), FALSE);
 }
 
+bool ScratchFolder::CopyTestPlugin(const std::string& built, const std::string& name) const {
+  return ::CopyFileA((BinFolder() + "testplugins\\" + built).c_str(), (path_ + name).c_str(), FALSE) != FALSE;
+}
+
 void ScratchFolder::WriteFile(const std::string& name, const std::string& bytes) const {
   std::ofstream out(path_ + name, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -183,6 +187,37 @@ bool SettingsFile::Parse(const std::string& bytes, SettingsFile* file) {
     at = end + 1;
   }
   return at == bytes.size();
+}
+
+std::string OnDisk(const std::string& bytes) {
+  std::string disk;
+  for (char c : bytes) {
+    if (c == '\n') disk += '\r';
+    disk += c;
+  }
+  return disk;
+}
+
+std::string LoopFile(const std::vector<std::string>& pictures, std::int32_t interval, std::int32_t exitAfterChange,
+                     std::int32_t random, std::int32_t count) {
+  std::string bytes = Int32Bytes(exitAfterChange) + Int32Bytes(random) + Int32Bytes(interval) +
+                      Int32Bytes(count < 0 ? static_cast<std::int32_t>(pictures.size()) : count);
+  for (const std::string& picture : pictures) bytes += picture + "\n";
+  return OnDisk(bytes);
+}
+
+std::string ZtpPicture(int width, int height, const std::function<std::uint32_t(int x, int y)>& pixel) {
+  std::string bytes = "ZTP1" + Int32Bytes(width) + Int32Bytes(height);
+  bytes.reserve(bytes.size() + static_cast<std::size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t c = pixel(x, y);
+      bytes += static_cast<char>(c & 0xFF);
+      bytes += static_cast<char>((c >> 8) & 0xFF);
+      bytes += static_cast<char>((c >> 16) & 0xFF);
+    }
+  }
+  return bytes;
 }
 
 namespace {

@@ -28,6 +28,9 @@ class ScratchFolder {
 
   // Copies a program of the build (by file name, "ZEL.exe") into the folder.
   void CopyProgram(const std::string& name) const;
+  // Copies a test plug-in of the build (bin\testplugins\, by file name) to name in the folder
+  // ("plugins\\ztp_decode.spi"); false when that failed.
+  bool CopyTestPlugin(const std::string& built, const std::string& name) const;
   void WriteFile(const std::string& name, const std::string& bytes) const;
   std::string ReadFile(const std::string& name) const;
   bool Exists(const std::string& name) const;
@@ -94,8 +97,21 @@ struct SettingsFile {
   static bool Parse(const std::string& bytes, SettingsFile* file);
 };
 
+// Bytes as a file written in text mode holds them: every LF stored as CR LF.
+std::string OnDisk(const std::string& bytes);
+
+// The bytes of a loop list as the editor writes it in text mode: the exit-after-change flag, the
+// random flag, the update interval in seconds and the row count (the pictures' number when count
+// is negative), then a picture a line; every LF byte, in the header too, stored as CR LF.
+std::string LoopFile(const std::vector<std::string>& pictures, std::int32_t interval = 3600,
+                     std::int32_t exitAfterChange = 0, std::int32_t random = 0, std::int32_t count = -1);
+
 // A 24-bit bottom-up BMP file with a 40-byte header; pixels are given top row first, 0xRRGGBB.
 std::string Bmp24(int width, int height, const std::vector<std::uint32_t>& topDownPixels);
+// A picture in the test plug-ins' own format: "ZTP1", the width and the height, then the rows from
+// the top, 3 bytes a pixel in blue, green, red; pixel gives 0xRRGGBB at (x, y), y from the top.
+std::string ZtpPicture(int width, int height, const std::function<std::uint32_t(int x, int y)>& pixel);
+
 // The 0xRRGGBB pixel at (x, y), y counted from the top, of a 24- or 32-bit bottom-up BMP (alpha
 // left out); its width and height through the pointers. -1 when bytes is no such BMP.
 std::int64_t BmpPixel(const std::string& bytes, int x, int y, int* width = nullptr, int* height = nullptr);

@@ -24,6 +24,25 @@ bool CopyWicPlugin(const std::string& folder) {
   return ::CopyFileA((BinFolder() + "plugins\\zel_wic.spi").c_str(), (folder + "zel_wic.spi").c_str(), FALSE) != 0;
 }
 
+void InstallChanger(const ScratchFolder& folder, const std::vector<std::string>& programs) {
+  ClearAtom(kExitAtomName);
+  ClearAtom(kCurrentPositionAtomName);
+  ASSERT_FALSE(win::MutexExists(kChangerMutexName)) << "a changer from an earlier test is still running";
+  for (const std::string& program : programs) folder.CopyProgram(program);
+}
+
+bool WaitForChangerFrame(DWORD timeoutMs) {
+  return WaitUntil([] { return ::FindWindowA(kMainFrameClassName, nullptr) != nullptr; }, timeoutMs);
+}
+
+bool EndChanger(const ScratchFolder& folder, Process& changer) {
+  Start(folder / "ZEL_STOP.exe", folder.Path()).Wait(10000);
+  EXPECT_EQ(changer.Wait(15000), 0);
+  const bool gone = ChangerFixture::WaitForNoChanger(10000);
+  EXPECT_TRUE(gone);
+  return gone;
+}
+
 bool ChangerFixture::WaitForInstallation(DWORD timeoutMs) {
   return WaitUntil([] { return Registry("WallPaper") != kSentinel; }, timeoutMs);
 }
@@ -33,16 +52,13 @@ bool ChangerFixture::WaitForNoChanger(DWORD timeoutMs) {
 }
 
 void ChangerFixture::SetUp() {
-  ClearAtom(kExitAtomName);
-  ClearAtom(kCurrentPositionAtomName);
-  ASSERT_FALSE(win::MutexExists(kChangerMutexName)) << "a changer from an earlier test is still running";
+  ASSERT_NO_FATAL_FAILURE(InstallChanger(scratch_, installation_.programs));
   ASSERT_FALSE(win::MutexExists(kEditorMutexName)) << "an editor from an earlier test is still running";
-  for (const std::string& program : installation_.programs) scratch_.CopyProgram(program);
   if (installation_.wicPlugin) {
     ASSERT_TRUE(CopyWicPlugin(scratch_.Path()));
   }
   if (installation_.sentinel) {
-    ASSERT_TRUE(win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel));
+    ASSERT_TRUE(PutSentinel());
   }
   Arrange();
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/bench.h"
+#include "win/named_objects.h"
 
 namespace zel::bench {
 
@@ -25,7 +26,24 @@ std::string ReadWhole(const std::string& path);
 // Copies the bundled image plug-in into folder under its own name; false when that failed.
 bool CopyWicPlugin(const std::string& folder);
 
+// No changer left by an earlier test (no stop request, no position atom, no changer's mutex),
+// then the programs copied into folder. Fatal failures when a changer still runs.
+void InstallChanger(const ScratchFolder& folder,
+                    const std::vector<std::string>& programs = {"ZEL.exe", "ZEL_STOP.exe"});
+
+// Waits until the changer's frame window is there: its start-up (the hand-over, discarding stale
+// stop requests) is done.
+bool WaitForChangerFrame(DWORD timeoutMs);
+
+// Ends changer through ZEL_STOP.exe run from folder: expects it to exit with 0 and its mutex to
+// go; false when the mutex is still there.
+bool EndChanger(const ScratchFolder& folder, Process& changer);
+
 class ChangerFixture : public ::testing::Test {
+ public:
+  // Waits until the changer's mutex is gone.
+  static bool WaitForNoChanger(DWORD timeoutMs);
+
  protected:
   // What SetUp puts in place besides the scratch folder.
   struct Installation {
@@ -43,11 +61,10 @@ class ChangerFixture : public ::testing::Test {
 
   // A value of the desktop key; empty when missing.
   static std::string Registry(const char* name) { return ReadUserRegistryString(kDesktop, name); }
+  // Puts the sentinel into "WallPaper", so that the next installation shows; false when that failed.
+  static bool PutSentinel() { return win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel); }
   // Waits until "WallPaper" no longer holds the sentinel: the changer has installed a picture.
   static bool WaitForInstallation(DWORD timeoutMs);
-  // Waits until the changer's mutex is gone.
-  static bool WaitForNoChanger(DWORD timeoutMs);
-
   // Puts the installation in place, then calls Arrange unless that already failed.
   void SetUp() override;
   void TearDown() override;
