@@ -86,12 +86,11 @@ class PictureBytes {
  private:
   PictureResult ReadFile(LPCSTR path, LONG offset) {
     if (path == nullptr || offset < 0) return PictureResult::kReadError;
-    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return PictureResult::kReadError;
-    const PictureResult result = ReadFrom(file, offset);
-    ::CloseHandle(file);
-    return result;
+    const zel::win::UniqueKernelHandle file(::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                          nullptr, OPEN_EXISTING,
+                                                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file) return PictureResult::kReadError;
+    return ReadFrom(file.Get(), offset);
   }
 
   PictureResult ReadFrom(HANDLE file, LONG offset) {
@@ -348,12 +347,11 @@ DWORD ReadHeadFromHandle(HANDLE file, BYTE* head) {
 
 DWORD ReadHeadFromFile(LPCSTR path, BYTE* head) {
   if (path == nullptr) return 0;
-  HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return 0;
+  const zel::win::UniqueKernelHandle file(::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return 0;
   DWORD got = 0;
-  if (!::ReadFile(file, head, kHeadSize, &got, nullptr)) got = 0;
-  ::CloseHandle(file);
+  if (!::ReadFile(file.Get(), head, kHeadSize, &got, nullptr)) got = 0;
   return got;
 }
 
