@@ -152,9 +152,12 @@ BrowseOutcome BrowseForFolder(ISystem& system, HWND owner, const std::string& ti
   if (chosen == nullptr) return BrowseOutcome::kCancelled;
 
   char folder[MAX_PATH] = {};
-  ::SHGetPathFromIDListA(chosen, folder);
+  const bool onDisk = ::SHGetPathFromIDListA(chosen, folder) != FALSE && folder[0] != '\0';
   win::ComPtr<IMalloc> allocator;
   if (SUCCEEDED(::SHGetMalloc(allocator.Out())) && allocator) allocator->Free(chosen);
+  // A folder without a path on disk (or one the code page cannot spell) leaves the field as it
+  // was, as a cancel does, rather than filling it with a lone backslash.
+  if (!onDisk) return BrowseOutcome::kCancelled;
   *path = WithTrailingBackslash(folder);
   return BrowseOutcome::kChosen;
 }
