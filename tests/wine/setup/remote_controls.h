@@ -58,6 +58,37 @@ class RemoteBlock {
 
 constexpr int kRemoteTextChars = 2048;
 
+// The root item of a tree view and the children of one of its items, in their order.
+inline HTREEITEM TreeRoot(HWND tree) {
+  return reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+}
+
+inline std::vector<HTREEITEM> TreeChildren(HWND tree, HTREEITEM parent) {
+  std::vector<HTREEITEM> children;
+  auto next = [tree](UINT relation, HTREEITEM item) {
+    return reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+  };
+  for (HTREEITEM item = next(TVGN_CHILD, parent); item != nullptr; item = next(TVGN_NEXT, item)) children.push_back(item);
+  return children;
+}
+
+// The text of a tree view item.
+inline std::string TreeItemText(HWND tree, HTREEITEM item) {
+  RemoteBlock block(tree, sizeof(TVITEMW) + kRemoteTextChars * sizeof(wchar_t));
+  if (!block.IsValid()) return "<no access>";
+  TVITEMW record = {};
+  record.mask = TVIF_TEXT;
+  record.hItem = item;
+  record.pszText = reinterpret_cast<LPWSTR>(block.At(sizeof(TVITEMW)));
+  record.cchTextMax = kRemoteTextChars;
+  block.Write(&record, sizeof record);
+  if (::SendMessageW(tree, TVM_GETITEMW, 0, block.At()) == 0) return std::string();
+  std::wstring text(kRemoteTextChars, L'\0');
+  block.Read(&text[0], text.size() * sizeof(wchar_t), sizeof(TVITEMW));
+  text.resize(std::wcslen(text.c_str()));
+  return Narrow(text);
+}
+
 // The text of a list view cell.
 inline std::string ListCellText(HWND list, int row, int column) {
   RemoteBlock block(list, sizeof(LVITEMW) + kRemoteTextChars * sizeof(wchar_t));

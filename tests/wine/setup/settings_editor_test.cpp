@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "setup/dialog_driver.h"
+#include "setup/remote_controls.h"
 #include "setup/resource.h"
 #include "support/bench.h"
 #include "support/editor_fixture.h"
@@ -635,6 +636,33 @@ TEST_F(SettingsEditor, FolderChooserOpensOnTheFieldAndAddsTheBackslash) {
   ASSERT_NE(browser, nullptr);
   ::PostMessageA(browser, WM_COMMAND, IDCANCEL, 0);
   EXPECT_TRUE(bench::WaitUntilHidden(browser));
+  EXPECT_EQ(Text(IDC_PLUGIN_FOLDER), "C:\\keep");
+  Click(IDCANCEL);
+  ExpectEditorEnds();
+}
+
+TEST_F(SettingsEditor, FolderChooserKeepsTheFieldForAFolderWithoutAPathOnDisk) {
+  StartEditor();
+  Type(IDC_PLUGIN_FOLDER, "C:\\keep");
+  Click(IDC_BROWSE_PLUGIN_FOLDER);
+  HWND browser = bench::WaitForOwnedDialog(main_);
+  ASSERT_NE(browser, nullptr) << "no folder browser";
+  HWND tree = ::FindWindowExA(browser, nullptr, WC_TREEVIEWA, nullptr);
+  ASSERT_NE(tree, nullptr);
+  // The desktop's "マイ コンピューター" is a folder of the shell with no path on disk.
+  HTREEITEM computer = nullptr;
+  ASSERT_TRUE(bench::WaitUntil(
+      [&] {
+        for (HTREEITEM item : bench::TreeChildren(tree, bench::TreeRoot(tree))) {
+          if (bench::TreeItemText(tree, item) == "マイ コンピューター") computer = item;
+        }
+        return computer != nullptr;
+      },
+      10000));
+  ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(computer));
+  ::PostMessageA(browser, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(bench::WaitUntilHidden(browser));
+  EXPECT_TRUE(bench::WaitUntil([&] { return ::IsWindowEnabled(main_) != FALSE; }, 5000));
   EXPECT_EQ(Text(IDC_PLUGIN_FOLDER), "C:\\keep");
   Click(IDCANCEL);
   ExpectEditorEnds();
