@@ -95,7 +95,8 @@ int main() {
   auto runConverter = [&] {
     return InChild([&] {
       HostSystem system;
-      zel::CWallpaperConverter c(system);
+      NoPluginDecoder decoder;
+      zel::CWallpaperConverter c(system, decoder);
       c.SetTempPath(ours);
       return c.ConvertBitmap(source, 1, 0, 50) == 1;
     });

@@ -76,7 +76,8 @@ int main() {
         [&] {
           return InChild([&] {
             HostSystem system;
-            zel::CWallpaperConverter converter(system);
+            NoPluginDecoder decoder;
+            zel::CWallpaperConverter converter(system, decoder);
             converter.SetTempPath(ours);
             return converter.RenderBitmap(source, 0, 0, 100, zel::Placement::kFill, {screen.width, screen.height, 0}) == 1;
           });

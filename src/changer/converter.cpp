@@ -1,6 +1,7 @@
 #include "changer/converter.h"
 
 #include "changer/bitmap_layout.h"
+#include "changer/picture_decoder.h"
 #include "changer/picture_renderer.h"
 
 #include <algorithm>
@@ -30,6 +31,9 @@ constexpr int kTempRetries = 25;
 
 // The converter streams pixel data in bands of about this many bytes of source rows.
 constexpr std::size_t kBandBytes = 256 * 1024;
+
+// The bytes at the start of a picture that the plug-ins are shown.
+constexpr std::size_t kPictureHeadSize = 2048;
 
 // The result of one byte scaled by percent, clamped to a byte.
 std::uint8_t Scale(unsigned value, int percent) {
@@ -707,15 +711,21 @@ int CWallpaperConverter::WriteBitmapFile(const std::string& path, ByteBlock info
   return -1;
 }
 
-#ifndef _WIN32
-// Susie plug-ins are Windows libraries; elsewhere no plug-in can be loaded, so every readable
-// picture that is not a bitmap stays undecoded.
-int CWallpaperConverter::DecodeWithPlugin(const std::string& picture, const std::string&, const std::string&) {
-  std::FILE* file = m_system.OpenFile(picture, "rb");
-  if (file == nullptr) return -1;
-  std::fclose(file);
-  return -2;
+int CWallpaperConverter::DecodeWithPlugin(const std::string& picture, const std::string& target,
+                                          const std::string& pluginFolder) {
+  // The plug-ins look at the file's first bytes to tell whether they know the picture.
+  std::vector<char> head(kPictureHeadSize, '\0');
+  {
+    std::FILE* file = m_system.OpenFile(picture, "rb");
+    if (file == nullptr) return -1;
+    FileCloser closer(file);
+    const std::size_t got = std::fread(head.data(), 1, head.size(), file);
+    (void)got;  // a short file leaves zeros
+  }
+  int result = -2;
+  m_decoder.Decode(picture, head, pluginFolder,
+                   [&](ByteBlock info, ByteBlock pixels) { result = WriteBitmapFile(target, info, pixels); });
+  return result;  // 0, or the writer's failure when decoded but not written; -2 when not decoded
 }
-#endif
 
 }  // namespace zel

@@ -1,7 +1,7 @@
 // The wallpaper converter: reads a Windows bitmap, optionally doubles it with its mirror image,
 // scales its brightness and writes the temporary wallpaper bitmap; writes a picture that a Susie
-// plug-in decoded into memory as a bitmap file. Window-free byte work; only DecodeWithPlugin
-// talks to the platform (plugin_host.cpp in the Windows build).
+// plug-in decoded into memory as a bitmap file. Window-free byte work; the plug-ins are reached
+// through the decoder it is given (IPictureDecoder).
 //
 // windows.h defines GetTempPath as a macro (GetTempPathA). Windows files include <windows.h>
 // before this header, so the macro is removed here once and the member keeps its own name in
@@ -26,6 +26,7 @@
 
 namespace zel {
 
+class IPictureDecoder;
 class ISystem;
 struct Layout;
 struct ScreenLayout;
@@ -78,7 +79,8 @@ std::uint64_t RowStride(std::uint64_t width, unsigned bitCount);
 
 class CWallpaperConverter {
  public:
-  explicit CWallpaperConverter(ISystem& system) : m_system(system) {}
+  // Files are reached through system; pictures that are no bitmap are decoded by decoder.
+  CWallpaperConverter(ISystem& system, IPictureDecoder& decoder) : m_system(system), m_decoder(decoder) {}
   virtual ~CWallpaperConverter() = default;
   CWallpaperConverter(const CWallpaperConverter&) = delete;
   CWallpaperConverter& operator=(const CWallpaperConverter&) = delete;
@@ -112,7 +114,7 @@ class CWallpaperConverter {
   // describes more than the blocks hold (nothing is written then).
   int WriteBitmapFile(const std::string& path, ByteBlock info, ByteBlock pixels);
 
-  // Lets the first Susie plug-in in pluginFolder (ending with "\") that accepts the picture
+  // Lets the decoder's first plug-in in pluginFolder (ending with "\") that accepts the picture
   // decode it and writes the result as a bitmap file at target. 0 when written; -1 when the
   // picture cannot be opened; -2 when no plug-in decoded it; otherwise the writer's result.
   int DecodeWithPlugin(const std::string& picture, const std::string& target, const std::string& pluginFolder);
@@ -154,6 +156,7 @@ class CWallpaperConverter {
                       std::uint64_t imageBytes, bool doubling, bool mirrorFirst, int percent);
 
   ISystem& m_system;
+  IPictureDecoder& m_decoder;
   std::string m_strTempPath;
 };
 

@@ -13,7 +13,8 @@ CMainFrame::CMainFrame(ISystem& system, bool anotherChanger)
     : m_system(system),
       m_bAnotherChanger(anotherChanger),
       m_pZelData(std::make_unique<CZelData>(system)),
-      m_converter(system),
+      m_decoder(system),
+      m_converter(system, m_decoder),
       m_selector(system),
       m_tick(system) {  // seeds the random loop order once, with the start time
   m_strCurrentWallpaper.clear();

@@ -12,6 +12,7 @@
 #include "changer/converter.h"
 #include "changer/loop_position.h"
 #include "changer/selection.h"
+#include "changer/susie_plugin_decoder.h"
 #include "changer/tick_gate.h"
 #include "shared/settings.h"
 #include "win/named_objects.h"
@@ -92,6 +93,7 @@ class CMainFrame : public win::Window {
   // Set by WM_DISPLAYCHANGE: the next tick renders and installs the wanted picture again at the
   // new screen size when its placement is Fill or Fit.
   bool m_bDisplayChanged = false;
+  CSusiePluginDecoder m_decoder;
   CWallpaperConverter m_converter;
   CWallpaperSelector m_selector;
   // When the tick reads the files and works out the picture; also holds "reinstall at the next

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "changer/converter.h"
+#include "changer/susie_plugin_decoder.h"
 #include "changer/display_position.h"
 #include "setup/entry_dialogs.h"
 #include "win/scoped_com_init.h"
@@ -116,7 +117,8 @@ bool ScaleIntoFrame(const std::vector<std::uint8_t>& file, const ThumbnailReques
 ThumbnailOutcome Produce(const ThumbnailRequest& request, ThumbnailResult* result) {
   if (request.picture.empty()) return ThumbnailOutcome::kNoPicture;
   win::Win32System system;  // this thread's own: the dialog thread's is not shared
-  CWallpaperConverter converter(system);
+  CSusiePluginDecoder decoder(system);
+  CWallpaperConverter converter(system, decoder);
 
   // The file the changer would show for this name, without a base wallpaper to stand in.
   std::string picture = request.picture;

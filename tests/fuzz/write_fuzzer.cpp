@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (pixelSize) std::memcpy(pixels.get(), data + infoSize, pixelSize);
 
   zel::fuzz::FuzzSystem system(nullptr, 0);
-  zel::CWallpaperConverter converter(system);
+  zel::fuzz::NoPluginDecoder decoder;
+  zel::CWallpaperConverter converter(system, decoder);
   const int result = converter.WriteBitmapFile("aaa.bmp", {info.get(), infoSize}, {pixels.get(), pixelSize});
   std::string out;
   const bool written = system.Written(&out);

@@ -17,6 +17,7 @@
 
 #include "changer/bitmap_builder.h"
 #include "changer/converter.h"
+#include "support/fake_picture_decoder.h"
 #include "support/fake_system.h"
 
 namespace zel {
@@ -117,7 +118,8 @@ class AgainstImageMagick : public ::testing::Test {
   }
 
   FakeSystem system_;
-  CWallpaperConverter converter_{system_};
+  testing::FakePictureDecoder decoder_;
+  CWallpaperConverter converter_{system_, decoder_};
 };
 
 // A 13 x 5 picture (odd width, so every bit count pads its rows) with distinct colours.

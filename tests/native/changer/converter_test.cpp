@@ -12,6 +12,7 @@
 
 #include "changer/bitmap_builder.h"
 #include "changer/picture_renderer.h"
+#include "support/fake_picture_decoder.h"
 #include "support/fake_system.h"
 
 namespace zel {
@@ -20,6 +21,7 @@ namespace {
 using testing::BmpFile;
 using testing::ConvertedFile;
 using testing::Entry;
+using testing::FakePictureDecoder;
 using testing::FakeSystem;
 using testing::Info;
 using testing::Le16;
@@ -52,7 +54,8 @@ class Converter : public ::testing::Test {
   std::string Output() const { return system_.ReadFile(converter_.GetTempPath()); }
 
   FakeSystem system_;
-  CWallpaperConverter converter_{system_};
+  FakePictureDecoder decoder_;
+  CWallpaperConverter converter_{system_, decoder_};
 };
 
 TEST_F(Converter, TempPathIsStoredAsAFullPath) {
@@ -620,7 +623,8 @@ TEST(ConverterWait, WaitsOnlyWhileAnotherProgramHoldsTheTemporaryBitmap) {
       HinderedSystem system;
       system.heldOpens = c.heldOpens;
       system.fullDisk = c.fullDisk;
-      CWallpaperConverter converter(system);
+      FakePictureDecoder decoder;
+      CWallpaperConverter converter(system, decoder);
       converter.SetTempPath(c.tempPath);
       system.WriteFile(kSource, source);
       EXPECT_EQ(converter.ConvertBitmap(kSource, doubling, 0, 100), c.result) << what;
@@ -637,7 +641,8 @@ TEST(ConverterWait, WaitsOnlyWhileAnotherProgramHoldsTheTemporaryBitmap) {
   // Fill and Fit wait the same way.
   HinderedSystem system;
   system.heldOpens = 2;
-  CWallpaperConverter converter(system);
+  FakePictureDecoder decoder;
+  CWallpaperConverter converter(system, decoder);
   converter.SetTempPath(kTempWallpaperName);
   system.WriteFile(kSource, source);
   EXPECT_EQ(converter.RenderBitmap(kSource, 0, 0, 100, Placement::kFit, {4, 4, 0}), 1);
@@ -653,7 +658,8 @@ class BitmapWriter : public ::testing::Test {
   }
   static constexpr char kTarget[] = "C:\\work\\aaa.bmp";
   FakeSystem system_;
-  CWallpaperConverter converter_{system_};
+  FakePictureDecoder decoder_;
+  CWallpaperConverter converter_{system_, decoder_};
 };
 
 // The header, the colour table at the full length of its bit count (or the masks) and
@@ -742,19 +748,66 @@ TEST_F(BitmapWriter, ReportsAFileThatCannotBeCreatedOrWritten) {
   HinderedSystem full;
   full.fullDisk = true;
   full.MakeFolder("C:\\work");
-  CWallpaperConverter converter(full);
+  FakePictureDecoder decoder;
+  CWallpaperConverter converter(full, decoder);
   EXPECT_EQ(converter.WriteBitmapFile(kTarget, {reinterpret_cast<const std::uint8_t*>(infoBlock.data()), 40},
                                       {reinterpret_cast<const std::uint8_t*>(pixels.data()), 4}),
             -1);
   EXPECT_EQ(full.removed, std::vector<std::string>{kTarget});
 }
 
-TEST(PluginHostWithoutPlugins, NativeBuildDecodesNoPicture) {
-  FakeSystem system;
-  CWallpaperConverter converter(system);
-  system.WriteFile("C:\\pictures\\a.jpg", "JFIF");
-  EXPECT_EQ(converter.DecodeWithPlugin("C:\\pictures\\missing.jpg", "C:\\zel\\aaa.bmp", "C:\\zel\\"), -1);
-  EXPECT_EQ(converter.DecodeWithPlugin("C:\\pictures\\a.jpg", "C:\\zel\\aaa.bmp", "C:\\zel\\"), -2);
+// The picture is opened and its first 2048 bytes (then zeros) shown to the decoder; what the
+// decoder hands back is written as a bitmap file, or its failure reported.
+TEST(PluginDecoding, ShowsTheDecoderThePictureAndWritesWhatItHandsBack) {
+  const std::string picture = "C:\\pictures\\a.jpg";
+  const std::string target = "C:\\zel\\aaa.bmp";
+  const std::string folder = "C:\\zel\\plugins\\";
+  std::string big(3000, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + 3);
+  Info bad;
+  bad.bitCount = 7;
+  struct Case {
+    const char* name;
+    std::string file;  // the picture's bytes; empty: no picture at that path
+    bool decodes;
+    std::string info, pixels;  // the blocks the decoder hands back
+    const char* target;
+    int result;
+    bool asked;
+  } cases[] = {
+      {"a missing picture is not shown to the decoder", "", true, Info().Bytes(), Bytes({1, 2, 3, 0}), target.c_str(), -1,
+       false},
+      {"no plug-in decodes it", "JFIF", false, "", "", target.c_str(), -2, true},
+      {"decoded and written", "JFIF", true, Info().Bytes(), Bytes({1, 2, 3, 0}), target.c_str(), 0, true},
+      {"a long picture shows its head only", big, true, Info().Bytes(), Bytes({1, 2, 3, 0}), target.c_str(), 0, true},
+      {"decoded blocks the writer refuses", "JFIF", true, bad.Bytes(), Bytes({1, 2, 3, 0}), target.c_str(), -2, true},
+      {"decoded, but the target cannot be created", "JFIF", true, Info().Bytes(), Bytes({1, 2, 3, 0}),
+       "C:\\missing\\aaa.bmp", -1, true},
+  };
+  for (const Case& c : cases) {
+    FakeSystem system;
+    system.MakeFolder("C:\\zel");
+    if (!c.file.empty()) system.WriteFile(picture, c.file);
+    FakePictureDecoder decoder;
+    decoder.decodes = c.decodes;
+    decoder.info = c.info;
+    decoder.pixels = c.pixels;
+    CWallpaperConverter converter(system, decoder);
+    EXPECT_EQ(converter.DecodeWithPlugin(picture, c.target, folder), c.result) << c.name;
+    ASSERT_EQ(decoder.requests.size(), c.asked ? 1u : 0u) << c.name;
+    if (c.asked) {
+      std::string head = c.file.substr(0, 2048);
+      head.resize(2048, '\0');
+      EXPECT_EQ(decoder.requests[0].picture, picture) << c.name;
+      EXPECT_EQ(std::string(decoder.requests[0].head.begin(), decoder.requests[0].head.end()), head) << c.name;
+      EXPECT_EQ(decoder.requests[0].pluginFolder, folder) << c.name;
+    }
+    const bool written = c.result == 0;
+    EXPECT_EQ(system.Exists(c.target), written) << c.name;
+    if (written) {
+      EXPECT_EQ(system.ReadFile(c.target), "BM" + Le32(14 + 40 + 4) + Le32(0) + Le32(14 + 40) + c.info + c.pixels) << c.name;
+    }
+  }
 }
 
 // The BMP Suite: good files convert (the OS/2 core header excepted), questionable ones convert

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "changer/converter.h"
+#include "support/fake_picture_decoder.h"
 #include "support/fake_system.h"
 
 namespace zel {
 namespace {
 
+using testing::FakePictureDecoder;
 using testing::FakeSystem;
 
 TEST(ResolvePicture, FindsThePictureOrTheBaseWallpaperWithTheirSpellingOnDisk) {
@@ -27,7 +29,8 @@ TEST(ResolvePicture, FindsThePictureOrTheBaseWallpaperWithTheirSpellingOnDisk) {
       {"empty gives the base", "", base, base},
       {"both missing give nothing", "C:\\pics\\winter.bmp", "C:\\zel\\data\\gone.bmp", ""},
   };
-  CWallpaperConverter converter(system);
+  FakePictureDecoder decoder;
+  CWallpaperConverter converter(system, decoder);
   for (const Case& c : cases) {
     std::string picture = c.picture;
     converter.ResolvePicture(picture, c.base);

@@ -1,11 +1,12 @@
-// The Susie plug-in host with real plug-in libraries (tests/plugins) under Wine: which plug-in
-// decodes, the order in which they are asked, that each is unloaded before the next is loaded
-// and none stays loaded, the results -1 and -2, the checks on the returned blocks and the bitmap
-// that is written.
+// The Susie plug-in decoder with real plug-in libraries (tests/plugins) under Wine, through the
+// converter that is given it: which plug-in decodes, the order in which they are asked, that each
+// is unloaded before the next is loaded and none stays loaded, the results -1 and -2, the checks
+// on the returned blocks and the bitmap that is written.
 //
-// The converter's header comes before windows.h here, and after it in plugin_host.cpp: with
+// The converter's header comes before windows.h here, and after it in susie_plugin_decoder.cpp: with
 // either order GetTempPath compiles and links despite the platform's macro of that name.
 #include "changer/converter.h"
+#include "changer/susie_plugin_decoder.h"
 
 #include <windows.h>
 
@@ -45,7 +46,7 @@ const std::vector<std::string>& EventsOf(const std::string& plugin) {
   return decodes;  // ztp_decode, ztp_fail, ztp_badbits, ztp_short and copies of ztp_decode
 }
 
-class PluginHost : public ::testing::Test {
+class SusiePluginDecoder : public ::testing::Test {
  protected:
   void SetUp() override {
     scratch_.MakeFolder("plugins");
@@ -106,7 +107,8 @@ class PluginHost : public ::testing::Test {
   bench::ScratchFolder scratch_;
   std::map<std::string, std::string> installed_;  // plug-in file name -> the test plug-in it is
   win::Win32System system_;
-  CWallpaperConverter converter_{system_};
+  CSusiePluginDecoder decoder_{system_};
+  CWallpaperConverter converter_{system_, decoder_};
 };
 
 // The bitmap the decoding plug-in's blocks give: a 40-byte header, no colour table, rows
@@ -124,7 +126,7 @@ std::string ExpectedBitmap(std::int32_t width, std::int32_t height, const std::s
   return "BM" + Le32(14 + 40 + stride * rows) + Le32(0) + Le32(54) + header + pixels;
 }
 
-TEST_F(PluginHost, TheFirstListedPluginThatDecodesWritesTheBitmap) {
+TEST_F(SusiePluginDecoder, TheFirstListedPluginThatDecodesWritesTheBitmap) {
   for (const char* plugin : {"ztp_decline.spi", "ztp_nopicture.spi", "ztp_fail.spi", "ztp_decode.spi"}) AddPlugin(plugin);
   scratch_.WriteFile("plugins\\readme.txt", "not a plug-in");
   const std::string pixels = Pixels(3 * 2);
@@ -136,7 +138,7 @@ TEST_F(PluginHost, TheFirstListedPluginThatDecodesWritesTheBitmap) {
   EXPECT_EQ(Log(), ExpectedLog("ztp_decode.spi"));
 }
 
-TEST_F(PluginHost, OfTwoDecodersTheOneListedFirstDecodesAndTheOtherIsNeverLoaded) {
+TEST_F(SusiePluginDecoder, OfTwoDecodersTheOneListedFirstDecodesAndTheOtherIsNeverLoaded) {
   AddPlugin("ztp_decode.spi", "alpha.spi");
   AddPlugin("ztp_decode.spi", "omega.spi");
   scratch_.WriteFile("photo.ztp", ZtpPicture(1, 1, Pixels(1)));
@@ -147,7 +149,7 @@ TEST_F(PluginHost, OfTwoDecodersTheOneListedFirstDecodesAndTheOtherIsNeverLoaded
   EXPECT_EQ(ExpectedLog(listed[0]).size(), 5u);
 }
 
-TEST_F(PluginHost, ThePluginSeesTheFileHeadZeroFilledOrCutAt2048Bytes) {
+TEST_F(SusiePluginDecoder, ThePluginSeesTheFileHeadZeroFilledOrCutAt2048Bytes) {
   AddPlugin("ztp_decode.spi");
   // 12 + 3 x 30 x 30 bytes: longer than the head; 12 + 3 bytes: much shorter.
   for (std::int32_t side : {30, 1}) {
@@ -160,14 +162,14 @@ TEST_F(PluginHost, ThePluginSeesTheFileHeadZeroFilledOrCutAt2048Bytes) {
   }
 }
 
-TEST_F(PluginHost, AnUnreadablePictureAsksNoPlugin) {
+TEST_F(SusiePluginDecoder, AnUnreadablePictureAsksNoPlugin) {
   AddPlugin("ztp_decode.spi");
   EXPECT_EQ(Decode(scratch_ / "missing.ztp", scratch_ / "work\\aaa.bmp"), -1);
   EXPECT_TRUE(Log().empty());
   EXPECT_FALSE(scratch_.Exists("work\\aaa.bmp"));
 }
 
-TEST_F(PluginHost, NoPluginDecodingGivesMinusTwo) {
+TEST_F(SusiePluginDecoder, NoPluginDecodingGivesMinusTwo) {
   scratch_.WriteFile("photo.ztp", ZtpPicture(1, 1, Pixels(1)));
   scratch_.WriteFile("photo.jpg", std::string("\xFF\xD8\xFF\xE0", 4) + "JFIF");
   // An empty folder, and a missing one.
@@ -196,7 +198,7 @@ TEST_F(PluginHost, NoPluginDecodingGivesMinusTwo) {
 // A plug-in's blocks are trusted no further than they go: an unsupported bit count and a header
 // that claims more rows than the pixel handle holds are the writer's -2, and the decode ends
 // there without asking the next plug-in.
-TEST_F(PluginHost, BlocksTheWriterRefusesEndTheDecodeWithItsResult) {
+TEST_F(SusiePluginDecoder, BlocksTheWriterRefusesEndTheDecodeWithItsResult) {
   scratch_.WriteFile("photo.ztp", ZtpPicture(2, 2, Pixels(4)));
   for (const char* refused : {"ztp_badbits.spi", "ztp_short.spi"}) {
     SCOPED_TRACE(refused);
@@ -225,7 +227,7 @@ TEST_F(PluginHost, BlocksTheWriterRefusesEndTheDecodeWithItsResult) {
   }
 }
 
-TEST_F(PluginHost, ABitmapThatCannotBeWrittenGivesMinusOne) {
+TEST_F(SusiePluginDecoder, ABitmapThatCannotBeWrittenGivesMinusOne) {
   AddPlugin("ztp_decode.spi");
   scratch_.WriteFile("photo.ztp", ZtpPicture(1, 1, Pixels(1)));
   EXPECT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "missing\\aaa.bmp"), -1);
@@ -234,7 +236,7 @@ TEST_F(PluginHost, ABitmapThatCannotBeWrittenGivesMinusOne) {
 
 // The way a non-bitmap picture reaches the desktop: decoded top-down by the plug-in, written,
 // then converted like any bitmap (doubled, at 50 %).
-TEST_F(PluginHost, ATopDownDecodedPictureConvertsLikeAnyBitmap) {
+TEST_F(SusiePluginDecoder, ATopDownDecodedPictureConvertsLikeAnyBitmap) {
   AddPlugin("ztp_decode.spi");
   const std::string pixels = Pixels(2 * 2);
   scratch_.WriteFile("photo.ztp", ZtpPicture(2, -2, pixels));
