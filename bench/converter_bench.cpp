@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "bench_child.h"
-#include "changer/converter.h"
+#include "changer/wallpaper_converter.h"
 
 namespace {
 

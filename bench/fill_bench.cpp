@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench_child.h"
-#include "changer/converter.h"
+#include "changer/wallpaper_converter.h"
 #include "changer/picture_renderer.h"
 #include "changer/worker_threads.h"
 

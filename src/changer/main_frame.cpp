@@ -1,6 +1,7 @@
 // The changer's hidden main window: its creation, its messages and the stop requests.
 #include "changer/main_frame.h"
 
+#include "changer/work_files.h"
 #include "shared/file_list.h"
 #include "shared/full_path.h"
 #include "shared/schedule_files.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "changer/converter.h"
+#include "changer/wallpaper_converter.h"
 #include "changer/loop_position.h"
 #include "changer/selection.h"
 #include "changer/susie_plugin_decoder.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "changer/converter.h"
+#include "changer/in_memory_bitmap.h"
 
 namespace zel {
 

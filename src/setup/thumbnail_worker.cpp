@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-#include "changer/converter.h"
+#include "changer/wallpaper_converter.h"
 #include "changer/susie_plugin_decoder.h"
 #include "changer/display_position.h"
 #include "setup/entry_dialogs.h"

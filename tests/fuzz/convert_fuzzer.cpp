@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "changer/converter.h"
+#include "changer/bitmap_layout.h"
+#include "changer/wallpaper_converter.h"
 #include "fuzz_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

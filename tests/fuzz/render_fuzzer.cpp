@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "changer/converter.h"
+#include "changer/wallpaper_converter.h"
 #include "changer/picture_renderer.h"
 #include "fuzz_system.h"
 

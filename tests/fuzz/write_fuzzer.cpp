@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "changer/converter.h"
+#include "changer/wallpaper_converter.h"
 #include "fuzz_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -5,7 +5,7 @@
 //
 // The converter's header comes before windows.h here, and after it in susie_plugin_decoder.cpp: with
 // either order GetTempPath compiles and links despite the platform's macro of that name.
-#include "changer/converter.h"
+#include "changer/wallpaper_converter.h"
 #include "changer/susie_plugin_decoder.h"
 
 #include <windows.h>

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "changer/bitmap_builder.h"
-#include "changer/converter.h"
+#include "changer/wallpaper_converter.h"
 #include "support/fake_picture_decoder.h"
 #include "support/fake_system.h"
 

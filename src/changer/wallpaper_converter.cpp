@@ -1,6 +1,7 @@
-#include "changer/converter.h"
+#include "changer/wallpaper_converter.h"
 
 #include "changer/bitmap_layout.h"
+#include "changer/picture_path.h"
 #include "changer/picture_decoder.h"
 #include "changer/picture_renderer.h"
 
@@ -270,9 +271,13 @@ bool WriteAll(std::FILE* file, const void* data, std::size_t size) {
 
 }  // namespace
 
-std::uint64_t RowStride(std::uint64_t width, unsigned bitCount) { return (width * bitCount + 31) / 32 * 4; }
-
 void CWallpaperConverter::SetTempPath(const std::string& name) { m_strTempPath = GetFullPath(m_system, name); }
+
+void CWallpaperConverter::ResolvePicture(std::string& picture, const std::string& baseWallpaper) {
+  std::string found = FindPictureOnDisk(m_system, picture);
+  if (found.empty()) found = FindPictureOnDisk(m_system, baseWallpaper);
+  picture = found;
+}
 
 bool CWallpaperConverter::IsBitmapFile(const std::string& path) {
   // The file name starts after the last separator; a trailing byte 0x5C of a two-byte

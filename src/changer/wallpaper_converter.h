@@ -16,13 +16,11 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
 #include "changer/display_position.h"
+#include "changer/in_memory_bitmap.h"
 
 namespace zel {
 
@@ -30,52 +28,6 @@ class IPictureDecoder;
 class ISystem;
 struct Layout;
 struct ScreenLayout;
-
-constexpr const char kTempWallpaperName[] = "zelWP_TMP.bmp";
-
-// Sizes of the bitmap layouts (all integers little-endian).
-constexpr std::size_t kFileHeaderSize = 14;
-constexpr std::size_t kInfoHeaderSize = 40;  // the smallest information header the converter reads
-
-// An allocator whose blocks are not zeroed when they grow. The pixel block is tens of megabytes
-// for a large wallpaper and every byte of it is filled from the file or by doubling, so zeroing
-// it first would only cost time; the converter zeroes the bytes it does not fill itself.
-template <typename T>
-struct UninitialisedAllocator {
-  using value_type = T;
-  UninitialisedAllocator() = default;
-  template <typename U>
-  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
-  T* allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
-  void deallocate(T* p, std::size_t n) noexcept { std::allocator<T>().deallocate(p, n); }
-  template <typename U>
-  void construct(U* p) noexcept(std::is_nothrow_default_constructible<U>::value) {
-    ::new (static_cast<void*>(p)) U;
-  }
-  template <typename U, typename... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-  friend bool operator==(const UninitialisedAllocator&, const UninitialisedAllocator&) { return true; }
-  friend bool operator!=(const UninitialisedAllocator&, const UninitialisedAllocator&) { return false; }
-};
-
-// A picture in memory: the information block (the information header, then the colour table or
-// the bit-field masks) and the pixel block (the rows, each padded to 4 bytes). Bytes that the
-// file does not supply, row padding and the bytes after the rows are 0.
-struct InMemoryBitmap {
-  std::vector<std::uint8_t> info;
-  std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> pixels;
-};
-
-// A block of bytes the converter only reads, with the number of bytes it really holds.
-struct ByteBlock {
-  const std::uint8_t* data = nullptr;
-  std::size_t size = 0;
-};
-
-// Bytes a row of width pixels at bitCount bits per pixel occupies, padded to a multiple of 4.
-std::uint64_t RowStride(std::uint64_t width, unsigned bitCount);
 
 class CWallpaperConverter {
  public:

@@ -1,6 +1,6 @@
 // The wallpaper converter on byte-exact fixtures: conversion, doubling, brightness, the refused
 // files, the bounded wait for the temporary bitmap and the writer of decoded pictures.
-#include "changer/converter.h"
+#include "changer/wallpaper_converter.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "changer/bitmap_builder.h"
+#include "changer/bitmap_layout.h"
 #include "changer/picture_renderer.h"
+#include "changer/work_files.h"
 #include "support/fake_picture_decoder.h"
 #include "support/fake_system.h"
 
@@ -807,6 +809,34 @@ TEST(PluginDecoding, ShowsTheDecoderThePictureAndWritesWhatItHandsBack) {
     if (written) {
       EXPECT_EQ(system.ReadFile(c.target), "BM" + Le32(14 + 40 + 4) + Le32(0) + Le32(14 + 40) + c.info + c.pixels) << c.name;
     }
+  }
+}
+
+TEST(ResolvePicture, FindsThePictureOrTheBaseWallpaperWithTheirSpellingOnDisk) {
+  FakeSystem system;
+  system.WriteFile("C:\\pics\\Summer.BMP", "BM");
+  system.WriteFile("C:\\zel\\data\\common.bmp", "BM");
+  system.MakeFolder("C:\\pics\\folder.bmp");
+  const std::string base = "C:\\zel\\data\\common.bmp";
+  struct Case {
+    const char* what;
+    std::string picture, base, resolved;
+  } cases[] = {
+      {"exists", "C:\\pics\\Summer.BMP", base, "C:\\pics\\Summer.BMP"},
+      {"other letter case", "C:\\pics\\summer.bmp", base, "C:\\pics\\Summer.BMP"},
+      {"wildcard stands for the first match", "C:\\pics\\sum*.bmp", base, "C:\\pics\\Summer.BMP"},
+      {"missing gives the base", "C:\\pics\\winter.bmp", base, base},
+      {"missing folder gives the base", "C:\\nowhere\\summer.bmp", base, base},
+      {"a folder is no picture", "C:\\pics\\folder.bmp", base, base},
+      {"empty gives the base", "", base, base},
+      {"both missing give nothing", "C:\\pics\\winter.bmp", "C:\\zel\\data\\gone.bmp", ""},
+  };
+  FakePictureDecoder decoder;
+  CWallpaperConverter converter(system, decoder);
+  for (const Case& c : cases) {
+    std::string picture = c.picture;
+    converter.ResolvePicture(picture, c.base);
+    EXPECT_EQ(picture, c.resolved) << c.what;
   }
 }
 
