@@ -5,6 +5,8 @@
 // into 200..9999 ms and is armed again only when that changes.
 #pragma once
 
+#include "win/windows_api.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -3,15 +3,9 @@
 // plug-in decoded into memory as a bitmap file. Window-free byte work; the plug-ins are reached
 // through the decoder it is given (IPictureDecoder).
 //
-// windows.h defines GetTempPath as a macro (GetTempPathA). Windows files include <windows.h>
-// before this header, so the macro is removed here once and the member keeps its own name in
-// every file; call the platform function as GetTempPathA. Where windows.h comes after this
-// header after all, its macro turns calls into GetTempPathA, which the class answers too.
+// The member GetTempPath has the name of a windows.h macro: Win32 files include
+// "win/windows_api.h" first, which removes it.
 #pragma once
-
-#ifdef GetTempPath
-#undef GetTempPath
-#endif
 
 #include <cstddef>
 #include <cstdio>
@@ -40,9 +34,6 @@ class CWallpaperConverter {
   // Stores the full path of name as the temporary bitmap path.
   void SetTempPath(const std::string& name);
   std::string GetTempPath() const { return m_strTempPath; }
-#ifdef _WIN32
-  std::string GetTempPathA() const { return m_strTempPath; }  // GetTempPath behind the macro
-#endif
 
   // True when the extension of the path's file name (after its last dot) is "bmp" in any case.
   static bool IsBitmapFile(const std::string& path);

@@ -1,7 +1,7 @@
 // Making a picture the desktop wallpaper: the temporary bitmap is produced from the picture (or
 // from what a plug-in decoded), the desktop's three values are written under HKEY_CURRENT_USER
 // "Control Panel\desktop" and the system is told to show it.
-#include <windows.h>
+#include "win/windows_api.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,13 +2,10 @@
 // converter that is given it: which plug-in decodes, the order in which they are asked, that each
 // is unloaded before the next is loaded and none stays loaded, the results -1 and -2, the checks
 // on the returned blocks and the bitmap that is written.
-//
-// The converter's header comes before windows.h here, and after it in susie_plugin_decoder.cpp: with
-// either order GetTempPath compiles and links despite the platform's macro of that name.
+#include "win/windows_api.h"
+
 #include "changer/wallpaper_converter.h"
 #include "changer/susie_plugin_decoder.h"
-
-#include <windows.h>
 
 #include <gtest/gtest.h>
 
