@@ -98,7 +98,7 @@ int main() {
       NoPluginDecoder decoder;
       zel::CWallpaperConverter c(system, decoder);
       c.SetTempPath(ours);
-      return c.ConvertBitmap(source, 1, 0, 50) == 1;
+      return c.ConvertBitmap(source, 1, 0, 50);
     });
   };
   auto runCopy = [&] {

@@ -79,7 +79,7 @@ int main() {
             NoPluginDecoder decoder;
             zel::CWallpaperConverter converter(system, decoder);
             converter.SetTempPath(ours);
-            return converter.RenderBitmap(source, 0, 0, 100, zel::Placement::kFill, {screen.width, screen.height, 0}) == 1;
+            return converter.RenderBitmap(source, 0, 0, 100, zel::Placement::kFill, {screen.width, screen.height, 0});
           });
         },
         kRuns);

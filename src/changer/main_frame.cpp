@@ -44,7 +44,7 @@ CMainFrame::~CMainFrame() {
 
 bool CMainFrame::CreateHidden() { return Create(kMainFrameClassName, "ZEL", WS_OVERLAPPEDWINDOW, nullptr); }
 
-int CMainFrame::OnCreate() {
+bool CMainFrame::OnCreate() {
   // The watch begins before the first read, so a save made after this read is seen.
   m_tick.WatchFoldersOf({m_pZelData->GetSetPath(), GetFullPath(m_system, kSettingsFileName),
                          GetFullPath(m_system, GetUserFileName(m_system, ScheduleBaseName(kDaily)))});
@@ -54,7 +54,7 @@ int CMainFrame::OnCreate() {
   // Waking from one wait for the timer costs far less than a WM_TIMER message does.
   m_tickTimer.Reset(::CreateWaitableTimerA(nullptr, FALSE, nullptr));
   ArmTickTimer(0, 0);  // the first tick at once
-  return 0;
+  return true;
 }
 
 void CMainFrame::SaveLoopPosition() {
@@ -79,7 +79,7 @@ void CMainFrame::OnExitCommand() {
 LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
-      return OnCreate();
+      return OnCreate() ? 0 : -1;
     case WM_TIMER:
       if (wParam == kTickTimerId) OnTick();
       break;

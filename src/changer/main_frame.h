@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "changer/wallpaper_converter.h"
 #include "changer/loop_position.h"
 #include "changer/selection.h"
 #include "changer/susie_plugin_decoder.h"
 #include "changer/tick_gate.h"
+#include "changer/wallpaper_converter.h"
 #include "shared/settings.h"
 #include "win/named_objects.h"
 #include "win/unique_handle.h"
@@ -57,8 +57,8 @@ class CMainFrame : public win::Window {
 
   // Installs picture (falling back to the base wallpaper when it cannot be installed).
   void ChangeWallpaper(const std::string& picture, std::int32_t position, std::int32_t brightness);
-  // Installs picture as the desktop wallpaper; 1 when installed, 0 otherwise.
-  int InstallWallpaper(const std::string& picture, std::int32_t position, std::int32_t brightness);
+  // Installs picture as the desktop wallpaper; true when installed.
+  bool InstallWallpaper(const std::string& picture, std::int32_t position, std::int32_t brightness);
   // Removes the wallpaper: "WallPaper" becomes empty.
   void ClearWallpaper();
 
@@ -66,7 +66,8 @@ class CMainFrame : public win::Window {
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  int OnCreate();
+  // Loads the settings and starts the tick; false fails the window's creation.
+  bool OnCreate();
   // Arms the tick timer to fall due after dueMs and then every periodMs.
   void ArmTickTimer(std::int32_t dueMs, std::int32_t periodMs);
   void StopTickTimer();
@@ -76,7 +77,7 @@ class CMainFrame : public win::Window {
   void OnEndSession();
   void CopySettings();
   // allowDecode is false for the plug-in output bitmap, which is never decoded again.
-  int Install(std::string picture, std::int32_t position, std::int32_t brightness, bool allowDecode);
+  bool Install(std::string picture, std::int32_t position, std::int32_t brightness, bool allowDecode);
   void SetDesktopValues(const std::string* tile, const std::string* style, const std::string& wallpaper);
 
   ISystem& m_system;

@@ -1,8 +1,8 @@
 #include "changer/wallpaper_converter.h"
 
 #include "changer/bitmap_layout.h"
-#include "changer/picture_path.h"
 #include "changer/picture_decoder.h"
+#include "changer/picture_path.h"
 #include "changer/picture_renderer.h"
 
 #include <algorithm>
@@ -479,38 +479,38 @@ bool CWallpaperConverter::WriteTempBitmap(const std::uint8_t* fileHeader, const 
   return false;
 }
 
-int CWallpaperConverter::ConvertBitmap(const std::string& source, int doubling, int mirrorFirst, int percent) {
+bool CWallpaperConverter::ConvertBitmap(const std::string& source, int doubling, int mirrorFirst, int percent) {
   try {
     std::FILE* file = m_system.OpenFile(source, "rb");
-    if (file == nullptr) return 0;
+    if (file == nullptr) return false;
     FileCloser closer(file);
     InMemoryBitmap bitmap;
     Layout layout;
     std::uint8_t fileHeader[kFileHeaderSize];
     std::size_t pixelBytes = 0;
     std::uint64_t n = 0;  // the pixel bytes that will be written
-    if (!ReadHeaders(file, fileHeader, &bitmap, &layout, &pixelBytes, &n)) return 0;
+    if (!ReadHeaders(file, fileHeader, &bitmap, &layout, &pixelBytes, &n)) return false;
 
     // Run-length pixels are copied through whole; so is a source that is the temporary bitmap
     // itself, which must be read before it is written. Everything else streams in bands.
     const bool sameFile = AsciiLower(GetFullPath(m_system, source)) == AsciiLower(GetTempPath());
     if (!layout.IsRunLength() && !sameFile) {
-      return ConvertInBands(file, layout, fileHeader, bitmap.info, n, doubling == 1, mirrorFirst == 1, percent) ? 1 : 0;
+      return ConvertInBands(file, layout, fileHeader, bitmap.info, n, doubling == 1, mirrorFirst == 1, percent);
     }
     ReadPixels(file, layout, pixelBytes, doubling == 1, &bitmap);
     closer.Close();
     if (doubling == 1) {
-      if (!DoubleWidth(bitmap, mirrorFirst)) return 0;
+      if (!DoubleWidth(bitmap, mirrorFirst)) return false;
       n *= 2;
     }
     AdjustBrightness(bitmap, percent);
 
     const std::uint64_t fileSize = kFileHeaderSize + bitmap.info.size() + n;
-    if (fileSize > kMax32) return 0;
+    if (fileSize > kMax32) return false;
     Put32(fileHeader + 2, static_cast<std::uint32_t>(fileSize));
-    return WriteTempBitmap(fileHeader, bitmap.info, bitmap.pixels.data(), static_cast<std::size_t>(n)) ? 1 : 0;
+    return WriteTempBitmap(fileHeader, bitmap.info, bitmap.pixels.data(), static_cast<std::size_t>(n));
   } catch (const std::bad_alloc&) {
-    return 0;
+    return false;
   }
 }
 
@@ -608,33 +608,33 @@ bool CWallpaperConverter::ConvertInBands(std::FILE* file, const Layout& layout, 
   return false;
 }
 
-int CWallpaperConverter::RenderBitmap(const std::string& source, int doubling, int mirrorFirst, int percent,
+bool CWallpaperConverter::RenderBitmap(const std::string& source, int doubling, int mirrorFirst, int percent,
                                       Placement placement, const ScreenLayout& screen) {
   try {
     RenderedPicture rendered;
     {
       std::FILE* file = m_system.OpenFile(source, "rb");
-      if (file == nullptr) return 0;
+      if (file == nullptr) return false;
       FileCloser closer(file);
       InMemoryBitmap bitmap;
       Layout layout;
       std::uint8_t sourceHeader[kFileHeaderSize];
       std::size_t pixelBytes = 0;
       std::uint64_t n = 0;
-      if (!ReadHeaders(file, sourceHeader, &bitmap, &layout, &pixelBytes, &n)) return 0;
+      if (!ReadHeaders(file, sourceHeader, &bitmap, &layout, &pixelBytes, &n)) return false;
       if (layout.bitCount == 24 && layout.compression == kRgb) {
         // The usual photo: its rows stream from the file a band at a time.
-        if (doubling == 1 && DoubledBlockSize(layout, layout.imageSize) == 0) return 0;
+        if (doubling == 1 && DoubledBlockSize(layout, layout.imageSize) == 0) return false;
         CPictureRenderer::SourceFormat format;
         format.width = doubling == 1 ? 2 * layout.width : layout.width;
         format.rows = layout.rows;
         format.topDown = layout.IsTopDown();
         FileRows rows(file, Get32(sourceHeader + 10), layout, doubling == 1, mirrorFirst == 1);
-        if (!CPictureRenderer::RenderRows(format, rows, placement, screen, &rendered)) return 0;
+        if (!CPictureRenderer::RenderRows(format, rows, placement, screen, &rendered)) return false;
       } else {
         ReadPixels(file, layout, pixelBytes, doubling == 1, &bitmap);
-        if (doubling == 1 && !DoubleWidth(bitmap, mirrorFirst)) return 0;
-        if (!CPictureRenderer::Render(bitmap, placement, screen, &rendered)) return 0;
+        if (doubling == 1 && !DoubleWidth(bitmap, mirrorFirst)) return false;
+        if (!CPictureRenderer::Render(bitmap, placement, screen, &rendered)) return false;
       }
     }  // the source is closed and its blocks are gone before the file is written
     if (percent != 100 && percent != 0) ScaleBytes(rendered.rows.data(), rendered.rows.size(), percent);
@@ -652,14 +652,14 @@ int CWallpaperConverter::RenderBitmap(const std::string& source, int doubling, i
     std::uint8_t fileHeader[kFileHeaderSize] = {'B', 'M'};
     Put32(fileHeader + 2, static_cast<std::uint32_t>(kFileHeaderSize + kInfoHeaderSize + rendered.rows.size()));
     Put32(fileHeader + 10, static_cast<std::uint32_t>(kFileHeaderSize + kInfoHeaderSize));
-    return WriteTempBitmap(fileHeader, info, rendered.rows.data(), rendered.rows.size()) ? 1 : 0;
+    return WriteTempBitmap(fileHeader, info, rendered.rows.data(), rendered.rows.size());
   } catch (const std::bad_alloc&) {
-    return 0;
+    return false;
   }
 }
 
-int CWallpaperConverter::WriteBitmapFile(const std::string& path, ByteBlock info, ByteBlock pixels) {
-  if (info.data == nullptr || info.size < kInfoHeaderSize) return -2;
+BitmapWrite CWallpaperConverter::WriteBitmapFile(const std::string& path, ByteBlock info, ByteBlock pixels) {
+  if (info.data == nullptr || info.size < kInfoHeaderSize) return BitmapWrite::kBadBlocks;
   const std::uint8_t* header = info.data;
   const std::uint32_t headerSize = Get32(header + kHeaderSizeField);
   const auto width = static_cast<std::int32_t>(Get32(header + kWidthField));
@@ -686,11 +686,11 @@ int CWallpaperConverter::WriteBitmapFile(const std::string& path, ByteBlock info
       tableSize = 0;
       break;
     default:
-      return -2;
+      return BitmapWrite::kBadBlocks;
   }
   // The blocks are trusted no further than the bytes they hold.
   if (headerSize < kInfoHeaderSize || width <= 0 || height == 0 || height == std::numeric_limits<std::int32_t>::min()) {
-    return -2;
+    return BitmapWrite::kBadBlocks;
   }
   const std::uint64_t infoBytes = headerSize + tableSize;
   const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -static_cast<std::int64_t>(height) : height);
@@ -698,7 +698,7 @@ int CWallpaperConverter::WriteBitmapFile(const std::string& path, ByteBlock info
   const std::uint64_t fileSize = kFileHeaderSize + infoBytes + imageBytes;
   if (infoBytes > info.size || imageBytes > pixels.size || (imageBytes > 0 && pixels.data == nullptr) ||
       fileSize > kMax32) {
-    return -2;
+    return BitmapWrite::kBadBlocks;
   }
 
   std::uint8_t fileHeader[kFileHeaderSize] = {'B', 'M'};
@@ -706,31 +706,41 @@ int CWallpaperConverter::WriteBitmapFile(const std::string& path, ByteBlock info
   Put32(fileHeader + 10, static_cast<std::uint32_t>(kFileHeaderSize + infoBytes));
 
   std::FILE* file = m_system.OpenFile(path, "wb");
-  if (file == nullptr) return -1;
+  if (file == nullptr) return BitmapWrite::kFileFailed;
   FileCloser closer(file);
   const bool written = WriteAll(file, fileHeader, kFileHeaderSize) &&
                        WriteAll(file, info.data, static_cast<std::size_t>(infoBytes)) &&
                        WriteAll(file, pixels.data, static_cast<std::size_t>(imageBytes));
-  if (closer.Close() && written) return 0;
+  if (closer.Close() && written) return BitmapWrite::kWritten;
   m_system.RemoveFile(path);  // a part of a picture is no picture
-  return -1;
+  return BitmapWrite::kFileFailed;
 }
 
-int CWallpaperConverter::DecodeWithPlugin(const std::string& picture, const std::string& target,
-                                          const std::string& pluginFolder) {
+PluginDecode CWallpaperConverter::DecodeWithPlugin(const std::string& picture, const std::string& target,
+                                                   const std::string& pluginFolder) {
   // The plug-ins look at the file's first bytes to tell whether they know the picture.
   std::vector<char> head(kPictureHeadSize, '\0');
   {
     std::FILE* file = m_system.OpenFile(picture, "rb");
-    if (file == nullptr) return -1;
+    if (file == nullptr) return PluginDecode::kPictureUnreadable;
     FileCloser closer(file);
     const std::size_t got = std::fread(head.data(), 1, head.size(), file);
     (void)got;  // a short file leaves zeros
   }
-  int result = -2;
-  m_decoder.Decode(picture, head, pluginFolder,
-                   [&](ByteBlock info, ByteBlock pixels) { result = WriteBitmapFile(target, info, pixels); });
-  return result;  // 0, or the writer's failure when decoded but not written; -2 when not decoded
+  BitmapWrite written = BitmapWrite::kWritten;
+  const bool decoded = m_decoder.Decode(picture, head, pluginFolder, [&](ByteBlock info, ByteBlock pixels) {
+    written = WriteBitmapFile(target, info, pixels);
+  });
+  if (!decoded) return PluginDecode::kNotDecoded;
+  switch (written) {
+    case BitmapWrite::kWritten:
+      return PluginDecode::kWritten;
+    case BitmapWrite::kFileFailed:
+      return PluginDecode::kFileFailed;
+    case BitmapWrite::kBadBlocks:
+      break;
+  }
+  return PluginDecode::kBadBlocks;
 }
 
 }  // namespace zel

@@ -23,6 +23,23 @@ class ISystem;
 struct Layout;
 struct ScreenLayout;
 
+// How writing a decoded picture as a bitmap file ended.
+enum class BitmapWrite {
+  kWritten,
+  kFileFailed,  // the file cannot be created or written (a partly written one is removed)
+  kBadBlocks,   // a bit count other than 1, 4, 8, 16, 24 or 32, or a header describing more than the
+                // blocks hold: nothing is written
+};
+
+// How decoding a picture with the plug-ins and writing it as a bitmap file ended.
+enum class PluginDecode {
+  kWritten,
+  kPictureUnreadable,  // the picture cannot be opened
+  kNotDecoded,         // no plug-in decoded it
+  kFileFailed,         // decoded, but the writer's kFileFailed
+  kBadBlocks,          // decoded, but the writer's kBadBlocks
+};
+
 class CWallpaperConverter {
  public:
   // Files are reached through system; pictures that are no bitmap are decoded by decoder.
@@ -40,27 +57,25 @@ class CWallpaperConverter {
 
   // Reads the bitmap at source, doubles it with its mirror image when doubling is 1 (the mirror
   // on the left when mirrorFirst is 1), scales its brightness by percent and writes it to the
-  // temporary bitmap path. 1 when written; 0 when the source cannot be used or the temporary
-  // bitmap cannot be written (at once for a missing or unwritable folder; after a few seconds
-  // when another program keeps it open).
-  int ConvertBitmap(const std::string& source, int doubling, int mirrorFirst, int percent);
+  // temporary bitmap path. True when written; false when the source cannot be used or the
+  // temporary bitmap cannot be written (at once for a missing or unwritable folder; after a few
+  // seconds when another program keeps it open).
+  bool ConvertBitmap(const std::string& source, int doubling, int mirrorFirst, int percent);
 
   // Reads the bitmap at source, doubles it as ConvertBitmap does, renders it for the screen with
   // the placement (Fill or Fit, see CPictureRenderer), scales the brightness of the rendered
-  // pixels by percent and writes the 24-bit result to the temporary bitmap path. 1 when written;
-  // 0 when the source cannot be used or rendered, or the temporary bitmap cannot be written.
-  int RenderBitmap(const std::string& source, int doubling, int mirrorFirst, int percent, Placement placement,
+  // pixels by percent and writes the 24-bit result to the temporary bitmap path. True when
+  // written; false when the source cannot be used or rendered, or the temporary bitmap cannot be
+  // written.
+  bool RenderBitmap(const std::string& source, int doubling, int mirrorFirst, int percent, Placement placement,
                    const ScreenLayout& screen);
 
-  // Writes a decoded picture as a bitmap file. 0 when written; -1 when the file cannot be
-  // created or written; -2 when the bit count is not 1, 4, 8, 16, 24 or 32 or the header
-  // describes more than the blocks hold (nothing is written then).
-  int WriteBitmapFile(const std::string& path, ByteBlock info, ByteBlock pixels);
+  // Writes a decoded picture as a bitmap file.
+  BitmapWrite WriteBitmapFile(const std::string& path, ByteBlock info, ByteBlock pixels);
 
   // Lets the decoder's first plug-in in pluginFolder (ending with "\") that accepts the picture
-  // decode it and writes the result as a bitmap file at target. 0 when written; -1 when the
-  // picture cannot be opened; -2 when no plug-in decoded it; otherwise the writer's result.
-  int DecodeWithPlugin(const std::string& picture, const std::string& target, const std::string& pluginFolder);
+  // decode it and writes the result as a bitmap file at target.
+  PluginDecode DecodeWithPlugin(const std::string& picture, const std::string& target, const std::string& pluginFolder);
 
   // Finds the picture on disk: its folder is searched with its name as the pattern, and the path
   // becomes the first match with the spelling stored on disk. When nothing matches, the base

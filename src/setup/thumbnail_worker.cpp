@@ -9,9 +9,9 @@
 #include <new>
 #include <vector>
 
-#include "changer/wallpaper_converter.h"
-#include "changer/susie_plugin_decoder.h"
 #include "changer/display_position.h"
+#include "changer/susie_plugin_decoder.h"
+#include "changer/wallpaper_converter.h"
 #include "setup/entry_dialogs.h"
 #include "win/scoped_com_init.h"
 #include "win/unique_handle.h"
@@ -128,7 +128,7 @@ ThumbnailOutcome Produce(const ThumbnailRequest& request, ThumbnailResult* resul
   TempFile decoded;
   if (!CWallpaperConverter::IsBitmapFile(picture)) {
     if (decoded.Path().empty()) return ThumbnailOutcome::kUndecodable;
-    if (converter.DecodeWithPlugin(picture, decoded.Path(), request.settings.pluginFolder) != 0) {
+    if (converter.DecodeWithPlugin(picture, decoded.Path(), request.settings.pluginFolder) != PluginDecode::kWritten) {
       return ThumbnailOutcome::kUndecodable;
     }
     picture = decoded.Path();
@@ -138,7 +138,7 @@ ThumbnailOutcome Produce(const ThumbnailRequest& request, ThumbnailResult* resul
   if (converted.Path().empty()) return ThumbnailOutcome::kUndecodable;
   converter.SetTempPath(converted.Path());
   const DisplayRow row = DisplayRowFor(request.settings.position);
-  if (converter.ConvertBitmap(picture, row.doubling, row.mirrorFirst, request.settings.brightness) != 1) {
+  if (!converter.ConvertBitmap(picture, row.doubling, row.mirrorFirst, request.settings.brightness)) {
     return ThumbnailOutcome::kUndecodable;
   }
   std::vector<std::uint8_t> file;

@@ -23,15 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zel::fuzz::NoPluginDecoder decoder;
   zel::CWallpaperConverter converter(system, decoder);
   converter.SetTempPath("zelWP_TMP.bmp");
-  const int result = converter.RenderBitmap("input.bmp", doubling, mirrorFirst, percent, placement, {width, height, 0x123456});
+  const bool rendered = converter.RenderBitmap("input.bmp", doubling, mirrorFirst, percent, placement, {width, height, 0x123456});
   std::string out;
   const bool written = system.Written(&out);
-  if (result == 0) {
+  if (!rendered) {
     if (written) std::abort();
     return 0;
   }
   const std::size_t stride = (width * 3 + 3) & ~3u;
-  if (result != 1 || !written || out.size() != 54 + stride * height || out[0] != 'B' || out[1] != 'M') std::abort();
+  if (!written || out.size() != 54 + stride * height || out[0] != 'B' || out[1] != 'M') std::abort();
   if (zel::fuzz::Get32(out, 2) != out.size() || zel::fuzz::Get32(out, 18) != width || zel::fuzz::Get32(out, 22) != height ||
       out[28] != 24) {
     std::abort();

@@ -95,7 +95,7 @@ class AgainstImageMagick : public ::testing::Test {
       if (c.doubling && !doublable) continue;
       const std::string what = name + " doubling " + std::to_string(c.doubling) + " mirror first " +
                                std::to_string(c.mirrorFirst) + " at " + std::to_string(c.percent) + " %";
-      ASSERT_EQ(converter_.ConvertBitmap("C:\\im\\" + name, c.doubling, c.mirrorFirst, c.percent), 1) << what;
+      ASSERT_TRUE(converter_.ConvertBitmap("C:\\im\\" + name, c.doubling, c.mirrorFirst, c.percent)) << what;
       const std::string mirror = !c.doubling ? "" : c.mirrorFirst ? "\\( +clone -flop \\) +swap +append" : "\\( +clone -flop \\) +append";
       Decoded expected = Decode(Host(name), mirror);
       for (std::size_t i = 0; i < expected.rgb.size(); ++i) {
