@@ -248,23 +248,6 @@ long FileLength(std::FILE* file) {
   return length;
 }
 
-class FileCloser {
- public:
-  explicit FileCloser(std::FILE* file) : file_(file) {}
-  ~FileCloser() { Close(); }
-  FileCloser(const FileCloser&) = delete;
-  FileCloser& operator=(const FileCloser&) = delete;
-  bool Close() {
-    if (file_ == nullptr) return true;
-    const bool ok = std::fclose(file_) == 0;
-    file_ = nullptr;
-    return ok;
-  }
-
- private:
-  std::FILE* file_;
-};
-
 bool WriteAll(std::FILE* file, const void* data, std::size_t size) {
   return size == 0 || std::fwrite(data, 1, size, file) == size;
 }
@@ -445,60 +428,57 @@ class FileRows : public CPictureRenderer::RowSource {
 
 bool CWallpaperConverter::ReadBitmap(const std::string& source, bool forDoubling, std::uint8_t* fileHeader,
                                      InMemoryBitmap* bitmap, std::uint64_t* imageBytes) {
-  std::FILE* file = m_system.OpenFile(source, "rb");
-  if (file == nullptr) return false;
-  FileCloser closer(file);
+  UniqueFile file = m_system.OpenFile(source, "rb");
+  if (!file) return false;
   Layout layout;
   std::size_t pixelBytes = 0;
-  if (!ReadHeaders(file, fileHeader, bitmap, &layout, &pixelBytes, imageBytes)) return false;
-  ReadPixels(file, layout, pixelBytes, forDoubling, bitmap);
+  if (!ReadHeaders(file.Get(), fileHeader, bitmap, &layout, &pixelBytes, imageBytes)) return false;
+  ReadPixels(file.Get(), layout, pixelBytes, forDoubling, bitmap);
   return true;
 }
 
-std::FILE* CWallpaperConverter::OpenTempBitmap() {
+UniqueFile CWallpaperConverter::OpenTempBitmap() {
   // The desktop or another program may hold the temporary bitmap for a moment: that alone is
   // waited for. A folder that is missing or cannot be written to fails at once.
   for (int retry = 0;; ++retry) {
-    std::FILE* target = nullptr;
+    UniqueFile target;
     const ISystem::WriteOpen opened = m_system.OpenForWriting(GetTempPath(), &target);
     if (opened == ISystem::WriteOpen::kOpened) return target;
-    if (opened != ISystem::WriteOpen::kHeldByAnother || retry == kTempRetries) return nullptr;
+    if (opened != ISystem::WriteOpen::kHeldByAnother || retry == kTempRetries) return UniqueFile();
     m_system.SleepMs(kTempRetryWaitMs);
   }
 }
 
 bool CWallpaperConverter::WriteTempBitmap(const std::uint8_t* fileHeader, const std::vector<std::uint8_t>& info,
                                           const std::uint8_t* pixels, std::size_t pixelBytes) {
-  std::FILE* target = OpenTempBitmap();
-  if (target == nullptr) return false;
-  FileCloser closer(target);
-  const bool written = WriteAll(target, fileHeader, kFileHeaderSize) && WriteAll(target, info.data(), info.size()) &&
-                       WriteAll(target, pixels, pixelBytes) && std::fflush(target) == 0;
-  if (closer.Close() && written) return true;
+  UniqueFile target = OpenTempBitmap();
+  if (!target) return false;
+  const bool written = WriteAll(target.Get(), fileHeader, kFileHeaderSize) && WriteAll(target.Get(), info.data(), info.size()) &&
+                       WriteAll(target.Get(), pixels, pixelBytes) && std::fflush(target.Get()) == 0;
+  if (target.Close() && written) return true;
   m_system.RemoveFile(GetTempPath());  // a part of a picture is no picture
   return false;
 }
 
 bool CWallpaperConverter::ConvertBitmap(const std::string& source, int doubling, int mirrorFirst, int percent) {
   try {
-    std::FILE* file = m_system.OpenFile(source, "rb");
-    if (file == nullptr) return false;
-    FileCloser closer(file);
+    UniqueFile file = m_system.OpenFile(source, "rb");
+    if (!file) return false;
     InMemoryBitmap bitmap;
     Layout layout;
     std::uint8_t fileHeader[kFileHeaderSize];
     std::size_t pixelBytes = 0;
     std::uint64_t n = 0;  // the pixel bytes that will be written
-    if (!ReadHeaders(file, fileHeader, &bitmap, &layout, &pixelBytes, &n)) return false;
+    if (!ReadHeaders(file.Get(), fileHeader, &bitmap, &layout, &pixelBytes, &n)) return false;
 
     // Run-length pixels are copied through whole; so is a source that is the temporary bitmap
     // itself, which must be read before it is written. Everything else streams in bands.
     const bool sameFile = AsciiLower(GetFullPath(m_system, source)) == AsciiLower(GetTempPath());
     if (!layout.IsRunLength() && !sameFile) {
-      return ConvertInBands(file, layout, fileHeader, bitmap.info, n, doubling == 1, mirrorFirst == 1, percent);
+      return ConvertInBands(file.Get(), layout, fileHeader, bitmap.info, n, doubling == 1, mirrorFirst == 1, percent);
     }
-    ReadPixels(file, layout, pixelBytes, doubling == 1, &bitmap);
-    closer.Close();
+    ReadPixels(file.Get(), layout, pixelBytes, doubling == 1, &bitmap);
+    file.Close();
     if (doubling == 1) {
       if (!DoubleWidth(bitmap, mirrorFirst)) return false;
       n *= 2;
@@ -544,10 +524,9 @@ bool CWallpaperConverter::ConvertInBands(std::FILE* file, const Layout& layout, 
   std::unique_ptr<ChannelDimmer> dimmer;
   if (dimChannels) dimmer = std::make_unique<ChannelDimmer>(layout.bitCount, masks, percent);
 
-  std::FILE* target = OpenTempBitmap();
-  if (target == nullptr) return false;
-  FileCloser closer(target);
-  bool written = WriteAll(target, fileHeader, kFileHeaderSize) && WriteAll(target, info.data(), info.size());
+  UniqueFile target = OpenTempBitmap();
+  if (!target) return false;
+  bool written = WriteAll(target.Get(), fileHeader, kFileHeaderSize) && WriteAll(target.Get(), info.data(), info.size());
 
   const std::size_t stride = static_cast<std::size_t>(layout.stride);
   const std::size_t bandRows = std::max<std::size_t>(1, kBandBytes / stride);
@@ -571,7 +550,7 @@ bool CWallpaperConverter::ConvertInBands(std::FILE* file, const Layout& layout, 
         for (std::size_t r = 0; r < rows; ++r) dimmer->Row(in.data() + r * stride, layout.width);
       }
       const std::size_t out = static_cast<std::size_t>(std::min<std::uint64_t>(count, left));
-      written = WriteAll(target, in.data(), out);
+      written = WriteAll(target.Get(), in.data(), out);
       left -= out;
       at += count;
     }
@@ -590,7 +569,7 @@ bool CWallpaperConverter::ConvertInBands(std::FILE* file, const Layout& layout, 
         DoubleRow(p, out.data() + r * stride2, stride2, layout.width, layout.bitCount, mirrorFirst);
       }
       const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(rows * stride2, left));
-      written = WriteAll(target, out.data(), count);
+      written = WriteAll(target.Get(), out.data(), count);
       left -= count;
       row += static_cast<std::uint32_t>(rows);
     }
@@ -598,12 +577,12 @@ bool CWallpaperConverter::ConvertInBands(std::FILE* file, const Layout& layout, 
     std::fill(out.begin(), out.end(), 0);
     while (written && left > 0) {
       const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), left));
-      written = WriteAll(target, out.data(), count);
+      written = WriteAll(target.Get(), out.data(), count);
       left -= count;
     }
   }
-  written = written && std::fflush(target) == 0;
-  if (closer.Close() && written) return true;
+  written = written && std::fflush(target.Get()) == 0;
+  if (target.Close() && written) return true;
   m_system.RemoveFile(GetTempPath());  // a part of a picture is no picture
   return false;
 }
@@ -613,15 +592,14 @@ bool CWallpaperConverter::RenderBitmap(const std::string& source, int doubling, 
   try {
     RenderedPicture rendered;
     {
-      std::FILE* file = m_system.OpenFile(source, "rb");
-      if (file == nullptr) return false;
-      FileCloser closer(file);
+      UniqueFile file = m_system.OpenFile(source, "rb");
+      if (!file) return false;
       InMemoryBitmap bitmap;
       Layout layout;
       std::uint8_t sourceHeader[kFileHeaderSize];
       std::size_t pixelBytes = 0;
       std::uint64_t n = 0;
-      if (!ReadHeaders(file, sourceHeader, &bitmap, &layout, &pixelBytes, &n)) return false;
+      if (!ReadHeaders(file.Get(), sourceHeader, &bitmap, &layout, &pixelBytes, &n)) return false;
       if (layout.bitCount == 24 && layout.compression == kRgb) {
         // The usual photo: its rows stream from the file a band at a time.
         if (doubling == 1 && DoubledBlockSize(layout, layout.imageSize) == 0) return false;
@@ -629,10 +607,10 @@ bool CWallpaperConverter::RenderBitmap(const std::string& source, int doubling, 
         format.width = doubling == 1 ? 2 * layout.width : layout.width;
         format.rows = layout.rows;
         format.topDown = layout.IsTopDown();
-        FileRows rows(file, Get32(sourceHeader + 10), layout, doubling == 1, mirrorFirst == 1);
+        FileRows rows(file.Get(), Get32(sourceHeader + 10), layout, doubling == 1, mirrorFirst == 1);
         if (!CPictureRenderer::RenderRows(format, rows, placement, screen, &rendered)) return false;
       } else {
-        ReadPixels(file, layout, pixelBytes, doubling == 1, &bitmap);
+        ReadPixels(file.Get(), layout, pixelBytes, doubling == 1, &bitmap);
         if (doubling == 1 && !DoubleWidth(bitmap, mirrorFirst)) return false;
         if (!CPictureRenderer::Render(bitmap, placement, screen, &rendered)) return false;
       }
@@ -705,13 +683,12 @@ BitmapWrite CWallpaperConverter::WriteBitmapFile(const std::string& path, ByteBl
   Put32(fileHeader + 2, static_cast<std::uint32_t>(fileSize));
   Put32(fileHeader + 10, static_cast<std::uint32_t>(kFileHeaderSize + infoBytes));
 
-  std::FILE* file = m_system.OpenFile(path, "wb");
-  if (file == nullptr) return BitmapWrite::kFileFailed;
-  FileCloser closer(file);
-  const bool written = WriteAll(file, fileHeader, kFileHeaderSize) &&
-                       WriteAll(file, info.data, static_cast<std::size_t>(infoBytes)) &&
-                       WriteAll(file, pixels.data, static_cast<std::size_t>(imageBytes));
-  if (closer.Close() && written) return BitmapWrite::kWritten;
+  UniqueFile file = m_system.OpenFile(path, "wb");
+  if (!file) return BitmapWrite::kFileFailed;
+  const bool written = WriteAll(file.Get(), fileHeader, kFileHeaderSize) &&
+                       WriteAll(file.Get(), info.data, static_cast<std::size_t>(infoBytes)) &&
+                       WriteAll(file.Get(), pixels.data, static_cast<std::size_t>(imageBytes));
+  if (file.Close() && written) return BitmapWrite::kWritten;
   m_system.RemoveFile(path);  // a part of a picture is no picture
   return BitmapWrite::kFileFailed;
 }
@@ -721,10 +698,9 @@ PluginDecode CWallpaperConverter::DecodeWithPlugin(const std::string& picture, c
   // The plug-ins look at the file's first bytes to tell whether they know the picture.
   std::vector<char> head(kPictureHeadSize, '\0');
   {
-    std::FILE* file = m_system.OpenFile(picture, "rb");
-    if (file == nullptr) return PluginDecode::kPictureUnreadable;
-    FileCloser closer(file);
-    const std::size_t got = std::fread(head.data(), 1, head.size(), file);
+    UniqueFile file = m_system.OpenFile(picture, "rb");
+    if (!file) return PluginDecode::kPictureUnreadable;
+    const std::size_t got = std::fread(head.data(), 1, head.size(), file.Get());
     (void)got;  // a short file leaves zeros
   }
   BitmapWrite written = BitmapWrite::kWritten;

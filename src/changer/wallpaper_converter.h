@@ -15,6 +15,7 @@
 
 #include "changer/display_position.h"
 #include "changer/in_memory_bitmap.h"
+#include "shared/unique_file.h"
 
 namespace zel {
 
@@ -104,8 +105,8 @@ class CWallpaperConverter {
   bool WriteTempBitmap(const std::uint8_t* fileHeader, const std::vector<std::uint8_t>& info, const std::uint8_t* pixels,
                        std::size_t pixelBytes);
   // Opens the temporary bitmap for writing, waiting (about five seconds at most) only while
-  // another program holds it; nullptr when it cannot be opened.
-  std::FILE* OpenTempBitmap();
+  // another program holds it; empty when it cannot be opened.
+  UniqueFile OpenTempBitmap();
   // ConvertBitmap for uncompressed pixels, read from the open file (at the pixel offset) a band
   // of rows at a time, each row dimmed and doubled in one pass, and written band by band; the
   // result is byte for byte what the whole-picture steps give. False when the temporary bitmap

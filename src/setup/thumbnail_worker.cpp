@@ -13,6 +13,7 @@
 #include "changer/susie_plugin_decoder.h"
 #include "changer/wallpaper_converter.h"
 #include "setup/entry_dialogs.h"
+#include "shared/unique_file.h"
 #include "win/scoped_com_init.h"
 #include "win/unique_handle.h"
 #include "win/win32_system.h"
@@ -50,7 +51,8 @@ std::uint32_t Get32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  const UniqueFile owner(std::fopen(path.c_str(), "rb"));
+  std::FILE* file = owner.Get();
   if (file == nullptr) return false;
   bool ok = std::fseek(file, 0, SEEK_END) == 0;
   const long length = ok ? std::ftell(file) : -1;
@@ -59,7 +61,6 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* bytes) {
     bytes->resize(static_cast<std::size_t>(length));
     ok = std::fread(bytes->data(), 1, bytes->size(), file) == bytes->size();
   }
-  std::fclose(file);
   return ok;
 }
 

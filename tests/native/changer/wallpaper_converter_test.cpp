@@ -577,16 +577,16 @@ TEST_F(Converter, BandsGiveTheBytesOfTheWholePictureSteps) {
 // folder is missing; or it cannot be written (a full disk).
 class HinderedSystem : public FakeSystem {
  public:
-  WriteOpen OpenForWriting(const std::string& path, std::FILE** file) override {
+  WriteOpen OpenForWriting(const std::string& path, UniqueFile* file) override {
     ++writeOpens;
     if (writeOpens <= heldOpens) {
-      *file = nullptr;
+      *file = UniqueFile();
       return WriteOpen::kHeldByAnother;
     }
     return FakeSystem::OpenForWriting(path, file);
   }
-  std::FILE* OpenFile(const std::string& path, const char* mode) override {
-    if (fullDisk && std::string(mode) == "wb") return std::fopen("/dev/full", "wb");
+  UniqueFile OpenFile(const std::string& path, const char* mode) override {
+    if (fullDisk && std::string(mode) == "wb") return UniqueFile(std::fopen("/dev/full", "wb"));
     return FakeSystem::OpenFile(path, mode);
   }
   bool RemoveFile(const std::string& path) override {
