@@ -340,8 +340,8 @@ void CWallpaperConverter::AdjustBrightness(InMemoryBitmap& bitmap, int percent) 
 namespace {
 
 // The headers of the bitmap file open at its start: the file header, the information block and
-// what it says, checked as ReadBitmap describes; pixelBytes becomes the bytes after the pixel
-// offset, imageBytes the pixel bytes to write.
+// what it says. False when the file cannot be read or describes more than it holds; pixelBytes
+// becomes the bytes after the pixel offset, imageBytes the pixel bytes to write.
 bool ReadHeaders(std::FILE* file, std::uint8_t* fileHeader, InMemoryBitmap* bitmap, Layout* layout,
                  std::size_t* pixelBytes, std::uint64_t* imageBytes) {
   const long length = FileLength(file);
@@ -365,6 +365,24 @@ bool ReadHeaders(std::FILE* file, std::uint8_t* fileHeader, InMemoryBitmap* bitm
   }
   *imageBytes = layout->imageSize;
   return *imageBytes <= *pixelBytes && (layout->IsRunLength() || layout->rowBytes <= *pixelBytes);
+}
+
+// A source bitmap file, open at its pixels, with its headers read.
+struct SourceBitmap {
+  UniqueFile file;
+  std::uint8_t fileHeader[kFileHeaderSize];
+  InMemoryBitmap bitmap;  // its information block; the pixels are read when asked
+  Layout layout;
+  std::size_t pixelBytes = 0;    // the bytes after the pixel offset
+  std::uint64_t imageBytes = 0;  // the pixel bytes to write
+};
+
+// Opens the bitmap file at path and reads its headers. False when it cannot be opened or read, or
+// describes more than it holds.
+bool OpenSourceBitmap(ISystem& system, const std::string& path, SourceBitmap* source) {
+  source->file = system.OpenFile(path, "rb");
+  return source->file && ReadHeaders(source->file.Get(), source->fileHeader, &source->bitmap, &source->layout,
+                                     &source->pixelBytes, &source->imageBytes);
 }
 
 // The pixel block after the headers, with room for doubling when forDoubling is set.
@@ -426,17 +444,6 @@ class FileRows : public CPictureRenderer::RowSource {
 
 }  // namespace
 
-bool CWallpaperConverter::ReadBitmap(const std::string& source, bool forDoubling, std::uint8_t* fileHeader,
-                                     InMemoryBitmap* bitmap, std::uint64_t* imageBytes) {
-  UniqueFile file = m_system.OpenFile(source, "rb");
-  if (!file) return false;
-  Layout layout;
-  std::size_t pixelBytes = 0;
-  if (!ReadHeaders(file.Get(), fileHeader, bitmap, &layout, &pixelBytes, imageBytes)) return false;
-  ReadPixels(file.Get(), layout, pixelBytes, forDoubling, bitmap);
-  return true;
-}
-
 UniqueFile CWallpaperConverter::OpenTempBitmap() {
   // The desktop or another program may hold the temporary bitmap for a moment: that alone is
   // waited for. A folder that is missing or cannot be written to fails at once.
@@ -462,33 +469,29 @@ bool CWallpaperConverter::WriteTempBitmap(const std::uint8_t* fileHeader, const 
 
 bool CWallpaperConverter::ConvertBitmap(const std::string& source, int doubling, int mirrorFirst, int percent) {
   try {
-    UniqueFile file = m_system.OpenFile(source, "rb");
-    if (!file) return false;
-    InMemoryBitmap bitmap;
-    Layout layout;
-    std::uint8_t fileHeader[kFileHeaderSize];
-    std::size_t pixelBytes = 0;
-    std::uint64_t n = 0;  // the pixel bytes that will be written
-    if (!ReadHeaders(file.Get(), fileHeader, &bitmap, &layout, &pixelBytes, &n)) return false;
+    SourceBitmap opened;
+    if (!OpenSourceBitmap(m_system, source, &opened)) return false;
+    std::uint64_t n = opened.imageBytes;  // the pixel bytes that will be written
 
     // Run-length pixels are copied through whole; so is a source that is the temporary bitmap
     // itself, which must be read before it is written. Everything else streams in bands.
     const bool sameFile = AsciiLower(GetFullPath(m_system, source)) == AsciiLower(GetTempPath());
-    if (!layout.IsRunLength() && !sameFile) {
-      return ConvertInBands(file.Get(), layout, fileHeader, bitmap.info, n, doubling == 1, mirrorFirst == 1, percent);
+    if (!opened.layout.IsRunLength() && !sameFile) {
+      return ConvertInBands(opened.file.Get(), opened.layout, opened.fileHeader, opened.bitmap.info, n, doubling == 1,
+                            mirrorFirst == 1, percent);
     }
-    ReadPixels(file.Get(), layout, pixelBytes, doubling == 1, &bitmap);
-    file.Close();
+    ReadPixels(opened.file.Get(), opened.layout, opened.pixelBytes, doubling == 1, &opened.bitmap);
+    opened.file.Close();
     if (doubling == 1) {
-      if (!DoubleWidth(bitmap, mirrorFirst)) return false;
+      if (!DoubleWidth(opened.bitmap, mirrorFirst)) return false;
       n *= 2;
     }
-    AdjustBrightness(bitmap, percent);
+    AdjustBrightness(opened.bitmap, percent);
 
-    const std::uint64_t fileSize = kFileHeaderSize + bitmap.info.size() + n;
+    const std::uint64_t fileSize = kFileHeaderSize + opened.bitmap.info.size() + n;
     if (fileSize > kMax32) return false;
-    Put32(fileHeader + 2, static_cast<std::uint32_t>(fileSize));
-    return WriteTempBitmap(fileHeader, bitmap.info, bitmap.pixels.data(), static_cast<std::size_t>(n));
+    Put32(opened.fileHeader + 2, static_cast<std::uint32_t>(fileSize));
+    return WriteTempBitmap(opened.fileHeader, opened.bitmap.info, opened.bitmap.pixels.data(), static_cast<std::size_t>(n));
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -592,27 +595,21 @@ bool CWallpaperConverter::RenderBitmap(const std::string& source, int doubling, 
   try {
     RenderedPicture rendered;
     {
-      UniqueFile file = m_system.OpenFile(source, "rb");
-      if (!file) return false;
-      InMemoryBitmap bitmap;
-      Layout layout;
-      std::uint8_t sourceHeader[kFileHeaderSize];
-      std::size_t pixelBytes = 0;
-      std::uint64_t n = 0;
-      if (!ReadHeaders(file.Get(), sourceHeader, &bitmap, &layout, &pixelBytes, &n)) return false;
-      if (layout.bitCount == 24 && layout.compression == kRgb) {
+      SourceBitmap opened;
+      if (!OpenSourceBitmap(m_system, source, &opened)) return false;
+      if (opened.layout.bitCount == 24 && opened.layout.compression == kRgb) {
         // The usual photo: its rows stream from the file a band at a time.
-        if (doubling == 1 && DoubledBlockSize(layout, layout.imageSize) == 0) return false;
+        if (doubling == 1 && DoubledBlockSize(opened.layout, opened.layout.imageSize) == 0) return false;
         CPictureRenderer::SourceFormat format;
-        format.width = doubling == 1 ? 2 * layout.width : layout.width;
-        format.rows = layout.rows;
-        format.topDown = layout.IsTopDown();
-        FileRows rows(file.Get(), Get32(sourceHeader + 10), layout, doubling == 1, mirrorFirst == 1);
+        format.width = doubling == 1 ? 2 * opened.layout.width : opened.layout.width;
+        format.rows = opened.layout.rows;
+        format.topDown = opened.layout.IsTopDown();
+        FileRows rows(opened.file.Get(), Get32(opened.fileHeader + 10), opened.layout, doubling == 1, mirrorFirst == 1);
         if (!CPictureRenderer::RenderRows(format, rows, placement, screen, &rendered)) return false;
       } else {
-        ReadPixels(file.Get(), layout, pixelBytes, doubling == 1, &bitmap);
-        if (doubling == 1 && !DoubleWidth(bitmap, mirrorFirst)) return false;
-        if (!CPictureRenderer::Render(bitmap, placement, screen, &rendered)) return false;
+        ReadPixels(opened.file.Get(), opened.layout, opened.pixelBytes, doubling == 1, &opened.bitmap);
+        if (doubling == 1 && !DoubleWidth(opened.bitmap, mirrorFirst)) return false;
+        if (!CPictureRenderer::Render(opened.bitmap, placement, screen, &rendered)) return false;
       }
     }  // the source is closed and its blocks are gone before the file is written
     if (percent != 100 && percent != 0) ScaleBytes(rendered.rows.data(), rendered.rows.size(), percent);

@@ -95,11 +95,6 @@ class CWallpaperConverter {
   void AdjustBrightness(InMemoryBitmap& bitmap, int percent);
 
  private:
-  // Reads the bitmap file at source: its file header and the picture, whose pixel block has room
-  // for doubling when forDoubling is set; imageBytes becomes the pixel bytes to write. False when
-  // the file cannot be read or describes more than it holds.
-  bool ReadBitmap(const std::string& source, bool forDoubling, std::uint8_t* fileHeader, InMemoryBitmap* bitmap,
-                  std::uint64_t* imageBytes);
   // Writes the file header and the blocks to the temporary bitmap, waiting while another program
   // holds it. False when it cannot be opened or written (a partly written one is removed).
   bool WriteTempBitmap(const std::uint8_t* fileHeader, const std::vector<std::uint8_t>& info, const std::uint8_t* pixels,
