@@ -17,11 +17,20 @@
 #include <string>
 #include <vector>
 
+#include "changer/picture_decoder.h"
 #include "shared/system.h"
 
 namespace zel::bench {
 
 constexpr char kImageMagick[] = "/usr/bin/convert";
+
+// The benchmarks reach no plug-ins: nothing that is no bitmap decodes.
+class NoPluginDecoder : public IPictureDecoder {
+ public:
+  bool Decode(const std::string&, const std::vector<char>&, const std::string&, const BlockSink&) override {
+    return false;
+  }
+};
 
 // Host paths as they are: the bench runs on the build machine's own files.
 class HostSystem : public ISystem {
@@ -34,7 +43,9 @@ class HostSystem : public ISystem {
   std::vector<DirEntry> FindEntries(const std::string&) override { return {}; }
   std::int32_t Now() override { return 0; }
   LocalTimeFields LocalTime(std::int32_t) override { return {}; }
-  std::FILE* OpenFile(const std::string& path, const char* mode) override { return std::fopen(path.c_str(), mode); }
+  UniqueFile OpenFile(const std::string& path, const char* mode) override {
+    return UniqueFile(std::fopen(path.c_str(), mode));
+  }
   bool RemoveFile(const std::string& path) override { return std::remove(path.c_str()) == 0; }
   bool MoveOver(const std::string& source, const std::string& target) override {
     return std::rename(source.c_str(), target.c_str()) == 0;

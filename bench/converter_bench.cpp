@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "bench_child.h"
-#include "changer/converter.h"
+#include "changer/wallpaper_converter.h"
 
 namespace {
 
@@ -95,9 +95,10 @@ int main() {
   auto runConverter = [&] {
     return InChild([&] {
       HostSystem system;
-      zel::CWallpaperConverter c(system);
+      NoPluginDecoder decoder;
+      zel::CWallpaperConverter c(system, decoder);
       c.SetTempPath(ours);
-      return c.ConvertBitmap(source, 1, 0, 50) == 1;
+      return c.ConvertBitmap(source, 1, 0, 50);
     });
   };
   auto runCopy = [&] {

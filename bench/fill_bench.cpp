@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench_child.h"
-#include "changer/converter.h"
+#include "changer/wallpaper_converter.h"
 #include "changer/picture_renderer.h"
 #include "changer/worker_threads.h"
 
@@ -76,9 +76,10 @@ int main() {
         [&] {
           return InChild([&] {
             HostSystem system;
-            zel::CWallpaperConverter converter(system);
+            NoPluginDecoder decoder;
+            zel::CWallpaperConverter converter(system, decoder);
             converter.SetTempPath(ours);
-            return converter.RenderBitmap(source, 0, 0, 100, zel::Placement::kFill, {screen.width, screen.height, 0}) == 1;
+            return converter.RenderBitmap(source, 0, 0, 100, zel::Placement::kFill, {screen.width, screen.height, 0});
           });
         },
         kRuns);

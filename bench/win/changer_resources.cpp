@@ -12,7 +12,8 @@
 //  2. CHANGES changes (default 1000) driven by settings saves (a new stamp each), with the
 //     hand-over to a fresh process after every 60: handle count and memory of each process after
 //     its 50th change, and the time from a save to the installed wallpaper.
-#include <windows.h>
+#include "win/windows_api.h"
+
 #include <psapi.h>
 
 #include <cstdio>

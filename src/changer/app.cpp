@@ -1,6 +1,6 @@
 // ZEL.exe, the resident changer: one hidden window that looks at the clock and changes the
 // desktop wallpaper as the user's schedule wants.
-#include <windows.h>
+#include "win/windows_api.h"
 
 #include <vector>
 

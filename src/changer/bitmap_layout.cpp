@@ -1,7 +1,5 @@
 #include "changer/bitmap_layout.h"
 
-#include "changer/converter.h"
-
 namespace zel {
 
 namespace {
@@ -71,5 +69,7 @@ std::uint32_t ReadAlphaMask(const std::vector<std::uint8_t>& info, const Layout&
   if (layout.headerSize >= kAlphaMaskField + 4 && info.size() >= kAlphaMaskField + 4) return Get32(info.data() + kAlphaMaskField);
   return 0;
 }
+
+std::uint64_t RowStride(std::uint64_t width, unsigned bitCount) { return (width * bitCount + 31) / 32 * 4; }
 
 }  // namespace zel

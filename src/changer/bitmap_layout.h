@@ -11,6 +11,13 @@
 
 namespace zel {
 
+// Sizes of the bitmap layouts (all integers little-endian).
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::size_t kInfoHeaderSize = 40;  // the smallest information header the converter reads
+
+// Bytes a row of width pixels at bitCount bits per pixel occupies, padded to a multiple of 4.
+std::uint64_t RowStride(std::uint64_t width, unsigned bitCount);
+
 // Information-header fields the converter reads or changes.
 constexpr std::size_t kHeaderSizeField = 0;
 constexpr std::size_t kWidthField = 4;

@@ -1,7 +1,10 @@
 // The tick: the timer that drives it, the copies of the settings it works with, and the check
 // that decides whether a change is due and makes it (or hands over to a fresh changer).
+#include "win/windows_api.h"
+
 #include "changer/display_position.h"
 #include "changer/main_frame.h"
+#include "changer/work_files.h"
 #include "win/named_objects.h"
 
 namespace zel {

@@ -2,7 +2,7 @@
 #include "changer/main_frame.h"
 
 #include "changer/resource.h"
-
+#include "changer/work_files.h"
 #include "shared/file_list.h"
 #include "shared/full_path.h"
 #include "shared/schedule_files.h"
@@ -15,7 +15,8 @@ CMainFrame::CMainFrame(ISystem& system, bool anotherChanger)
     : m_system(system),
       m_bAnotherChanger(anotherChanger),
       m_pZelData(std::make_unique<CZelData>(system)),
-      m_converter(system),
+      m_decoder(system),
+      m_converter(system, m_decoder),
       m_selector(system),
       m_tick(system) {  // seeds the random loop order once, with the start time
   m_strCurrentWallpaper.clear();
@@ -44,7 +45,7 @@ CMainFrame::~CMainFrame() {
 
 bool CMainFrame::CreateHidden() { return Create(kMainFrameClassName, "ZEL", WS_OVERLAPPEDWINDOW, nullptr); }
 
-int CMainFrame::OnCreate() {
+bool CMainFrame::OnCreate() {
   // The watch begins before the first read, so a save made after this read is seen.
   m_tick.WatchFoldersOf({m_pZelData->GetSetPath(), GetFullPath(m_system, kSettingsFileName),
                          GetFullPath(m_system, GetUserFileName(m_system, ScheduleBaseName(kDaily)))});
@@ -54,7 +55,7 @@ int CMainFrame::OnCreate() {
   // Waking from one wait for the timer costs far less than a WM_TIMER message does.
   m_tickTimer.Reset(::CreateWaitableTimerA(nullptr, FALSE, nullptr));
   ArmTickTimer(0, 0);  // the first tick at once
-  return 0;
+  return true;
 }
 
 void CMainFrame::SaveLoopPosition() {
@@ -79,7 +80,7 @@ void CMainFrame::OnExitCommand() {
 LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
-      return OnCreate();
+      return OnCreate() ? 0 : -1;
     case WM_TIMER:
       if (wParam == kTickTimerId) OnTick();
       break;

@@ -5,14 +5,17 @@
 // into 200..9999 ms and is armed again only when that changes.
 #pragma once
 
+#include "win/windows_api.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "changer/converter.h"
 #include "changer/loop_position.h"
 #include "changer/selection.h"
+#include "changer/susie_plugin_decoder.h"
 #include "changer/tick_gate.h"
+#include "changer/wallpaper_converter.h"
 #include "shared/settings.h"
 #include "win/named_objects.h"
 #include "win/unique_handle.h"
@@ -53,8 +56,8 @@ class CMainFrame : public win::Window {
 
   // Installs picture (falling back to the base wallpaper when it cannot be installed).
   void ChangeWallpaper(const std::string& picture, std::int32_t position, std::int32_t brightness);
-  // Installs picture as the desktop wallpaper; 1 when installed, 0 otherwise.
-  int InstallWallpaper(const std::string& picture, std::int32_t position, std::int32_t brightness);
+  // Installs picture as the desktop wallpaper; true when installed.
+  bool InstallWallpaper(const std::string& picture, std::int32_t position, std::int32_t brightness);
   // Removes the wallpaper: "WallPaper" becomes empty.
   void ClearWallpaper();
 
@@ -62,7 +65,8 @@ class CMainFrame : public win::Window {
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  int OnCreate();
+  // Loads the settings and starts the tick; false fails the window's creation.
+  bool OnCreate();
   // Arms the tick timer to fall due after dueMs and then every periodMs.
   void ArmTickTimer(std::int32_t dueMs, std::int32_t periodMs);
   void StopTickTimer();
@@ -72,7 +76,7 @@ class CMainFrame : public win::Window {
   void OnEndSession();
   void CopySettings();
   // allowDecode is false for the plug-in output bitmap, which is never decoded again.
-  int Install(std::string picture, std::int32_t position, std::int32_t brightness, bool allowDecode);
+  bool Install(std::string picture, std::int32_t position, std::int32_t brightness, bool allowDecode);
   void SetDesktopValues(const std::string* tile, const std::string* style, const std::string& wallpaper);
 
   ISystem& m_system;
@@ -91,6 +95,7 @@ class CMainFrame : public win::Window {
   // Set by WM_DISPLAYCHANGE: the next tick renders and installs the wanted picture again at the
   // new screen size when its placement is Fill or Fit.
   bool m_bDisplayChanged = false;
+  CSusiePluginDecoder m_decoder;
   CWallpaperConverter m_converter;
   CWallpaperSelector m_selector;
   // When the tick reads the files and works out the picture; also holds "reinstall at the next

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "changer/converter.h"
+#include "changer/in_memory_bitmap.h"
 #include "changer/display_position.h"
 
 namespace zel {

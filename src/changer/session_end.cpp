@@ -1,5 +1,7 @@
 // The end of the Windows session: the changer leaves the desktop with the base wallpaper or with
 // none, as the settings ask.
+#include "win/windows_api.h"
+
 #include "changer/main_frame.h"
 
 namespace zel {

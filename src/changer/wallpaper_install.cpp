@@ -1,7 +1,7 @@
 // Making a picture the desktop wallpaper: the temporary bitmap is produced from the picture (or
 // from what a plug-in decoded), the desktop's three values are written under HKEY_CURRENT_USER
 // "Control Panel\desktop" and the system is told to show it.
-#include <windows.h>
+#include "win/windows_api.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -51,11 +51,11 @@ void CMainFrame::SetDesktopValues(const std::string* tile, const std::string* st
   win::SetUserRegistryString(key.c_str(), win::LoadResourceText(IDS_WALLPAPER).c_str(), wallpaper);
 }
 
-int CMainFrame::InstallWallpaper(const std::string& picture, std::int32_t position, std::int32_t brightness) {
+bool CMainFrame::InstallWallpaper(const std::string& picture, std::int32_t position, std::int32_t brightness) {
   return Install(picture, position, brightness, true);
 }
 
-int CMainFrame::Install(std::string picture, std::int32_t position, std::int32_t brightness, bool allowDecode) {
+bool CMainFrame::Install(std::string picture, std::int32_t position, std::int32_t brightness, bool allowDecode) {
   const DisplayRow row = DisplayRowFor(position);
   const std::string style = Decimal(row.style);
   const std::string tile = Decimal(row.tile);
@@ -63,37 +63,37 @@ int CMainFrame::Install(std::string picture, std::int32_t position, std::int32_t
   m_converter.ResolvePicture(picture, m_pZelData->GetBaseWallpaper());
   if (picture.empty()) {
     ClearWallpaper();
-    return 0;
+    return false;
   }
 
   if (!CWallpaperConverter::IsBitmapFile(picture)) {
     // The plug-in output bitmap itself is never handed to the plug-ins again, so a base wallpaper
     // that is no BMP cannot send the installation round in circles.
-    if (!allowDecode) return 0;
+    if (!allowDecode) return false;
     const std::string output = m_strWorkFolder + kPluginOutputName;
-    if (m_converter.DecodeWithPlugin(picture, output, m_strPluginFolder) != 0) {
+    if (m_converter.DecodeWithPlugin(picture, output, m_strPluginFolder) != PluginDecode::kWritten) {
       ClearWallpaper();
-      return 0;
+      return false;
     }
-    const int installed = Install(output, position, brightness, false);
+    const bool installed = Install(output, position, brightness, false);
     m_system.RemoveFile(output);
     return installed;
   }
 
-  const int converted =
+  const bool converted =
       row.placement == Placement::kByDesktop
           ? m_converter.ConvertBitmap(picture, row.doubling, row.mirrorFirst, brightness)
           : m_converter.RenderBitmap(picture, row.doubling, row.mirrorFirst, brightness, row.placement, PrimaryScreen());
-  if (converted == 0) return 0;
+  if (!converted) return false;
   const std::string path = m_converter.GetTempPath();
   SetDesktopValues(&tile, &style, path);
   ShowOnDesktop(path);
-  return 1;
+  return true;
 }
 
 void CMainFrame::ChangeWallpaper(const std::string& picture, std::int32_t position, std::int32_t brightness) {
   const std::string wanted = picture.empty() ? m_pZelData->GetBaseWallpaper() : picture;
-  if (InstallWallpaper(wanted, position, brightness) == 1) return;
+  if (InstallWallpaper(wanted, position, brightness)) return;
   InstallWallpaper(m_pZelData->GetBaseWallpaper(), m_pZelData->m_nPosition, m_pZelData->m_nBrightness);
 }
 

@@ -9,9 +9,11 @@
 #include <new>
 #include <vector>
 
-#include "changer/converter.h"
 #include "changer/display_position.h"
+#include "changer/susie_plugin_decoder.h"
+#include "changer/wallpaper_converter.h"
 #include "setup/entry_dialogs.h"
+#include "shared/unique_file.h"
 #include "win/scoped_com_init.h"
 #include "win/unique_handle.h"
 #include "win/win32_system.h"
@@ -49,7 +51,8 @@ std::uint32_t Get32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  const UniqueFile owner(std::fopen(path.c_str(), "rb"));
+  std::FILE* file = owner.Get();
   if (file == nullptr) return false;
   bool ok = std::fseek(file, 0, SEEK_END) == 0;
   const long length = ok ? std::ftell(file) : -1;
@@ -58,7 +61,6 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* bytes) {
     bytes->resize(static_cast<std::size_t>(length));
     ok = std::fread(bytes->data(), 1, bytes->size(), file) == bytes->size();
   }
-  std::fclose(file);
   return ok;
 }
 
@@ -116,7 +118,8 @@ bool ScaleIntoFrame(const std::vector<std::uint8_t>& file, const ThumbnailReques
 ThumbnailOutcome Produce(const ThumbnailRequest& request, ThumbnailResult* result) {
   if (request.picture.empty()) return ThumbnailOutcome::kNoPicture;
   win::Win32System system;  // this thread's own: the dialog thread's is not shared
-  CWallpaperConverter converter(system);
+  CSusiePluginDecoder decoder(system);
+  CWallpaperConverter converter(system, decoder);
 
   // The file the changer would show for this name, without a base wallpaper to stand in.
   std::string picture = request.picture;
@@ -126,7 +129,7 @@ ThumbnailOutcome Produce(const ThumbnailRequest& request, ThumbnailResult* resul
   TempFile decoded;
   if (!CWallpaperConverter::IsBitmapFile(picture)) {
     if (decoded.Path().empty()) return ThumbnailOutcome::kUndecodable;
-    if (converter.DecodeWithPlugin(picture, decoded.Path(), request.settings.pluginFolder) != 0) {
+    if (converter.DecodeWithPlugin(picture, decoded.Path(), request.settings.pluginFolder) != PluginDecode::kWritten) {
       return ThumbnailOutcome::kUndecodable;
     }
     picture = decoded.Path();
@@ -136,7 +139,7 @@ ThumbnailOutcome Produce(const ThumbnailRequest& request, ThumbnailResult* resul
   if (converted.Path().empty()) return ThumbnailOutcome::kUndecodable;
   converter.SetTempPath(converted.Path());
   const DisplayRow row = DisplayRowFor(request.settings.position);
-  if (converter.ConvertBitmap(picture, row.doubling, row.mirrorFirst, request.settings.brightness) != 1) {
+  if (!converter.ConvertBitmap(picture, row.doubling, row.mirrorFirst, request.settings.brightness)) {
     return ThumbnailOutcome::kUndecodable;
   }
   std::vector<std::uint8_t> file;

@@ -5,7 +5,7 @@
 // the work folder, where a running changer keeps its own bitmaps, is never touched.
 #pragma once
 
-#include <windows.h>
+#include "win/windows_api.h"
 
 #include <memory>
 #include <string>

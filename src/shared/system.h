@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "shared/unique_file.h"
+
 namespace zel {
 
 // Calendar fields of the local time, as the schedules look at them.
@@ -61,8 +63,9 @@ class ISystem {
   // The local calendar fields of a moment.
   virtual LocalTimeFields LocalTime(std::int32_t t) = 0;
 
-  // fopen of a path as the programs name it; modes are always binary ("rb", "wb").
-  virtual std::FILE* OpenFile(const std::string& path, const char* mode) = 0;
+  // fopen of a path as the programs name it; modes are always binary ("rb", "wb"). Empty when it
+  // cannot be opened.
+  virtual UniqueFile OpenFile(const std::string& path, const char* mode) = 0;
 
   // Deletes a file; false when it cannot.
   virtual bool RemoveFile(const std::string& path) = 0;
@@ -75,16 +78,16 @@ class ISystem {
 
   // How an attempt to open a file for writing ended.
   enum class WriteOpen {
-    kOpened,         // *file is open ("wb")
+    kOpened,         // *file holds the open stream ("wb")
     kHeldByAnother,  // another program has the file open and does not share it (a sharing violation)
     kImpossible,     // it cannot be opened at all: a missing folder, no right to write, a bad name
   };
   // Opens path for writing as OpenFile(path, "wb") does, telling a file that another program
   // holds apart from one that cannot be written at all. Without a way to tell them apart, every
   // failure counts as impossible.
-  virtual WriteOpen OpenForWriting(const std::string& path, std::FILE** file) {
+  virtual WriteOpen OpenForWriting(const std::string& path, UniqueFile* file) {
     *file = OpenFile(path, "wb");
-    return *file != nullptr ? WriteOpen::kOpened : WriteOpen::kImpossible;
+    return *file ? WriteOpen::kOpened : WriteOpen::kImpossible;
   }
 
   // A change notification on a folder (a full path ending in a backslash); null when the folder

@@ -7,8 +7,6 @@
 
 namespace zel {
 
-FileReader::~FileReader() { Close(); }
-
 bool FileReader::Open(ISystem& system, const std::string& path, LineEnds lineEnds) {
   Close();
   if (path.empty()) return false;
@@ -16,15 +14,10 @@ bool FileReader::Open(ISystem& system, const std::string& path, LineEnds lineEnd
   lineEnds_ = lineEnds;
   pos_ = end_ = 0;
   pushedBack_ = -1;
-  return file_ != nullptr;
+  return IsOpen();
 }
 
-void FileReader::Close() {
-  if (file_ != nullptr) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
-}
+void FileReader::Close() { file_.Close(); }
 
 int FileReader::RawByte() {
   if (pushedBack_ >= 0) {
@@ -32,9 +25,9 @@ int FileReader::RawByte() {
     pushedBack_ = -1;
     return c;
   }
-  if (file_ == nullptr) return -1;
+  if (!file_) return -1;
   if (pos_ == end_) {
-    end_ = std::fread(buffer_, 1, sizeof buffer_, file_);
+    end_ = std::fread(buffer_, 1, sizeof buffer_, file_.Get());
     pos_ = 0;
     if (end_ == 0) return -1;
   }
@@ -102,11 +95,11 @@ std::int32_t ReadInt32(const unsigned char* data) {
 bool ReplaceFileContent(ISystem& system, const std::string& path, const std::string& bytes) {
   if (path.empty()) return false;
   const std::string temporary = path + ".new";
-  std::FILE* file = system.OpenFile(temporary, "wb");
-  if (file == nullptr) return false;
-  bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  written = (std::fflush(file) == 0) && written;
-  written = (std::fclose(file) == 0) && written;
+  UniqueFile file = system.OpenFile(temporary, "wb");
+  if (!file) return false;
+  bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file.Get()) == bytes.size();
+  written = (std::fflush(file.Get()) == 0) && written;
+  written = file.Close() && written;
   if (written && system.MoveOver(temporary, path)) return true;
   system.RemoveFile(temporary);
   return false;

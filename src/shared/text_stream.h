@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string>
 
+#include "shared/unique_file.h"
+
 namespace zel {
 
 class ISystem;
@@ -19,12 +21,11 @@ enum class LineEnds { kBinary, kText };
 class FileReader {
  public:
   FileReader() = default;
-  ~FileReader();
   FileReader(const FileReader&) = delete;
   FileReader& operator=(const FileReader&) = delete;
 
   bool Open(ISystem& system, const std::string& path, LineEnds lineEnds);
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const { return static_cast<bool>(file_); }
   void Close();
 
   // Reads up to size bytes (after translation); returns how many were read.
@@ -41,7 +42,7 @@ class FileReader {
   int RawByte();   // -1 at the end
   int NextByte();  // RawByte with CR LF turned into LF in text form
 
-  std::FILE* file_ = nullptr;
+  UniqueFile file_;
   LineEnds lineEnds_ = LineEnds::kBinary;
   unsigned char buffer_[16384];
   std::size_t pos_ = 0;

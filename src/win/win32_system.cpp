@@ -123,7 +123,9 @@ LocalTimeFields Win32System::LocalTime(std::int32_t t) {
   return fields;
 }
 
-std::FILE* Win32System::OpenFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+UniqueFile Win32System::OpenFile(const std::string& path, const char* mode) {
+  return UniqueFile(std::fopen(path.c_str(), mode));
+}
 
 bool Win32System::RemoveFile(const std::string& path) { return ::DeleteFileA(path.c_str()) != 0; }
 
@@ -156,8 +158,8 @@ void Win32System::NoteChange(void* handle) {
   }
 }
 
-ISystem::WriteOpen Win32System::OpenForWriting(const std::string& path, std::FILE** file) {
-  *file = nullptr;
+ISystem::WriteOpen Win32System::OpenForWriting(const std::string& path, UniqueFile* file) {
+  *file = UniqueFile();
   UniqueKernelHandle handle(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!handle) {
@@ -169,8 +171,8 @@ ISystem::WriteOpen Win32System::OpenForWriting(const std::string& path, std::FIL
   const int descriptor = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(handle.Get()), _O_WRONLY | _O_BINARY);
   if (descriptor == -1) return WriteOpen::kImpossible;
   handle.Release();
-  *file = ::_fdopen(descriptor, "wb");
-  if (*file == nullptr) {
+  *file = UniqueFile(::_fdopen(descriptor, "wb"));
+  if (!*file) {
     ::_close(descriptor);
     return WriteOpen::kImpossible;
   }

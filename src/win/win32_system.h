@@ -19,13 +19,13 @@ class Win32System : public ISystem {
   std::vector<DirEntry> FindEntries(const std::string& folderAndPattern) override;
   std::int32_t Now() override;
   LocalTimeFields LocalTime(std::int32_t t) override;
-  std::FILE* OpenFile(const std::string& path, const char* mode) override;
+  UniqueFile OpenFile(const std::string& path, const char* mode) override;
   bool RemoveFile(const std::string& path) override;
   bool MoveOver(const std::string& source, const std::string& target) override;
   void SleepMs(int milliseconds) override;
   // CreateFileA, sharing as fopen does; ERROR_SHARING_VIOLATION and ERROR_LOCK_VIOLATION are a
   // file held by another program.
-  WriteOpen OpenForWriting(const std::string& path, std::FILE** file) override;
+  WriteOpen OpenForWriting(const std::string& path, UniqueFile* file) override;
 
   // FindFirstChangeNotification. A change is seen only through the program's message loop, which
   // waits for ChangeHandles with its messages and passes a signalled one to NoteChange.

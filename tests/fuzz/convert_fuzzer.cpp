@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "changer/converter.h"
+#include "changer/bitmap_layout.h"
+#include "changer/wallpaper_converter.h"
 #include "fuzz_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -16,16 +17,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int mirrorFirst = (data[0] >> 1) & 1;
   const int percent = static_cast<std::int8_t>(data[1]) * 2;
   zel::fuzz::FuzzSystem system(data + 2, size - 2);
-  zel::CWallpaperConverter converter(system);
+  zel::fuzz::NoPluginDecoder decoder;
+  zel::CWallpaperConverter converter(system, decoder);
   converter.SetTempPath("zelWP_TMP.bmp");
-  const int result = converter.ConvertBitmap("input.bmp", doubling, mirrorFirst, percent);
+  const bool converted = converter.ConvertBitmap("input.bmp", doubling, mirrorFirst, percent);
   std::string out;
   const bool written = system.Written(&out);
-  if (result == 0) {
+  if (!converted) {
     if (written) std::abort();
     return 0;
   }
-  if (result != 1 || !written || out.size() < 54 || out[0] != 'B' || out[1] != 'M') std::abort();
+  if (!written || out.size() < 54 || out[0] != 'B' || out[1] != 'M') std::abort();
   if (zel::fuzz::Get32(out, 2) != out.size() || out.size() > 2 * (size - 2) + 14) std::abort();
 
   // The same conversion on the whole picture in memory.

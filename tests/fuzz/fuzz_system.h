@@ -8,9 +8,18 @@
 #include <cstdlib>
 #include <string>
 
+#include "changer/picture_decoder.h"
 #include "shared/system.h"
 
 namespace zel::fuzz {
+
+// The fuzz targets reach no plug-ins: nothing that is no bitmap decodes.
+class NoPluginDecoder : public IPictureDecoder {
+ public:
+  bool Decode(const std::string&, const std::vector<char>&, const std::string&, const BlockSink&) override {
+    return false;
+  }
+};
 
 class FuzzSystem : public ISystem {
  public:
@@ -32,14 +41,14 @@ class FuzzSystem : public ISystem {
   std::vector<DirEntry> FindEntries(const std::string&) override { return {}; }
   std::int32_t Now() override { return 0; }
   LocalTimeFields LocalTime(std::int32_t) override { return {}; }
-  std::FILE* OpenFile(const std::string& path, const char* mode) override {
+  UniqueFile OpenFile(const std::string& path, const char* mode) override {
     if (std::string(mode) == "rb") {
-      if (path != "input.bmp" || size_ == 0) return nullptr;
-      return ::fmemopen(const_cast<std::uint8_t*>(input_), size_, "rb");
+      if (path != "input.bmp" || size_ == 0) return UniqueFile();
+      return UniqueFile(::fmemopen(const_cast<std::uint8_t*>(input_), size_, "rb"));
     }
     if (opened_) std::abort();  // the targets write one file at most
     opened_ = true;
-    return ::open_memstream(&written_, &writtenSize_);
+    return UniqueFile(::open_memstream(&written_, &writtenSize_));
   }
   bool RemoveFile(const std::string&) override { return true; }
   bool MoveOver(const std::string&, const std::string&) override { return false; }

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "changer/converter.h"
+#include "changer/wallpaper_converter.h"
 #include "changer/picture_renderer.h"
 #include "fuzz_system.h"
 
@@ -20,17 +20,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t height = width / 5 + 1;
   const int percent = static_cast<std::int8_t>(data[1]) * 2;
   zel::fuzz::FuzzSystem system(data + 2, size - 2);
-  zel::CWallpaperConverter converter(system);
+  zel::fuzz::NoPluginDecoder decoder;
+  zel::CWallpaperConverter converter(system, decoder);
   converter.SetTempPath("zelWP_TMP.bmp");
-  const int result = converter.RenderBitmap("input.bmp", doubling, mirrorFirst, percent, placement, {width, height, 0x123456});
+  const bool rendered = converter.RenderBitmap("input.bmp", doubling, mirrorFirst, percent, placement, {width, height, 0x123456});
   std::string out;
   const bool written = system.Written(&out);
-  if (result == 0) {
+  if (!rendered) {
     if (written) std::abort();
     return 0;
   }
   const std::size_t stride = (width * 3 + 3) & ~3u;
-  if (result != 1 || !written || out.size() != 54 + stride * height || out[0] != 'B' || out[1] != 'M') std::abort();
+  if (!written || out.size() != 54 + stride * height || out[0] != 'B' || out[1] != 'M') std::abort();
   if (zel::fuzz::Get32(out, 2) != out.size() || zel::fuzz::Get32(out, 18) != width || zel::fuzz::Get32(out, 22) != height ||
       out[28] != 24) {
     std::abort();

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "changer/converter.h"
+#include "changer/wallpaper_converter.h"
 #include "fuzz_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -25,15 +25,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (pixelSize) std::memcpy(pixels.get(), data + infoSize, pixelSize);
 
   zel::fuzz::FuzzSystem system(nullptr, 0);
-  zel::CWallpaperConverter converter(system);
-  const int result = converter.WriteBitmapFile("aaa.bmp", {info.get(), infoSize}, {pixels.get(), pixelSize});
+  zel::fuzz::NoPluginDecoder decoder;
+  zel::CWallpaperConverter converter(system, decoder);
+  const zel::BitmapWrite result = converter.WriteBitmapFile("aaa.bmp", {info.get(), infoSize}, {pixels.get(), pixelSize});
   std::string out;
   const bool written = system.Written(&out);
-  if (result == -2) {
+  if (result == zel::BitmapWrite::kBadBlocks) {
     if (written) std::abort();
     return 0;
   }
-  if (result != 0 || !written || out.size() < 54 || out.size() > 14 + infoSize + pixelSize) std::abort();
+  if (result != zel::BitmapWrite::kWritten || !written || out.size() < 54 || out.size() > 14 + infoSize + pixelSize) std::abort();
   if (zel::fuzz::Get32(out, 2) != out.size() || zel::fuzz::Get32(out, 10) < 54) std::abort();
   return 0;
 }

@@ -133,12 +133,12 @@ std::vector<DirEntry> FakeSystem::FindEntries(const std::string& folderAndPatter
   return entries;
 }
 
-std::FILE* FakeSystem::OpenFile(const std::string& path, const char* mode) {
+UniqueFile FakeSystem::OpenFile(const std::string& path, const char* mode) {
   ++fileOpens;
   if (onOpen) onOpen(path);
-  if (path.size() < 2 || path[1] != ':') return nullptr;
-  std::FILE* file = std::fopen(HostPath(path).c_str(), mode);
-  if (file != nullptr && mode[0] != 'r') Signal(path);
+  if (path.size() < 2 || path[1] != ':') return UniqueFile();
+  UniqueFile file(std::fopen(HostPath(path).c_str(), mode));
+  if (file && mode[0] != 'r') Signal(path);
   return file;
 }
 

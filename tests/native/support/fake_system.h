@@ -25,7 +25,7 @@ class FakeSystem : public ISystem {
   std::vector<DirEntry> FindEntries(const std::string& folderAndPattern) override;
   std::int32_t Now() override { return now; }
   LocalTimeFields LocalTime(std::int32_t) override { return localTime; }
-  std::FILE* OpenFile(const std::string& path, const char* mode) override;
+  UniqueFile OpenFile(const std::string& path, const char* mode) override;
   bool RemoveFile(const std::string& path) override;
   bool MoveOver(const std::string& source, const std::string& target) override;
   void SleepMs(int milliseconds) override { slept.push_back(milliseconds); }

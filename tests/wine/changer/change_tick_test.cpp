@@ -1,9 +1,9 @@
 // The real ZEL.exe's tick under Wine: a hand edit of a schedule file shows at the next tick
 // although idle ticks read no file, and a damaged check interval neither silences stop requests
 // nor arms a timer of days.
-#include <gtest/gtest.h>
-#include <windows.h>
+#include "win/windows_api.h"
 
+#include <gtest/gtest.h>
 #include <climits>
 #include <string>
 

@@ -1,7 +1,8 @@
 // The real ZEL.exe under Wine: single instance, stale stop requests, the loop-position hand-over
 // and the orderly end.
+#include "win/windows_api.h"
+
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include "changer/main_frame.h"
 #include "changer/resource.h"

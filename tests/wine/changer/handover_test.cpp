@@ -8,9 +8,9 @@
 // Every installation writes "WallPaper" in the registry; the test puts a sentinel there after
 // each one, so the next installation shows, and reads the colour of the temporary bitmap to tell
 // which loop entry was installed.
-#include <gtest/gtest.h>
-#include <windows.h>
+#include "win/windows_api.h"
 
+#include <gtest/gtest.h>
 #include <ctime>
 #include <vector>
 

@@ -1,9 +1,9 @@
 // Photos whose camera recorded a turned or mirrored orientation become the wallpaper upright: the
 // changer, with the bundled image plug-in and display position 0 (centred, not scaled), installs
 // a temporary bitmap with ImageMagick's -auto-orient pixels of the photo.
-#include <gtest/gtest.h>
-#include <windows.h>
+#include "win/windows_api.h"
 
+#include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>

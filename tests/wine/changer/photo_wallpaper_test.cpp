@@ -1,8 +1,8 @@
 // Ordinary photos become the wallpaper through the bundled image plug-in: a JPEG, a PNG with
 // alpha and a GIF give the same pixels as ImageMagick's own decode of them.
-#include <gtest/gtest.h>
-#include <windows.h>
+#include "win/windows_api.h"
 
+#include <gtest/gtest.h>
 #include <cstdlib>
 
 #include "changer/main_frame.h"

@@ -1,7 +1,8 @@
 // The real ZEL.exe installs wallpapers: the desktop values in the registry, the temporary bitmap,
 // the plug-in path, the fallbacks, the tick's reactions and the end of the session.
+#include "win/windows_api.h"
+
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include "changer/main_frame.h"
 #include "setup/dialog_driver.h"

@@ -1,8 +1,9 @@
 // The real ZEL_REB.exe under Wine: it waits while a stop request is pending, then until the
 // changer's mutex "Zelmora" has gone with its process, and then starts "ZEL.exe" from its current
 // folder; it ends with status 0 in every case.
+#include "win/windows_api.h"
+
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include "changer/main_frame.h"
 #include "support/bench.h"

@@ -1,9 +1,9 @@
 // The real ZEL_STOP.exe under Wine against a running ZEL.exe: the request is obeyed at once, the
 // loop position is saved for the next changer, no request outlives the changer however many were
 // made, and with no changer that answers the command gives up after its bound.
-#include <gtest/gtest.h>
-#include <windows.h>
+#include "win/windows_api.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

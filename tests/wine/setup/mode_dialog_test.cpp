@@ -1,8 +1,9 @@
 // The schedule editor of the real ZEL_setup.exe as a user meets it: the program runs in a scratch
 // installation folder, its mode dialog is opened through 詳細 and driven from here, and the
 // schedule files it writes are checked byte for byte (and, once, by the changer that reads them).
+#include "win/windows_api.h"
+
 #include <gtest/gtest.h>
-#include <windows.h>
 #include <commctrl.h>
 
 #include <cstdio>

@@ -5,9 +5,9 @@
 // changer and no restarter of the folder still running.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <windows.h>
+#include "win/windows_api.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -4,7 +4,8 @@
 // running changer may be reading at that moment.
 #pragma once
 
-#include <windows.h>
+#include "win/windows_api.h"
+
 #include <tlhelp32.h>
 
 #include <string>

@@ -1,6 +1,8 @@
-#include "changer/converter.h"
+#include "changer/wallpaper_converter.h"
 
 #include "changer/bitmap_layout.h"
+#include "changer/picture_decoder.h"
+#include "changer/picture_path.h"
 #include "changer/picture_renderer.h"
 
 #include <algorithm>
@@ -30,6 +32,9 @@ constexpr int kTempRetries = 25;
 
 // The converter streams pixel data in bands of about this many bytes of source rows.
 constexpr std::size_t kBandBytes = 256 * 1024;
+
+// The bytes at the start of a picture that the plug-ins are shown.
+constexpr std::size_t kPictureHeadSize = 2048;
 
 // The result of one byte scaled by percent, clamped to a byte.
 std::uint8_t Scale(unsigned value, int percent) {
@@ -243,32 +248,19 @@ long FileLength(std::FILE* file) {
   return length;
 }
 
-class FileCloser {
- public:
-  explicit FileCloser(std::FILE* file) : file_(file) {}
-  ~FileCloser() { Close(); }
-  FileCloser(const FileCloser&) = delete;
-  FileCloser& operator=(const FileCloser&) = delete;
-  bool Close() {
-    if (file_ == nullptr) return true;
-    const bool ok = std::fclose(file_) == 0;
-    file_ = nullptr;
-    return ok;
-  }
-
- private:
-  std::FILE* file_;
-};
-
 bool WriteAll(std::FILE* file, const void* data, std::size_t size) {
   return size == 0 || std::fwrite(data, 1, size, file) == size;
 }
 
 }  // namespace
 
-std::uint64_t RowStride(std::uint64_t width, unsigned bitCount) { return (width * bitCount + 31) / 32 * 4; }
-
 void CWallpaperConverter::SetTempPath(const std::string& name) { m_strTempPath = GetFullPath(m_system, name); }
+
+void CWallpaperConverter::ResolvePicture(std::string& picture, const std::string& baseWallpaper) {
+  std::string found = FindPictureOnDisk(m_system, picture);
+  if (found.empty()) found = FindPictureOnDisk(m_system, baseWallpaper);
+  picture = found;
+}
 
 bool CWallpaperConverter::IsBitmapFile(const std::string& path) {
   // The file name starts after the last separator; a trailing byte 0x5C of a two-byte
@@ -348,8 +340,8 @@ void CWallpaperConverter::AdjustBrightness(InMemoryBitmap& bitmap, int percent) 
 namespace {
 
 // The headers of the bitmap file open at its start: the file header, the information block and
-// what it says, checked as ReadBitmap describes; pixelBytes becomes the bytes after the pixel
-// offset, imageBytes the pixel bytes to write.
+// what it says. False when the file cannot be read or describes more than it holds; pixelBytes
+// becomes the bytes after the pixel offset, imageBytes the pixel bytes to write.
 bool ReadHeaders(std::FILE* file, std::uint8_t* fileHeader, InMemoryBitmap* bitmap, Layout* layout,
                  std::size_t* pixelBytes, std::uint64_t* imageBytes) {
   const long length = FileLength(file);
@@ -373,6 +365,24 @@ bool ReadHeaders(std::FILE* file, std::uint8_t* fileHeader, InMemoryBitmap* bitm
   }
   *imageBytes = layout->imageSize;
   return *imageBytes <= *pixelBytes && (layout->IsRunLength() || layout->rowBytes <= *pixelBytes);
+}
+
+// A source bitmap file, open at its pixels, with its headers read.
+struct SourceBitmap {
+  UniqueFile file;
+  std::uint8_t fileHeader[kFileHeaderSize];
+  InMemoryBitmap bitmap;  // its information block; the pixels are read when asked
+  Layout layout;
+  std::size_t pixelBytes = 0;    // the bytes after the pixel offset
+  std::uint64_t imageBytes = 0;  // the pixel bytes to write
+};
+
+// Opens the bitmap file at path and reads its headers. False when it cannot be opened or read, or
+// describes more than it holds.
+bool OpenSourceBitmap(ISystem& system, const std::string& path, SourceBitmap* source) {
+  source->file = system.OpenFile(path, "rb");
+  return source->file && ReadHeaders(source->file.Get(), source->fileHeader, &source->bitmap, &source->layout,
+                                     &source->pixelBytes, &source->imageBytes);
 }
 
 // The pixel block after the headers, with room for doubling when forDoubling is set.
@@ -434,74 +444,56 @@ class FileRows : public CPictureRenderer::RowSource {
 
 }  // namespace
 
-bool CWallpaperConverter::ReadBitmap(const std::string& source, bool forDoubling, std::uint8_t* fileHeader,
-                                     InMemoryBitmap* bitmap, std::uint64_t* imageBytes) {
-  std::FILE* file = m_system.OpenFile(source, "rb");
-  if (file == nullptr) return false;
-  FileCloser closer(file);
-  Layout layout;
-  std::size_t pixelBytes = 0;
-  if (!ReadHeaders(file, fileHeader, bitmap, &layout, &pixelBytes, imageBytes)) return false;
-  ReadPixels(file, layout, pixelBytes, forDoubling, bitmap);
-  return true;
-}
-
-std::FILE* CWallpaperConverter::OpenTempBitmap() {
+UniqueFile CWallpaperConverter::OpenTempBitmap() {
   // The desktop or another program may hold the temporary bitmap for a moment: that alone is
   // waited for. A folder that is missing or cannot be written to fails at once.
   for (int retry = 0;; ++retry) {
-    std::FILE* target = nullptr;
+    UniqueFile target;
     const ISystem::WriteOpen opened = m_system.OpenForWriting(GetTempPath(), &target);
     if (opened == ISystem::WriteOpen::kOpened) return target;
-    if (opened != ISystem::WriteOpen::kHeldByAnother || retry == kTempRetries) return nullptr;
+    if (opened != ISystem::WriteOpen::kHeldByAnother || retry == kTempRetries) return UniqueFile();
     m_system.SleepMs(kTempRetryWaitMs);
   }
 }
 
 bool CWallpaperConverter::WriteTempBitmap(const std::uint8_t* fileHeader, const std::vector<std::uint8_t>& info,
                                           const std::uint8_t* pixels, std::size_t pixelBytes) {
-  std::FILE* target = OpenTempBitmap();
-  if (target == nullptr) return false;
-  FileCloser closer(target);
-  const bool written = WriteAll(target, fileHeader, kFileHeaderSize) && WriteAll(target, info.data(), info.size()) &&
-                       WriteAll(target, pixels, pixelBytes) && std::fflush(target) == 0;
-  if (closer.Close() && written) return true;
+  UniqueFile target = OpenTempBitmap();
+  if (!target) return false;
+  const bool written = WriteAll(target.Get(), fileHeader, kFileHeaderSize) && WriteAll(target.Get(), info.data(), info.size()) &&
+                       WriteAll(target.Get(), pixels, pixelBytes) && std::fflush(target.Get()) == 0;
+  if (target.Close() && written) return true;
   m_system.RemoveFile(GetTempPath());  // a part of a picture is no picture
   return false;
 }
 
-int CWallpaperConverter::ConvertBitmap(const std::string& source, int doubling, int mirrorFirst, int percent) {
+bool CWallpaperConverter::ConvertBitmap(const std::string& source, int doubling, int mirrorFirst, int percent) {
   try {
-    std::FILE* file = m_system.OpenFile(source, "rb");
-    if (file == nullptr) return 0;
-    FileCloser closer(file);
-    InMemoryBitmap bitmap;
-    Layout layout;
-    std::uint8_t fileHeader[kFileHeaderSize];
-    std::size_t pixelBytes = 0;
-    std::uint64_t n = 0;  // the pixel bytes that will be written
-    if (!ReadHeaders(file, fileHeader, &bitmap, &layout, &pixelBytes, &n)) return 0;
+    SourceBitmap opened;
+    if (!OpenSourceBitmap(m_system, source, &opened)) return false;
+    std::uint64_t n = opened.imageBytes;  // the pixel bytes that will be written
 
     // Run-length pixels are copied through whole; so is a source that is the temporary bitmap
     // itself, which must be read before it is written. Everything else streams in bands.
     const bool sameFile = AsciiLower(GetFullPath(m_system, source)) == AsciiLower(GetTempPath());
-    if (!layout.IsRunLength() && !sameFile) {
-      return ConvertInBands(file, layout, fileHeader, bitmap.info, n, doubling == 1, mirrorFirst == 1, percent) ? 1 : 0;
+    if (!opened.layout.IsRunLength() && !sameFile) {
+      return ConvertInBands(opened.file.Get(), opened.layout, opened.fileHeader, opened.bitmap.info, n, doubling == 1,
+                            mirrorFirst == 1, percent);
     }
-    ReadPixels(file, layout, pixelBytes, doubling == 1, &bitmap);
-    closer.Close();
+    ReadPixels(opened.file.Get(), opened.layout, opened.pixelBytes, doubling == 1, &opened.bitmap);
+    opened.file.Close();
     if (doubling == 1) {
-      if (!DoubleWidth(bitmap, mirrorFirst)) return 0;
+      if (!DoubleWidth(opened.bitmap, mirrorFirst)) return false;
       n *= 2;
     }
-    AdjustBrightness(bitmap, percent);
+    AdjustBrightness(opened.bitmap, percent);
 
-    const std::uint64_t fileSize = kFileHeaderSize + bitmap.info.size() + n;
-    if (fileSize > kMax32) return 0;
-    Put32(fileHeader + 2, static_cast<std::uint32_t>(fileSize));
-    return WriteTempBitmap(fileHeader, bitmap.info, bitmap.pixels.data(), static_cast<std::size_t>(n)) ? 1 : 0;
+    const std::uint64_t fileSize = kFileHeaderSize + opened.bitmap.info.size() + n;
+    if (fileSize > kMax32) return false;
+    Put32(opened.fileHeader + 2, static_cast<std::uint32_t>(fileSize));
+    return WriteTempBitmap(opened.fileHeader, opened.bitmap.info, opened.bitmap.pixels.data(), static_cast<std::size_t>(n));
   } catch (const std::bad_alloc&) {
-    return 0;
+    return false;
   }
 }
 
@@ -535,10 +527,9 @@ bool CWallpaperConverter::ConvertInBands(std::FILE* file, const Layout& layout, 
   std::unique_ptr<ChannelDimmer> dimmer;
   if (dimChannels) dimmer = std::make_unique<ChannelDimmer>(layout.bitCount, masks, percent);
 
-  std::FILE* target = OpenTempBitmap();
-  if (target == nullptr) return false;
-  FileCloser closer(target);
-  bool written = WriteAll(target, fileHeader, kFileHeaderSize) && WriteAll(target, info.data(), info.size());
+  UniqueFile target = OpenTempBitmap();
+  if (!target) return false;
+  bool written = WriteAll(target.Get(), fileHeader, kFileHeaderSize) && WriteAll(target.Get(), info.data(), info.size());
 
   const std::size_t stride = static_cast<std::size_t>(layout.stride);
   const std::size_t bandRows = std::max<std::size_t>(1, kBandBytes / stride);
@@ -562,7 +553,7 @@ bool CWallpaperConverter::ConvertInBands(std::FILE* file, const Layout& layout, 
         for (std::size_t r = 0; r < rows; ++r) dimmer->Row(in.data() + r * stride, layout.width);
       }
       const std::size_t out = static_cast<std::size_t>(std::min<std::uint64_t>(count, left));
-      written = WriteAll(target, in.data(), out);
+      written = WriteAll(target.Get(), in.data(), out);
       left -= out;
       at += count;
     }
@@ -581,7 +572,7 @@ bool CWallpaperConverter::ConvertInBands(std::FILE* file, const Layout& layout, 
         DoubleRow(p, out.data() + r * stride2, stride2, layout.width, layout.bitCount, mirrorFirst);
       }
       const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(rows * stride2, left));
-      written = WriteAll(target, out.data(), count);
+      written = WriteAll(target.Get(), out.data(), count);
       left -= count;
       row += static_cast<std::uint32_t>(rows);
     }
@@ -589,43 +580,36 @@ bool CWallpaperConverter::ConvertInBands(std::FILE* file, const Layout& layout, 
     std::fill(out.begin(), out.end(), 0);
     while (written && left > 0) {
       const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), left));
-      written = WriteAll(target, out.data(), count);
+      written = WriteAll(target.Get(), out.data(), count);
       left -= count;
     }
   }
-  written = written && std::fflush(target) == 0;
-  if (closer.Close() && written) return true;
+  written = written && std::fflush(target.Get()) == 0;
+  if (target.Close() && written) return true;
   m_system.RemoveFile(GetTempPath());  // a part of a picture is no picture
   return false;
 }
 
-int CWallpaperConverter::RenderBitmap(const std::string& source, int doubling, int mirrorFirst, int percent,
+bool CWallpaperConverter::RenderBitmap(const std::string& source, int doubling, int mirrorFirst, int percent,
                                       Placement placement, const ScreenLayout& screen) {
   try {
     RenderedPicture rendered;
     {
-      std::FILE* file = m_system.OpenFile(source, "rb");
-      if (file == nullptr) return 0;
-      FileCloser closer(file);
-      InMemoryBitmap bitmap;
-      Layout layout;
-      std::uint8_t sourceHeader[kFileHeaderSize];
-      std::size_t pixelBytes = 0;
-      std::uint64_t n = 0;
-      if (!ReadHeaders(file, sourceHeader, &bitmap, &layout, &pixelBytes, &n)) return 0;
-      if (layout.bitCount == 24 && layout.compression == kRgb) {
+      SourceBitmap opened;
+      if (!OpenSourceBitmap(m_system, source, &opened)) return false;
+      if (opened.layout.bitCount == 24 && opened.layout.compression == kRgb) {
         // The usual photo: its rows stream from the file a band at a time.
-        if (doubling == 1 && DoubledBlockSize(layout, layout.imageSize) == 0) return 0;
+        if (doubling == 1 && DoubledBlockSize(opened.layout, opened.layout.imageSize) == 0) return false;
         CPictureRenderer::SourceFormat format;
-        format.width = doubling == 1 ? 2 * layout.width : layout.width;
-        format.rows = layout.rows;
-        format.topDown = layout.IsTopDown();
-        FileRows rows(file, Get32(sourceHeader + 10), layout, doubling == 1, mirrorFirst == 1);
-        if (!CPictureRenderer::RenderRows(format, rows, placement, screen, &rendered)) return 0;
+        format.width = doubling == 1 ? 2 * opened.layout.width : opened.layout.width;
+        format.rows = opened.layout.rows;
+        format.topDown = opened.layout.IsTopDown();
+        FileRows rows(opened.file.Get(), Get32(opened.fileHeader + 10), opened.layout, doubling == 1, mirrorFirst == 1);
+        if (!CPictureRenderer::RenderRows(format, rows, placement, screen, &rendered)) return false;
       } else {
-        ReadPixels(file, layout, pixelBytes, doubling == 1, &bitmap);
-        if (doubling == 1 && !DoubleWidth(bitmap, mirrorFirst)) return 0;
-        if (!CPictureRenderer::Render(bitmap, placement, screen, &rendered)) return 0;
+        ReadPixels(opened.file.Get(), opened.layout, opened.pixelBytes, doubling == 1, &opened.bitmap);
+        if (doubling == 1 && !DoubleWidth(opened.bitmap, mirrorFirst)) return false;
+        if (!CPictureRenderer::Render(opened.bitmap, placement, screen, &rendered)) return false;
       }
     }  // the source is closed and its blocks are gone before the file is written
     if (percent != 100 && percent != 0) ScaleBytes(rendered.rows.data(), rendered.rows.size(), percent);
@@ -643,14 +627,14 @@ int CWallpaperConverter::RenderBitmap(const std::string& source, int doubling, i
     std::uint8_t fileHeader[kFileHeaderSize] = {'B', 'M'};
     Put32(fileHeader + 2, static_cast<std::uint32_t>(kFileHeaderSize + kInfoHeaderSize + rendered.rows.size()));
     Put32(fileHeader + 10, static_cast<std::uint32_t>(kFileHeaderSize + kInfoHeaderSize));
-    return WriteTempBitmap(fileHeader, info, rendered.rows.data(), rendered.rows.size()) ? 1 : 0;
+    return WriteTempBitmap(fileHeader, info, rendered.rows.data(), rendered.rows.size());
   } catch (const std::bad_alloc&) {
-    return 0;
+    return false;
   }
 }
 
-int CWallpaperConverter::WriteBitmapFile(const std::string& path, ByteBlock info, ByteBlock pixels) {
-  if (info.data == nullptr || info.size < kInfoHeaderSize) return -2;
+BitmapWrite CWallpaperConverter::WriteBitmapFile(const std::string& path, ByteBlock info, ByteBlock pixels) {
+  if (info.data == nullptr || info.size < kInfoHeaderSize) return BitmapWrite::kBadBlocks;
   const std::uint8_t* header = info.data;
   const std::uint32_t headerSize = Get32(header + kHeaderSizeField);
   const auto width = static_cast<std::int32_t>(Get32(header + kWidthField));
@@ -677,11 +661,11 @@ int CWallpaperConverter::WriteBitmapFile(const std::string& path, ByteBlock info
       tableSize = 0;
       break;
     default:
-      return -2;
+      return BitmapWrite::kBadBlocks;
   }
   // The blocks are trusted no further than the bytes they hold.
   if (headerSize < kInfoHeaderSize || width <= 0 || height == 0 || height == std::numeric_limits<std::int32_t>::min()) {
-    return -2;
+    return BitmapWrite::kBadBlocks;
   }
   const std::uint64_t infoBytes = headerSize + tableSize;
   const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -static_cast<std::int64_t>(height) : height);
@@ -689,33 +673,47 @@ int CWallpaperConverter::WriteBitmapFile(const std::string& path, ByteBlock info
   const std::uint64_t fileSize = kFileHeaderSize + infoBytes + imageBytes;
   if (infoBytes > info.size || imageBytes > pixels.size || (imageBytes > 0 && pixels.data == nullptr) ||
       fileSize > kMax32) {
-    return -2;
+    return BitmapWrite::kBadBlocks;
   }
 
   std::uint8_t fileHeader[kFileHeaderSize] = {'B', 'M'};
   Put32(fileHeader + 2, static_cast<std::uint32_t>(fileSize));
   Put32(fileHeader + 10, static_cast<std::uint32_t>(kFileHeaderSize + infoBytes));
 
-  std::FILE* file = m_system.OpenFile(path, "wb");
-  if (file == nullptr) return -1;
-  FileCloser closer(file);
-  const bool written = WriteAll(file, fileHeader, kFileHeaderSize) &&
-                       WriteAll(file, info.data, static_cast<std::size_t>(infoBytes)) &&
-                       WriteAll(file, pixels.data, static_cast<std::size_t>(imageBytes));
-  if (closer.Close() && written) return 0;
+  UniqueFile file = m_system.OpenFile(path, "wb");
+  if (!file) return BitmapWrite::kFileFailed;
+  const bool written = WriteAll(file.Get(), fileHeader, kFileHeaderSize) &&
+                       WriteAll(file.Get(), info.data, static_cast<std::size_t>(infoBytes)) &&
+                       WriteAll(file.Get(), pixels.data, static_cast<std::size_t>(imageBytes));
+  if (file.Close() && written) return BitmapWrite::kWritten;
   m_system.RemoveFile(path);  // a part of a picture is no picture
-  return -1;
+  return BitmapWrite::kFileFailed;
 }
 
-#ifndef _WIN32
-// Susie plug-ins are Windows libraries; elsewhere no plug-in can be loaded, so every readable
-// picture that is not a bitmap stays undecoded.
-int CWallpaperConverter::DecodeWithPlugin(const std::string& picture, const std::string&, const std::string&) {
-  std::FILE* file = m_system.OpenFile(picture, "rb");
-  if (file == nullptr) return -1;
-  std::fclose(file);
-  return -2;
+PluginDecode CWallpaperConverter::DecodeWithPlugin(const std::string& picture, const std::string& target,
+                                                   const std::string& pluginFolder) {
+  // The plug-ins look at the file's first bytes to tell whether they know the picture.
+  std::vector<char> head(kPictureHeadSize, '\0');
+  {
+    UniqueFile file = m_system.OpenFile(picture, "rb");
+    if (!file) return PluginDecode::kPictureUnreadable;
+    const std::size_t got = std::fread(head.data(), 1, head.size(), file.Get());
+    (void)got;  // a short file leaves zeros
+  }
+  BitmapWrite written = BitmapWrite::kWritten;
+  const bool decoded = m_decoder.Decode(picture, head, pluginFolder, [&](ByteBlock info, ByteBlock pixels) {
+    written = WriteBitmapFile(target, info, pixels);
+  });
+  if (!decoded) return PluginDecode::kNotDecoded;
+  switch (written) {
+    case BitmapWrite::kWritten:
+      return PluginDecode::kWritten;
+    case BitmapWrite::kFileFailed:
+      return PluginDecode::kFileFailed;
+    case BitmapWrite::kBadBlocks:
+      break;
+  }
+  return PluginDecode::kBadBlocks;
 }
-#endif
 
 }  // namespace zel

@@ -1,13 +1,11 @@
-// The Susie plug-in host with real plug-in libraries (tests/plugins) under Wine: which plug-in
-// decodes, the order in which they are asked, that each is unloaded before the next is loaded
-// and none stays loaded, the results -1 and -2, the checks on the returned blocks and the bitmap
-// that is written.
-//
-// The converter's header comes before windows.h here, and after it in plugin_host.cpp: with
-// either order GetTempPath compiles and links despite the platform's macro of that name.
-#include "changer/converter.h"
+// The Susie plug-in decoder with real plug-in libraries (tests/plugins) under Wine, through the
+// converter that is given it: which plug-in decodes, the order in which they are asked, that each
+// is unloaded before the next is loaded and none stays loaded, each outcome, the checks
+// on the returned blocks and the bitmap that is written.
+#include "win/windows_api.h"
 
-#include <windows.h>
+#include "changer/susie_plugin_decoder.h"
+#include "changer/wallpaper_converter.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +43,7 @@ const std::vector<std::string>& EventsOf(const std::string& plugin) {
   return decodes;  // ztp_decode, ztp_fail, ztp_badbits, ztp_short and copies of ztp_decode
 }
 
-class PluginHost : public ::testing::Test {
+class SusiePluginDecoder : public ::testing::Test {
  protected:
   void SetUp() override {
     scratch_.MakeFolder("plugins");
@@ -99,14 +97,15 @@ class PluginHost : public ::testing::Test {
     }
     return expected;
   }
-  int Decode(const std::string& picture, const std::string& target) {
+  PluginDecode Decode(const std::string& picture, const std::string& target) {
     return converter_.DecodeWithPlugin(picture, target, PluginFolder());
   }
 
   bench::ScratchFolder scratch_;
   std::map<std::string, std::string> installed_;  // plug-in file name -> the test plug-in it is
   win::Win32System system_;
-  CWallpaperConverter converter_{system_};
+  CSusiePluginDecoder decoder_{system_};
+  CWallpaperConverter converter_{system_, decoder_};
 };
 
 // The bitmap the decoding plug-in's blocks give: a 40-byte header, no colour table, rows
@@ -124,55 +123,56 @@ std::string ExpectedBitmap(std::int32_t width, std::int32_t height, const std::s
   return "BM" + Le32(14 + 40 + stride * rows) + Le32(0) + Le32(54) + header + pixels;
 }
 
-TEST_F(PluginHost, TheFirstListedPluginThatDecodesWritesTheBitmap) {
+TEST_F(SusiePluginDecoder, TheFirstListedPluginThatDecodesWritesTheBitmap) {
   for (const char* plugin : {"ztp_decline.spi", "ztp_nopicture.spi", "ztp_fail.spi", "ztp_decode.spi"}) AddPlugin(plugin);
   scratch_.WriteFile("plugins\\readme.txt", "not a plug-in");
   const std::string pixels = Pixels(3 * 2);
   scratch_.WriteFile("photo.ztp", ZtpPicture(3, 2, pixels));
 
-  ASSERT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp"), 0);
+  ASSERT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp"), PluginDecode::kWritten);
   EXPECT_EQ(scratch_.ReadFile("work\\aaa.bmp"), ExpectedBitmap(3, 2, pixels));
   // Asked in listing order, each unloaded before the next is loaded, none after the decoder.
   EXPECT_EQ(Log(), ExpectedLog("ztp_decode.spi"));
 }
 
-TEST_F(PluginHost, OfTwoDecodersTheOneListedFirstDecodesAndTheOtherIsNeverLoaded) {
+TEST_F(SusiePluginDecoder, OfTwoDecodersTheOneListedFirstDecodesAndTheOtherIsNeverLoaded) {
   AddPlugin("ztp_decode.spi", "alpha.spi");
   AddPlugin("ztp_decode.spi", "omega.spi");
   scratch_.WriteFile("photo.ztp", ZtpPicture(1, 1, Pixels(1)));
-  ASSERT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp"), 0);
+  ASSERT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp"), PluginDecode::kWritten);
   const std::vector<std::string> listed = ListedPlugins();
   ASSERT_EQ(listed.size(), 2u);
   EXPECT_EQ(Log(), ExpectedLog(listed[0]));
   EXPECT_EQ(ExpectedLog(listed[0]).size(), 5u);
 }
 
-TEST_F(PluginHost, ThePluginSeesTheFileHeadZeroFilledOrCutAt2048Bytes) {
+TEST_F(SusiePluginDecoder, ThePluginSeesTheFileHeadZeroFilledOrCutAt2048Bytes) {
   AddPlugin("ztp_decode.spi");
   // 12 + 3 x 30 x 30 bytes: longer than the head; 12 + 3 bytes: much shorter.
   for (std::int32_t side : {30, 1}) {
     const std::string pixels = Pixels(side * side);
     scratch_.WriteFile("photo.ztp", ZtpPicture(side, side, pixels));
     ::DeleteFileA((scratch_ / "log.txt").c_str());
-    ASSERT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp"), 0) << side;
+    ASSERT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp"), PluginDecode::kWritten) << side;
     EXPECT_EQ(Log(), ExpectedLog("ztp_decode.spi")) << side;  // "head-ok": the file's bytes, then zeros
     EXPECT_EQ(scratch_.ReadFile("work\\aaa.bmp"), ExpectedBitmap(side, side, pixels)) << side;
   }
 }
 
-TEST_F(PluginHost, AnUnreadablePictureAsksNoPlugin) {
+TEST_F(SusiePluginDecoder, AnUnreadablePictureAsksNoPlugin) {
   AddPlugin("ztp_decode.spi");
-  EXPECT_EQ(Decode(scratch_ / "missing.ztp", scratch_ / "work\\aaa.bmp"), -1);
+  EXPECT_EQ(Decode(scratch_ / "missing.ztp", scratch_ / "work\\aaa.bmp"), PluginDecode::kPictureUnreadable);
   EXPECT_TRUE(Log().empty());
   EXPECT_FALSE(scratch_.Exists("work\\aaa.bmp"));
 }
 
-TEST_F(PluginHost, NoPluginDecodingGivesMinusTwo) {
+TEST_F(SusiePluginDecoder, NoPluginDecodingIsNotDecoded) {
   scratch_.WriteFile("photo.ztp", ZtpPicture(1, 1, Pixels(1)));
   scratch_.WriteFile("photo.jpg", std::string("\xFF\xD8\xFF\xE0", 4) + "JFIF");
   // An empty folder, and a missing one.
-  EXPECT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp"), -2);
-  EXPECT_EQ(converter_.DecodeWithPlugin(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp", scratch_ / "nothing\\"), -2);
+  EXPECT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp"), PluginDecode::kNotDecoded);
+  EXPECT_EQ(converter_.DecodeWithPlugin(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp", scratch_ / "nothing\\"),
+            PluginDecode::kNotDecoded);
 
   // Decliners, failures, a library without GetPicture, a file that is no library, a folder
   // named like a plug-in and a decoder in a sub-folder, which is not searched.
@@ -182,21 +182,21 @@ TEST_F(PluginHost, NoPluginDecodingGivesMinusTwo) {
   scratch_.MakeFolder("plugins\\inner");
   ASSERT_TRUE(::CopyFileA((bench::BinFolder() + "testplugins\\ztp_decode.spi").c_str(),
                           (PluginFolder() + "inner\\ztp_decode.spi").c_str(), FALSE));
-  EXPECT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp"), -2);
+  EXPECT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp"), PluginDecode::kNotDecoded);
   EXPECT_EQ(Log(), ExpectedLog(""));  // every plug-in asked in turn; broken.spi logs nothing
   for (const std::string& line : Log()) EXPECT_EQ(line.find("ztp_decode.spi"), std::string::npos) << line;
 
   // The decoder itself declines pictures that are not its format.
   AddPlugin("ztp_decode.spi");
   ::DeleteFileA((scratch_ / "log.txt").c_str());
-  EXPECT_EQ(Decode(scratch_ / "photo.jpg", scratch_ / "work\\aaa.bmp"), -2);
+  EXPECT_EQ(Decode(scratch_ / "photo.jpg", scratch_ / "work\\aaa.bmp"), PluginDecode::kNotDecoded);
   EXPECT_FALSE(scratch_.Exists("work\\aaa.bmp"));
 }
 
 // A plug-in's blocks are trusted no further than they go: an unsupported bit count and a header
-// that claims more rows than the pixel handle holds are the writer's -2, and the decode ends
+// that claims more rows than the pixel handle holds are the writer's kBadBlocks, and the decode ends
 // there without asking the next plug-in.
-TEST_F(PluginHost, BlocksTheWriterRefusesEndTheDecodeWithItsResult) {
+TEST_F(SusiePluginDecoder, BlocksTheWriterRefusesEndTheDecodeWithItsResult) {
   scratch_.WriteFile("photo.ztp", ZtpPicture(2, 2, Pixels(4)));
   for (const char* refused : {"ztp_badbits.spi", "ztp_short.spi"}) {
     SCOPED_TRACE(refused);
@@ -206,44 +206,44 @@ TEST_F(PluginHost, BlocksTheWriterRefusesEndTheDecodeWithItsResult) {
     AddPlugin("ztp_decode.spi");
     const std::vector<std::string> listed = ListedPlugins();
     ASSERT_EQ(listed.size(), 2u);
-    const int result = Decode(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp");
+    const PluginDecode result = Decode(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp");
     EXPECT_EQ(Log(), ExpectedLog(listed[0]));
     if (listed[0] == refused) {
-      EXPECT_EQ(result, -2);
+      EXPECT_EQ(result, PluginDecode::kBadBlocks);
       EXPECT_FALSE(scratch_.Exists("work\\aaa.bmp"));
     } else {
-      EXPECT_EQ(result, 0);
+      EXPECT_EQ(result, PluginDecode::kWritten);
       EXPECT_EQ(scratch_.ReadFile("work\\aaa.bmp"), ExpectedBitmap(2, 2, Pixels(4)));
       ::DeleteFileA((scratch_ / "work\\aaa.bmp").c_str());
     }
-    // Alone, the refused plug-in gives -2 after decoding.
+    // Alone, the refused plug-in gives kBadBlocks after decoding.
     ::DeleteFileA((PluginFolder() + "ztp_decode.spi").c_str());
     ::DeleteFileA((scratch_ / "log.txt").c_str());
-    EXPECT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp"), -2);
+    EXPECT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp"), PluginDecode::kBadBlocks);
     EXPECT_EQ(Log(), ExpectedLog(refused));
     EXPECT_FALSE(scratch_.Exists("work\\aaa.bmp"));
   }
 }
 
-TEST_F(PluginHost, ABitmapThatCannotBeWrittenGivesMinusOne) {
+TEST_F(SusiePluginDecoder, ABitmapThatCannotBeWrittenIsAFileFailure) {
   AddPlugin("ztp_decode.spi");
   scratch_.WriteFile("photo.ztp", ZtpPicture(1, 1, Pixels(1)));
-  EXPECT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "missing\\aaa.bmp"), -1);
+  EXPECT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "missing\\aaa.bmp"), PluginDecode::kFileFailed);
   EXPECT_EQ(Log(), ExpectedLog("ztp_decode.spi"));
 }
 
 // The way a non-bitmap picture reaches the desktop: decoded top-down by the plug-in, written,
 // then converted like any bitmap (doubled, at 50 %).
-TEST_F(PluginHost, ATopDownDecodedPictureConvertsLikeAnyBitmap) {
+TEST_F(SusiePluginDecoder, ATopDownDecodedPictureConvertsLikeAnyBitmap) {
   AddPlugin("ztp_decode.spi");
   const std::string pixels = Pixels(2 * 2);
   scratch_.WriteFile("photo.ztp", ZtpPicture(2, -2, pixels));
-  ASSERT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp"), 0);
+  ASSERT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp"), PluginDecode::kWritten);
   ASSERT_EQ(scratch_.ReadFile("work\\aaa.bmp"), ExpectedBitmap(2, -2, pixels));
 
   converter_.SetTempPath(scratch_ / "work\\zelWP_TMP.bmp");
   EXPECT_EQ(converter_.GetTempPath(), scratch_ / "work\\zelWP_TMP.bmp");
-  ASSERT_EQ(converter_.ConvertBitmap(scratch_ / "work\\aaa.bmp", 1, 0, 50), 1);
+  ASSERT_TRUE(converter_.ConvertBitmap(scratch_ / "work\\aaa.bmp", 1, 0, 50));
   const std::string out = scratch_.ReadFile("work\\zelWP_TMP.bmp");
   ASSERT_EQ(out.size(), 14u + 40u + 2u * 16u);
   EXPECT_EQ(out.substr(18, 8), Le32(4) + Le32(-2));  // twice as wide, still top-down

@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "changer/bitmap_builder.h"
-#include "changer/converter.h"
+#include "changer/wallpaper_converter.h"
+#include "support/fake_picture_decoder.h"
 #include "support/fake_system.h"
 
 namespace zel {
@@ -94,7 +95,7 @@ class AgainstImageMagick : public ::testing::Test {
       if (c.doubling && !doublable) continue;
       const std::string what = name + " doubling " + std::to_string(c.doubling) + " mirror first " +
                                std::to_string(c.mirrorFirst) + " at " + std::to_string(c.percent) + " %";
-      ASSERT_EQ(converter_.ConvertBitmap("C:\\im\\" + name, c.doubling, c.mirrorFirst, c.percent), 1) << what;
+      ASSERT_TRUE(converter_.ConvertBitmap("C:\\im\\" + name, c.doubling, c.mirrorFirst, c.percent)) << what;
       const std::string mirror = !c.doubling ? "" : c.mirrorFirst ? "\\( +clone -flop \\) +swap +append" : "\\( +clone -flop \\) +append";
       Decoded expected = Decode(Host(name), mirror);
       for (std::size_t i = 0; i < expected.rgb.size(); ++i) {
@@ -117,7 +118,8 @@ class AgainstImageMagick : public ::testing::Test {
   }
 
   FakeSystem system_;
-  CWallpaperConverter converter_{system_};
+  testing::FakePictureDecoder decoder_;
+  CWallpaperConverter converter_{system_, decoder_};
 };
 
 // A 13 x 5 picture (odd width, so every bit count pads its rows) with distinct colours.

@@ -1,6 +1,6 @@
 // The wallpaper converter on byte-exact fixtures: conversion, doubling, brightness, the refused
 // files, the bounded wait for the temporary bitmap and the writer of decoded pictures.
-#include "changer/converter.h"
+#include "changer/wallpaper_converter.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "changer/bitmap_builder.h"
+#include "changer/bitmap_layout.h"
 #include "changer/picture_renderer.h"
+#include "changer/work_files.h"
+#include "support/fake_picture_decoder.h"
 #include "support/fake_system.h"
 
 namespace zel {
@@ -20,6 +23,7 @@ namespace {
 using testing::BmpFile;
 using testing::ConvertedFile;
 using testing::Entry;
+using testing::FakePictureDecoder;
 using testing::FakeSystem;
 using testing::Info;
 using testing::Le16;
@@ -45,14 +49,15 @@ class Converter : public ::testing::Test {
  protected:
   Converter() { converter_.SetTempPath(kTempWallpaperName); }
 
-  int Convert(const std::string& file, int doubling, int mirrorFirst, int percent) {
+  bool Convert(const std::string& file, int doubling, int mirrorFirst, int percent) {
     system_.WriteFile(kSource, file);
     return converter_.ConvertBitmap(kSource, doubling, mirrorFirst, percent);
   }
   std::string Output() const { return system_.ReadFile(converter_.GetTempPath()); }
 
   FakeSystem system_;
-  CWallpaperConverter converter_{system_};
+  FakePictureDecoder decoder_;
+  CWallpaperConverter converter_{system_, decoder_};
 };
 
 TEST_F(Converter, TempPathIsStoredAsAFullPath) {
@@ -90,7 +95,7 @@ TEST_F(Converter, CopiesA24BitPictureWithoutTheBytesAfterItsImage) {
   info.height = 2;
   info.imageSize = 16;
   const std::string pixels = Bytes({1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0});
-  ASSERT_EQ(Convert(BmpFile(info.Bytes(), pixels + "TRAILER"), 0, 0, 100), 1);
+  ASSERT_TRUE(Convert(BmpFile(info.Bytes(), pixels + "TRAILER"), 0, 0, 100));
   EXPECT_EQ(Output(), ConvertedFile(info.Bytes(), pixels));
 }
 
@@ -99,7 +104,7 @@ TEST_F(Converter, ImageSizeZeroBecomesStrideTimesRows) {
   info.width = 101;  // 303 bytes, stride 304
   info.height = 2;
   std::string pixels(2 * 304 + 10, '\x07');
-  ASSERT_EQ(Convert(BmpFile(info.Bytes(), pixels), 0, 0, 100), 1);
+  ASSERT_TRUE(Convert(BmpFile(info.Bytes(), pixels), 0, 0, 100));
   Info written = info;
   written.imageSize = 608;
   EXPECT_EQ(Output(), ConvertedFile(written.Bytes(), pixels.substr(0, 608)));
@@ -111,7 +116,7 @@ TEST_F(Converter, HalvesEveryColourTableEntryOfAn8BitPicture) {
   info.bitCount = 8;
   info.imageSize = 4;
   const std::string pixels = Bytes({0, 1, 128, 255});
-  ASSERT_EQ(Convert(BmpFile(info.Bytes() + GreyTable(256), pixels), 0, 0, 50), 1);
+  ASSERT_TRUE(Convert(BmpFile(info.Bytes() + GreyTable(256), pixels), 0, 0, 50));
   std::string halved;
   for (int i = 0; i < 256; ++i) halved += Entry(static_cast<std::uint8_t>(i / 2), static_cast<std::uint8_t>(i / 2), static_cast<std::uint8_t>(i / 2), 0x5A);
   EXPECT_EQ(Output(), ConvertedFile(info.Bytes() + halved, pixels));
@@ -170,7 +175,7 @@ TEST_F(Converter, BrightnessScalesEachChannelOf16And32BitPixels) {
     } else {
       block.replace(40, c.masks.size(), c.masks);
     }
-    ASSERT_EQ(Convert(BmpFile(block, c.pixels), 0, 0, c.percent), 1) << c.name;
+    ASSERT_TRUE(Convert(BmpFile(block, c.pixels), 0, 0, c.percent)) << c.name;
     EXPECT_EQ(Output(), ConvertedFile(block, c.expected)) << c.name;
   }
 }
@@ -194,7 +199,7 @@ TEST_F(Converter, BrightnessScalesEveryByteAt24BitsAndClampsOutOfRangePercentage
     Info info;
     info.width = 2;
     info.imageSize = 8;
-    ASSERT_EQ(Convert(BmpFile(info.Bytes(), values), 0, 0, c.percent), 1);
+    ASSERT_TRUE(Convert(BmpFile(info.Bytes(), values), 0, 0, c.percent));
     EXPECT_EQ(Output(), ConvertedFile(info.Bytes(), c.expected)) << c.percent << " %";
   }
 }
@@ -207,7 +212,7 @@ TEST_F(Converter, BrightnessLeavesTheFieldsOfLongerHeadersAlone) {
     info.bitCount = 8;
     info.imageSize = 4;
     const std::string pixels = Bytes({0, 1, 2, 0});
-    ASSERT_EQ(Convert(BmpFile(info.Bytes() + Entry(200, 100, 2, 9) + Entry(255, 254, 3, 7), pixels), 0, 0, 50), 1);
+    ASSERT_TRUE(Convert(BmpFile(info.Bytes() + Entry(200, 100, 2, 9) + Entry(255, 254, 3, 7), pixels), 0, 0, 50));
     EXPECT_EQ(Output(), ConvertedFile(info.Bytes() + Entry(100, 50, 1, 9) + Entry(127, 127, 1, 7), pixels)) << headerSize;
   }
 }
@@ -217,12 +222,12 @@ TEST_F(Converter, Doubles24BitPixelsIntoTheWiderStride) {
   info.width = 2;
   info.imageSize = 8;
   const std::string a = Bytes({1, 2, 3}), b = Bytes({4, 5, 6});
-  ASSERT_EQ(Convert(BmpFile(info.Bytes(), a + b + Bytes({0xEE, 0xEE})), 1, 0, 100), 1);
+  ASSERT_TRUE(Convert(BmpFile(info.Bytes(), a + b + Bytes({0xEE, 0xEE})), 1, 0, 100));
   EXPECT_EQ(Output(), ConvertedFile(WithWidthAndImageSize(info.Bytes(), 4, 16), a + b + b + a + std::string(4, '\0')));
-  ASSERT_EQ(Convert(BmpFile(info.Bytes(), a + b + Bytes({0xEE, 0xEE})), 1, 1, 100), 1);
+  ASSERT_TRUE(Convert(BmpFile(info.Bytes(), a + b + Bytes({0xEE, 0xEE})), 1, 1, 100));
   EXPECT_EQ(Output(), ConvertedFile(WithWidthAndImageSize(info.Bytes(), 4, 16), b + a + a + b + std::string(4, '\0')));
   // Bytes after the image, more than the doubled picture needs, are not written.
-  ASSERT_EQ(Convert(BmpFile(info.Bytes(), a + b + std::string(100, '\xEE')), 1, 0, 100), 1);
+  ASSERT_TRUE(Convert(BmpFile(info.Bytes(), a + b + std::string(100, '\xEE')), 1, 0, 100));
   EXPECT_EQ(Output(), ConvertedFile(WithWidthAndImageSize(info.Bytes(), 4, 16), a + b + b + a + std::string(4, '\0')));
 }
 
@@ -261,7 +266,7 @@ TEST_F(Converter, DoublesRowsAtEveryBitCount) {
     const std::string infoBlock = info.Bytes() + c.table;
     const std::string doubledInfo = WithWidthAndImageSize(infoBlock, 2 * c.width, 2 * info.imageSize);
     for (int mirrorFirst : {0, 1}) {
-      ASSERT_EQ(Convert(BmpFile(infoBlock, c.pixels), 1, mirrorFirst, 100), 1) << c.name;
+      ASSERT_TRUE(Convert(BmpFile(infoBlock, c.pixels), 1, mirrorFirst, 100)) << c.name;
       std::string rows = mirrorFirst ? c.mirrorLeft : c.mirrorRight;
       rows.resize(2 * c.pixels.size(), '\0');  // the rest of twice the image size is zero
       EXPECT_EQ(Output(), ConvertedFile(doubledInfo, rows)) << c.name << (mirrorFirst ? ", mirror first" : "");
@@ -294,7 +299,7 @@ TEST_F(Converter, MirrorsWide24BitRowsPixelByPixel) {
         }
       }
       rows.resize(2 * info.imageSize, '\0');
-      ASSERT_EQ(Convert(BmpFile(info.Bytes(), pixels), 1, mirrorFirst, 100), 1) << width;
+      ASSERT_TRUE(Convert(BmpFile(info.Bytes(), pixels), 1, mirrorFirst, 100)) << width;
       EXPECT_EQ(Output(), ConvertedFile(WithWidthAndImageSize(info.Bytes(), 2 * width, 2 * info.imageSize), rows))
           << width << (mirrorFirst ? ", mirror first" : "");
     }
@@ -309,10 +314,10 @@ TEST_F(Converter, TopDownPicturesKeepTheirRowOrderAndHeight) {
     info.height = height;  // image size 0: stride x 2 rows, whatever the sign
     Info sized = info;
     sized.imageSize = 8;
-    ASSERT_EQ(Convert(BmpFile(info.Bytes(), rowTop + rowBottom), 0, 0, 100), 1);
+    ASSERT_TRUE(Convert(BmpFile(info.Bytes(), rowTop + rowBottom), 0, 0, 100));
     EXPECT_EQ(Output(), ConvertedFile(sized.Bytes(), rowTop + rowBottom)) << height;
 
-    ASSERT_EQ(Convert(BmpFile(info.Bytes(), rowTop + rowBottom), 1, 0, 100), 1);
+    ASSERT_TRUE(Convert(BmpFile(info.Bytes(), rowTop + rowBottom), 1, 0, 100));
     EXPECT_EQ(Output(), ConvertedFile(WithWidthAndImageSize(sized.Bytes(), 2, 16),
                                       Bytes({1, 2, 3, 1, 2, 3, 0, 0, 4, 5, 6, 4, 5, 6, 0, 0})))
         << height;
@@ -324,7 +329,7 @@ TEST_F(Converter, DoublingKeepsTheFieldsOfLongerHeaders) {
   info.headerSize = 124;
   info.width = 1;
   info.imageSize = 4;
-  ASSERT_EQ(Convert(BmpFile(info.Bytes(), Bytes({1, 2, 3, 0})), 1, 0, 100), 1);
+  ASSERT_TRUE(Convert(BmpFile(info.Bytes(), Bytes({1, 2, 3, 0})), 1, 0, 100));
   EXPECT_EQ(Output(), ConvertedFile(WithWidthAndImageSize(info.Bytes(), 2, 8), Bytes({1, 2, 3, 1, 2, 3, 0, 0})));
 }
 
@@ -336,11 +341,11 @@ TEST_F(Converter, RunLengthPicturesAreInstalledUndoubledOnly) {
   info.compression = 1;
   info.imageSize = 4;
   const std::string rle = Bytes({4, 1, 0, 1});  // four pixels of entry 1, end of the picture
-  ASSERT_EQ(Convert(BmpFile(info.Bytes() + GreyTable(2), rle), 0, 0, 50), 1);
+  ASSERT_TRUE(Convert(BmpFile(info.Bytes() + GreyTable(2), rle), 0, 0, 50));
   EXPECT_EQ(Output(), ConvertedFile(info.Bytes() + Entry(0, 0, 0, 0x5A) + Entry(0, 0, 0, 0x5A), rle));
 
   system_.WriteFile(converter_.GetTempPath(), "OLD");
-  EXPECT_EQ(Convert(BmpFile(info.Bytes() + GreyTable(2), rle), 1, 0, 50), 0);
+  EXPECT_FALSE(Convert(BmpFile(info.Bytes() + GreyTable(2), rle), 1, 0, 50));
   EXPECT_EQ(Output(), "OLD");
 }
 
@@ -401,10 +406,10 @@ TEST_F(Converter, RefusesFilesItCannotUseAndKeepsThePreviousWallpaper) {
   };
   for (const Case& c : cases) {
     system_.WriteFile(converter_.GetTempPath(), "OLD");
-    EXPECT_EQ(Convert(c.bytes, c.doubling, 0, 50), 0) << c.name;
+    EXPECT_FALSE(Convert(c.bytes, c.doubling, 0, 50)) << c.name;
     EXPECT_EQ(Output(), "OLD") << c.name;
   }
-  EXPECT_EQ(converter_.ConvertBitmap("C:\\pictures\\missing.bmp", 0, 0, 100), 0);
+  EXPECT_FALSE(converter_.ConvertBitmap("C:\\pictures\\missing.bmp", 0, 0, 100));
   EXPECT_EQ(Output(), "OLD");
   EXPECT_TRUE(system_.slept.empty());
 }
@@ -414,8 +419,8 @@ TEST_F(Converter, TheSourceMayBeTheTemporaryBitmapItself) {
   info.width = 1;
   info.imageSize = 4;
   system_.WriteFile(converter_.GetTempPath(), BmpFile(info.Bytes(), Bytes({200, 100, 40, 0})));
-  ASSERT_EQ(converter_.ConvertBitmap(converter_.GetTempPath(), 0, 0, 50), 1);
-  ASSERT_EQ(converter_.ConvertBitmap(converter_.GetTempPath(), 0, 0, 50), 1);
+  ASSERT_TRUE(converter_.ConvertBitmap(converter_.GetTempPath(), 0, 0, 50));
+  ASSERT_TRUE(converter_.ConvertBitmap(converter_.GetTempPath(), 0, 0, 50));
   EXPECT_EQ(Output(), ConvertedFile(info.Bytes(), Bytes({50, 25, 10, 0})));
 }
 
@@ -450,7 +455,7 @@ TEST_F(Converter, RenderWritesTheScreenSizedBitmapDoubledFirstAndDimmed) {
 
   // Fill, doubled with the mirror on the right: red blue blue red, 16 x 4 on 12 x 4, two columns
   // cut on either side: two columns of red, eight of blue, two of red.
-  ASSERT_EQ(converter_.RenderBitmap(kSource, 1, 0, 100, Placement::kFill, {12, 4, screen.background}), 1);
+  ASSERT_TRUE(converter_.RenderBitmap(kSource, 1, 0, 100, Placement::kFill, {12, 4, screen.background}));
   const std::string out = Output();
   ASSERT_EQ(out.size(), 54u + 36u * 4u);
   EXPECT_EQ(out.substr(0, 2), "BM");
@@ -468,7 +473,7 @@ TEST_F(Converter, RenderWritesTheScreenSizedBitmapDoubledFirstAndDimmed) {
 
   // Fit with the mirror on the left at 50 %: blue red red blue in rows 2 to 5, the background
   // around it, all dimmed.
-  ASSERT_EQ(converter_.RenderBitmap(kSource, 1, 1, 50, Placement::kFit, screen), 1);
+  ASSERT_TRUE(converter_.RenderBitmap(kSource, 1, 1, 50, Placement::kFit, screen));
   EXPECT_TRUE(near(pixel(1, 3), {127, 0, 0}));
   EXPECT_TRUE(near(pixel(7, 3), {0, 0, 127}));
   EXPECT_TRUE(near(pixel(14, 3), {127, 0, 0}));
@@ -498,10 +503,10 @@ TEST_F(Converter, RenderRefusesWhatItCannotUseAndWritesNothing) {
   };
   for (const Case& c : cases) {
     system_.WriteFile(kSource, c.file);
-    EXPECT_EQ(converter_.RenderBitmap(kSource, 0, 0, 100, c.placement, c.screen), 0) << c.name;
+    EXPECT_FALSE(converter_.RenderBitmap(kSource, 0, 0, 100, c.placement, c.screen)) << c.name;
     EXPECT_FALSE(system_.Exists(converter_.GetTempPath())) << c.name;
   }
-  EXPECT_EQ(converter_.RenderBitmap("C:\\pictures\\missing.bmp", 0, 0, 100, Placement::kFill, {8, 8, 0}), 0);
+  EXPECT_FALSE(converter_.RenderBitmap("C:\\pictures\\missing.bmp", 0, 0, 100, Placement::kFill, {8, 8, 0}));
 }
 
 // The converter streams the pixels in bands of rows, dimming and doubling each row in one pass.
@@ -548,7 +553,7 @@ TEST_F(Converter, BandsGiveTheBytesOfTheWholePictureSteps) {
           if (!doubling && mirrorFirst) continue;
           const std::string what = std::string(c.name) + ", doubling " + std::to_string(doubling) + ", mirror first " +
                                    std::to_string(mirrorFirst) + ", " + std::to_string(percent) + " %";
-          ASSERT_EQ(Convert(BmpFile(block, pixels), doubling, mirrorFirst, percent), 1) << what;
+          ASSERT_TRUE(Convert(BmpFile(block, pixels), doubling, mirrorFirst, percent)) << what;
           InMemoryBitmap bitmap;
           bitmap.info.assign(block.begin(), block.end());
           bitmap.pixels.assign(pixels.begin(), pixels.end());
@@ -572,16 +577,16 @@ TEST_F(Converter, BandsGiveTheBytesOfTheWholePictureSteps) {
 // folder is missing; or it cannot be written (a full disk).
 class HinderedSystem : public FakeSystem {
  public:
-  WriteOpen OpenForWriting(const std::string& path, std::FILE** file) override {
+  WriteOpen OpenForWriting(const std::string& path, UniqueFile* file) override {
     ++writeOpens;
     if (writeOpens <= heldOpens) {
-      *file = nullptr;
+      *file = UniqueFile();
       return WriteOpen::kHeldByAnother;
     }
     return FakeSystem::OpenForWriting(path, file);
   }
-  std::FILE* OpenFile(const std::string& path, const char* mode) override {
-    if (fullDisk && std::string(mode) == "wb") return std::fopen("/dev/full", "wb");
+  UniqueFile OpenFile(const std::string& path, const char* mode) override {
+    if (fullDisk && std::string(mode) == "wb") return UniqueFile(std::fopen("/dev/full", "wb"));
     return FakeSystem::OpenFile(path, mode);
   }
   bool RemoveFile(const std::string& path) override {
@@ -603,16 +608,16 @@ TEST(ConverterWait, WaitsOnlyWhileAnotherProgramHoldsTheTemporaryBitmap) {
     int heldOpens;
     bool fullDisk;
     const char* tempPath;
-    int result;
+    bool written;
     std::vector<int> slept;
     int writeOpens;
     bool removed;
   } cases[] = {
-      {"held for three attempts", 3, false, kTempWallpaperName, 1, std::vector<int>(3, 200), 4, false},
-      {"held for ever: about five seconds", 1000, false, kTempWallpaperName, 0, std::vector<int>(25, 200), 26, false},
-      {"a missing folder fails at once", 0, false, "C:\\gone\\zelWP_TMP.bmp", 0, {}, 1, false},
-      {"held, then the folder is gone", 2, false, "C:\\gone\\zelWP_TMP.bmp", 0, {200, 200}, 3, false},
-      {"a full disk fails at once and leaves no part", 0, true, kTempWallpaperName, 0, {}, 1, true},
+      {"held for three attempts", 3, false, kTempWallpaperName, true, std::vector<int>(3, 200), 4, false},
+      {"held for ever: about five seconds", 1000, false, kTempWallpaperName, false, std::vector<int>(25, 200), 26, false},
+      {"a missing folder fails at once", 0, false, "C:\\gone\\zelWP_TMP.bmp", false, {}, 1, false},
+      {"held, then the folder is gone", 2, false, "C:\\gone\\zelWP_TMP.bmp", false, {200, 200}, 3, false},
+      {"a full disk fails at once and leaves no part", 0, true, kTempWallpaperName, false, {}, 1, true},
   };
   for (const Case& c : cases) {
     for (int doubling : {0, 1}) {
@@ -620,14 +625,15 @@ TEST(ConverterWait, WaitsOnlyWhileAnotherProgramHoldsTheTemporaryBitmap) {
       HinderedSystem system;
       system.heldOpens = c.heldOpens;
       system.fullDisk = c.fullDisk;
-      CWallpaperConverter converter(system);
+      FakePictureDecoder decoder;
+      CWallpaperConverter converter(system, decoder);
       converter.SetTempPath(c.tempPath);
       system.WriteFile(kSource, source);
-      EXPECT_EQ(converter.ConvertBitmap(kSource, doubling, 0, 100), c.result) << what;
+      EXPECT_EQ(converter.ConvertBitmap(kSource, doubling, 0, 100), c.written) << what;
       EXPECT_EQ(system.slept, c.slept) << what;
       EXPECT_EQ(system.writeOpens, c.writeOpens) << what;
       EXPECT_EQ(system.removed, c.removed ? std::vector<std::string>{converter.GetTempPath()} : std::vector<std::string>{}) << what;
-      if (c.result == 1) {
+      if (c.written) {
         const std::string expected = doubling ? ConvertedFile(WithWidthAndImageSize(info.Bytes(), 2, 8), Bytes({1, 2, 3, 1, 2, 3, 0, 0}))
                                               : ConvertedFile(info.Bytes(), Bytes({1, 2, 3, 0}));
         EXPECT_EQ(system.ReadFile(converter.GetTempPath()), expected) << what;
@@ -637,23 +643,25 @@ TEST(ConverterWait, WaitsOnlyWhileAnotherProgramHoldsTheTemporaryBitmap) {
   // Fill and Fit wait the same way.
   HinderedSystem system;
   system.heldOpens = 2;
-  CWallpaperConverter converter(system);
+  FakePictureDecoder decoder;
+  CWallpaperConverter converter(system, decoder);
   converter.SetTempPath(kTempWallpaperName);
   system.WriteFile(kSource, source);
-  EXPECT_EQ(converter.RenderBitmap(kSource, 0, 0, 100, Placement::kFit, {4, 4, 0}), 1);
+  EXPECT_TRUE(converter.RenderBitmap(kSource, 0, 0, 100, Placement::kFit, {4, 4, 0}));
   EXPECT_EQ(system.slept, std::vector<int>(2, 200));
 }
 
 class BitmapWriter : public ::testing::Test {
  protected:
   BitmapWriter() { system_.MakeFolder("C:\\work"); }
-  int Write(const std::string& info, const std::string& pixels) {
+  BitmapWrite Write(const std::string& info, const std::string& pixels) {
     return converter_.WriteBitmapFile(kTarget, {reinterpret_cast<const std::uint8_t*>(info.data()), info.size()},
                                       {reinterpret_cast<const std::uint8_t*>(pixels.data()), pixels.size()});
   }
   static constexpr char kTarget[] = "C:\\work\\aaa.bmp";
   FakeSystem system_;
-  CWallpaperConverter converter_{system_};
+  FakePictureDecoder decoder_;
+  CWallpaperConverter converter_{system_, decoder_};
 };
 
 // The header, the colour table at the full length of its bit count (or the masks) and
@@ -689,7 +697,7 @@ TEST_F(BitmapWriter, WritesHeaderTableAndRowsAtTheirFullLengths) {
     for (std::size_t i = 0; i < c.tableBytes + 40; ++i) infoBlock.push_back(static_cast<char>(i * 7));
     std::string pixels;
     for (std::size_t i = 0; i < c.imageBytes + 9; ++i) pixels.push_back(static_cast<char>(i * 13 + 1));
-    ASSERT_EQ(Write(infoBlock, pixels), 0) << c.name;
+    ASSERT_EQ(Write(infoBlock, pixels), BitmapWrite::kWritten) << c.name;
     const std::size_t offset = 14 + c.headerSize + c.tableBytes;
     EXPECT_EQ(system_.ReadFile(kTarget), "BM" + Le32(static_cast<std::uint32_t>(offset + c.imageBytes)) + Le32(0) +
                                              Le32(static_cast<std::uint32_t>(offset)) +
@@ -725,10 +733,10 @@ TEST_F(BitmapWriter, RefusesHeadersItCannotWriteAndCreatesNoFile) {
       {"rows beyond 32 bits", header(32, 0x40000000, 4), std::string(64, '\0')},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Write(c.info, c.pixels), -2) << c.name;
+    EXPECT_EQ(Write(c.info, c.pixels), BitmapWrite::kBadBlocks) << c.name;
     EXPECT_FALSE(system_.Exists(kTarget)) << c.name;
   }
-  EXPECT_EQ(converter_.WriteBitmapFile(kTarget, {}, {}), -2);
+  EXPECT_EQ(converter_.WriteBitmapFile(kTarget, {}, {}), BitmapWrite::kBadBlocks);
   EXPECT_FALSE(system_.Exists(kTarget));
 }
 
@@ -737,24 +745,102 @@ TEST_F(BitmapWriter, ReportsAFileThatCannotBeCreatedOrWritten) {
   const std::string pixels(4, '\x05');
   EXPECT_EQ(converter_.WriteBitmapFile("C:\\missing\\aaa.bmp", {reinterpret_cast<const std::uint8_t*>(infoBlock.data()), 40},
                                        {reinterpret_cast<const std::uint8_t*>(pixels.data()), 4}),
-            -1);
+            BitmapWrite::kFileFailed);
 
   HinderedSystem full;
   full.fullDisk = true;
   full.MakeFolder("C:\\work");
-  CWallpaperConverter converter(full);
+  FakePictureDecoder decoder;
+  CWallpaperConverter converter(full, decoder);
   EXPECT_EQ(converter.WriteBitmapFile(kTarget, {reinterpret_cast<const std::uint8_t*>(infoBlock.data()), 40},
                                       {reinterpret_cast<const std::uint8_t*>(pixels.data()), 4}),
-            -1);
+            BitmapWrite::kFileFailed);
   EXPECT_EQ(full.removed, std::vector<std::string>{kTarget});
 }
 
-TEST(PluginHostWithoutPlugins, NativeBuildDecodesNoPicture) {
+// The picture is opened and its first 2048 bytes (then zeros) shown to the decoder; what the
+// decoder hands back is written as a bitmap file, or its failure reported.
+TEST(PluginDecoding, ShowsTheDecoderThePictureAndWritesWhatItHandsBack) {
+  const std::string picture = "C:\\pictures\\a.jpg";
+  const std::string target = "C:\\zel\\aaa.bmp";
+  const std::string folder = "C:\\zel\\plugins\\";
+  std::string big(3000, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + 3);
+  Info bad;
+  bad.bitCount = 7;
+  struct Case {
+    const char* name;
+    std::string file;  // the picture's bytes; empty: no picture at that path
+    bool decodes;
+    std::string info, pixels;  // the blocks the decoder hands back
+    const char* target;
+    PluginDecode result;
+    bool asked;
+  } cases[] = {
+      {"a missing picture is not shown to the decoder", "", true, Info().Bytes(), Bytes({1, 2, 3, 0}), target.c_str(),
+       PluginDecode::kPictureUnreadable, false},
+      {"no plug-in decodes it", "JFIF", false, "", "", target.c_str(), PluginDecode::kNotDecoded, true},
+      {"decoded and written", "JFIF", true, Info().Bytes(), Bytes({1, 2, 3, 0}), target.c_str(), PluginDecode::kWritten,
+       true},
+      {"a long picture shows its head only", big, true, Info().Bytes(), Bytes({1, 2, 3, 0}), target.c_str(),
+       PluginDecode::kWritten, true},
+      {"decoded blocks the writer refuses", "JFIF", true, bad.Bytes(), Bytes({1, 2, 3, 0}), target.c_str(),
+       PluginDecode::kBadBlocks, true},
+      {"decoded, but the target cannot be created", "JFIF", true, Info().Bytes(), Bytes({1, 2, 3, 0}),
+       "C:\\missing\\aaa.bmp", PluginDecode::kFileFailed, true},
+  };
+  for (const Case& c : cases) {
+    FakeSystem system;
+    system.MakeFolder("C:\\zel");
+    if (!c.file.empty()) system.WriteFile(picture, c.file);
+    FakePictureDecoder decoder;
+    decoder.decodes = c.decodes;
+    decoder.info = c.info;
+    decoder.pixels = c.pixels;
+    CWallpaperConverter converter(system, decoder);
+    EXPECT_EQ(converter.DecodeWithPlugin(picture, c.target, folder), c.result) << c.name;
+    ASSERT_EQ(decoder.requests.size(), c.asked ? 1u : 0u) << c.name;
+    if (c.asked) {
+      std::string head = c.file.substr(0, 2048);
+      head.resize(2048, '\0');
+      EXPECT_EQ(decoder.requests[0].picture, picture) << c.name;
+      EXPECT_EQ(std::string(decoder.requests[0].head.begin(), decoder.requests[0].head.end()), head) << c.name;
+      EXPECT_EQ(decoder.requests[0].pluginFolder, folder) << c.name;
+    }
+    const bool written = c.result == PluginDecode::kWritten;
+    EXPECT_EQ(system.Exists(c.target), written) << c.name;
+    if (written) {
+      EXPECT_EQ(system.ReadFile(c.target), "BM" + Le32(14 + 40 + 4) + Le32(0) + Le32(14 + 40) + c.info + c.pixels) << c.name;
+    }
+  }
+}
+
+TEST(ResolvePicture, FindsThePictureOrTheBaseWallpaperWithTheirSpellingOnDisk) {
   FakeSystem system;
-  CWallpaperConverter converter(system);
-  system.WriteFile("C:\\pictures\\a.jpg", "JFIF");
-  EXPECT_EQ(converter.DecodeWithPlugin("C:\\pictures\\missing.jpg", "C:\\zel\\aaa.bmp", "C:\\zel\\"), -1);
-  EXPECT_EQ(converter.DecodeWithPlugin("C:\\pictures\\a.jpg", "C:\\zel\\aaa.bmp", "C:\\zel\\"), -2);
+  system.WriteFile("C:\\pics\\Summer.BMP", "BM");
+  system.WriteFile("C:\\zel\\data\\common.bmp", "BM");
+  system.MakeFolder("C:\\pics\\folder.bmp");
+  const std::string base = "C:\\zel\\data\\common.bmp";
+  struct Case {
+    const char* what;
+    std::string picture, base, resolved;
+  } cases[] = {
+      {"exists", "C:\\pics\\Summer.BMP", base, "C:\\pics\\Summer.BMP"},
+      {"other letter case", "C:\\pics\\summer.bmp", base, "C:\\pics\\Summer.BMP"},
+      {"wildcard stands for the first match", "C:\\pics\\sum*.bmp", base, "C:\\pics\\Summer.BMP"},
+      {"missing gives the base", "C:\\pics\\winter.bmp", base, base},
+      {"missing folder gives the base", "C:\\nowhere\\summer.bmp", base, base},
+      {"a folder is no picture", "C:\\pics\\folder.bmp", base, base},
+      {"empty gives the base", "", base, base},
+      {"both missing give nothing", "C:\\pics\\winter.bmp", "C:\\zel\\data\\gone.bmp", ""},
+  };
+  FakePictureDecoder decoder;
+  CWallpaperConverter converter(system, decoder);
+  for (const Case& c : cases) {
+    std::string picture = c.picture;
+    converter.ResolvePicture(picture, c.base);
+    EXPECT_EQ(picture, c.resolved) << c.what;
+  }
 }
 
 // The BMP Suite: good files convert (the OS/2 core header excepted), questionable ones convert
@@ -762,22 +848,22 @@ TEST(PluginHostWithoutPlugins, NativeBuildDecodesNoPicture) {
 TEST_F(Converter, BmpSuiteFilesConvertOrAreRefused) {
   struct Case {
     const char* file;
-    int undoubled, doubled;  // ConvertBitmap's result
+    bool undoubled, doubled;  // ConvertBitmap's result
   } cases[] = {
-      {"g/pal1.bmp", 1, 1}, {"g/pal1bg.bmp", 1, 1}, {"g/pal1wb.bmp", 1, 1}, {"g/pal4.bmp", 1, 1},
-      {"g/pal4rle.bmp", 1, 0}, {"g/pal8-0.bmp", 1, 1}, {"g/pal8.bmp", 1, 1}, {"g/pal8nonsquare.bmp", 1, 1},
-      {"g/pal8os2.bmp", 0, 0}, {"g/pal8rle.bmp", 1, 0}, {"g/pal8topdown.bmp", 1, 1}, {"g/pal8v4.bmp", 1, 1},
-      {"g/pal8v5.bmp", 1, 1}, {"g/pal8w124.bmp", 1, 1}, {"g/pal8w125.bmp", 1, 1}, {"g/pal8w126.bmp", 1, 1},
-      {"g/rgb16-565.bmp", 1, 1}, {"g/rgb16-565pal.bmp", 1, 1}, {"g/rgb16.bmp", 1, 1}, {"g/rgb24.bmp", 1, 1},
-      {"g/rgb24pal.bmp", 1, 1}, {"g/rgb32.bmp", 1, 1}, {"g/rgb32bf.bmp", 1, 1},
-      {"q/pal2.bmp", 0, 0}, {"q/pal8offs.bmp", 1, 1}, {"q/pal8os2v2-16.bmp", 0, 0}, {"q/pal8os2v2.bmp", 0, 0},
-      {"q/pal8oversizepal.bmp", 1, 1}, {"q/pal8rletrns.bmp", 1, 0}, {"q/rgb24jpeg.bmp", 0, 0},
-      {"q/rgb24largepal.bmp", 1, 1}, {"q/rgb24png.bmp", 0, 0}, {"q/rgb32bf-xbgr.bmp", 1, 1}, {"q/rgb32h52.bmp", 1, 1},
-      {"q/rgba32.bmp", 1, 1}, {"q/rgba32abf.bmp", 0, 0}, {"q/rgba32h56.bmp", 1, 1},
-      {"b/badbitcount.bmp", 0, 0}, {"b/badbitssize.bmp", 0, 0}, {"b/baddens1.bmp", 1, 1}, {"b/baddens2.bmp", 1, 1},
-      {"b/badfilesize.bmp", 1, 1}, {"b/badheadersize.bmp", 0, 0}, {"b/badpalettesize.bmp", 1, 1},
-      {"b/badplanes.bmp", 1, 1}, {"b/badrle.bmp", 1, 0}, {"b/badwidth.bmp", 0, 0}, {"b/pal8badindex.bmp", 1, 1},
-      {"b/reallybig.bmp", 0, 0}, {"b/rletopdown.bmp", 0, 0}, {"b/shortfile.bmp", 0, 0},
+      {"g/pal1.bmp", true, true}, {"g/pal1bg.bmp", true, true}, {"g/pal1wb.bmp", true, true}, {"g/pal4.bmp", true, true},
+      {"g/pal4rle.bmp", true, false}, {"g/pal8-0.bmp", true, true}, {"g/pal8.bmp", true, true}, {"g/pal8nonsquare.bmp", true, true},
+      {"g/pal8os2.bmp", false, false}, {"g/pal8rle.bmp", true, false}, {"g/pal8topdown.bmp", true, true}, {"g/pal8v4.bmp", true, true},
+      {"g/pal8v5.bmp", true, true}, {"g/pal8w124.bmp", true, true}, {"g/pal8w125.bmp", true, true}, {"g/pal8w126.bmp", true, true},
+      {"g/rgb16-565.bmp", true, true}, {"g/rgb16-565pal.bmp", true, true}, {"g/rgb16.bmp", true, true}, {"g/rgb24.bmp", true, true},
+      {"g/rgb24pal.bmp", true, true}, {"g/rgb32.bmp", true, true}, {"g/rgb32bf.bmp", true, true},
+      {"q/pal2.bmp", false, false}, {"q/pal8offs.bmp", true, true}, {"q/pal8os2v2-16.bmp", false, false}, {"q/pal8os2v2.bmp", false, false},
+      {"q/pal8oversizepal.bmp", true, true}, {"q/pal8rletrns.bmp", true, false}, {"q/rgb24jpeg.bmp", false, false},
+      {"q/rgb24largepal.bmp", true, true}, {"q/rgb24png.bmp", false, false}, {"q/rgb32bf-xbgr.bmp", true, true}, {"q/rgb32h52.bmp", true, true},
+      {"q/rgba32.bmp", true, true}, {"q/rgba32abf.bmp", false, false}, {"q/rgba32h56.bmp", true, true},
+      {"b/badbitcount.bmp", false, false}, {"b/badbitssize.bmp", false, false}, {"b/baddens1.bmp", true, true}, {"b/baddens2.bmp", true, true},
+      {"b/badfilesize.bmp", true, true}, {"b/badheadersize.bmp", false, false}, {"b/badpalettesize.bmp", true, true},
+      {"b/badplanes.bmp", true, true}, {"b/badrle.bmp", true, false}, {"b/badwidth.bmp", false, false}, {"b/pal8badindex.bmp", true, true},
+      {"b/reallybig.bmp", false, false}, {"b/rletopdown.bmp", false, false}, {"b/shortfile.bmp", false, false},
   };
   for (const Case& c : cases) {
     std::FILE* in = std::fopen((std::string(ZEL_TESTDATA_DIR) + "/bmpsuite/" + c.file).c_str(), "rb");
@@ -788,10 +874,10 @@ TEST_F(Converter, BmpSuiteFilesConvertOrAreRefused) {
     std::fclose(in);
     for (int doubling : {0, 1}) {
       system_.WriteFile(converter_.GetTempPath(), "OLD");
-      const int result = Convert(source, doubling, 0, 50);
-      EXPECT_EQ(result, doubling ? c.doubled : c.undoubled) << c.file << (doubling ? " doubled" : "");
+      const bool converted = Convert(source, doubling, 0, 50);
+      EXPECT_EQ(converted, doubling ? c.doubled : c.undoubled) << c.file << (doubling ? " doubled" : "");
       const std::string out = Output();
-      if (result != 1) {
+      if (!converted) {
         EXPECT_EQ(out, "OLD") << c.file;
         continue;
       }

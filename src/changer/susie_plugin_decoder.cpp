@@ -1,13 +1,13 @@
-// The Susie plug-in host: decodes a picture that is no bitmap with the first plug-in of the
-// plug-in folder that accepts it, one plug-in library loaded at a time.
+// The Susie plug-in decoder: loads the plug-ins of the folder one at a time and lets the first
+// that accepts the picture decode it.
+#include "changer/susie_plugin_decoder.h"
+
 #include <windows.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "changer/converter.h"
 #include "shared/file_list.h"
 #include "shared/system.h"
 #include "win/susie_interface.h"
@@ -24,7 +24,6 @@ using susie::GetPictureProc;
 using susie::IsSupportedProc;
 using susie::PictureInfo;
 
-constexpr std::size_t kFileHeadSize = 2048;
 constexpr unsigned int kFromFile = 0;  // the first argument names a file on disk
 
 // The decode is never cancelled. Some plug-ins call the progress callback without checking it
@@ -65,16 +64,8 @@ ByteBlock BlockOf(const win::LocalLockGuard& lock) {
 
 }  // namespace
 
-int CWallpaperConverter::DecodeWithPlugin(const std::string& picture, const std::string& target,
-                                          const std::string& pluginFolder) {
-  std::vector<char> head(kFileHeadSize, '\0');
-  {
-    std::FILE* file = m_system.OpenFile(picture, "rb");
-    if (file == nullptr) return -1;
-    std::fread(head.data(), 1, head.size(), file);
-    std::fclose(file);
-  }
-
+bool CSusiePluginDecoder::Decode(const std::string& picture, const std::vector<char>& head,
+                                 const std::string& pluginFolder, const BlockSink& sink) {
   // The list lives for this call only; its items go with it.
   CFileList plugins(m_system);
   plugins.Search({"*.spi", ""}, pluginFolder);
@@ -102,19 +93,18 @@ int CWallpaperConverter::DecodeWithPlugin(const std::string& picture, const std:
     win::UniqueLocalMemory pixelMemory(pixelHandle);
     if (!infoMemory || !pixelMemory) continue;  // "success" without a picture
 
-    int result = -2;
     {
       const win::LocalLockGuard infoLock(infoMemory.Get());
       const win::LocalLockGuard pixelLock(pixelMemory.Get());
-      result = WriteBitmapFile(target, BlockOf(infoLock), BlockOf(pixelLock));
+      sink(BlockOf(infoLock), BlockOf(pixelLock));
     }
     // Unlocked; the memory is freed before the library is unloaded.
     infoMemory.Reset();
     pixelMemory.Reset();
     module.Reset();
-    return result;  // 0, or the writer's failure: the picture was decoded but not written
+    return true;
   }
-  return -2;
+  return false;
 }
 
 }  // namespace zel
