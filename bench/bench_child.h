@@ -25,7 +25,7 @@ namespace zel::bench {
 constexpr char kImageMagick[] = "/usr/bin/convert";
 
 // The benchmarks reach no plug-ins: nothing that is no bitmap decodes.
-class NoPluginDecoder : public IPictureDecoder {
+class CNoPluginDecoder : public IPictureDecoder {
  public:
   bool Decode(const std::string&, const std::vector<char>&, const std::string&, const BlockSink&) override {
     return false;
@@ -33,7 +33,7 @@ class NoPluginDecoder : public IPictureDecoder {
 };
 
 // Host paths as they are: the bench runs on the build machine's own files.
-class HostSystem : public ISystem {
+class CHostSystem : public ISystem {
  public:
   bool FullPathName(const std::string& path, std::size_t, std::string* full) override {
     *full = path;
@@ -43,8 +43,8 @@ class HostSystem : public ISystem {
   std::vector<DirEntry> FindEntries(const std::string&) override { return {}; }
   std::int32_t Now() override { return 0; }
   LocalTimeFields LocalTime(std::int32_t) override { return {}; }
-  UniqueFile OpenFile(const std::string& path, const char* mode) override {
-    return UniqueFile(std::fopen(path.c_str(), mode));
+  CUniqueFile OpenFile(const std::string& path, const char* mode) override {
+    return CUniqueFile(std::fopen(path.c_str(), mode));
   }
   bool RemoveFile(const std::string& path) override { return std::remove(path.c_str()) == 0; }
   bool MoveOver(const std::string& source, const std::string& target) override {

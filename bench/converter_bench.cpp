@@ -94,8 +94,8 @@ int main() {
   const Figure idle = MedianOfRuns([] { return InChild([] { return true; }); });
   auto runConverter = [&] {
     return InChild([&] {
-      HostSystem system;
-      NoPluginDecoder decoder;
+      CHostSystem system;
+      CNoPluginDecoder decoder;
       zel::CWallpaperConverter c(system, decoder);
       c.SetTempPath(ours);
       return c.ConvertBitmap(source, 1, 0, 50);

@@ -75,8 +75,8 @@ int main() {
     const Figure render = Median(
         [&] {
           return InChild([&] {
-            HostSystem system;
-            NoPluginDecoder decoder;
+            CHostSystem system;
+            CNoPluginDecoder decoder;
             zel::CWallpaperConverter converter(system, decoder);
             converter.SetTempPath(ours);
             return converter.RenderBitmap(source, 0, 0, 100, zel::Placement::kFill, {screen.width, screen.height, 0});

@@ -18,11 +18,11 @@
 namespace zel {
 namespace {
 
-using testing::FakeSystem;
+using testing::CFakeSystem;
 
 // Local fields that advance one minute per 60 seconds from 31 December 00:00, the last rows of
 // the month-day schedule (the day after counts as a 32nd, which no row holds).
-class MinuteClock : public LocalClock {
+class CMinuteClock : public ILocalClock {
  public:
   LocalTimeFields Fields(std::int32_t time) override {
     const std::int32_t minutes = (time - kStart) / 60;
@@ -58,8 +58,8 @@ double MedianSeconds(int runs, Work work) {
 // minuteFull: every schedule full, so the minute answers at once and every minute is a change;
 // otherwise only the month-day schedule has pictures and each minute reads all six.
 void Run(bool minuteFull) {
-  FakeSystem system;
-  RowScheduleSource rows;
+  CFakeSystem system;
+  CRowScheduleSource rows;
   for (ChangeMode mode : {kDaily, kDayByDay, kDayOfTheWeek, kEveryMon, kEveryHour, kEveryMin}) {
     ScheduleRows page = MakeFixedRows(mode);
     for (std::size_t k = 0; k < page.rows.size() && (minuteFull || mode == kDaily); ++k) {
@@ -71,9 +71,9 @@ void Run(bool minuteFull) {
   }
   CZelData settings(system);
   settings.m_nMode = kCombination;
-  MinuteClock clock;
+  CMinuteClock clock;
   Moment from;
-  from.time = MinuteClock::kStart;
+  from.time = CMinuteClock::kStart;
   from.local = clock.Fields(from.time);
 
   std::size_t listed = 0;

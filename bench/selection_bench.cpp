@@ -14,11 +14,11 @@
 namespace zel {
 namespace {
 
-using testing::FakeSystem;
+using testing::CFakeSystem;
 
 constexpr int kLoopEntries = 100000;
 
-void WriteLoopList(FakeSystem& system, std::int32_t random) {
+void WriteLoopList(CFakeSystem& system, std::int32_t random) {
   ScheduleRows rows;
   rows.mode = kLoop;
   rows.random = random;
@@ -31,7 +31,7 @@ void WriteLoopList(FakeSystem& system, std::int32_t random) {
 
 // A due pick of the last entry: the whole list is read up to it.
 void BM_LoopPickLastOf100000(benchmark::State& state) {
-  FakeSystem system;
+  CFakeSystem system;
   WriteLoopList(system, 0);
   CWallpaperSelector selector(system);
   for (auto _ : state) {
@@ -44,7 +44,7 @@ void BM_LoopPickLastOf100000(benchmark::State& state) {
 BENCHMARK(BM_LoopPickLastOf100000)->Unit(benchmark::kMillisecond);
 
 void BM_LoopPickRandomOf100000(benchmark::State& state) {
-  FakeSystem system;
+  CFakeSystem system;
   WriteLoopList(system, 1);
   CWallpaperSelector selector(system);
   for (auto _ : state) {
@@ -57,7 +57,7 @@ BENCHMARK(BM_LoopPickRandomOf100000)->Unit(benchmark::kMillisecond);
 
 // Between picks only the header is read.
 void BM_LoopNotDueOf100000(benchmark::State& state) {
-  FakeSystem system;
+  CFakeSystem system;
   WriteLoopList(system, 0);
   CWallpaperSelector selector(system);
   LoopState loop;
@@ -71,7 +71,7 @@ BENCHMARK(BM_LoopNotDueOf100000)->Unit(benchmark::kMicrosecond);
 // minute schedule answers at once; otherwise only the month-day schedule has a picture for now, so
 // all six schedules are read to their ends.
 void Combination(benchmark::State& state, bool minuteHasPicture) {
-  FakeSystem system;
+  CFakeSystem system;
   system.localTime.month = 12;
   system.localTime.day = 31;
   system.localTime.weekday = 6;

@@ -20,11 +20,11 @@
 namespace zel {
 namespace {
 
-using testing::FakeSystem;
+using testing::CFakeSystem;
 
 // The combination mode on 31 December at 23:59 with every condition set, and only the month-day
 // schedule holding pictures: a tick that reads asks every schedule.
-void WriteInstallation(FakeSystem& system) {
+void WriteInstallation(CFakeSystem& system) {
   system.localTime.month = 12;
   system.localTime.day = 31;
   system.localTime.weekday = 6;
@@ -53,7 +53,7 @@ struct Figure {
 
 // The median of several rounds of `ticks` ticks after the first one.
 Figure MeasureTicks(bool watched, int ticks) {
-  FakeSystem system;
+  CFakeSystem system;
   system.refuseWatches = !watched;
   WriteInstallation(system);
   CZelData settings(system);

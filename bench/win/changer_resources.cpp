@@ -185,23 +185,23 @@ void PrintMemory(const char* label, const Sample& s) {
 }
 
 // One installation folder with a 1024 x 768 picture and the schedule files of the combination mode.
-class Installation {
+class CInstallation {
  public:
-  explicit Installation(bool everyScheduleFull) {
+  explicit CInstallation(bool everyScheduleFull) {
     for (const char* program : {"ZEL.exe", "ZEL_STOP.exe", "ZEL_REB.exe", "idle_waiter.exe"}) {
-      scratch_.CopyProgram(program);
+      m_scratch.CopyProgram(program);
     }
-    scratch_.MakeFolder("work");
+    m_scratch.MakeFolder("work");
     std::vector<std::uint32_t> pixels(1024u * 768u);
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFF;
-    scratch_.WriteFile("wall.bmp", bench::Bmp24(1024, 768, pixels));
-    scratch_.WriteFile("base.bmp", bench::Bmp24(1, 1, {0x808080}));
-    const std::string picture = scratch_ / "wall.bmp";
+    m_scratch.WriteFile("wall.bmp", bench::Bmp24(1024, 768, pixels));
+    m_scratch.WriteFile("base.bmp", bench::Bmp24(1, 1, {0x808080}));
+    const std::string picture = m_scratch / "wall.bmp";
 
     auto slots = [&](const char* base, int count, bool full) {
       std::string lines;
       for (int i = 0; i < count; ++i) lines += (full ? picture : std::string()) + "\r\n";
-      scratch_.WriteFile(bench::UserFile(base), lines);
+      m_scratch.WriteFile(bench::UserFile(base), lines);
     };
     slots("zel_DayByDay.dat", 31, everyScheduleFull);
     slots("zel_DayOfTheWeek.dat", 7, everyScheduleFull);
@@ -217,30 +217,30 @@ class Installation {
         daily += key + picture + "\r\n";
       }
     }
-    scratch_.WriteFile(bench::UserFile("zel_Daily.dat"), daily);
+    m_scratch.WriteFile(bench::UserFile("zel_Daily.dat"), daily);
     // The loop list takes no part in the combination; it is full all the same.
     std::string loop = bench::Int32Bytes(0) + bench::Int32Bytes(0) + bench::Int32Bytes(3600) + bench::Int32Bytes(1);
-    scratch_.WriteFile(bench::UserFile("zel_Loop.dat"), loop + picture + "\r\n");
+    m_scratch.WriteFile(bench::UserFile("zel_Loop.dat"), loop + picture + "\r\n");
     std::string flags;
     for (int i = 0; i < 6; ++i) flags += bench::Int32Bytes(1);
-    scratch_.WriteFile(bench::UserFile("zel_Combination.dat"), flags);
+    m_scratch.WriteFile(bench::UserFile("zel_Combination.dat"), flags);
 
-    settings_.mode = 6;
-    settings_.interval = kCheckInterval;
-    settings_.baseWallpaper = scratch_ / "base.bmp";
-    settings_.workFolder = scratch_ / "work\\";
-    settings_.pluginFolder = scratch_.Path();
-    scratch_.WriteFile(bench::UserFile("zel_set.dat"), settings_.Bytes());
+    m_settings.mode = 6;
+    m_settings.interval = kCheckInterval;
+    m_settings.baseWallpaper = m_scratch / "base.bmp";
+    m_settings.workFolder = m_scratch / "work\\";
+    m_settings.pluginFolder = m_scratch.Path();
+    m_scratch.WriteFile(bench::UserFile("zel_set.dat"), m_settings.Bytes());
   }
-  ~Installation() {
+  ~CInstallation() {
     StopWaiters();
-    bench::EndChangersAndRestarters(scratch_);
+    bench::EndChangersAndRestarters(m_scratch);
   }
 
   // Starts the changer and waits for its first installation; false when it did not come.
   bool Start() {
     win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel);
-    changer_ = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
+    m_changer = bench::Start(m_scratch / "ZEL.exe", m_scratch.Path());
     if (!bench::WaitUntil([] { return Registry("WallPaper") != kSentinel; }, 20000)) return false;
     return Open(bench::ChangerProcessId());
   }
@@ -248,14 +248,14 @@ class Installation {
   // Follows a hand-over: when another process now has the frame window, measures that one.
   bool FollowHandOver() {
     const DWORD id = bench::ChangerProcessId();
-    if (id == 0 || id == id_) return false;
+    if (id == 0 || id == m_nId) return false;
     return Open(id);
   }
 
   // Starts the trivial programs that only wait, measured beside the changer: one that sleeps,
   // one in a message loop, one in a message loop with a hidden window.
   bool StartWaiters() {
-    const std::string program = scratch_ / "idle_waiter.exe";
+    const std::string program = m_scratch / "idle_waiter.exe";
     for (int kind = 0; kind < kWaiterKinds; ++kind) {
       std::string commandLine = "\"" + program + "\" " + kWaiterArguments[kind];
       STARTUPINFOA startup;
@@ -264,39 +264,39 @@ class Installation {
       PROCESS_INFORMATION info;
       ZeroMemory(&info, sizeof info);
       if (!::CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                            scratch_.Path().c_str(), &startup, &info)) {
+                            m_scratch.Path().c_str(), &startup, &info)) {
         return false;
       }
       ::CloseHandle(info.hThread);
-      waiters_[kind] = info.hProcess;
+      m_waiters[kind] = info.hProcess;
     }
     ::Sleep(3000);  // past their start, so that the server's pace has settled
     for (int kind = 0; kind < kWaiterKinds; ++kind) {
-      waiterLinuxIds_[kind] = LinuxProcessId(program, kWaiterArguments[kind]);
+      m_waiterLinuxIds[kind] = LinuxProcessId(program, kWaiterArguments[kind]);
     }
     return true;
   }
-  Sample TakeWaiter(int kind) const { return zel::Take(waiters_[kind], waiterLinuxIds_[kind]); }
+  Sample TakeWaiter(int kind) const { return zel::Take(m_waiters[kind], m_waiterLinuxIds[kind]); }
 
   // A settings save with only a new stamp; the milliseconds until it was installed, -1 if never.
   long Save() {
     win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel);
-    ++settings_.stamp;
+    ++m_settings.stamp;
     const DWORD start = ::GetTickCount();
-    bench::OverwriteBytes(scratch_ / bench::UserFile("zel_set.dat"), 0, bench::Int32Bytes(settings_.stamp));
+    bench::OverwriteBytes(m_scratch / bench::UserFile("zel_set.dat"), 0, bench::Int32Bytes(m_settings.stamp));
     if (!bench::WaitUntil([] { return Registry("WallPaper") != kSentinel; }, 10000)) return -1;
     return static_cast<long>(::GetTickCount() - start);
   }
 
   void Stop() {
-    bench::Start(scratch_ / "ZEL_STOP.exe", scratch_.Path()).Wait(70000);
-    changer_.Wait(15000);
-    if (handle_ != nullptr) ::CloseHandle(handle_);
-    handle_ = nullptr;
+    bench::Start(m_scratch / "ZEL_STOP.exe", m_scratch.Path()).Wait(70000);
+    m_changer.Wait(15000);
+    if (m_handle != nullptr) ::CloseHandle(m_handle);
+    m_handle = nullptr;
   }
 
   void StopWaiters() {
-    for (HANDLE& waiter : waiters_) {
+    for (HANDLE& waiter : m_waiters) {
       if (waiter == nullptr) continue;
       ::TerminateProcess(waiter, 0);
       ::WaitForSingleObject(waiter, 5000);
@@ -305,25 +305,25 @@ class Installation {
     }
   }
 
-  Sample Take() const { return zel::Take(handle_, linuxId_); }
+  Sample Take() const { return zel::Take(m_handle, m_nLinuxId); }
 
  private:
   bool Open(DWORD id) {
-    if (handle_ != nullptr) ::CloseHandle(handle_);
-    id_ = id;
-    handle_ = ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id);
-    linuxId_ = LinuxProcessId(scratch_ / "ZEL.exe");
-    return handle_ != nullptr;
+    if (m_handle != nullptr) ::CloseHandle(m_handle);
+    m_nId = id;
+    m_handle = ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id);
+    m_nLinuxId = LinuxProcessId(m_scratch / "ZEL.exe");
+    return m_handle != nullptr;
   }
 
-  bench::ScratchFolder scratch_;
-  bench::SettingsFile settings_;
-  bench::Process changer_;
-  HANDLE handle_ = nullptr;
-  HANDLE waiters_[kWaiterKinds] = {};
-  unsigned long waiterLinuxIds_[kWaiterKinds] = {};
-  DWORD id_ = 0;
-  unsigned long linuxId_ = 0;
+  bench::CScratchFolder m_scratch;
+  bench::SettingsFile m_settings;
+  bench::CProcess m_changer;
+  HANDLE m_handle = nullptr;
+  HANDLE m_waiters[kWaiterKinds] = {};
+  unsigned long m_waiterLinuxIds[kWaiterKinds] = {};
+  DWORD m_nId = 0;
+  unsigned long m_nLinuxId = 0;
 };
 
 // CPU seconds between two samples: the Linux figure when both have it, else the Windows one.
@@ -337,7 +337,7 @@ double CpuBetween(const Sample& before, const Sample& after, const char** source
 }
 
 bool MeasureIdle(const char* what, bool everyScheduleFull, int seconds) {
-  Installation installation(everyScheduleFull);
+  CInstallation installation(everyScheduleFull);
   if (!installation.StartWaiters()) {
     std::printf("%s: the trivial programs did not start\n", what);
     return false;
@@ -421,7 +421,7 @@ void MeasureServerRequest() {
 }
 
 bool MeasureChanges(int changes) {
-  Installation installation(true);
+  CInstallation installation(true);
   if (!installation.Start()) {
     std::printf("changes: the changer did not install its first wallpaper\n");
     return false;

@@ -37,7 +37,7 @@ class CZEL_COREApp {
 
 // The changer's message loop: one wait for the window's messages, the tick timer and the change
 // notifications of the watched folders, so an idle tick costs one wake-up and no message.
-int RunChangerLoop(CMainFrame& frame, win::Win32System& system) {
+int RunChangerLoop(CMainFrame& frame, win::CWin32System& system) {
   std::vector<HANDLE> handles;
   for (;;) {
     handles.clear();
@@ -73,7 +73,7 @@ int RunChangerLoop(CMainFrame& frame, win::Win32System& system) {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   try {
-    zel::win::Win32System system;
+    zel::win::CWin32System system;
     zel::CZEL_COREApp app;
     app.InitInstance();
     {

@@ -11,9 +11,9 @@ namespace zel {
 
 class ISystem;
 
-class FileScheduleSource : public ScheduleSource {
+class CFileScheduleSource : public IScheduleSource {
  public:
-  explicit FileScheduleSource(ISystem& system) : m_system(system) {}
+  explicit CFileScheduleSource(ISystem& system) : m_system(system) {}
 
   SlotAnswer SlotLine(ChangeMode mode, int line) override;
   SlotAnswer MonthDayLine(int month, int day) override;
@@ -24,7 +24,7 @@ class FileScheduleSource : public ScheduleSource {
 
  private:
   ISystem& m_system;
-  std::unique_ptr<FileReader> m_loop;  // the loop file, positioned after its header
+  std::unique_ptr<CFileReader> m_loop;  // the loop file, positioned after its header
 };
 
 }  // namespace zel

@@ -9,14 +9,14 @@ namespace zel {
 std::int32_t HandOverValue(std::int32_t loopPosition) { return loopPosition >= 0 ? loopPosition - 1 : -1; }
 
 bool WriteCurrentPosition(ISystem& system, std::int32_t loopPosition) {
-  FileWriter writer(LineEnds::kText);
+  CFileWriter writer(LineEnds::kText);
   writer.WriteInt32(HandOverValue(loopPosition));
   const std::string path = GetFullPath(system, GetUserFileName(system, kCurrentPositionFileName));
   return ReplaceFileContent(system, path, writer.Bytes());
 }
 
 std::int32_t ReadCurrentPosition(ISystem& system) {
-  FileReader reader;
+  CFileReader reader;
   if (!reader.Open(system, GetFullPath(system, GetUserFileName(system, kCurrentPositionFileName)), LineEnds::kText) &&
       !reader.Open(system, GetFullPath(system, kCurrentPositionFileName), LineEnds::kText)) {
     return -1;

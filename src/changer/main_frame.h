@@ -32,7 +32,7 @@ constexpr int kChangesPerProcess = 60;
 constexpr const char kRestarterName[] = "ZEL_REB.exe";
 constexpr const char kPluginOutputName[] = "aaa.bmp";
 
-class CMainFrame : public win::Window {
+class CMainFrame : public win::CWindow {
  public:
   // anotherChanger: the mutex "Zelmora" already existed at start, so this process runs one tick
   // and closes itself.

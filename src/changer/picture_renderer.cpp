@@ -140,9 +140,9 @@ PlacedPicture CPictureRenderer::Place(std::uint32_t pictureWidth, std::uint32_t 
 namespace {
 
 // Rows of a picture in memory.
-class MemoryRows : public CPictureRenderer::RowSource {
+class CMemoryRows : public CPictureRenderer::IRowSource {
  public:
-  MemoryRows(const std::uint8_t* data, std::size_t stride) : m_pData(data), m_nStride(stride) {}
+  CMemoryRows(const std::uint8_t* data, std::size_t stride) : m_pData(data), m_nStride(stride) {}
   const std::uint8_t* Rows(std::uint32_t first, std::uint32_t, std::size_t* stride) override {
     *stride = m_nStride;
     return m_pData + first * m_nStride;
@@ -248,14 +248,14 @@ bool CPictureRenderer::Render(const InMemoryBitmap& picture, Placement placement
     format.topDown = layout.IsTopDown();
     format.channels = rows.channels;
     format.alpha = rows.alpha;
-    MemoryRows source(rows.data, static_cast<std::size_t>(rows.stride));
+    CMemoryRows source(rows.data, static_cast<std::size_t>(rows.stride));
     return RenderRows(format, source, placement, screen, out, threads);
   } catch (const std::bad_alloc&) {
     return false;
   }
 }
 
-bool CPictureRenderer::RenderRows(const SourceFormat& format, RowSource& source, Placement placement,
+bool CPictureRenderer::RenderRows(const SourceFormat& format, IRowSource& source, Placement placement,
                                   const ScreenLayout& screen, RenderedPicture* out, unsigned threads) {
   if (placement != Placement::kFill && placement != Placement::kFit) return false;
   if (screen.width == 0 || screen.height == 0 || screen.width > kMaxScreenSide || screen.height > kMaxScreenSide) return false;

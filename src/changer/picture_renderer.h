@@ -68,9 +68,9 @@ class CPictureRenderer {
     bool alpha = false;
   };
   // Hands out the source rows band by band, in rising row order (bands overlap by a few rows).
-  class RowSource {
+  class IRowSource {
    public:
-    virtual ~RowSource() = default;
+    virtual ~IRowSource() = default;
     // Rows first to first + count - 1, stride bytes apart, valid until the next call; nullptr
     // when they cannot be had.
     virtual const std::uint8_t* Rows(std::uint32_t first, std::uint32_t count, std::size_t* stride) = 0;
@@ -78,7 +78,7 @@ class CPictureRenderer {
   // The rendering itself, over rows that come band by band: the source is read a band of rows
   // at a time, so a large picture need not be in memory at once. False as Render.
   // Rows are asked for on the calling thread only.
-  static bool RenderRows(const SourceFormat& format, RowSource& source, Placement placement, const ScreenLayout& screen,
+  static bool RenderRows(const SourceFormat& format, IRowSource& source, Placement placement, const ScreenLayout& screen,
                          RenderedPicture* out, unsigned threads = 0);
 };
 

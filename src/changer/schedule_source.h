@@ -1,5 +1,5 @@
 // Where the selection reads the schedules from. The changer answers from the per-user schedule
-// files as they are on disk (FileScheduleSource); the editor's preview answers from the rows of
+// files as they are on disk (CFileScheduleSource); the editor's preview answers from the rows of
 // its list pages as they stand, unsaved edits included. Both answer the same few lookups, so the
 // one selection core (CSelectionCore) decides for both.
 #pragma once
@@ -23,9 +23,9 @@ struct SlotAnswer {
   std::string picture;
 };
 
-class ScheduleSource {
+class IScheduleSource {
  public:
-  virtual ~ScheduleSource() = default;
+  virtual ~IScheduleSource() = default;
 
   // Line `line` (counting from 1) of a slot mode's schedule (day of the month, weekday, month,
   // hour, minute), taken up to kMaxTextLine bytes; an incomplete or missing line is an empty slot.

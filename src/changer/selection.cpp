@@ -6,9 +6,9 @@
 namespace zel {
 
 CWallpaperSelector::CWallpaperSelector(ISystem& system)
-    : CWallpaperSelector(system, std::make_unique<SeededRandom>(static_cast<std::uint32_t>(system.Now()))) {}
+    : CWallpaperSelector(system, std::make_unique<CSeededRandom>(static_cast<std::uint32_t>(system.Now()))) {}
 
-CWallpaperSelector::CWallpaperSelector(ISystem& system, std::unique_ptr<RandomSource> random)
+CWallpaperSelector::CWallpaperSelector(ISystem& system, std::unique_ptr<IRandomSource> random)
     : m_system(system), m_random(std::move(random)) {}
 
 Moment CWallpaperSelector::Current() {
@@ -20,7 +20,7 @@ Moment CWallpaperSelector::Current() {
 
 Selection CWallpaperSelector::Select(const CZelData& settings, const Moment& moment,
                                      const std::string& currentWallpaper, LoopState& loop) {
-  FileScheduleSource source(m_system);
+  CFileScheduleSource source(m_system);
   CSelectionCore core(m_system, source);
   return core.Select(settings, moment, currentWallpaper, loop, *m_random);
 }
@@ -35,7 +35,7 @@ WantedWallpaper CWallpaperSelector::SelectWallpaper(const CZelData& settings, co
 }
 
 std::string CWallpaperSelector::LookupTimed(ChangeMode mode) {
-  FileScheduleSource source(m_system);
+  CFileScheduleSource source(m_system);
   CSelectionCore core(m_system, source);
   return core.LookupTimed(mode, Current().local).scheduled;
 }
@@ -48,13 +48,13 @@ std::string CWallpaperSelector::LookupHour() { return LookupTimed(kEveryHour); }
 std::string CWallpaperSelector::LookupMinute() { return LookupTimed(kEveryMin); }
 
 std::string CWallpaperSelector::PickFromLoop(const std::string& currentWallpaper, LoopState& loop) {
-  FileScheduleSource source(m_system);
+  CFileScheduleSource source(m_system);
   CSelectionCore core(m_system, source);
   return core.PickFromLoop(Current(), currentWallpaper, loop, *m_random).scheduled;
 }
 
 std::string CWallpaperSelector::LookupCombination() {
-  FileScheduleSource source(m_system);
+  CFileScheduleSource source(m_system);
   CSelectionCore core(m_system, source);
   return core.LookupCombination(Current().local).scheduled;
 }

@@ -19,9 +19,9 @@ namespace zel {
 class ISystem;
 
 // Non-negative pseudo-random numbers for the loop list's random order.
-class RandomSource {
+class IRandomSource {
  public:
-  virtual ~RandomSource() = default;
+  virtual ~IRandomSource() = default;
   // A number from 0 to 2^31 - 1.
   virtual std::int32_t Next() = 0;
 };
@@ -29,9 +29,9 @@ class RandomSource {
 // The changer's generator: a Mersenne twister seeded once, with the time the process started. It
 // covers 0 to 2^31 - 1, so every entry of a large loop list can come up (the C runtime's rand()
 // stops at 32767).
-class SeededRandom : public RandomSource {
+class CSeededRandom : public IRandomSource {
  public:
-  explicit SeededRandom(std::uint32_t seed) : m_generator(seed) {}
+  explicit CSeededRandom(std::uint32_t seed) : m_generator(seed) {}
   std::int32_t Next() override { return static_cast<std::int32_t>(m_generator() >> 1); }
 
  private:
@@ -52,7 +52,7 @@ class CWallpaperSelector {
  public:
   // Seeds the generator with the current time.
   explicit CWallpaperSelector(ISystem& system);
-  CWallpaperSelector(ISystem& system, std::unique_ptr<RandomSource> random);
+  CWallpaperSelector(ISystem& system, std::unique_ptr<IRandomSource> random);
 
   // The wanted picture for now: the lookup of the mode (low seven bits of m_nMode; 8 to 127 work
   // as Daily), else the base wallpaper, through GetFullPath.
@@ -87,7 +87,7 @@ class CWallpaperSelector {
   std::string LookupTimed(ChangeMode mode);
 
   ISystem& m_system;
-  std::unique_ptr<RandomSource> m_random;
+  std::unique_ptr<IRandomSource> m_random;
 };
 
 }  // namespace zel

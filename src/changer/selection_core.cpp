@@ -40,7 +40,7 @@ bool NeedsDiskCheck(const Selection& selection) {
 }
 
 // Random numbers for the coming loop picks, which are only listed as random: any number does.
-class NoRandom : public RandomSource {
+class CNoRandom : public IRandomSource {
  public:
   std::int32_t Next() override { return 0; }
 };
@@ -92,7 +92,7 @@ Selection CSelectionCore::LookupCombination(const LocalTimeFields& local) {
 }
 
 Selection CSelectionCore::PickFromLoop(const Moment& moment, const std::string& currentWallpaper, LoopState& loop,
-                                       RandomSource& random) {
+                                       IRandomSource& random) {
   Selection selection;
   selection.mode = kLoop;
   selection.condition = kLoop;
@@ -129,7 +129,7 @@ Selection CSelectionCore::PickFromLoop(const Moment& moment, const std::string& 
 }
 
 Selection CSelectionCore::Select(const CZelData& settings, const Moment& moment, const std::string& currentWallpaper,
-                                 LoopState& loop, RandomSource& random) {
+                                 LoopState& loop, IRandomSource& random) {
   const ChangeMode mode = ChangerMode(settings.m_nMode);
   Selection selection;
   switch (mode) {
@@ -159,10 +159,10 @@ void CSelectionCore::CheckOnDisk(const CZelData& settings, Selection* selection)
 }
 
 std::vector<ScheduledChange> CSelectionCore::ComingChanges(const CZelData& settings, const Moment& from,
-                                                           LocalClock& clock, LoopState loop) {
+                                                           ILocalClock& clock, LoopState loop) {
   std::vector<ScheduledChange> changes;
   const std::int64_t end = static_cast<std::int64_t>(from.time) + 24 * 60 * 60;
-  NoRandom random;
+  CNoRandom random;
   std::string shown;
   // Each picture is looked for on disk once.
   std::map<std::string, bool> onDisk;

@@ -1,7 +1,7 @@
 // The one decision which picture the desktop shows at a moment, shared by the changer's tick and
 // the editor's preview: the change mode picks a schedule, the moment's local date and time (or,
 // for the loop list, the update interval) pick a line, and the base wallpaper stands in whenever
-// the schedule has nothing. The schedules come from a ScheduleSource and the moment is given, so
+// the schedule has nothing. The schedules come from an IScheduleSource and the moment is given, so
 // the editor asks exactly what the changer will do, about any moment, before anything is saved.
 #pragma once
 
@@ -16,7 +16,7 @@
 
 namespace zel {
 
-class RandomSource;
+class IRandomSource;
 
 // The moment to decide for: seconds since 1970 (the loop's interval counts in them) and the local
 // calendar fields of those seconds (the timed schedules look at them).
@@ -26,16 +26,16 @@ struct Moment {
 };
 
 // Local calendar fields of any moment, for stepping through the coming day.
-class LocalClock {
+class ILocalClock {
  public:
-  virtual ~LocalClock() = default;
+  virtual ~ILocalClock() = default;
   virtual LocalTimeFields Fields(std::int32_t time) = 0;
 };
 
 // The system's local time (localtime on Windows).
-class SystemLocalClock : public LocalClock {
+class CSystemLocalClock : public ILocalClock {
  public:
-  explicit SystemLocalClock(ISystem& system) : m_system(system) {}
+  explicit CSystemLocalClock(ISystem& system) : m_system(system) {}
   LocalTimeFields Fields(std::int32_t time) override { return m_system.LocalTime(time); }
 
  private:
@@ -77,12 +77,12 @@ constexpr std::size_t kMaxComingChanges = 1440;
 class CSelectionCore {
  public:
   // system makes the full paths (GetFullPath) and, for CheckOnDisk, looks into folders.
-  CSelectionCore(ISystem& system, ScheduleSource& source) : m_system(system), m_source(source) {}
+  CSelectionCore(ISystem& system, IScheduleSource& source) : m_system(system), m_source(source) {}
 
   // The changer's decision at a moment. The loop list writes loop (when a pick is due) and takes
   // random numbers from random; currentWallpaper stands between two loop picks.
   Selection Select(const CZelData& settings, const Moment& moment, const std::string& currentWallpaper,
-                   LoopState& loop, RandomSource& random);
+                   LoopState& loop, IRandomSource& random);
 
   // Turns a scheduled picture that is not on disk into the base wallpaper, as the installation
   // does: a picture counts as on disk when its folder lists a file its name matches.
@@ -93,20 +93,20 @@ class CSelectionCore {
   // boundary; the loop list at every pick (at most kMaxComingChanges picks), starting from `loop`
   // (a changer starting at `from`); entries in random order are listed as kRandomPick. Pictures
   // are checked on disk.
-  std::vector<ScheduledChange> ComingChanges(const CZelData& settings, const Moment& from, LocalClock& clock,
+  std::vector<ScheduledChange> ComingChanges(const CZelData& settings, const Moment& from, ILocalClock& clock,
                                              LoopState loop);
 
   // The per-mode lookups at a moment, before the base wallpaper stands in.
   Selection LookupTimed(ChangeMode mode, const LocalTimeFields& local);
   Selection LookupCombination(const LocalTimeFields& local);
   Selection PickFromLoop(const Moment& moment, const std::string& currentWallpaper, LoopState& loop,
-                         RandomSource& random);
+                         IRandomSource& random);
 
  private:
   bool OnDisk(const std::string& path);
 
   ISystem& m_system;
-  ScheduleSource& m_source;
+  IScheduleSource& m_source;
 };
 
 }  // namespace zel

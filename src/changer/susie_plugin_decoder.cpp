@@ -53,7 +53,7 @@ bool LookUpEntries(HMODULE module, PluginEntries* entries) {
   return entries->getPicture != nullptr;
 }
 
-ByteBlock BlockOf(const win::LocalLockGuard& lock) {
+ByteBlock BlockOf(const win::CLocalLockGuard& lock) {
   ByteBlock block;
   if (lock.Data() != nullptr) {
     block.data = static_cast<const std::uint8_t*>(lock.Data());
@@ -94,8 +94,8 @@ bool CSusiePluginDecoder::Decode(const std::string& picture, const std::vector<c
     if (!infoMemory || !pixelMemory) continue;  // "success" without a picture
 
     {
-      const win::LocalLockGuard infoLock(infoMemory.Get());
-      const win::LocalLockGuard pixelLock(pixelMemory.Get());
+      const win::CLocalLockGuard infoLock(infoMemory.Get());
+      const win::CLocalLockGuard pixelLock(pixelMemory.Get());
       sink(BlockOf(infoLock), BlockOf(pixelLock));
     }
     // Unlocked; the memory is freed before the library is unloaded.

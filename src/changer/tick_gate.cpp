@@ -67,7 +67,7 @@ void CTickGate::ReadLoopHeader() {
   m_bLoopHeaderRead = true;
   m_nLoopCount = 0;
   m_nLoopInterval = 0;
-  FileReader reader;
+  CFileReader reader;
   if (!OpenScheduleFile(m_system, kLoop, &reader)) return;
   const LoopHeader header = zel::ReadLoopHeader(reader);
   m_nLoopCount = header.count;

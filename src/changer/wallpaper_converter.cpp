@@ -369,7 +369,7 @@ bool ReadHeaders(std::FILE* file, std::uint8_t* fileHeader, InMemoryBitmap* bitm
 
 // A source bitmap file, open at its pixels, with its headers read.
 struct SourceBitmap {
-  UniqueFile file;
+  CUniqueFile file;
   std::uint8_t fileHeader[kFileHeaderSize];
   InMemoryBitmap bitmap;  // its information block; the pixels are read when asked
   Layout layout;
@@ -398,67 +398,67 @@ void ReadPixels(std::FILE* file, const Layout& layout, std::size_t pixelBytes, b
 
 // The rows of a 24-bit bitmap file, read a band at a time from the file, each doubled with its
 // mirror image where asked, for the renderer.
-class FileRows : public CPictureRenderer::RowSource {
+class CFileRows : public CPictureRenderer::IRowSource {
  public:
-  FileRows(std::FILE* file, std::uint32_t pixelOffset, const Layout& layout, bool doubling, bool mirrorFirst)
-      : file_(file),
-        pixelOffset_(pixelOffset),
-        width_(layout.width),
-        stride_(static_cast<std::size_t>(layout.stride)),
-        doubledStride_(static_cast<std::size_t>(RowStride(2ull * layout.width, 24))),
-        doubling_(doubling),
-        mirrorFirst_(mirrorFirst) {}
+  CFileRows(std::FILE* file, std::uint32_t pixelOffset, const Layout& layout, bool doubling, bool mirrorFirst)
+      : m_pFile(file),
+        m_nPixelOffset(pixelOffset),
+        m_nWidth(layout.width),
+        m_nStride(static_cast<std::size_t>(layout.stride)),
+        m_nDoubledStride(static_cast<std::size_t>(RowStride(2ull * layout.width, 24))),
+        m_bDoubling(doubling),
+        m_bMirrorFirst(mirrorFirst) {}
 
   const std::uint8_t* Rows(std::uint32_t first, std::uint32_t count, std::size_t* stride) override {
-    const std::uint64_t offset = pixelOffset_ + static_cast<std::uint64_t>(first) * stride_;
+    const std::uint64_t offset = m_nPixelOffset + static_cast<std::uint64_t>(first) * m_nStride;
     if (offset > static_cast<std::uint64_t>(std::numeric_limits<long>::max()) ||
-        std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
+        std::fseek(m_pFile, static_cast<long>(offset), SEEK_SET) != 0) {
       return nullptr;
     }
-    const std::size_t bytes = static_cast<std::size_t>(count) * stride_;
-    read_.resize(bytes);
-    if (std::fread(read_.data(), 1, bytes, file_) != bytes) return nullptr;
-    if (!doubling_) {
-      *stride = stride_;
-      return read_.data();
+    const std::size_t bytes = static_cast<std::size_t>(count) * m_nStride;
+    m_read.resize(bytes);
+    if (std::fread(m_read.data(), 1, bytes, m_pFile) != bytes) return nullptr;
+    if (!m_bDoubling) {
+      *stride = m_nStride;
+      return m_read.data();
     }
-    doubled_.resize(static_cast<std::size_t>(count) * doubledStride_);
+    m_doubled.resize(static_cast<std::size_t>(count) * m_nDoubledStride);
     for (std::uint32_t r = 0; r < count; ++r) {
-      DoubleRow(read_.data() + r * stride_, doubled_.data() + r * doubledStride_, doubledStride_, width_, 24, mirrorFirst_);
+      DoubleRow(m_read.data() + r * m_nStride, m_doubled.data() + r * m_nDoubledStride, m_nDoubledStride, m_nWidth, 24, m_bMirrorFirst);
     }
-    *stride = doubledStride_;
-    return doubled_.data();
+    *stride = m_nDoubledStride;
+    return m_doubled.data();
   }
 
  private:
-  std::FILE* file_;
-  std::uint32_t pixelOffset_;
-  std::uint32_t width_;
-  std::size_t stride_;
-  std::size_t doubledStride_;
-  bool doubling_;
-  bool mirrorFirst_;
-  std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> read_;
-  std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> doubled_;
+  std::FILE* m_pFile;
+  std::uint32_t m_nPixelOffset;
+  std::uint32_t m_nWidth;
+  std::size_t m_nStride;
+  std::size_t m_nDoubledStride;
+  bool m_bDoubling;
+  bool m_bMirrorFirst;
+  std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> m_read;
+  std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> m_doubled;
 };
 
 }  // namespace
 
-UniqueFile CWallpaperConverter::OpenTempBitmap() {
+CUniqueFile CWallpaperConverter::OpenTempBitmap() {
   // The desktop or another program may hold the temporary bitmap for a moment: that alone is
   // waited for. A folder that is missing or cannot be written to fails at once.
   for (int retry = 0;; ++retry) {
-    UniqueFile target;
+    CUniqueFile target;
     const ISystem::WriteOpen opened = m_system.OpenForWriting(GetTempPath(), &target);
     if (opened == ISystem::WriteOpen::kOpened) return target;
-    if (opened != ISystem::WriteOpen::kHeldByAnother || retry == kTempRetries) return UniqueFile();
+    if (opened != ISystem::WriteOpen::kHeldByAnother || retry == kTempRetries) return CUniqueFile();
     m_system.SleepMs(kTempRetryWaitMs);
   }
 }
 
 bool CWallpaperConverter::WriteTempBitmap(const std::uint8_t* fileHeader, const std::vector<std::uint8_t>& info,
                                           const std::uint8_t* pixels, std::size_t pixelBytes) {
-  UniqueFile target = OpenTempBitmap();
+  CUniqueFile target = OpenTempBitmap();
   if (!target) return false;
   const bool written = WriteAll(target.Get(), fileHeader, kFileHeaderSize) && WriteAll(target.Get(), info.data(), info.size()) &&
                        WriteAll(target.Get(), pixels, pixelBytes) && std::fflush(target.Get()) == 0;
@@ -527,7 +527,7 @@ bool CWallpaperConverter::ConvertInBands(std::FILE* file, const Layout& layout, 
   std::unique_ptr<ChannelDimmer> dimmer;
   if (dimChannels) dimmer = std::make_unique<ChannelDimmer>(layout.bitCount, masks, percent);
 
-  UniqueFile target = OpenTempBitmap();
+  CUniqueFile target = OpenTempBitmap();
   if (!target) return false;
   bool written = WriteAll(target.Get(), fileHeader, kFileHeaderSize) && WriteAll(target.Get(), info.data(), info.size());
 
@@ -604,7 +604,7 @@ bool CWallpaperConverter::RenderBitmap(const std::string& source, int doubling, 
         format.width = doubling == 1 ? 2 * opened.layout.width : opened.layout.width;
         format.rows = opened.layout.rows;
         format.topDown = opened.layout.IsTopDown();
-        FileRows rows(opened.file.Get(), Get32(opened.fileHeader + 10), opened.layout, doubling == 1, mirrorFirst == 1);
+        CFileRows rows(opened.file.Get(), Get32(opened.fileHeader + 10), opened.layout, doubling == 1, mirrorFirst == 1);
         if (!CPictureRenderer::RenderRows(format, rows, placement, screen, &rendered)) return false;
       } else {
         ReadPixels(opened.file.Get(), opened.layout, opened.pixelBytes, doubling == 1, &opened.bitmap);
@@ -680,7 +680,7 @@ BitmapWrite CWallpaperConverter::WriteBitmapFile(const std::string& path, ByteBl
   Put32(fileHeader + 2, static_cast<std::uint32_t>(fileSize));
   Put32(fileHeader + 10, static_cast<std::uint32_t>(kFileHeaderSize + infoBytes));
 
-  UniqueFile file = m_system.OpenFile(path, "wb");
+  CUniqueFile file = m_system.OpenFile(path, "wb");
   if (!file) return BitmapWrite::kFileFailed;
   const bool written = WriteAll(file.Get(), fileHeader, kFileHeaderSize) &&
                        WriteAll(file.Get(), info.data, static_cast<std::size_t>(infoBytes)) &&
@@ -695,7 +695,7 @@ PluginDecode CWallpaperConverter::DecodeWithPlugin(const std::string& picture, c
   // The plug-ins look at the file's first bytes to tell whether they know the picture.
   std::vector<char> head(kPictureHeadSize, '\0');
   {
-    UniqueFile file = m_system.OpenFile(picture, "rb");
+    CUniqueFile file = m_system.OpenFile(picture, "rb");
     if (!file) return PluginDecode::kPictureUnreadable;
     const std::size_t got = std::fread(head.data(), 1, head.size(), file.Get());
     (void)got;  // a short file leaves zeros

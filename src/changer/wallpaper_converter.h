@@ -101,7 +101,7 @@ class CWallpaperConverter {
                        std::size_t pixelBytes);
   // Opens the temporary bitmap for writing, waiting (about five seconds at most) only while
   // another program holds it; empty when it cannot be opened.
-  UniqueFile OpenTempBitmap();
+  CUniqueFile OpenTempBitmap();
   // ConvertBitmap for uncompressed pixels, read from the open file (at the pixel offset) a band
   // of rows at a time, each row dimmed and doubled in one pass, and written band by band; the
   // result is byte for byte what the whole-picture steps give. False when the temporary bitmap

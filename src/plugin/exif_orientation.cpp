@@ -14,9 +14,9 @@ constexpr std::uint16_t kTypeShort = 3;
 constexpr std::size_t kEntrySize = 12;
 
 // Reads 16- and 32-bit values in the byte order a TIFF structure declares.
-class TiffReader {
+class CTiffReader {
  public:
-  TiffReader(const unsigned char* data, std::size_t size, bool bigEndian)
+  CTiffReader(const unsigned char* data, std::size_t size, bool bigEndian)
       : m_pData(data), m_nSize(size), m_bBigEndian(bigEndian) {}
 
   bool Has(std::size_t offset, std::size_t count) const { return offset <= m_nSize && count <= m_nSize - offset; }
@@ -86,7 +86,7 @@ int ReadTiffOrientation(const unsigned char* tiff, std::size_t size) {
   } else {
     return kUpright;
   }
-  const TiffReader reader(tiff, size, bigEndian);
+  const CTiffReader reader(tiff, size, bigEndian);
   if (reader.U16(2) != 42) return kUpright;
   // Only the first directory is read: it describes the first image, the one the plug-in decodes.
   const std::uint32_t directory = reader.U32(4);

@@ -28,7 +28,7 @@
 namespace {
 
 using zel::plugin::RowLayout;
-using zel::win::ComPtr;
+using zel::win::CComPtr;
 using zel::win::UniqueLocalMemory;
 using zel::plugin::Signature;
 
@@ -59,11 +59,11 @@ constexpr UINT kBandRows = 64;
 
 // The picture's bytes: the caller's memory as it is, or the file's bytes from the given offset to
 // its end, read into a buffer of our own.
-class PictureBytes {
+class CPictureBytes {
  public:
-  PictureBytes() = default;
-  PictureBytes(const PictureBytes&) = delete;
-  PictureBytes& operator=(const PictureBytes&) = delete;
+  CPictureBytes() = default;
+  CPictureBytes(const CPictureBytes&) = delete;
+  CPictureBytes& operator=(const CPictureBytes&) = delete;
 
   // flag's low three bits: 0 = buf names a file and len is the picture's offset in it,
   // 1 = buf points to the picture in memory and len is its size.
@@ -144,7 +144,7 @@ int OrientationFromMetadata(IWICBitmapDecoder* decoder, IWICBitmapFrameDecode* f
   } else {
     return 0;
   }
-  ComPtr<IWICMetadataQueryReader> reader;
+  CComPtr<IWICMetadataQueryReader> reader;
   if (FAILED(frame->GetMetadataQueryReader(reader.Out()))) return 0;
   PROPVARIANT value;
   PropVariantInit(&value);
@@ -158,9 +158,9 @@ int OrientationFromMetadata(IWICBitmapDecoder* decoder, IWICBitmapFrameDecode* f
 
 // A decoder opened over picture bytes, with its first frame. Animated GIFs, multi-page TIFFs and
 // icons with several sizes give their first frame.
-class Decoded {
+class CDecoded {
  public:
-  PictureResult Open(const PictureBytes& bytes) {
+  PictureResult Open(const CPictureBytes& bytes) {
     HRESULT hr = ::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                     reinterpret_cast<void**>(m_factory.Out()));
     if (FAILED(hr)) return PictureResult::kInternalError;
@@ -216,9 +216,9 @@ class Decoded {
   SHORT StoredBitsPerPixel() const {
     WICPixelFormatGUID format;
     if (FAILED(m_frame->GetPixelFormat(&format))) return 24;
-    ComPtr<IWICComponentInfo> info;
+    CComPtr<IWICComponentInfo> info;
     if (FAILED(m_factory->CreateComponentInfo(format, info.Out()))) return 24;
-    ComPtr<IWICPixelFormatInfo> pixelInfo;
+    CComPtr<IWICPixelFormatInfo> pixelInfo;
     if (FAILED(info->QueryInterface(IID_IWICPixelFormatInfo, reinterpret_cast<void**>(pixelInfo.Out())))) return 24;
     UINT bits = 0;
     if (FAILED(pixelInfo->GetBitsPerPixel(&bits)) || bits == 0 || bits > 0x7FFF) return 24;
@@ -227,10 +227,10 @@ class Decoded {
 
  private:
   // Declared in the order they are made, so that they are released the other way round.
-  ComPtr<IWICImagingFactory> m_factory;
-  ComPtr<IWICStream> m_stream;
-  ComPtr<IWICBitmapDecoder> m_decoder;
-  ComPtr<IWICBitmapFrameDecode> m_frame;
+  CComPtr<IWICImagingFactory> m_factory;
+  CComPtr<IWICStream> m_stream;
+  CComPtr<IWICBitmapDecoder> m_decoder;
+  CComPtr<IWICBitmapFrameDecode> m_frame;
   UINT m_nWidth = 0;
   UINT m_nHeight = 0;
   int m_nOrientation = zel::plugin::kUpright;
@@ -243,7 +243,7 @@ bool KeepGoing(ProgressCallback progress, int done, int total, LONG data) {
 
 // Decodes the frame into a new pixel block of the upright picture's bottom-up rows and fills the
 // header to match.
-PictureResult DecodePixels(const Decoded& decoded, ProgressCallback progress, LONG progressData,
+PictureResult DecodePixels(const CDecoded& decoded, ProgressCallback progress, LONG progressData,
                            BITMAPINFOHEADER* header, UniqueLocalMemory* pixels) {
   const UINT storedWidth = decoded.Width();
   const UINT storedHeight = decoded.Height();
@@ -255,7 +255,7 @@ PictureResult DecodePixels(const Decoded& decoded, ProgressCallback progress, LO
   // Stored rows of 4-byte pixels need no padding; a band of them is never larger than the picture.
   const UINT storedStride = storedWidth * 4;
 
-  ComPtr<IWICFormatConverter> converter;
+  CComPtr<IWICFormatConverter> converter;
   HRESULT hr = decoded.Factory()->CreateFormatConverter(converter.Out());
   if (FAILED(hr)) return CodeFor(hr, PictureResult::kInternalError);
   hr = converter->Initialize(decoded.Frame(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
@@ -358,21 +358,21 @@ DWORD ReadHeadFromFile(LPCSTR path, BYTE* head) {
 // True when one of the system's decoders recognises the head by its own signature patterns.
 // Only the patterns are compared, so a head cut off after 2,048 bytes is judged fairly.
 bool SomeDecoderMatches(BYTE* head, DWORD size) {
-  zel::win::ScopedComInit com(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  zel::win::CScopedComInit com(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   if (!com.Usable()) return false;
-  ComPtr<IWICImagingFactory> factory;
+  CComPtr<IWICImagingFactory> factory;
   if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                 reinterpret_cast<void**>(factory.Out()))))
     return false;
-  ComPtr<IWICStream> stream;
+  CComPtr<IWICStream> stream;
   if (FAILED(factory->CreateStream(stream.Out())) || FAILED(stream->InitializeFromMemory(head, size))) return false;
-  ComPtr<IEnumUnknown> decoders;
+  CComPtr<IEnumUnknown> decoders;
   if (FAILED(factory->CreateComponentEnumerator(WICDecoder, WICComponentEnumerateDefault, decoders.Out()))) return false;
   for (;;) {
-    ComPtr<IUnknown> item;
+    CComPtr<IUnknown> item;
     ULONG fetched = 0;
     if (decoders->Next(1, item.Out(), &fetched) != S_OK || fetched != 1) return false;
-    ComPtr<IWICBitmapDecoderInfo> info;
+    CComPtr<IWICBitmapDecoderInfo> info;
     if (FAILED(item->QueryInterface(IID_IWICBitmapDecoderInfo, reinterpret_cast<void**>(info.Out())))) continue;
     LARGE_INTEGER start = {};
     stream->Seek(start, STREAM_SEEK_SET, nullptr);
@@ -385,19 +385,19 @@ bool SomeDecoderMatches(BYTE* head, DWORD size) {
 // the opened picture to use; the error code of whichever step failed, else use's result.
 template <typename Use>
 PictureResult WithDecodedPicture(LPCSTR buf, LONG len, unsigned flag, Use use) {
-  PictureBytes bytes;
+  CPictureBytes bytes;
   PictureResult result = bytes.Load(buf, len, flag);
   if (result != PictureResult::kSuccess) return result;
-  zel::win::ScopedComInit com(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  zel::win::CScopedComInit com(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   if (!com.Usable()) return PictureResult::kInternalError;
-  Decoded decoded;
+  CDecoded decoded;
   result = decoded.Open(bytes);
   if (result != PictureResult::kSuccess) return result;
   return use(decoded);
 }
 
 // Decodes the opened picture into the two local-memory blocks handed back to the host.
-PictureResult StorePicture(const Decoded& decoded, ProgressCallback progress, LONG lData, HLOCAL* hInfo, HLOCAL* hBm) {
+PictureResult StorePicture(const CDecoded& decoded, ProgressCallback progress, LONG lData, HLOCAL* hInfo, HLOCAL* hBm) {
   BITMAPINFOHEADER header;
   UniqueLocalMemory pixels;
   PictureResult result = DecodePixels(decoded, progress, lData, &header, &pixels);
@@ -420,7 +420,7 @@ PictureResult GetPictureBody(LPCSTR buf, LONG len, unsigned flag, HLOCAL* hInfo,
   if (hInfo == nullptr || hBm == nullptr) return PictureResult::kInternalError;
   *hInfo = nullptr;
   *hBm = nullptr;
-  return WithDecodedPicture(buf, len, flag, [&](const Decoded& decoded) {
+  return WithDecodedPicture(buf, len, flag, [&](const CDecoded& decoded) {
     return StorePicture(decoded, progress, lData, hInfo, hBm);
   });
 }
@@ -454,7 +454,7 @@ __declspec(dllexport) int WINAPI IsSupported(LPSTR filename, DWORD dw) {
 __declspec(dllexport) int WINAPI GetPictureInfo(LPCSTR buf, LONG len, unsigned flag, PictureInfo* lpInfo) {
   if (lpInfo == nullptr) return ExportedCode(PictureResult::kInternalError);
   std::memset(lpInfo, 0, sizeof *lpInfo);
-  return ExportedCode(WithDecodedPicture(buf, len, flag, [&](const Decoded& decoded) {
+  return ExportedCode(WithDecodedPicture(buf, len, flag, [&](const CDecoded& decoded) {
     lpInfo->width = static_cast<LONG>(decoded.UprightWidth());
     lpInfo->height = static_cast<LONG>(decoded.UprightHeight());
     decoded.Resolution(&lpInfo->x_density, &lpInfo->y_density);

@@ -49,8 +49,8 @@ class CZEL_setupApp {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   try {
     // The shell's folder browser works in a single-threaded apartment.
-    const zel::win::ScopedComInit com;
-    zel::win::Win32System system;
+    const zel::win::CScopedComInit com;
+    zel::win::CWin32System system;
     zel::CZEL_setupApp app(system);
     app.InitInstance();
     return 0;

@@ -136,7 +136,7 @@ int CALLBACK SelectInitialFolder(HWND browser, UINT message, LPARAM, LPARAM data
 
 BrowseOutcome BrowseForFolder(ISystem& system, HWND owner, const std::string& title, std::string* path) {
   // The shell's folder browser works in a single-threaded apartment.
-  const win::ScopedComInit com;
+  const win::CScopedComInit com;
   const std::string initial = GetFullPath(system, *path);
   char displayName[MAX_PATH] = {};
   BROWSEINFOA info;
@@ -153,7 +153,7 @@ BrowseOutcome BrowseForFolder(ISystem& system, HWND owner, const std::string& ti
 
   char folder[MAX_PATH] = {};
   const bool onDisk = ::SHGetPathFromIDListA(chosen, folder) != FALSE && folder[0] != '\0';
-  win::ComPtr<IMalloc> allocator;
+  win::CComPtr<IMalloc> allocator;
   if (SUCCEEDED(::SHGetMalloc(allocator.Out())) && allocator) allocator->Free(chosen);
   // A folder without a path on disk (or one the code page cannot spell) leaves the field as it
   // was, as a cancel does, rather than filling it with a lone backslash.

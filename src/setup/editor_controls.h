@@ -15,7 +15,7 @@ class ISystem;
 
 // An up-down control (arrow keys move it, it writes its position into its buddy as a whole
 // number without thousands separators; the style comes from the dialog template).
-class CBuddySpin : public win::UpDown {
+class CBuddySpin : public win::CUpDown {
  public:
   // In this order: the number base, the position (its low 16 bits), the range low..high, and,
   // when a buddy is given, the buddy and its text (the position written with "%d"). The
@@ -30,7 +30,7 @@ std::vector<std::string> StorablePaths(HWND owner, const std::vector<std::wstrin
 
 // An edit field that accepts dropped files: the first dropped file's full path, in the form
 // StorablePaths gives, replaces its text; the others are ignored.
-class CDropEdit : public win::SubclassedControl {
+class CDropEdit : public win::CSubclassedControl {
  public:
   // Takes over the edit field with this id and lets its window accept dropped files.
   bool Attach(HWND dialog, int id);

@@ -2,7 +2,7 @@
 
 namespace zel {
 
-std::string EditorTexts::Text(int id, std::initializer_list<std::string> values) const {
+std::string IEditorTexts::Text(int id, std::initializer_list<std::string> values) const {
   // '%' is never the second byte of a double-byte character, so a byte search finds only real
   // placeholders.
   const std::string format = Text(id);

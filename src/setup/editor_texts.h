@@ -1,5 +1,5 @@
 // Where the editor's window-free code takes its texts from: the string table of the editor's
-// resources in the program (ResourceTexts), the resource scripts themselves in the native tests.
+// resources in the program (CResourceTexts), the resource scripts themselves in the native tests.
 // Ids are the IDS_ ones of setup/resource.h; texts are in the multibyte code page (CP932).
 #pragma once
 
@@ -8,9 +8,9 @@
 
 namespace zel {
 
-class EditorTexts {
+class IEditorTexts {
  public:
-  virtual ~EditorTexts() = default;
+  virtual ~IEditorTexts() = default;
 
   // The text with this id; empty when there is none.
   virtual std::string Text(int id) const = 0;

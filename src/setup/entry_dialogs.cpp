@@ -18,7 +18,7 @@ void ShowPlainMessage(HWND owner, int textId) {
 
 }  // namespace
 
-CWallpaperEntryDlg::CWallpaperEntryDlg() : win::Dialog(IDD_WALLPAPER_ENTRY) {}
+CWallpaperEntryDlg::CWallpaperEntryDlg() : win::CDialog(IDD_WALLPAPER_ENTRY) {}
 
 BOOL CWallpaperEntryDlg::OnInitDialog() {
   HWND dialog = Handle();
@@ -65,7 +65,7 @@ void CWallpaperEntryDlg::OnOK() {
   EndDialog(win::DialogOutcome::kOk);
 }
 
-CIntervalDlg::CIntervalDlg() : win::Dialog(IDD_LOOP_INTERVAL) {}
+CIntervalDlg::CIntervalDlg() : win::CDialog(IDD_LOOP_INTERVAL) {}
 
 BOOL CIntervalDlg::OnInitDialog() {
   HWND dialog = Handle();
@@ -105,7 +105,7 @@ void CIntervalDlg::OnOK() {
 }
 
 CConditionsDlg::CConditionsDlg(ISystem& system)
-    : win::Dialog(IDD_CONDITIONS, win::DialogKind::kChildPage),
+    : win::CDialog(IDD_CONDITIONS, win::DialogKind::kChildPage),
       m_nFlags(ReadCombinationFlags(system)),
       m_system(system) {}
 

@@ -23,7 +23,7 @@ constexpr const char kEditorProgramName[] = "ZEL_setup";
 // The wallpaper entry dialog (resource 131), made afresh for every add or edit. After OK the file
 // name holds the user's choice as typed, chosen or dropped (an empty name means the base
 // wallpaper); after cancel it is unchanged.
-class CWallpaperEntryDlg : public win::Dialog {
+class CWallpaperEntryDlg : public win::CDialog {
  public:
   CWallpaperEntryDlg();
 
@@ -44,14 +44,14 @@ class CWallpaperEntryDlg : public win::Dialog {
 
   std::string m_strPrompt;
   std::string m_strFileName;
-  win::Button m_chkUseBase;
+  win::CButton m_chkUseBase;
   CDropEdit m_edtFileName;
 };
 
 // The update interval dialog (resource 143). Its fields are the first three values of the loop
 // file's header; the loop page fills them when it loads and writes them when it saves. They
 // change only on OK, so a second run opens with what the first stored.
-class CIntervalDlg : public win::Dialog {
+class CIntervalDlg : public win::CDialog {
  public:
   CIntervalDlg();
 
@@ -64,8 +64,8 @@ class CIntervalDlg : public win::Dialog {
   void OnOK() override;
 
  private:
-  win::Button m_chkRandom;
-  win::Button m_chkExitAfterChange;
+  win::CButton m_chkRandom;
+  win::CButton m_chkExitAfterChange;
   CBuddySpin m_spnHours;
   CBuddySpin m_spnMinutes;
   CBuddySpin m_spnSeconds;
@@ -74,7 +74,7 @@ class CIntervalDlg : public win::Dialog {
 // The display-conditions page (resource 140), the mode dialog's last tab: which timed schedules
 // the combination mode consults. The flags are read when the page object is made (with the mode
 // dialog) and written only by SaveConditions.
-class CConditionsDlg : public win::Dialog {
+class CConditionsDlg : public win::CDialog {
  public:
   explicit CConditionsDlg(ISystem& system);
 

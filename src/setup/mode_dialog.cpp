@@ -19,7 +19,7 @@ constexpr int kConditionsX = 150, kConditionsY = 25, kConditionsWidth = 320, kCo
 }  // namespace
 
 CModeDlg::CModeDlg(ISystem& system, const CZelData& settings)
-    : win::Dialog(IDD_MODE), m_system(system), m_settings(settings), m_dlgConditions(system) {
+    : win::CDialog(IDD_MODE), m_system(system), m_settings(settings), m_dlgConditions(system) {
   for (auto& page : m_pages) page = std::make_unique<CScheduleListDlg>(system);
 }
 
@@ -81,7 +81,7 @@ bool CModeDlg::OnButtonClicked(int id) {
 }
 
 void CModeDlg::OpenPreview() {
-  RowScheduleSource source;
+  CRowScheduleSource source;
   for (const auto& page : m_pages) source.SetRows(page->CurrentRows());
   // The boxes as they are checked now; the page takes them into its flags only when saving.
   source.SetFlags(m_dlgConditions.CheckedFlags());

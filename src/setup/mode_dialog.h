@@ -21,7 +21,7 @@ class ISystem;
 // The mode dialog (resource 145). It owns its eight pages; the display-conditions page reads the
 // combination flags when the dialog object is made. settings is the record as the main settings
 // dialog shows it (change mode, base wallpaper), for the schedule preview.
-class CModeDlg : public win::Dialog {
+class CModeDlg : public win::CDialog {
  public:
   CModeDlg(ISystem& system, const CZelData& settings);
 

@@ -46,9 +46,9 @@ void InsertRow(HWND list, int row, const PreviewChangeRow& change) {
 
 }  // namespace
 
-CPreviewDlg::CPreviewDlg(ISystem& system, const CZelData& settings, ScheduleSource& source,
+CPreviewDlg::CPreviewDlg(ISystem& system, const CZelData& settings, IScheduleSource& source,
                          const ThumbnailSettings& thumbnails)
-    : win::Dialog(IDD_SCHEDULE_PREVIEW),
+    : win::CDialog(IDD_SCHEDULE_PREVIEW),
       m_system(system),
       m_settings(settings),
       m_source(source),
@@ -102,8 +102,8 @@ void CPreviewDlg::ShowAnswer(bool force) {
   m_nShownMoment = moment.time;
   moment.local = m_system.LocalTime(moment.time);
 
-  SystemLocalClock clock(m_system);
-  const PreviewAnswer answer = AnswerPreview(m_system, ResourceTexts(), m_settings, m_source, moment, clock);
+  CSystemLocalClock clock(m_system);
+  const PreviewAnswer answer = AnswerPreview(m_system, CResourceTexts(), m_settings, m_source, moment, clock);
   SetItemText(IDC_PV_PICTURE, answer.picture);
   SetItemText(IDC_PV_REASON, answer.reason);
   SetItemText(IDC_PV_SCHEDULE, answer.schedule);

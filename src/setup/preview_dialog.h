@@ -16,12 +16,12 @@ namespace zel {
 
 class ISystem;
 
-class CPreviewDlg : public win::Dialog {
+class CPreviewDlg : public win::CDialog {
  public:
   // settings: the change mode and base wallpaper as the main dialog shows them; source: the rows
   // and condition boxes of the mode dialog's pages. Both are read while the dialog runs. The
   // thumbnail of the answer's picture is made with thumbnails, as the list pages make theirs.
-  CPreviewDlg(ISystem& system, const CZelData& settings, ScheduleSource& source, const ThumbnailSettings& thumbnails);
+  CPreviewDlg(ISystem& system, const CZelData& settings, IScheduleSource& source, const ThumbnailSettings& thumbnails);
 
  protected:
   BOOL OnInitDialog() override;
@@ -36,7 +36,7 @@ class CPreviewDlg : public win::Dialog {
 
   ISystem& m_system;
   const CZelData& m_settings;
-  ScheduleSource& m_source;
+  IScheduleSource& m_source;
   ThumbnailSettings m_thumbnailSettings;
   CThumbnailView m_thumbnail;
   std::int32_t m_nShownMoment = 0;

@@ -4,6 +4,6 @@
 
 namespace zel {
 
-std::string ResourceTexts::Text(int id) const { return win::LoadResourceText(static_cast<UINT>(id)); }
+std::string CResourceTexts::Text(int id) const { return win::LoadResourceText(static_cast<UINT>(id)); }
 
 }  // namespace zel

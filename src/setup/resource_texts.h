@@ -6,9 +6,9 @@
 
 namespace zel {
 
-class ResourceTexts : public EditorTexts {
+class CResourceTexts : public IEditorTexts {
  public:
-  using EditorTexts::Text;
+  using IEditorTexts::Text;
   std::string Text(int id) const override;
 };
 

@@ -20,16 +20,16 @@ std::string LineOf(const std::vector<std::string>& row, bool joinAll, std::size_
 
 }  // namespace
 
-RowScheduleSource::RowScheduleSource() {
+CRowScheduleSource::CRowScheduleSource() {
   for (std::size_t mode = 0; mode < m_rows.size(); ++mode) m_rows[mode].mode = static_cast<ChangeMode>(mode);
   m_flags.fill(1);
 }
 
-void RowScheduleSource::SetRows(const ScheduleRows& rows) {
+void CRowScheduleSource::SetRows(const ScheduleRows& rows) {
   if (rows.mode >= 0 && static_cast<std::size_t>(rows.mode) < m_rows.size()) m_rows[rows.mode] = rows;
 }
 
-SlotAnswer RowScheduleSource::SlotLine(ChangeMode mode, int line) {
+SlotAnswer CRowScheduleSource::SlotLine(ChangeMode mode, int line) {
   SlotAnswer answer;
   answer.outcome = SlotOutcome::kEmptySlot;
   const ScheduleRows& rows = m_rows[mode];
@@ -39,7 +39,7 @@ SlotAnswer RowScheduleSource::SlotLine(ChangeMode mode, int line) {
   return answer;
 }
 
-SlotAnswer RowScheduleSource::MonthDayLine(int month, int day) {
+SlotAnswer CRowScheduleSource::MonthDayLine(int month, int day) {
   SlotAnswer answer;
   answer.outcome = SlotOutcome::kEmptySlot;
   char key[16];
@@ -62,7 +62,7 @@ SlotAnswer RowScheduleSource::MonthDayLine(int month, int day) {
   return answer;
 }
 
-bool RowScheduleSource::LoopListHeader(LoopHeader* header) {
+bool CRowScheduleSource::LoopListHeader(LoopHeader* header) {
   const ScheduleRows& rows = m_rows[kLoop];
   header->exitAfterChange = rows.exitAfterChange;
   header->random = rows.random;
@@ -71,7 +71,7 @@ bool RowScheduleSource::LoopListHeader(LoopHeader* header) {
   return true;
 }
 
-bool RowScheduleSource::LoopEntry(std::int64_t index, std::string* entry) {
+bool CRowScheduleSource::LoopEntry(std::int64_t index, std::string* entry) {
   const ScheduleRows& rows = m_rows[kLoop];
   if (index < 0 || static_cast<std::uint64_t>(index) >= rows.rows.size()) return false;
   *entry = LineOf(rows.rows[static_cast<std::size_t>(index)], false, kMaxLoopLine);

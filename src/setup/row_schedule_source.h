@@ -11,9 +11,9 @@
 
 namespace zel {
 
-class RowScheduleSource : public ScheduleSource {
+class CRowScheduleSource : public IScheduleSource {
  public:
-  RowScheduleSource();
+  CRowScheduleSource();
 
   // The rows of one list page (rows.mode names the page); the loop page's header values with them.
   void SetRows(const ScheduleRows& rows);

@@ -109,7 +109,7 @@ void CDropListCtrl::OnDropFiles(HDROP drop) {
 }
 
 CScheduleListDlg::CScheduleListDlg(ISystem& system)
-    : win::Dialog(IDD_SCHEDULE_LIST, win::DialogKind::kChildPage), m_system(system) {}
+    : win::CDialog(IDD_SCHEDULE_LIST, win::DialogKind::kChildPage), m_system(system) {}
 
 BOOL CScheduleListDlg::OnInitDialog() {
   m_lstSchedule.Attach(Handle(), IDC_SL_LIST);
@@ -193,7 +193,7 @@ void CScheduleListDlg::AddRow() {
   if (m_nMode != kLoop) return;
   const int index = AddIndex(m_lstSchedule);
   std::string picture;
-  if (RunEntryDialog(AddRequest(ResourceTexts()), &picture)) InsertPicture(m_lstSchedule, index, picture);
+  if (RunEntryDialog(AddRequest(CResourceTexts()), &picture)) InsertPicture(m_lstSchedule, index, picture);
   UpdateButtons();
   UpdateThumbnail();
 }
@@ -205,7 +205,7 @@ void CScheduleListDlg::EditRow() {
     return;
   }
   std::string picture;
-  if (RunEntryDialog(EditRequest(ResourceTexts(), m_nMode, m_lstSchedule, mark), &picture)) {
+  if (RunEntryDialog(EditRequest(CResourceTexts(), m_nMode, m_lstSchedule, mark), &picture)) {
     SetPicture(m_nMode, m_lstSchedule, mark, picture);
   }
   UpdateButtons();

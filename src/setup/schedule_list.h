@@ -22,7 +22,7 @@ class ISystem;
 // The page's list view (report view, single selection). It holds the page's rows: the page keeps
 // no other copy. Its window accepts dropped files; only with the drop-enabled flag set (the loop
 // page) does a drop add rows.
-class CDropListCtrl : public win::SubclassedControl, public RowList {
+class CDropListCtrl : public win::CSubclassedControl, public IRowList {
  public:
   // Takes over the list view with this id and lets its window accept dropped files.
   bool Attach(HWND dialog, int id);
@@ -53,7 +53,7 @@ class CDropListCtrl : public win::SubclassedControl, public RowList {
 
 // A list page (resource 137), a child window of the mode dialog's tab control. The page's change
 // mode is set before the window is made and stays for the page's life.
-class CScheduleListDlg : public win::Dialog {
+class CScheduleListDlg : public win::CDialog {
  public:
   explicit CScheduleListDlg(ISystem& system);
 

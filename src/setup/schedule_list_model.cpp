@@ -38,7 +38,7 @@ int EditPrompt(ChangeMode mode) {
   }
 }
 
-bool SwapPictures(ChangeMode mode, RowList& list, int row, int other) {
+bool SwapPictures(ChangeMode mode, IRowList& list, int row, int other) {
   if (row < 0 || other < 0 || row >= list.RowCount() || other >= list.RowCount()) return false;
   const int column = PictureColumn(mode);
   std::string first = list.CellText(row, column);
@@ -77,24 +77,24 @@ ListButtons EnabledButtons(ChangeMode mode, int rowCount, int selectionMark) {
   return buttons;
 }
 
-EntryRequest AddRequest(const EditorTexts& texts) {
+EntryRequest AddRequest(const IEditorTexts& texts) {
   EntryRequest request;
   request.prompt = texts.Text(IDS_ADD_PROMPT);
   request.pictureRequired = true;
   return request;
 }
 
-int AddIndex(const RowList& list) {
+int AddIndex(const IRowList& list) {
   const int mark = list.SelectionMark();
   return mark >= 0 ? mark : list.RowCount();
 }
 
-void InsertPicture(RowList& list, int index, const std::string& picture) {
+void InsertPicture(IRowList& list, int index, const std::string& picture) {
   list.InsertRow(index, {picture});
   list.SetSelectionMark(index);
 }
 
-EntryRequest EditRequest(const EditorTexts& texts, ChangeMode mode, const RowList& list, int row) {
+EntryRequest EditRequest(const IEditorTexts& texts, ChangeMode mode, const IRowList& list, int row) {
   EntryRequest request;
   request.picture = list.CellText(row, PictureColumn(mode));
   if (mode == kLoop) {
@@ -108,38 +108,38 @@ EntryRequest EditRequest(const EditorTexts& texts, ChangeMode mode, const RowLis
   return request;
 }
 
-void SetPicture(ChangeMode mode, RowList& list, int row, const std::string& picture) {
+void SetPicture(ChangeMode mode, IRowList& list, int row, const std::string& picture) {
   list.SetCellText(row, PictureColumn(mode), picture);
 }
 
-void InsertDroppedFiles(RowList& list, const std::vector<std::string>& paths) {
+void InsertDroppedFiles(IRowList& list, const std::vector<std::string>& paths) {
   const int mark = list.SelectionMark();
   for (std::size_t i = 0; i < paths.size(); ++i) list.InsertRow(mark + 1 + static_cast<int>(i), {paths[i]});
 }
 
-bool MovePictureUp(ChangeMode mode, RowList& list) {
+bool MovePictureUp(ChangeMode mode, IRowList& list) {
   const int mark = list.SelectionMark();
   return SwapPictures(mode, list, mark, mark - 1);
 }
 
-bool MovePictureDown(ChangeMode mode, RowList& list) {
+bool MovePictureDown(ChangeMode mode, IRowList& list) {
   const int mark = list.SelectionMark();
   return mark >= 0 && SwapPictures(mode, list, mark, mark + 1);
 }
 
-bool DeleteMarkedRow(RowList& list) {
+bool DeleteMarkedRow(IRowList& list) {
   const int mark = list.SelectionMark();
   if (mark < 0) return false;
   if (mark < list.RowCount()) list.DeleteRow(mark);
   return true;
 }
 
-void FillList(RowList& list, const ScheduleRows& rows) {
+void FillList(IRowList& list, const ScheduleRows& rows) {
   list.DeleteAllRows();
   for (std::size_t i = 0; i < rows.rows.size(); ++i) list.InsertRow(static_cast<int>(i), rows.rows[i]);
 }
 
-std::vector<std::vector<std::string>> ListRows(ChangeMode mode, const RowList& list) {
+std::vector<std::vector<std::string>> ListRows(ChangeMode mode, const IRowList& list) {
   const int columns = static_cast<int>(ScheduleColumnCount(mode));
   std::vector<std::vector<std::string>> rows;
   rows.reserve(static_cast<std::size_t>(list.RowCount()));

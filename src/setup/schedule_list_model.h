@@ -3,7 +3,7 @@
 // rows and the selection mark, the entry dialog's inputs and answers, the update interval's
 // hours, minutes and seconds, and the display-conditions page's boxes.
 //
-// The rows live in the page's list control; the operations here work on them through RowList,
+// The rows live in the page's list control; the operations here work on them through IRowList,
 // which the list control implements on Windows and a vector of rows implements in the tests.
 #pragma once
 
@@ -19,9 +19,9 @@
 namespace zel {
 
 // The rows of a list page and its selection mark, as the page's list control holds them.
-class RowList {
+class IRowList {
  public:
-  virtual ~RowList() = default;
+  virtual ~IRowList() = default;
   virtual int RowCount() const = 0;
   // -1 when there is none.
   virtual int SelectionMark() const = 0;
@@ -74,33 +74,33 @@ struct EntryRequest {
 
 // 追加 (loop page): the entry dialog's inputs and the index the new row goes to, the selection
 // mark (so the new row goes before the selected one) or the end of the list.
-EntryRequest AddRequest(const EditorTexts& texts);
-int AddIndex(const RowList& list);
+EntryRequest AddRequest(const IEditorTexts& texts);
+int AddIndex(const IRowList& list);
 // Inserts the chosen picture at index and puts the selection mark on it.
-void InsertPicture(RowList& list, int index, const std::string& picture);
+void InsertPicture(IRowList& list, int index, const std::string& picture);
 
 // 編集: the entry dialog's inputs for a row: its picture, a prompt naming the row by its labels
 // ("01月05日の壁紙を決定してください。", " 3時の壁紙を決定してください。", ...), and a picture
 // required on the loop page only.
-EntryRequest EditRequest(const EditorTexts& texts, ChangeMode mode, const RowList& list, int row);
+EntryRequest EditRequest(const IEditorTexts& texts, ChangeMode mode, const IRowList& list, int row);
 // The chosen picture into the row's picture column.
-void SetPicture(ChangeMode mode, RowList& list, int row, const std::string& picture);
+void SetPicture(ChangeMode mode, IRowList& list, int row, const std::string& picture);
 
 // Files dropped on the loop page: in the drop's order right after the selected row, or from the
 // top when there is no selection mark.
-void InsertDroppedFiles(RowList& list, const std::vector<std::string>& paths);
+void InsertDroppedFiles(IRowList& list, const std::vector<std::string>& paths);
 
 // 上に移動 / 下に移動: the pictures of the marked row and its neighbour change places; the mark
 // stays where it is. False (and nothing changes) when there is no such neighbour.
-bool MovePictureUp(ChangeMode mode, RowList& list);
-bool MovePictureDown(ChangeMode mode, RowList& list);
+bool MovePictureUp(ChangeMode mode, IRowList& list);
+bool MovePictureDown(ChangeMode mode, IRowList& list);
 
 // 削除: false when there is no selection mark (the page then says "未選択です").
-bool DeleteMarkedRow(RowList& list);
+bool DeleteMarkedRow(IRowList& list);
 
 // The list filled with a page's rows (the list emptied first), and the rows read back from it.
-void FillList(RowList& list, const ScheduleRows& rows);
-std::vector<std::vector<std::string>> ListRows(ChangeMode mode, const RowList& list);
+void FillList(IRowList& list, const ScheduleRows& rows);
+std::vector<std::vector<std::string>> ListRows(ChangeMode mode, const IRowList& list);
 
 // The wallpaper entry dialog.
 struct EntryOpening {

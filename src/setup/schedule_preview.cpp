@@ -24,7 +24,7 @@ std::string WhenText(const LocalTimeFields& local) {
 }
 
 // Why the base wallpaper stands in; empty when it does not.
-std::string ReasonText(const EditorTexts& texts, const Selection& selection) {
+std::string ReasonText(const IEditorTexts& texts, const Selection& selection) {
   switch (selection.outcome) {
     case SelectionOutcome::kNoScheduleFile: return texts.Text(IDS_PV_NO_SCHEDULE_FILE);
     case SelectionOutcome::kEmptySlot: return texts.Text(IDS_PV_EMPTY_SLOT);
@@ -37,12 +37,12 @@ std::string ReasonText(const EditorTexts& texts, const Selection& selection) {
   return std::string();
 }
 
-std::string PictureText(const EditorTexts& texts, const Selection& selection) {
+std::string PictureText(const IEditorTexts& texts, const Selection& selection) {
   if (selection.outcome == SelectionOutcome::kRandomPick) return texts.Text(IDS_PV_RANDOM);
   return selection.picture;
 }
 
-std::string ScheduleText(const EditorTexts& texts, const Selection& selection) {
+std::string ScheduleText(const IEditorTexts& texts, const Selection& selection) {
   const std::string mode = texts.Text(ModeNameId(selection.mode));
   const bool won = selection.outcome == SelectionOutcome::kScheduled ||
                    selection.outcome == SelectionOutcome::kPictureMissing;
@@ -56,12 +56,12 @@ std::string ScheduleText(const EditorTexts& texts, const Selection& selection) {
 
 }  // namespace
 
-PreviewAnswer AnswerPreview(ISystem& system, const EditorTexts& texts, const CZelData& settings,
-                            ScheduleSource& source, const Moment& moment, LocalClock& clock) {
+PreviewAnswer AnswerPreview(ISystem& system, const IEditorTexts& texts, const CZelData& settings,
+                            IScheduleSource& source, const Moment& moment, ILocalClock& clock) {
   CSelectionCore core(system, source);
   PreviewAnswer answer;
   // Any number will do: a random pick is shown as random, not as the entry it happened to hit.
-  SeededRandom random(0);
+  CSeededRandom random(0);
   LoopState loop;
   answer.selection = core.Select(settings, moment, std::string(), loop, random);
   core.CheckOnDisk(settings, &answer.selection);

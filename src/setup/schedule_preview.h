@@ -31,8 +31,8 @@ struct PreviewAnswer {
 
 // The preview for a moment, in the texts given. settings gives the change mode and the base wallpaper; the loop list
 // starts as a newly started changer's does, at its first entry.
-PreviewAnswer AnswerPreview(ISystem& system, const EditorTexts& texts, const CZelData& settings,
-                            ScheduleSource& source, const Moment& moment, LocalClock& clock);
+PreviewAnswer AnswerPreview(ISystem& system, const IEditorTexts& texts, const CZelData& settings,
+                            IScheduleSource& source, const Moment& moment, ILocalClock& clock);
 
 
 }  // namespace zel

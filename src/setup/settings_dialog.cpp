@@ -17,10 +17,10 @@ bool IsComboBoxField(int id) { return id == IDC_POSITION || id == IDC_MIRROR || 
 
 }  // namespace
 
-CAboutDlg::CAboutDlg() : win::Dialog(IDD_ABOUTBOX) {}
+CAboutDlg::CAboutDlg() : win::CDialog(IDD_ABOUTBOX) {}
 
 CZEL_setupDlg::CZEL_setupDlg(ISystem& system)
-    : win::Dialog(IDD_ZEL_SETUP_DIALOG), m_system(system), m_pZelData(std::make_unique<CZelData>(system)) {
+    : win::CDialog(IDD_ZEL_SETUP_DIALOG), m_system(system), m_pZelData(std::make_unique<CZelData>(system)) {
   m_hIcon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));
 }
 
@@ -131,7 +131,7 @@ bool CZEL_setupDlg::OnCommand(int id, int notifyCode, HWND control) {
     CompletePositionChoice();
     return true;
   }
-  return win::Dialog::OnCommand(id, notifyCode, control);
+  return win::CDialog::OnCommand(id, notifyCode, control);
 }
 
 bool CZEL_setupDlg::OnButtonClicked(int id) {

@@ -17,7 +17,7 @@ namespace zel {
 class ISystem;
 
 // The about box (dialog resource 100).
-class CAboutDlg : public win::Dialog {
+class CAboutDlg : public win::CDialog {
  public:
   CAboutDlg();
 };
@@ -25,7 +25,7 @@ class CAboutDlg : public win::Dialog {
 // The main settings dialog (dialog resource 102). It owns the settings record, created with the
 // dialog object (both default groups and the per-user settings path) and loaded when the dialog
 // opens. Only 更新して閉じる writes the settings file.
-class CZEL_setupDlg : public win::Dialog {
+class CZEL_setupDlg : public win::CDialog {
  public:
   explicit CZEL_setupDlg(ISystem& system);
 
@@ -54,18 +54,18 @@ class CZEL_setupDlg : public win::Dialog {
   std::unique_ptr<CZelData> m_pZelData;
   HICON m_hIcon = nullptr;
 
-  win::ComboBox m_cmbPosition;
-  win::ComboBox m_cmbMirror;
+  win::CComboBox m_cmbPosition;
+  win::CComboBox m_cmbMirror;
   CBuddySpin m_spnInterval;
-  win::Control m_edtInterval;
+  win::CControl m_edtInterval;
   CBuddySpin m_spnBrightness;
-  win::Control m_edtBrightness;
-  win::Control m_edtBaseWallpaper;
-  win::Button m_chkShutdownBase;
-  win::Control m_edtWorkFolder;
-  win::Control m_edtPluginFolder;
-  win::ComboBox m_cmbMode;
-  win::Control m_stcHelp;
+  win::CControl m_edtBrightness;
+  win::CControl m_edtBaseWallpaper;
+  win::CButton m_chkShutdownBase;
+  win::CControl m_edtWorkFolder;
+  win::CControl m_edtPluginFolder;
+  win::CComboBox m_cmbMode;
+  win::CControl m_stcHelp;
 };
 
 }  // namespace zel

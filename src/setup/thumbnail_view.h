@@ -22,7 +22,7 @@ constexpr UINT kThumbnailReadyMessage = WM_APP + 0x54;
 // How long closing the view waits for a decode under way.
 constexpr DWORD kThumbnailStopWaitMs = 2000;
 
-class CThumbnailView : public win::SubclassedControl {
+class CThumbnailView : public win::CSubclassedControl {
  public:
   CThumbnailView() = default;
   ~CThumbnailView() override;

@@ -26,23 +26,23 @@ namespace {
 constexpr DWORD kWorkerStopWaitMs = 2000;
 
 // A uniquely named file in the system's temporary folder, removed with this object.
-class TempFile {
+class CTempFile {
  public:
-  TempFile() {
+  CTempFile() {
     char folder[MAX_PATH] = {};
     const DWORD length = ::GetTempPathA(sizeof folder, folder);
     char name[MAX_PATH] = {};
-    if (length > 0 && length < sizeof folder && ::GetTempFileNameA(folder, "ZTN", 0, name) != 0) m_path = name;
+    if (length > 0 && length < sizeof folder && ::GetTempFileNameA(folder, "ZTN", 0, name) != 0) m_strPath = name;
   }
-  ~TempFile() {
-    if (!m_path.empty()) ::DeleteFileA(m_path.c_str());
+  ~CTempFile() {
+    if (!m_strPath.empty()) ::DeleteFileA(m_strPath.c_str());
   }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  const std::string& Path() const { return m_path; }
+  CTempFile(const CTempFile&) = delete;
+  CTempFile& operator=(const CTempFile&) = delete;
+  const std::string& Path() const { return m_strPath; }
 
  private:
-  std::string m_path;
+  std::string m_strPath;
 };
 
 std::uint32_t Get32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
@@ -51,7 +51,7 @@ std::uint32_t Get32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* bytes) {
-  const UniqueFile owner(std::fopen(path.c_str(), "rb"));
+  const CUniqueFile owner(std::fopen(path.c_str(), "rb"));
   std::FILE* file = owner.Get();
   if (file == nullptr) return false;
   bool ok = std::fseek(file, 0, SEEK_END) == 0;
@@ -117,7 +117,7 @@ bool ScaleIntoFrame(const std::vector<std::uint8_t>& file, const ThumbnailReques
 
 ThumbnailOutcome Produce(const ThumbnailRequest& request, ThumbnailResult* result) {
   if (request.picture.empty()) return ThumbnailOutcome::kNoPicture;
-  win::Win32System system;  // this thread's own: the dialog thread's is not shared
+  win::CWin32System system;  // this thread's own: the dialog thread's is not shared
   CSusiePluginDecoder decoder(system);
   CWallpaperConverter converter(system, decoder);
 
@@ -126,7 +126,7 @@ ThumbnailOutcome Produce(const ThumbnailRequest& request, ThumbnailResult* resul
   converter.ResolvePicture(picture, std::string());
   if (picture.empty()) return ThumbnailOutcome::kMissing;
 
-  TempFile decoded;
+  CTempFile decoded;
   if (!CWallpaperConverter::IsBitmapFile(picture)) {
     if (decoded.Path().empty()) return ThumbnailOutcome::kUndecodable;
     if (converter.DecodeWithPlugin(picture, decoded.Path(), request.settings.pluginFolder) != PluginDecode::kWritten) {
@@ -135,7 +135,7 @@ ThumbnailOutcome Produce(const ThumbnailRequest& request, ThumbnailResult* resul
     picture = decoded.Path();
   }
 
-  TempFile converted;
+  CTempFile converted;
   if (converted.Path().empty()) return ThumbnailOutcome::kUndecodable;
   converter.SetTempPath(converted.Path());
   const DisplayRow row = DisplayRowFor(request.settings.position);
@@ -147,12 +147,12 @@ ThumbnailOutcome Produce(const ThumbnailRequest& request, ThumbnailResult* resul
   return ScaleIntoFrame(file, request, result) ? ThumbnailOutcome::kShown : ThumbnailOutcome::kUndecodable;
 }
 
-class Lock {
+class CLock {
  public:
-  explicit Lock(CRITICAL_SECTION& section) : m_section(section) { ::EnterCriticalSection(&m_section); }
-  ~Lock() { ::LeaveCriticalSection(&m_section); }
-  Lock(const Lock&) = delete;
-  Lock& operator=(const Lock&) = delete;
+  explicit CLock(CRITICAL_SECTION& section) : m_section(section) { ::EnterCriticalSection(&m_section); }
+  ~CLock() { ::LeaveCriticalSection(&m_section); }
+  CLock(const CLock&) = delete;
+  CLock& operator=(const CLock&) = delete;
 
  private:
   CRITICAL_SECTION& m_section;
@@ -198,7 +198,7 @@ unsigned CThumbnailWorker::Request(const ThumbnailRequest& request, HWND window,
   if (!m_state->wake) return 0;
   unsigned generation = 0;
   {
-    Lock lock(m_state->lock);
+    CLock lock(m_state->lock);
     if (m_state->quit) return 0;
     m_state->request = request;
     m_state->pending = true;
@@ -212,7 +212,7 @@ unsigned CThumbnailWorker::Request(const ThumbnailRequest& request, HWND window,
     const std::uintptr_t thread = ::_beginthreadex(nullptr, 0, &CThumbnailWorker::Run, reference, 0, nullptr);
     if (thread == 0) {
       delete reference;
-      Lock lock(m_state->lock);
+      CLock lock(m_state->lock);
       m_state->pending = false;
       return 0;
     }
@@ -223,14 +223,14 @@ unsigned CThumbnailWorker::Request(const ThumbnailRequest& request, HWND window,
 }
 
 void CThumbnailWorker::Cancel() {
-  Lock lock(m_state->lock);
+  CLock lock(m_state->lock);
   m_state->pending = false;
   ++m_state->generation;
 }
 
 void CThumbnailWorker::Stop(DWORD waitMs) {
   {
-    Lock lock(m_state->lock);
+    CLock lock(m_state->lock);
     m_state->quit = true;
     m_state->pending = false;
     m_state->window = nullptr;
@@ -246,13 +246,13 @@ unsigned __stdcall CThumbnailWorker::Run(void* argument) {
   // The dialog's thread comes first when both want the processor.
   ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
   // Plug-ins that decode through COM find it set up on this thread.
-  const win::ScopedComInit com;
+  const win::CScopedComInit com;
   for (;;) {
     ::WaitForSingleObject(state.wake.Get(), INFINITE);
     ThumbnailRequest request;
     unsigned generation = 0;
     {
-      Lock lock(state.lock);
+      CLock lock(state.lock);
       if (state.quit) break;
       if (!state.pending) continue;
       request = state.request;
@@ -261,7 +261,7 @@ unsigned __stdcall CThumbnailWorker::Run(void* argument) {
     }
     std::unique_ptr<ThumbnailResult> result = MakeThumbnail(request);
     result->generation = generation;
-    Lock lock(state.lock);
+    CLock lock(state.lock);
     if (state.quit) break;
     if (generation == state.generation && state.window != nullptr &&
         ::PostMessageA(state.window, state.message, 0, reinterpret_cast<LPARAM>(result.get())) != FALSE) {

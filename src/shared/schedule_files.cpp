@@ -26,7 +26,7 @@ std::string Format(const char* format, int value) {
 bool IsSlotMode(ChangeMode mode) { return mode >= kDayByDay && mode <= kEveryMin; }
 
 // Reads up to count 32-bit values over values: the bytes the file lacks keep what they were.
-void ReadOver(FileReader& reader, std::int32_t* values, std::size_t count) {
+void ReadOver(CFileReader& reader, std::int32_t* values, std::size_t count) {
   std::string bytes;
   for (std::size_t i = 0; i < count; ++i) AppendInt32(&bytes, values[i]);
   reader.Read(&bytes[0], bytes.size());
@@ -63,7 +63,7 @@ std::size_t ScheduleSlotCount(ChangeMode mode) {
   return 0;
 }
 
-bool OpenScheduleFile(ISystem& system, ChangeMode mode, FileReader* reader) {
+bool OpenScheduleFile(ISystem& system, ChangeMode mode, CFileReader* reader) {
   const LineEnds lineEnds = mode == kCombination ? LineEnds::kBinary : LineEnds::kText;
   const std::string base = ScheduleBaseName(mode);
   return reader->Open(system, GetFullPath(system, GetUserFileName(system, base)), lineEnds) ||
@@ -74,7 +74,7 @@ std::string ScheduleWritePath(ISystem& system, ChangeMode mode) {
   return GetFullPath(system, GetUserFileName(system, ScheduleBaseName(mode)));
 }
 
-LoopHeader ReadLoopHeader(FileReader& reader) {
+LoopHeader ReadLoopHeader(CFileReader& reader) {
   LoopHeader header;
   std::int32_t fields[4] = {header.exitAfterChange, header.random, header.interval, header.count};
   ReadOver(reader, fields, 4);
@@ -88,13 +88,13 @@ LoopHeader ReadLoopHeader(FileReader& reader) {
 CombinationFlags ReadCombinationFlags(ISystem& system) {
   CombinationFlags flags;
   flags.fill(1);
-  FileReader reader;
+  CFileReader reader;
   if (OpenScheduleFile(system, kCombination, &reader)) ReadOver(reader, flags.data(), flags.size());
   return flags;
 }
 
 bool WriteCombinationFlags(ISystem& system, const CombinationFlags& flags) {
-  FileWriter writer(LineEnds::kBinary);
+  CFileWriter writer(LineEnds::kBinary);
   for (std::int32_t flag : flags) writer.WriteInt32(flag);
   return ReplaceFileContent(system, ScheduleWritePath(system, kCombination), writer.Bytes());
 }
@@ -139,7 +139,7 @@ ScheduleRows MakeFixedRows(ChangeMode mode) {
 ScheduleRows LoadScheduleRows(ISystem& system, ChangeMode mode) {
   ScheduleRows result = MakeFixedRows(mode);
   if (mode == kCombination) return result;
-  FileReader reader;
+  CFileReader reader;
   if (!OpenScheduleFile(system, mode, &reader)) return result;
 
   if (mode == kLoop) {
@@ -151,7 +151,7 @@ ScheduleRows LoadScheduleRows(ISystem& system, ChangeMode mode) {
   }
   std::string line;
   for (std::size_t k = 0; mode == kLoop || k < result.rows.size(); ++k) {
-    if (reader.ReadLine(kMaxTextLine, &line) != FileReader::Line::kComplete) break;
+    if (reader.ReadLine(kMaxTextLine, &line) != CFileReader::Line::kComplete) break;
     if (mode == kLoop) {
       result.rows.push_back({GetFullPath(system, line)});
     } else if (mode == kDaily) {
@@ -165,7 +165,7 @@ ScheduleRows LoadScheduleRows(ISystem& system, ChangeMode mode) {
 }
 
 std::string ScheduleFileBytes(const ScheduleRows& rows) {
-  FileWriter writer(LineEnds::kText);
+  CFileWriter writer(LineEnds::kText);
   if (rows.mode == kLoop) {
     writer.WriteInt32(rows.exitAfterChange);
     writer.WriteInt32(rows.random);

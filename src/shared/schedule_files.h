@@ -44,7 +44,7 @@ std::size_t ScheduleSlotCount(ChangeMode mode);
 // Opens a mode's schedule file for reading: the per-user name, else the bare base name, both in
 // the current folder. Text modes are opened with CR LF translation, Combination as plain bytes.
 // False when neither opens.
-bool OpenScheduleFile(ISystem& system, ChangeMode mode, FileReader* reader);
+bool OpenScheduleFile(ISystem& system, ChangeMode mode, CFileReader* reader);
 
 // The full path the editor writes a mode's schedule file to (always the per-user name).
 std::string ScheduleWritePath(ISystem& system, ChangeMode mode);
@@ -60,7 +60,7 @@ struct LoopHeader {
 
 // Reads up to the sixteen header bytes over the defaults (a short file keeps the defaults for the
 // bytes it lacks).
-LoopHeader ReadLoopHeader(FileReader& reader);
+LoopHeader ReadLoopHeader(CFileReader& reader);
 
 // The six combination flags, indexed by change mode 0 to 5.
 using CombinationFlags = std::array<std::int32_t, 6>;

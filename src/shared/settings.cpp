@@ -17,7 +17,7 @@ ChangeMode ModeFromBits(std::int32_t bits) {
 }
 
 // Reads up to four bytes over value: bytes the file lacks keep what value had.
-void ReadPartialInt32(FileReader& reader, std::int32_t* value) {
+void ReadPartialInt32(CFileReader& reader, std::int32_t* value) {
   unsigned char bytes[4];
   const std::uint32_t old = static_cast<std::uint32_t>(*value);
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>((old >> (8 * i)) & 0xFF);
@@ -54,7 +54,7 @@ void CZelData::SetExtendedDefaults() {
 }
 
 bool CZelData::LoadSettings() {
-  FileReader reader;
+  CFileReader reader;
   if (!reader.Open(m_system, m_strSetPath, LineEnds::kBinary) &&
       !reader.Open(m_system, GetFullPath(m_system, kSettingsFileName), LineEnds::kBinary)) {
     return false;
@@ -65,7 +65,7 @@ bool CZelData::LoadSettings() {
   }
   for (std::string* text : {&m_strBaseWallpaper, &m_strWorkFolder, &m_strPluginFolder}) {
     std::string line;
-    if (reader.ReadLine(kMaxTextLine, &line) == FileReader::Line::kEnd) break;  // keep the rest
+    if (reader.ReadLine(kMaxTextLine, &line) == CFileReader::Line::kEnd) break;  // keep the rest
     *text = GetFullPath(m_system, line);
   }
   return true;
@@ -94,7 +94,7 @@ bool CZelData::SaveSettings(std::string* failureMessage) {
 }
 
 bool CZelData::IsChanged() const {
-  FileReader reader;
+  CFileReader reader;
   if (!reader.Open(m_system, m_strSetPath, LineEnds::kBinary)) return false;
   unsigned char bytes[4];
   if (reader.Read(bytes, 4) < 4) return false;

@@ -65,7 +65,7 @@ class ISystem {
 
   // fopen of a path as the programs name it; modes are always binary ("rb", "wb"). Empty when it
   // cannot be opened.
-  virtual UniqueFile OpenFile(const std::string& path, const char* mode) = 0;
+  virtual CUniqueFile OpenFile(const std::string& path, const char* mode) = 0;
 
   // Deletes a file; false when it cannot.
   virtual bool RemoveFile(const std::string& path) = 0;
@@ -85,7 +85,7 @@ class ISystem {
   // Opens path for writing as OpenFile(path, "wb") does, telling a file that another program
   // holds apart from one that cannot be written at all. Without a way to tell them apart, every
   // failure counts as impossible.
-  virtual WriteOpen OpenForWriting(const std::string& path, UniqueFile* file) {
+  virtual WriteOpen OpenForWriting(const std::string& path, CUniqueFile* file) {
     *file = OpenFile(path, "wb");
     return *file ? WriteOpen::kOpened : WriteOpen::kImpossible;
   }

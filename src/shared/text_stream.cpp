@@ -7,44 +7,44 @@
 
 namespace zel {
 
-bool FileReader::Open(ISystem& system, const std::string& path, LineEnds lineEnds) {
+bool CFileReader::Open(ISystem& system, const std::string& path, LineEnds lineEnds) {
   Close();
   if (path.empty()) return false;
-  file_ = system.OpenFile(path, "rb");
-  lineEnds_ = lineEnds;
-  pos_ = end_ = 0;
-  pushedBack_ = -1;
+  m_file = system.OpenFile(path, "rb");
+  m_lineEnds = lineEnds;
+  m_nPos = m_nEnd = 0;
+  m_nPushedBack = -1;
   return IsOpen();
 }
 
-void FileReader::Close() { file_.Close(); }
+void CFileReader::Close() { m_file.Close(); }
 
-int FileReader::RawByte() {
-  if (pushedBack_ >= 0) {
-    const int c = pushedBack_;
-    pushedBack_ = -1;
+int CFileReader::RawByte() {
+  if (m_nPushedBack >= 0) {
+    const int c = m_nPushedBack;
+    m_nPushedBack = -1;
     return c;
   }
-  if (!file_) return -1;
-  if (pos_ == end_) {
-    end_ = std::fread(buffer_, 1, sizeof buffer_, file_.Get());
-    pos_ = 0;
-    if (end_ == 0) return -1;
+  if (!m_file) return -1;
+  if (m_nPos == m_nEnd) {
+    m_nEnd = std::fread(m_buffer, 1, sizeof m_buffer, m_file.Get());
+    m_nPos = 0;
+    if (m_nEnd == 0) return -1;
   }
-  return buffer_[pos_++];
+  return m_buffer[m_nPos++];
 }
 
-int FileReader::NextByte() {
+int CFileReader::NextByte() {
   const int c = RawByte();
-  if (c == '\r' && lineEnds_ == LineEnds::kText) {
+  if (c == '\r' && m_lineEnds == LineEnds::kText) {
     const int next = RawByte();
     if (next == '\n') return '\n';
-    pushedBack_ = next;  // a lone CR stays data; -1 means nothing was left
+    m_nPushedBack = next;  // a lone CR stays data; -1 means nothing was left
   }
   return c;
 }
 
-std::size_t FileReader::Read(void* out, std::size_t size) {
+std::size_t CFileReader::Read(void* out, std::size_t size) {
   unsigned char* bytes = static_cast<unsigned char*>(out);
   std::size_t count = 0;
   while (count < size) {
@@ -55,7 +55,7 @@ std::size_t FileReader::Read(void* out, std::size_t size) {
   return count;
 }
 
-FileReader::Line FileReader::ReadLine(std::size_t maxBytes, std::string* line) {
+CFileReader::Line CFileReader::ReadLine(std::size_t maxBytes, std::string* line) {
   line->clear();
   bool any = false;
   for (;;) {
@@ -67,15 +67,15 @@ FileReader::Line FileReader::ReadLine(std::size_t maxBytes, std::string* line) {
   }
 }
 
-void FileWriter::Write(const void* data, std::size_t size) {
+void CFileWriter::Write(const void* data, std::size_t size) {
   const char* bytes = static_cast<const char*>(data);
   for (std::size_t i = 0; i < size; ++i) {
-    if (bytes[i] == '\n' && lineEnds_ == LineEnds::kText) bytes_.push_back('\r');
-    bytes_.push_back(bytes[i]);
+    if (bytes[i] == '\n' && m_lineEnds == LineEnds::kText) m_strBytes.push_back('\r');
+    m_strBytes.push_back(bytes[i]);
   }
 }
 
-void FileWriter::WriteInt32(std::int32_t value) {
+void CFileWriter::WriteInt32(std::int32_t value) {
   std::string raw;
   AppendInt32(&raw, value);
   Write(raw);
@@ -95,7 +95,7 @@ std::int32_t ReadInt32(const unsigned char* data) {
 bool ReplaceFileContent(ISystem& system, const std::string& path, const std::string& bytes) {
   if (path.empty()) return false;
   const std::string temporary = path + ".new";
-  UniqueFile file = system.OpenFile(temporary, "wb");
+  CUniqueFile file = system.OpenFile(temporary, "wb");
   if (!file) return false;
   bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file.Get()) == bytes.size();
   written = (std::fflush(file.Get()) == 0) && written;

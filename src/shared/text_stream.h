@@ -18,14 +18,14 @@ class ISystem;
 enum class LineEnds { kBinary, kText };
 
 // Reads a file front to back through a small buffer.
-class FileReader {
+class CFileReader {
  public:
-  FileReader() = default;
-  FileReader(const FileReader&) = delete;
-  FileReader& operator=(const FileReader&) = delete;
+  CFileReader() = default;
+  CFileReader(const CFileReader&) = delete;
+  CFileReader& operator=(const CFileReader&) = delete;
 
   bool Open(ISystem& system, const std::string& path, LineEnds lineEnds);
-  bool IsOpen() const { return static_cast<bool>(file_); }
+  bool IsOpen() const { return static_cast<bool>(m_file); }
   void Close();
 
   // Reads up to size bytes (after translation); returns how many were read.
@@ -42,26 +42,26 @@ class FileReader {
   int RawByte();   // -1 at the end
   int NextByte();  // RawByte with CR LF turned into LF in text form
 
-  UniqueFile file_;
-  LineEnds lineEnds_ = LineEnds::kBinary;
-  unsigned char buffer_[16384];
-  std::size_t pos_ = 0;
-  std::size_t end_ = 0;
-  int pushedBack_ = -1;
+  CUniqueFile m_file;
+  LineEnds m_lineEnds = LineEnds::kBinary;
+  unsigned char m_buffer[16384];
+  std::size_t m_nPos = 0;
+  std::size_t m_nEnd = 0;
+  int m_nPushedBack = -1;
 };
 
 // Collects the bytes of a file in memory, translating LF to CR LF in text form.
-class FileWriter {
+class CFileWriter {
  public:
-  explicit FileWriter(LineEnds lineEnds) : lineEnds_(lineEnds) {}
+  explicit CFileWriter(LineEnds lineEnds) : m_lineEnds(lineEnds) {}
   void Write(const void* data, std::size_t size);
   void Write(const std::string& text) { Write(text.data(), text.size()); }
   void WriteInt32(std::int32_t value);
-  const std::string& Bytes() const { return bytes_; }
+  const std::string& Bytes() const { return m_strBytes; }
 
  private:
-  LineEnds lineEnds_;
-  std::string bytes_;
+  LineEnds m_lineEnds;
+  std::string m_strBytes;
 };
 
 // Appends a 32-bit little-endian value to bytes.

@@ -8,22 +8,22 @@
 
 namespace zel {
 
-class UniqueFile {
+class CUniqueFile {
  public:
-  UniqueFile() = default;
-  explicit UniqueFile(std::FILE* file) : file_(file) {}
+  CUniqueFile() = default;
+  explicit CUniqueFile(std::FILE* file) : m_file(file) {}
 
-  std::FILE* Get() const { return file_.get(); }
-  explicit operator bool() const { return file_ != nullptr; }
+  std::FILE* Get() const { return m_file.get(); }
+  explicit operator bool() const { return m_file != nullptr; }
 
   // Closes the stream now. True when it closed cleanly or none was open.
-  bool Close() { return file_ == nullptr || std::fclose(file_.release()) == 0; }
+  bool Close() { return m_file == nullptr || std::fclose(m_file.release()) == 0; }
 
  private:
   struct Closer {
     void operator()(std::FILE* file) const { std::fclose(file); }
   };
-  std::unique_ptr<std::FILE, Closer> file_;
+  std::unique_ptr<std::FILE, Closer> m_file;
 };
 
 }  // namespace zel

@@ -6,12 +6,12 @@
 namespace zel::win {
 
 template <typename T>
-class ComPtr {
+class CComPtr {
  public:
-  ComPtr() = default;
-  ~ComPtr() { Reset(); }
-  ComPtr(const ComPtr&) = delete;
-  ComPtr& operator=(const ComPtr&) = delete;
+  CComPtr() = default;
+  ~CComPtr() { Reset(); }
+  CComPtr(const CComPtr&) = delete;
+  CComPtr& operator=(const CComPtr&) = delete;
 
   T* Get() const { return m_p; }
   T* operator->() const { return m_p; }

@@ -8,25 +8,25 @@
 
 namespace zel::win {
 
-std::string Control::Text(int maxChars) const {
+std::string CControl::Text(int maxChars) const {
   std::vector<char> buffer(static_cast<std::size_t>(maxChars) + 1, '\0');
   const int length = ::GetWindowTextA(m_hWnd, buffer.data(), maxChars + 1);
   return std::string(buffer.data(), length > 0 ? static_cast<std::size_t>(length) : 0);
 }
 
-void UpDown::SetBase(int base) const { Send(UDM_SETBASE, static_cast<WPARAM>(base)); }
+void CUpDown::SetBase(int base) const { Send(UDM_SETBASE, static_cast<WPARAM>(base)); }
 
-void UpDown::SetPos(int position) const { Send(UDM_SETPOS, 0, MAKELPARAM(position & 0xFFFF, 0)); }
+void CUpDown::SetPos(int position) const { Send(UDM_SETPOS, 0, MAKELPARAM(position & 0xFFFF, 0)); }
 
-void UpDown::SetRange(int low, int high) const {
+void CUpDown::SetRange(int low, int high) const {
   Send(UDM_SETRANGE, 0, MAKELPARAM(static_cast<short>(high), static_cast<short>(low)));
 }
 
-void UpDown::SetBuddy(HWND buddy) const { Send(UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy)); }
+void CUpDown::SetBuddy(HWND buddy) const { Send(UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy)); }
 
-int UpDown::GetPos() const { return static_cast<short>(LOWORD(Send(UDM_GETPOS))); }
+int CUpDown::GetPos() const { return static_cast<short>(LOWORD(Send(UDM_GETPOS))); }
 
-SubclassedControl::~SubclassedControl() {
+CSubclassedControl::~CSubclassedControl() {
   HWND hwnd = Handle();
   if (m_pfnOriginal != nullptr && hwnd != nullptr && ::IsWindow(hwnd)) {
     ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnOriginal));
@@ -34,20 +34,20 @@ SubclassedControl::~SubclassedControl() {
   }
 }
 
-bool SubclassedControl::Subclass(HWND dialog, int id) {
+bool CSubclassedControl::Subclass(HWND dialog, int id) {
   if (!Attach(dialog, id)) return false;
   BindObject(Handle(), this);
   m_pfnOriginal = reinterpret_cast<WNDPROC>(
-      ::SetWindowLongPtrA(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassedControl::StaticProc)));
+      ::SetWindowLongPtrA(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CSubclassedControl::StaticProc)));
   return m_pfnOriginal != nullptr;
 }
 
-LRESULT SubclassedControl::Default(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CSubclassedControl::Default(UINT message, WPARAM wParam, LPARAM lParam) {
   return ::CallWindowProcA(m_pfnOriginal, Handle(), message, wParam, lParam);
 }
 
-LRESULT CALLBACK SubclassedControl::StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = BoundAs<SubclassedControl>(hwnd);
+LRESULT CALLBACK CSubclassedControl::StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = BoundAs<CSubclassedControl>(hwnd);
   if (self == nullptr) return ::DefWindowProcA(hwnd, message, wParam, lParam);
   LRESULT result = 0;
   try {

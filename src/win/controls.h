@@ -9,12 +9,12 @@
 
 namespace zel::win {
 
-class Control {
+class CControl {
  public:
-  Control() = default;
-  virtual ~Control() = default;
-  Control(const Control&) = delete;
-  Control& operator=(const Control&) = delete;
+  CControl() = default;
+  virtual ~CControl() = default;
+  CControl(const CControl&) = delete;
+  CControl& operator=(const CControl&) = delete;
 
   // Takes the control with this id from a dialog; false when there is none.
   bool Attach(HWND dialog, int id) {
@@ -37,7 +37,7 @@ class Control {
 };
 
 // A drop-down list.
-class ComboBox : public Control {
+class CComboBox : public CControl {
  public:
   void ResetContent() const { Send(CB_RESETCONTENT); }
   int AddString(const std::string& item) const {
@@ -54,14 +54,14 @@ class ComboBox : public Control {
 };
 
 // A push button, check box or radio button.
-class Button : public Control {
+class CButton : public CControl {
  public:
   void SetCheck(bool checked) const { Send(BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED); }
   bool IsChecked() const { return Send(BM_GETCHECK) == BST_CHECKED; }
 };
 
 // An up-down (spin) control.
-class UpDown : public Control {
+class CUpDown : public CControl {
  public:
   void SetBase(int base) const;
   // The low 16 bits of position, as the control keeps it.
@@ -75,9 +75,9 @@ class UpDown : public Control {
 
 // A control whose window procedure is replaced, so that a derived class can handle messages
 // before the control's own procedure (which Default calls).
-class SubclassedControl : public Control {
+class CSubclassedControl : public CControl {
  public:
-  ~SubclassedControl() override;
+  ~CSubclassedControl() override;
   // Attaches and subclasses the control; false when there is none.
   bool Subclass(HWND dialog, int id);
 

@@ -6,19 +6,19 @@
 
 namespace zel::win {
 
-Dialog::~Dialog() {
+CDialog::~CDialog() {
   if (m_hWnd != nullptr && ::IsWindow(m_hWnd)) {
     UnbindObject(m_hWnd);
     if (!m_bModal) ::DestroyWindow(m_hWnd);
   }
 }
 
-DialogOutcome Dialog::DoModal(HWND parent) {
+DialogOutcome CDialog::DoModal(HWND parent) {
   m_bModal = true;
   // The system answers with what EndDialog was given: IDOK or IDCANCEL, or 0 or -1 when the
   // dialog could not be created.
   const INT_PTR result = ::DialogBoxParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_nTemplateId), parent,
-                                           &Dialog::StaticProc, reinterpret_cast<LPARAM>(this));
+                                           &CDialog::StaticProc, reinterpret_cast<LPARAM>(this));
   switch (result) {
     case IDOK: return DialogOutcome::kOk;
     case IDCANCEL: return DialogOutcome::kCancelled;
@@ -26,13 +26,13 @@ DialogOutcome Dialog::DoModal(HWND parent) {
   }
 }
 
-bool Dialog::Create(HWND parent) {
+bool CDialog::Create(HWND parent) {
   m_bModal = false;
-  return ::CreateDialogParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_nTemplateId), parent, &Dialog::StaticProc,
+  return ::CreateDialogParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_nTemplateId), parent, &CDialog::StaticProc,
                               reinterpret_cast<LPARAM>(this)) != nullptr;
 }
 
-void Dialog::EndDialog(DialogOutcome outcome) {
+void CDialog::EndDialog(DialogOutcome outcome) {
   if (m_hWnd == nullptr) return;
   if (m_bModal) {
     ::EndDialog(m_hWnd, outcome == DialogOutcome::kOk ? IDOK : IDCANCEL);
@@ -41,7 +41,7 @@ void Dialog::EndDialog(DialogOutcome outcome) {
   }
 }
 
-void Dialog::CenterOnCursor() const {
+void CDialog::CenterOnCursor() const {
   POINT mouse;
   RECT frame;
   if (!::GetCursorPos(&mouse) || !::GetWindowRect(m_hWnd, &frame)) return;
@@ -61,23 +61,23 @@ void Dialog::CenterOnCursor() const {
   ::SetWindowPos(m_hWnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-std::string Dialog::ItemText(int id, int maxChars) const {
+std::string CDialog::ItemText(int id, int maxChars) const {
   std::vector<char> buffer(static_cast<std::size_t>(maxChars) + 1, '\0');
   const UINT length = ::GetDlgItemTextA(m_hWnd, id, buffer.data(), maxChars + 1);
   return std::string(buffer.data(), length);
 }
 
-void Dialog::SetItemText(int id, const std::string& text) const { ::SetDlgItemTextA(m_hWnd, id, text.c_str()); }
+void CDialog::SetItemText(int id, const std::string& text) const { ::SetDlgItemTextA(m_hWnd, id, text.c_str()); }
 
-void Dialog::EnableItem(int id, bool enable) const { ::EnableWindow(Item(id), enable ? TRUE : FALSE); }
+void CDialog::EnableItem(int id, bool enable) const { ::EnableWindow(Item(id), enable ? TRUE : FALSE); }
 
-void Dialog::CheckButton(int id, bool checked) const {
+void CDialog::CheckButton(int id, bool checked) const {
   ::CheckDlgButton(m_hWnd, id, checked ? BST_CHECKED : BST_UNCHECKED);
 }
 
-bool Dialog::IsButtonChecked(int id) const { return ::IsDlgButtonChecked(m_hWnd, id) == BST_CHECKED; }
+bool CDialog::IsButtonChecked(int id) const { return ::IsDlgButtonChecked(m_hWnd, id) == BST_CHECKED; }
 
-bool Dialog::OnCommand(int id, int notifyCode, HWND) {
+bool CDialog::OnCommand(int id, int notifyCode, HWND) {
   if (id == IDOK || id == IDCANCEL) {
     // A child page has no OK or cancel of its own: Enter and Escape belong to the dialog it sits
     // in, so the page takes them without acting.
@@ -92,13 +92,13 @@ bool Dialog::OnCommand(int id, int notifyCode, HWND) {
   return notifyCode == BN_CLICKED && OnButtonClicked(id);
 }
 
-bool Dialog::OnButtonClicked(int) { return false; }
+bool CDialog::OnButtonClicked(int) { return false; }
 
-bool Dialog::OnNotify(int, NMHDR*, LRESULT*) { return false; }
+bool CDialog::OnNotify(int, NMHDR*, LRESULT*) { return false; }
 
-bool Dialog::OnMessage(UINT, WPARAM, LPARAM, INT_PTR*) { return false; }
+bool CDialog::OnMessage(UINT, WPARAM, LPARAM, INT_PTR*) { return false; }
 
-INT_PTR Dialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
+INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
   *handled = true;
   switch (message) {
     case WM_INITDIALOG:
@@ -121,14 +121,14 @@ INT_PTR Dialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, bool* handl
   }
 }
 
-INT_PTR CALLBACK Dialog::StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  Dialog* self = nullptr;
+INT_PTR CALLBACK CDialog::StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  CDialog* self = nullptr;
   if (message == WM_INITDIALOG) {
-    self = reinterpret_cast<Dialog*>(lParam);
+    self = reinterpret_cast<CDialog*>(lParam);
     self->m_hWnd = hwnd;
     BindObject(hwnd, self);
   } else {
-    self = BoundAs<Dialog>(hwnd);
+    self = BoundAs<CDialog>(hwnd);
   }
   if (self == nullptr) return FALSE;
   INT_PTR result = FALSE;

@@ -19,12 +19,12 @@ enum class DialogKind { kOwnWindow, kChildPage };
 // never shown because it could not be created.
 enum class DialogOutcome { kOk, kCancelled, kNotShown };
 
-class Dialog {
+class CDialog {
  public:
-  explicit Dialog(int templateId, DialogKind kind = DialogKind::kOwnWindow) : m_nTemplateId(templateId), m_kind(kind) {}
-  virtual ~Dialog();
-  Dialog(const Dialog&) = delete;
-  Dialog& operator=(const Dialog&) = delete;
+  explicit CDialog(int templateId, DialogKind kind = DialogKind::kOwnWindow) : m_nTemplateId(templateId), m_kind(kind) {}
+  virtual ~CDialog();
+  CDialog(const CDialog&) = delete;
+  CDialog& operator=(const CDialog&) = delete;
 
   // Runs the dialog modally; the outcome passed to EndDialog, or kNotShown when it cannot be created.
   DialogOutcome DoModal(HWND parent);

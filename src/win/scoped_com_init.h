@@ -8,14 +8,14 @@
 
 namespace zel::win {
 
-class ScopedComInit {
+class CScopedComInit {
  public:
-  explicit ScopedComInit(DWORD flags = COINIT_APARTMENTTHREADED) : m_hr(::CoInitializeEx(nullptr, flags)) {}
-  ~ScopedComInit() {
+  explicit CScopedComInit(DWORD flags = COINIT_APARTMENTTHREADED) : m_hr(::CoInitializeEx(nullptr, flags)) {}
+  ~CScopedComInit() {
     if (SUCCEEDED(m_hr)) ::CoUninitialize();
   }
-  ScopedComInit(const ScopedComInit&) = delete;
-  ScopedComInit& operator=(const ScopedComInit&) = delete;
+  CScopedComInit(const CScopedComInit&) = delete;
+  CScopedComInit& operator=(const CScopedComInit&) = delete;
 
   bool Usable() const { return SUCCEEDED(m_hr) || m_hr == RPC_E_CHANGED_MODE; }
 

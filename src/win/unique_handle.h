@@ -10,17 +10,17 @@
 namespace zel::win {
 
 template <typename Traits>
-class UniqueHandle {
+class CUniqueHandle {
  public:
   using Handle = typename Traits::Handle;
 
-  UniqueHandle() = default;
-  explicit UniqueHandle(Handle handle) : m_handle(handle) {}
-  ~UniqueHandle() { Reset(); }
-  UniqueHandle(const UniqueHandle&) = delete;
-  UniqueHandle& operator=(const UniqueHandle&) = delete;
-  UniqueHandle(UniqueHandle&& other) noexcept : m_handle(other.Release()) {}
-  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
+  CUniqueHandle() = default;
+  explicit CUniqueHandle(Handle handle) : m_handle(handle) {}
+  ~CUniqueHandle() { Reset(); }
+  CUniqueHandle(const CUniqueHandle&) = delete;
+  CUniqueHandle& operator=(const CUniqueHandle&) = delete;
+  CUniqueHandle(CUniqueHandle&& other) noexcept : m_handle(other.Release()) {}
+  CUniqueHandle& operator=(CUniqueHandle&& other) noexcept {
     if (this != &other) Reset(other.Release());
     return *this;
   }
@@ -101,24 +101,24 @@ struct ProcessHeapTraits {
   static void Close(Handle h) { ::HeapFree(::GetProcessHeap(), 0, h); }
 };
 
-using UniqueKernelHandle = UniqueHandle<KernelHandleTraits>;
-using UniqueRegKey = UniqueHandle<RegKeyTraits>;
-using UniqueModule = UniqueHandle<ModuleTraits>;
-using UniqueLocalMemory = UniqueHandle<LocalMemoryTraits>;
-using UniqueGdiObject = UniqueHandle<GdiObjectTraits>;
-using UniqueFindHandle = UniqueHandle<FindHandleTraits>;  // a folder listing (FindFirstFile)
-using UniqueHeapMemory = UniqueHandle<ProcessHeapTraits>;
-using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;
+using UniqueKernelHandle = CUniqueHandle<KernelHandleTraits>;
+using UniqueRegKey = CUniqueHandle<RegKeyTraits>;
+using UniqueModule = CUniqueHandle<ModuleTraits>;
+using UniqueLocalMemory = CUniqueHandle<LocalMemoryTraits>;
+using UniqueGdiObject = CUniqueHandle<GdiObjectTraits>;
+using UniqueFindHandle = CUniqueHandle<FindHandleTraits>;  // a folder listing (FindFirstFile)
+using UniqueHeapMemory = CUniqueHandle<ProcessHeapTraits>;
+using UniqueMemoryDc = CUniqueHandle<MemoryDcTraits>;
 
 // Holds a lock on a local-memory handle for one scope.
-class LocalLockGuard {
+class CLocalLockGuard {
  public:
-  explicit LocalLockGuard(HLOCAL memory) : m_hMemory(memory), m_pData(memory ? ::LocalLock(memory) : nullptr) {}
-  ~LocalLockGuard() {
+  explicit CLocalLockGuard(HLOCAL memory) : m_hMemory(memory), m_pData(memory ? ::LocalLock(memory) : nullptr) {}
+  ~CLocalLockGuard() {
     if (m_pData != nullptr) ::LocalUnlock(m_hMemory);
   }
-  LocalLockGuard(const LocalLockGuard&) = delete;
-  LocalLockGuard& operator=(const LocalLockGuard&) = delete;
+  CLocalLockGuard(const CLocalLockGuard&) = delete;
+  CLocalLockGuard& operator=(const CLocalLockGuard&) = delete;
   void* Data() const { return m_pData; }
   // The bytes the handle really holds.
   SIZE_T Size() const { return m_hMemory ? ::LocalSize(m_hMemory) : 0; }

@@ -34,37 +34,37 @@ struct ChangeNotificationTraits {
 // before the tick reads. So an idle tick asks the system nothing, and a folder written to all the
 // time wakes the loop at most once per tick. Once the notification cannot be armed again it
 // reports a change at every call, so the files are read as if the folder were not watched.
-class ChangeNotification : public IFolderWatch {
+class CChangeNotification : public IFolderWatch {
  public:
-  ChangeNotification(HANDLE handle, std::vector<ChangeNotification*>& registry)
-      : handle_(handle), registry_(registry) {
-    registry_.push_back(this);
+  CChangeNotification(HANDLE handle, std::vector<CChangeNotification*>& registry)
+      : m_handle(handle), m_registry(registry) {
+    m_registry.push_back(this);
   }
-  ~ChangeNotification() override { registry_.erase(std::find(registry_.begin(), registry_.end(), this)); }
-  ChangeNotification(const ChangeNotification&) = delete;
-  ChangeNotification& operator=(const ChangeNotification&) = delete;
+  ~CChangeNotification() override { m_registry.erase(std::find(m_registry.begin(), m_registry.end(), this)); }
+  CChangeNotification(const CChangeNotification&) = delete;
+  CChangeNotification& operator=(const CChangeNotification&) = delete;
 
   bool TakeChange() override {
-    if (broken_) return true;
-    if (!signalled_) return false;
-    signalled_ = false;
-    if (!::FindNextChangeNotification(handle_.Get())) broken_ = true;
+    if (m_bBroken) return true;
+    if (!m_bSignalled) return false;
+    m_bSignalled = false;
+    if (!::FindNextChangeNotification(m_handle.Get())) m_bBroken = true;
     return true;
   }
 
-  HANDLE Get() const { return handle_.Get(); }
-  bool Awaited() const { return !signalled_ && !broken_; }
-  void NoteSignalled() { signalled_ = true; }
+  HANDLE Get() const { return m_handle.Get(); }
+  bool Awaited() const { return !m_bSignalled && !m_bBroken; }
+  void NoteSignalled() { m_bSignalled = true; }
 
  private:
-  UniqueHandle<ChangeNotificationTraits> handle_;
-  std::vector<ChangeNotification*>& registry_;
-  bool signalled_ = false;
-  bool broken_ = false;
+  CUniqueHandle<ChangeNotificationTraits> m_handle;
+  std::vector<CChangeNotification*>& m_registry;
+  bool m_bSignalled = false;
+  bool m_bBroken = false;
 };
 
 
-bool Win32System::FullPathName(const std::string& path, std::size_t bufferSize, std::string* full) {
+bool CWin32System::FullPathName(const std::string& path, std::size_t bufferSize, std::string* full) {
   std::vector<char> buffer(bufferSize, '\0');
   const DWORD length = ::GetFullPathNameA(path.c_str(), static_cast<DWORD>(bufferSize), buffer.data(), nullptr);
   if (length == 0 || length >= bufferSize) return false;
@@ -72,7 +72,7 @@ bool Win32System::FullPathName(const std::string& path, std::size_t bufferSize, 
   return true;
 }
 
-std::string Win32System::UserName() {
+std::string CWin32System::UserName() {
   // Large enough for any account name, so long names keep working.
   char name[UNLEN + 1] = {};
   DWORD size = sizeof name;
@@ -80,7 +80,7 @@ std::string Win32System::UserName() {
   return name;
 }
 
-std::vector<DirEntry> Win32System::FindEntries(const std::string& folderAndPattern) {
+std::vector<DirEntry> CWin32System::FindEntries(const std::string& folderAndPattern) {
   // Listed in wide characters: the narrow listing writes a name the code page cannot hold with
   // "?" or a look-alike letter ("café" as "cafe"), which opens nothing or another file. Such a
   // name is given as its short name, plain ASCII, which the volume matches and opens as well.
@@ -98,7 +98,7 @@ std::vector<DirEntry> Win32System::FindEntries(const std::string& folderAndPatte
   return entries;
 }
 
-std::int32_t Win32System::Now() {
+std::int32_t CWin32System::Now() {
   // The system time itself: the C runtime's time() looks at the time zone at every call (under
   // Wine two file look-ups), which an idle tick has no use for.
   FILETIME now;
@@ -108,7 +108,7 @@ std::int32_t Win32System::Now() {
   return static_cast<std::int32_t>(static_cast<long long>(ticks - kTicksTo1970) / 10000000LL);
 }
 
-LocalTimeFields Win32System::LocalTime(std::int32_t t) {
+LocalTimeFields CWin32System::LocalTime(std::int32_t t) {
   const std::time_t moment = t;
   LocalTimeFields fields;
   if (const std::tm* local = std::localtime(&moment)) {
@@ -123,43 +123,43 @@ LocalTimeFields Win32System::LocalTime(std::int32_t t) {
   return fields;
 }
 
-UniqueFile Win32System::OpenFile(const std::string& path, const char* mode) {
-  return UniqueFile(std::fopen(path.c_str(), mode));
+CUniqueFile CWin32System::OpenFile(const std::string& path, const char* mode) {
+  return CUniqueFile(std::fopen(path.c_str(), mode));
 }
 
-bool Win32System::RemoveFile(const std::string& path) { return ::DeleteFileA(path.c_str()) != 0; }
+bool CWin32System::RemoveFile(const std::string& path) { return ::DeleteFileA(path.c_str()) != 0; }
 
-bool Win32System::MoveOver(const std::string& source, const std::string& target) {
+bool CWin32System::MoveOver(const std::string& source, const std::string& target) {
   return ::MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-void Win32System::SleepMs(int milliseconds) { ::Sleep(static_cast<DWORD>(milliseconds)); }
+void CWin32System::SleepMs(int milliseconds) { ::Sleep(static_cast<DWORD>(milliseconds)); }
 
-std::unique_ptr<IFolderWatch> Win32System::WatchFolder(const std::string& folder) {
+std::unique_ptr<IFolderWatch> CWin32System::WatchFolder(const std::string& folder) {
   // Names, sizes and last-write times of the folder's own files: a save that replaces a file and
   // a hand edit in place both count.
   HANDLE handle = ::FindFirstChangeNotificationA(
       folder.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
   if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return nullptr;
-  return std::make_unique<ChangeNotification>(handle, watches_);
+  return std::make_unique<CChangeNotification>(handle, m_watches);
 }
 
-std::vector<void*> Win32System::ChangeHandles() const {
+std::vector<void*> CWin32System::ChangeHandles() const {
   std::vector<void*> handles;
-  for (const ChangeNotification* watch : watches_) {
+  for (const CChangeNotification* watch : m_watches) {
     if (watch->Awaited()) handles.push_back(watch->Get());
   }
   return handles;
 }
 
-void Win32System::NoteChange(void* handle) {
-  for (ChangeNotification* watch : watches_) {
+void CWin32System::NoteChange(void* handle) {
+  for (CChangeNotification* watch : m_watches) {
     if (watch->Get() == handle) watch->NoteSignalled();
   }
 }
 
-ISystem::WriteOpen Win32System::OpenForWriting(const std::string& path, UniqueFile* file) {
-  *file = UniqueFile();
+ISystem::WriteOpen CWin32System::OpenForWriting(const std::string& path, CUniqueFile* file) {
+  *file = CUniqueFile();
   UniqueKernelHandle handle(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!handle) {
@@ -171,7 +171,7 @@ ISystem::WriteOpen Win32System::OpenForWriting(const std::string& path, UniqueFi
   const int descriptor = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(handle.Get()), _O_WRONLY | _O_BINARY);
   if (descriptor == -1) return WriteOpen::kImpossible;
   handle.Release();
-  *file = UniqueFile(::_fdopen(descriptor, "wb"));
+  *file = CUniqueFile(::_fdopen(descriptor, "wb"));
   if (!*file) {
     ::_close(descriptor);
     return WriteOpen::kImpossible;

@@ -8,24 +8,24 @@
 
 namespace zel::win {
 
-class ChangeNotification;
+class CChangeNotification;
 
-class Win32System : public ISystem {
+class CWin32System : public ISystem {
  public:
-  Win32System() = default;
+  CWin32System() = default;
 
   bool FullPathName(const std::string& path, std::size_t bufferSize, std::string* full) override;
   std::string UserName() override;
   std::vector<DirEntry> FindEntries(const std::string& folderAndPattern) override;
   std::int32_t Now() override;
   LocalTimeFields LocalTime(std::int32_t t) override;
-  UniqueFile OpenFile(const std::string& path, const char* mode) override;
+  CUniqueFile OpenFile(const std::string& path, const char* mode) override;
   bool RemoveFile(const std::string& path) override;
   bool MoveOver(const std::string& source, const std::string& target) override;
   void SleepMs(int milliseconds) override;
   // CreateFileA, sharing as fopen does; ERROR_SHARING_VIOLATION and ERROR_LOCK_VIOLATION are a
   // file held by another program.
-  WriteOpen OpenForWriting(const std::string& path, UniqueFile* file) override;
+  WriteOpen OpenForWriting(const std::string& path, CUniqueFile* file) override;
 
   // FindFirstChangeNotification. A change is seen only through the program's message loop, which
   // waits for ChangeHandles with its messages and passes a signalled one to NoteChange.
@@ -38,7 +38,7 @@ class Win32System : public ISystem {
   void NoteChange(void* handle);
 
  private:
-  std::vector<ChangeNotification*> watches_;  // every watch made and not yet destroyed
+  std::vector<CChangeNotification*> m_watches;  // every watch made and not yet destroyed
 };
 
 }  // namespace zel::win

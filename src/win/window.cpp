@@ -4,20 +4,20 @@
 
 namespace zel::win {
 
-Window::~Window() {
+CWindow::~CWindow() {
   if (m_hWnd != nullptr && ::IsWindow(m_hWnd)) {
     UnbindObject(m_hWnd);
     ::DestroyWindow(m_hWnd);
   }
 }
 
-bool Window::Create(const char* className, const char* title, DWORD style, HWND parent) {
+bool CWindow::Create(const char* className, const char* title, DWORD style, HWND parent) {
   HINSTANCE instance = ::GetModuleHandleA(nullptr);
   WNDCLASSA existing;
   if (!::GetClassInfoA(instance, className, &existing)) {
     WNDCLASSA wc;
     ZeroMemory(&wc, sizeof wc);
-    wc.lpfnWndProc = &Window::StaticProc;
+    wc.lpfnWndProc = &CWindow::StaticProc;
     wc.hInstance = instance;
     wc.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
@@ -28,16 +28,16 @@ bool Window::Create(const char* className, const char* title, DWORD style, HWND 
                            parent, nullptr, instance, this) != nullptr;
 }
 
-LRESULT Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) { return Default(message, wParam, lParam); }
+LRESULT CWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) { return Default(message, wParam, lParam); }
 
-LRESULT CALLBACK Window::StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  Window* self = nullptr;
+LRESULT CALLBACK CWindow::StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  CWindow* self = nullptr;
   if (message == WM_NCCREATE) {
-    self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+    self = static_cast<CWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
     self->m_hWnd = hwnd;
     BindObject(hwnd, self);
   } else {
-    self = BoundAs<Window>(hwnd);
+    self = BoundAs<CWindow>(hwnd);
   }
   if (self == nullptr) return ::DefWindowProcA(hwnd, message, wParam, lParam);
   LRESULT result = 0;

@@ -8,12 +8,12 @@
 
 namespace zel::win {
 
-class Window {
+class CWindow {
  public:
-  Window() = default;
-  virtual ~Window();
-  Window(const Window&) = delete;
-  Window& operator=(const Window&) = delete;
+  CWindow() = default;
+  virtual ~CWindow();
+  CWindow(const CWindow&) = delete;
+  CWindow& operator=(const CWindow&) = delete;
 
   // Creates the window; it stays hidden unless style says WS_VISIBLE.
   bool Create(const char* className, const char* title, DWORD style, HWND parent);

@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int doubling = data[0] & 1;
   const int mirrorFirst = (data[0] >> 1) & 1;
   const int percent = static_cast<std::int8_t>(data[1]) * 2;
-  zel::fuzz::FuzzSystem system(data + 2, size - 2);
-  zel::fuzz::NoPluginDecoder decoder;
+  zel::fuzz::CFuzzSystem system(data + 2, size - 2);
+  zel::fuzz::CNoPluginDecoder decoder;
   zel::CWallpaperConverter converter(system, decoder);
   converter.SetTempPath("zelWP_TMP.bmp");
   const bool converted = converter.ConvertBitmap("input.bmp", doubling, mirrorFirst, percent);

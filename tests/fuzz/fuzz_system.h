@@ -14,22 +14,22 @@
 namespace zel::fuzz {
 
 // The fuzz targets reach no plug-ins: nothing that is no bitmap decodes.
-class NoPluginDecoder : public IPictureDecoder {
+class CNoPluginDecoder : public IPictureDecoder {
  public:
   bool Decode(const std::string&, const std::vector<char>&, const std::string&, const BlockSink&) override {
     return false;
   }
 };
 
-class FuzzSystem : public ISystem {
+class CFuzzSystem : public ISystem {
  public:
-  FuzzSystem(const std::uint8_t* input, std::size_t size) : input_(input), size_(size) {}
-  ~FuzzSystem() override { std::free(written_); }
+  CFuzzSystem(const std::uint8_t* input, std::size_t size) : m_pInput(input), m_nSize(size) {}
+  ~CFuzzSystem() override { std::free(m_pWritten); }
 
   // The bytes written to the one file opened for writing; false when none was opened.
   bool Written(std::string* bytes) const {
-    if (!opened_) return false;
-    bytes->assign(written_ ? written_ : "", writtenSize_);
+    if (!m_bOpened) return false;
+    bytes->assign(m_pWritten ? m_pWritten : "", m_nWrittenSize);
     return true;
   }
 
@@ -41,25 +41,25 @@ class FuzzSystem : public ISystem {
   std::vector<DirEntry> FindEntries(const std::string&) override { return {}; }
   std::int32_t Now() override { return 0; }
   LocalTimeFields LocalTime(std::int32_t) override { return {}; }
-  UniqueFile OpenFile(const std::string& path, const char* mode) override {
+  CUniqueFile OpenFile(const std::string& path, const char* mode) override {
     if (std::string(mode) == "rb") {
-      if (path != "input.bmp" || size_ == 0) return UniqueFile();
-      return UniqueFile(::fmemopen(const_cast<std::uint8_t*>(input_), size_, "rb"));
+      if (path != "input.bmp" || m_nSize == 0) return CUniqueFile();
+      return CUniqueFile(::fmemopen(const_cast<std::uint8_t*>(m_pInput), m_nSize, "rb"));
     }
-    if (opened_) std::abort();  // the targets write one file at most
-    opened_ = true;
-    return UniqueFile(::open_memstream(&written_, &writtenSize_));
+    if (m_bOpened) std::abort();  // the targets write one file at most
+    m_bOpened = true;
+    return CUniqueFile(::open_memstream(&m_pWritten, &m_nWrittenSize));
   }
   bool RemoveFile(const std::string&) override { return true; }
   bool MoveOver(const std::string&, const std::string&) override { return false; }
   void SleepMs(int) override {}
 
  private:
-  const std::uint8_t* input_;
-  std::size_t size_;
-  bool opened_ = false;
-  char* written_ = nullptr;
-  std::size_t writtenSize_ = 0;
+  const std::uint8_t* m_pInput;
+  std::size_t m_nSize;
+  bool m_bOpened = false;
+  char* m_pWritten = nullptr;
+  std::size_t m_nWrittenSize = 0;
 };
 
 inline std::uint32_t Get32(const std::string& bytes, std::size_t at) {

@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t width = (data[0] >> 3) + 1u;
   const std::uint32_t height = width / 5 + 1;
   const int percent = static_cast<std::int8_t>(data[1]) * 2;
-  zel::fuzz::FuzzSystem system(data + 2, size - 2);
-  zel::fuzz::NoPluginDecoder decoder;
+  zel::fuzz::CFuzzSystem system(data + 2, size - 2);
+  zel::fuzz::CNoPluginDecoder decoder;
   zel::CWallpaperConverter converter(system, decoder);
   converter.SetTempPath("zelWP_TMP.bmp");
   const bool rendered = converter.RenderBitmap("input.bmp", doubling, mirrorFirst, percent, placement, {width, height, 0x123456});

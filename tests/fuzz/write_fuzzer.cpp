@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (infoSize) std::memcpy(info.get(), data, infoSize);
   if (pixelSize) std::memcpy(pixels.get(), data + infoSize, pixelSize);
 
-  zel::fuzz::FuzzSystem system(nullptr, 0);
-  zel::fuzz::NoPluginDecoder decoder;
+  zel::fuzz::CFuzzSystem system(nullptr, 0);
+  zel::fuzz::CNoPluginDecoder decoder;
   zel::CWallpaperConverter converter(system, decoder);
   const zel::BitmapWrite result = converter.WriteBitmapFile("aaa.bmp", {info.get(), infoSize}, {pixels.get(), pixelSize});
   std::string out;

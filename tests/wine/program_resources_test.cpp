@@ -36,7 +36,7 @@ TEST(ProgramResources, EveryProgramHasIconManifestAndVersion) {
   for (const char* program : {"ZEL.exe", "ZEL_setup.exe", "ZEL_STOP.exe", "ZEL_REB.exe"}) {
     SCOPED_TRACE(program);
     const std::string path = bench::BinFolder() + program;
-    win::UniqueHandle<LibraryTraits> module(::LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    win::CUniqueHandle<LibraryTraits> module(::LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     ASSERT_TRUE(module.IsValid());
     EXPECT_NE(::FindResourceA(module.Get(), MAKEINTRESOURCEA(IDI_PROGRAM), reinterpret_cast<LPCSTR>(RT_GROUP_ICON)), nullptr);
     HRSRC manifest = ::FindResourceA(module.Get(), CREATEPROCESS_MANIFEST_RESOURCE_ID, reinterpret_cast<LPCSTR>(RT_MANIFEST));

@@ -7,7 +7,7 @@
 namespace zel {
 namespace {
 
-using testing::FakeSystem;
+using testing::CFakeSystem;
 
 const char kUserFile[] = "C:\\zel\\root_zel_cp.dat";
 
@@ -29,7 +29,7 @@ TEST(LoopPosition, FileHoldsTheValueInTextForm) {
       {27, std::string("\x1a\x00\x00\x00", 4)},               // 26 = 0x1A stays data
   };
   for (const Case& c : cases) {
-    FakeSystem system;
+    CFakeSystem system;
     ASSERT_TRUE(WriteCurrentPosition(system, c.loopPosition));
     EXPECT_EQ(system.ReadFile(kUserFile), c.disk) << c.loopPosition;
     EXPECT_EQ(ReadCurrentPosition(system), HandOverValue(c.loopPosition));
@@ -37,7 +37,7 @@ TEST(LoopPosition, FileHoldsTheValueInTextForm) {
 }
 
 TEST(LoopPosition, ReadingFallsBackToTheCommonFileAndRejectsShortOnes) {
-  FakeSystem system;
+  CFakeSystem system;
   EXPECT_EQ(ReadCurrentPosition(system), -1);
   system.WriteFile("C:\\zel\\zel_cp.dat", std::string("\x05\x00\x00\x00", 4));
   EXPECT_EQ(ReadCurrentPosition(system), 5);

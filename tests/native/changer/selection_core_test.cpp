@@ -14,12 +14,12 @@
 namespace zel {
 namespace {
 
-using testing::FakeSystem;
+using testing::CFakeSystem;
 
 constexpr const char kBase[] = "C:\\zel\\base.bmp";
 
 // Local time as UTC, so any moment has known fields.
-class UtcClock : public LocalClock {
+class CUtcClock : public ILocalClock {
  public:
   LocalTimeFields Fields(std::int32_t time) override {
     const std::time_t t = time;
@@ -39,14 +39,14 @@ class UtcClock : public LocalClock {
 
 // 2024-05-05 (a Sunday) at hh:mm:ss UTC.
 Moment May5(int hour, int minute, int second = 0) {
-  UtcClock clock;
+  CUtcClock clock;
   Moment m;
   m.time = 1714867200 + hour * 3600 + minute * 60 + second;
   m.local = clock.Fields(m.time);
   return m;
 }
 
-class FixedRandom : public RandomSource {
+class CFixedRandom : public IRandomSource {
  public:
   std::int32_t Next() override { return 1; }
 };
@@ -62,13 +62,13 @@ struct Bench {
   Selection At(std::int32_t mode, const Moment& moment) {
     settings.m_nMode = mode;
     LoopState loop;
-    FixedRandom random;
+    CFixedRandom random;
     Selection s = core.Select(settings, moment, std::string(), loop, random);
     return s;
   }
-  FakeSystem system;
+  CFakeSystem system;
   CZelData settings;
-  FileScheduleSource source;
+  CFileScheduleSource source;
   CSelectionCore core;
 };
 
@@ -160,7 +160,7 @@ std::ostream& operator<<(std::ostream& out, const Change& c) { return out << "+"
 
 std::vector<Change> Coming(Bench& bench, std::int32_t mode, const Moment& from) {
   bench.settings.m_nMode = mode;
-  UtcClock clock;
+  CUtcClock clock;
   std::vector<Change> changes;
   for (const ScheduledChange& c : bench.core.ComingChanges(bench.settings, from, clock, LoopState())) {
     changes.push_back({c.at.time - from.time, c.selection.picture});
@@ -200,7 +200,7 @@ TEST(ComingChanges, MinuteScheduleIsBoundedToOneDay) {
   }
   bench.Save(kEveryMin, minutes);
   bench.settings.m_nMode = kEveryMin;
-  UtcClock clock;
+  CUtcClock clock;
   const auto changes = bench.core.ComingChanges(bench.settings, May5(7, 0), clock, LoopState());
   ASSERT_EQ(changes.size(), kMaxComingChanges);
   EXPECT_EQ(changes.front().at.time - May5(7, 0).time, 60);
@@ -222,7 +222,7 @@ TEST(ComingChanges, LoopListsTheEntriesInTurnOrAsRandom) {
     ASSERT_TRUE(SaveScheduleRows(bench.system, rows).ok);
     const auto changes = [&] {
       bench.settings.m_nMode = kLoop;
-      UtcClock clock;
+      CUtcClock clock;
       return bench.core.ComingChanges(bench.settings, May5(7, 0), clock, LoopState());
     }();
     ASSERT_EQ(changes.size(), 4u) << random;

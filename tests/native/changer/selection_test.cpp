@@ -16,7 +16,7 @@
 namespace zel {
 namespace {
 
-using testing::FakeSystem;
+using testing::CFakeSystem;
 
 constexpr const char kBase[] = "C:\\zel\\base.bmp";
 
@@ -28,7 +28,7 @@ std::string NumberedLines(const std::string& prefix, int count) {
 }
 
 std::string LoopFile(std::int32_t random, std::int32_t interval, std::int32_t count, const std::string& lines) {
-  FileWriter writer(LineEnds::kText);
+  CFileWriter writer(LineEnds::kText);
   for (std::int32_t value : {0, random, interval, count}) writer.WriteInt32(value);
   return writer.Bytes() + lines;  // lines as they are on disk
 }
@@ -51,23 +51,23 @@ LocalTimeFields At(int month, int day, int weekday, int hour, int minute) {
 }
 
 // Returns the numbers it was given, in turn.
-class ScriptedRandom : public RandomSource {
+class CScriptedRandom : public IRandomSource {
  public:
-  explicit ScriptedRandom(std::deque<std::int32_t> numbers) : numbers_(std::move(numbers)) {}
+  explicit CScriptedRandom(std::deque<std::int32_t> numbers) : m_numbers(std::move(numbers)) {}
   std::int32_t Next() override {
-    const std::int32_t n = numbers_.front();
-    numbers_.pop_front();
+    const std::int32_t n = m_numbers.front();
+    m_numbers.pop_front();
     return n;
   }
 
  private:
-  std::deque<std::int32_t> numbers_;
+  std::deque<std::int32_t> m_numbers;
 };
 
 // The main window's side of the selection: it keeps the settings, the current wallpaper and the
 // loop state, and installs whatever is wanted.
 struct Changer {
-  explicit Changer(FakeSystem& system, std::int32_t mode, std::unique_ptr<RandomSource> random = nullptr)
+  explicit Changer(CFakeSystem& system, std::int32_t mode, std::unique_ptr<IRandomSource> random = nullptr)
       : settings(system),
         selector(random ? CWallpaperSelector(system, std::move(random)) : CWallpaperSelector(system)) {
     settings.m_nMode = mode;
@@ -159,7 +159,7 @@ TEST(SelectWallpaper, FindsThePictureOfTheModeForTheMoment) {
       {"loop with no file", 7, At(1, 5, 5, 0, 0), {}, kBase},
   };
   for (const ModeCase& c : cases) {
-    FakeSystem system;
+    CFakeSystem system;
     system.localTime = c.time;
     for (const auto& [name, bytes] : c.files) system.WriteFile("C:\\zel\\" + name, bytes);
     Changer changer(system, c.storedMode);
@@ -172,7 +172,7 @@ TEST(SelectWallpaper, FindsThePictureOfTheModeForTheMoment) {
 }
 
 TEST(SelectWallpaper, BaseWallpaperIsMadeAFullPath) {
-  FakeSystem system;
+  CFakeSystem system;
   Changer changer(system, kEveryHour);
   changer.settings.SetBaseWallpaper("data\\..\\pics\\base.bmp");
   EXPECT_EQ(changer.Tick(), "C:\\zel\\pics\\base.bmp");
@@ -181,7 +181,7 @@ TEST(SelectWallpaper, BaseWallpaperIsMadeAFullPath) {
 // ---- the loop list ----------------------------------------------------------------------------
 
 TEST(PickFromLoop, SequentialListStepsOncePerIntervalAndWrapsAround) {
-  FakeSystem system;
+  CFakeSystem system;
   system.WriteFile("C:\\zel\\root_zel_Loop.dat", LoopFile(0, 60, 3, "C:\\p\\0.bmp\r\nC:\\p\\1.bmp\r\nC:\\p\\2.bmp\r\n"));
   Changer changer(system, kLoop);
   const std::int32_t start = system.now;
@@ -202,7 +202,7 @@ TEST(PickFromLoop, SequentialListStepsOncePerIntervalAndWrapsAround) {
 }
 
 TEST(PickFromLoop, BetweenPicksTheCurrentWallpaperStandsWhateverItIs) {
-  FakeSystem system;
+  CFakeSystem system;
   system.WriteFile("C:\\zel\\root_zel_Loop.dat", LoopFile(0, 60, 2, "C:\\p\\0.bmp\r\nC:\\p\\1.bmp\r\n"));
   Changer changer(system, kLoop);
   EXPECT_EQ(changer.Tick(), "C:\\p\\0.bmp");
@@ -214,7 +214,7 @@ TEST(PickFromLoop, BetweenPicksTheCurrentWallpaperStandsWhateverItIs) {
 }
 
 TEST(PickFromLoop, RandomPicksStayWithinTheList) {
-  FakeSystem system;
+  CFakeSystem system;
   system.WriteFile("C:\\zel\\root_zel_Loop.dat", LoopFile(1, 1, 3, "C:\\p\\0.bmp\r\nC:\\p\\1.bmp\r\nC:\\p\\2.bmp\r\n"));
   Changer changer(system, kLoop);
   std::set<std::string> seen;
@@ -227,7 +227,7 @@ TEST(PickFromLoop, RandomPicksStayWithinTheList) {
 }
 
 TEST(PickFromLoop, TheChangersGeneratorReachesEntriesPastThirtyTwoThousand) {
-  SeededRandom random(1700000000u);
+  CSeededRandom random(1700000000u);
   std::int32_t highest = 0;
   for (int i = 0; i < 1000; ++i) {
     const std::int32_t n = random.Next();
@@ -238,7 +238,7 @@ TEST(PickFromLoop, TheChangersGeneratorReachesEntriesPastThirtyTwoThousand) {
 }
 
 TEST(PickFromLoop, CountInTheHeaderLimitsTheEntries) {
-  FakeSystem system;
+  CFakeSystem system;
   system.WriteFile("C:\\zel\\root_zel_Loop.dat", LoopFile(0, 10, 3, NumberedLines("C:\\p\\", 5)));
   Changer changer(system, kLoop);
   std::vector<std::string> picked;
@@ -248,7 +248,7 @@ TEST(PickFromLoop, CountInTheHeaderLimitsTheEntries) {
 
   // At random as well: 3 and 4 come down to entries 0 and 1.
   system.WriteFile("C:\\zel\\root_zel_Loop.dat", LoopFile(1, 10, 3, NumberedLines("C:\\p\\", 5)));
-  Changer random(system, kLoop, std::make_unique<ScriptedRandom>(std::deque<std::int32_t>{3, 4, 2147483647}));
+  Changer random(system, kLoop, std::make_unique<CScriptedRandom>(std::deque<std::int32_t>{3, 4, 2147483647}));
   EXPECT_EQ(random.Tick(), "C:\\p\\1.bmp");
   system.now += 10;
   EXPECT_EQ(random.Tick(), "C:\\p\\2.bmp");
@@ -270,7 +270,7 @@ TEST(PickFromLoop, EmptyOrShortHeaderGivesTheBaseWallpaper) {
       {"empty file", ""},
   };
   for (const Case& c : cases) {
-    FakeSystem system;
+    CFakeSystem system;
     system.WriteFile("C:\\zel\\root_zel_Loop.dat", c.file);
     Changer changer(system, kLoop);
     changer.current = "C:\\zel\\current.bmp";
@@ -284,7 +284,7 @@ TEST(PickFromLoop, EmptyOrShortHeaderGivesTheBaseWallpaper) {
 
 TEST(PickFromLoop, HeaderCountsOfTenAndTwentySixAsTheEditorWritesThem) {
   for (int count : {10, 26}) {
-    FakeSystem system;
+    CFakeSystem system;
     ScheduleRows rows;
     rows.mode = kLoop;
     rows.interval = 60;
@@ -315,9 +315,9 @@ TEST(PickFromLoop, IndexOutsideTheListFindsNoLineAndTheNextPickMovesOn) {
       {"random number past the lines", 1, 5, -1, {4, 1}, {kBase, "C:\\p\\2.bmp"}, {4, 1}},
   };
   for (const Case& c : cases) {
-    FakeSystem system;
+    CFakeSystem system;
     system.WriteFile("C:\\zel\\root_zel_Loop.dat", LoopFile(c.random, 60, c.count, NumberedLines("C:\\p\\", 3)));
-    Changer changer(system, kLoop, std::make_unique<ScriptedRandom>(c.numbers));
+    Changer changer(system, kLoop, std::make_unique<CScriptedRandom>(c.numbers));
     changer.loop.loopPosition = c.handedOver;
     for (std::size_t i = 0; i < c.want.size(); ++i, system.now += 60) {
       EXPECT_EQ(changer.Tick(), c.want[i]) << c.name << " pick " << i;
@@ -327,7 +327,7 @@ TEST(PickFromLoop, IndexOutsideTheListFindsNoLineAndTheNextPickMovesOn) {
 }
 
 TEST(PickFromLoop, LastLineWithoutALineEndAndOverlongLines) {
-  FakeSystem system;
+  CFakeSystem system;
   const std::string lines = "C:\\p\\a.bmp\r\n" + std::string(3000, 'y') + "\r\nC:\\p\\c.bmp\r\nC:\\p\\d.bmp";
   system.WriteFile("C:\\zel\\root_zel_Loop.dat", LoopFile(0, 60, 4, lines));
   Changer changer(system, kLoop);
@@ -341,7 +341,7 @@ TEST(PickFromLoop, LastLineWithoutALineEndAndOverlongLines) {
 // ---- the combination --------------------------------------------------------------------------
 
 // Every schedule of modes 0 to 5 with a picture named after its mode for 5 May, Sunday, 7:30.
-void WriteFullSchedules(FakeSystem& system, const std::set<ChangeMode>& without = {}) {
+void WriteFullSchedules(CFakeSystem& system, const std::set<ChangeMode>& without = {}) {
   system.localTime = At(5, 5, 0, 7, 30);
   const std::pair<ChangeMode, std::string> files[] = {
       {kDaily, "0505monthday.bmp\r\n"},
@@ -379,7 +379,7 @@ TEST(Combination, FinestConditionWithAPictureWins) {
       {"only weekday set", {}, "001000", "C:\\zel\\weekday1.bmp"},
   };
   for (const Case& c : cases) {
-    FakeSystem system;
+    CFakeSystem system;
     WriteFullSchedules(system, c.without);
     if (c.flags != nullptr) {
       CombinationFlags flags;
@@ -392,7 +392,7 @@ TEST(Combination, FinestConditionWithAPictureWins) {
 }
 
 TEST(Combination, ShortFlagsFileSetsOnlyTheFirstFlags) {
-  FakeSystem system;
+  CFakeSystem system;
   WriteFullSchedules(system, {kEveryMin, kEveryHour, kDayOfTheWeek, kEveryMon});
   // Eight bytes: month-day set, day of the month clear; the four others stay set.
   std::string eight;
@@ -406,7 +406,7 @@ TEST(Combination, ShortFlagsFileSetsOnlyTheFirstFlags) {
 }
 
 TEST(Combination, LoopListTakesNoPart) {
-  FakeSystem system;
+  CFakeSystem system;
   system.WriteFile("C:\\zel\\root_zel_Loop.dat", LoopFile(0, 60, 1, "C:\\p\\loop.bmp\r\n"));
   Changer changer(system, kCombination);
   EXPECT_EQ(changer.Tick(), kBase);

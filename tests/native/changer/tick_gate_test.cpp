@@ -15,7 +15,7 @@
 namespace zel {
 namespace {
 
-using testing::FakeSystem;
+using testing::CFakeSystem;
 
 constexpr const char kBase[] = "C:\\zel\\base.bmp";
 constexpr const char kSettings[] = "C:\\zel\\root_zel_set.dat";
@@ -28,7 +28,7 @@ std::string NumberedLines(const std::string& prefix, int count) {
 }
 
 std::string LoopFile(std::int32_t interval, const std::vector<std::string>& pictures) {
-  FileWriter writer(LineEnds::kText);
+  CFileWriter writer(LineEnds::kText);
   for (std::int32_t value : {0, 0, interval, static_cast<std::int32_t>(pictures.size())}) writer.WriteInt32(value);
   for (const std::string& picture : pictures) writer.Write(picture + "\n");
   return writer.Bytes();
@@ -41,7 +41,7 @@ std::string CombinationFile(const CombinationFlags& flags) {
 }
 
 // Every schedule file full, each line naming its file and slot; today is 5 May, a Sunday, 07:05.
-void WriteEverySchedule(FakeSystem& system) {
+void WriteEverySchedule(CFakeSystem& system) {
   system.localTime.year = 2024;
   system.localTime.month = 5;
   system.localTime.day = 5;
@@ -61,7 +61,7 @@ void WriteEverySchedule(FakeSystem& system) {
 // The changer's side of the tick as its main window does it: the settings record, the selector,
 // the current wallpaper and the loop state, the folders watched before the settings are loaded.
 struct Changer {
-  Changer(FakeSystem& system, std::int32_t mode) : system(system), settings(system), selector(system), gate(system) {
+  Changer(CFakeSystem& system, std::int32_t mode) : system(system), settings(system), selector(system), gate(system) {
     CZelData saved(system);
     saved.m_tStamp = 1;
     saved.m_nMode = mode;
@@ -87,7 +87,7 @@ struct Changer {
     system.WriteFile(kSettings, saved.SerializedBytes());
   }
 
-  FakeSystem& system;
+  CFakeSystem& system;
   CZelData settings;
   CWallpaperSelector selector;
   CTickGate gate;
@@ -108,7 +108,7 @@ TEST(TimerInterval, ClampsOnlyValuesOutsideTheRange) {
 TEST(TickGate, IdleTicksOpenNoFileInAnyMode) {
   for (std::int32_t mode = 0; mode <= 7; ++mode) {
     SCOPED_TRACE("mode " + std::to_string(mode));
-    FakeSystem system;
+    CFakeSystem system;
     WriteEverySchedule(system);
     Changer changer(system, mode);
     ASSERT_TRUE(changer.gate.Watching());
@@ -148,7 +148,7 @@ TEST(TickGate, AnEditOfAnyFileTheTickReadsShowsAtTheNextTick) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    FakeSystem system;
+    CFakeSystem system;
     WriteEverySchedule(system);
     if (std::string(c.file) == "zel_EveryMin.dat") system.RemoveFile("C:\\zel\\root_zel_EveryMin.dat");
     Changer changer(system, c.mode);
@@ -173,7 +173,7 @@ TEST(TickGate, AnEditOfAnyFileTheTickReadsShowsAtTheNextTick) {
 }
 
 TEST(TickGate, ASaveMadeWhileTheTickReadsIsSeenAtTheNextTick) {
-  FakeSystem system;
+  CFakeSystem system;
   WriteEverySchedule(system);
   Changer changer(system, 5);
   changer.Tick();
@@ -196,7 +196,7 @@ TEST(TickGate, ASaveMadeWhileTheTickReadsIsSeenAtTheNextTick) {
 }
 
 TEST(TickGate, AChangeSignalledWhileTheEditorRunsIsReadAtTheFirstTickAfterIt) {
-  FakeSystem system;
+  CFakeSystem system;
   WriteEverySchedule(system);
   Changer changer(system, 5);
   changer.Tick();
@@ -213,7 +213,7 @@ TEST(TickGate, AChangeSignalledWhileTheEditorRunsIsReadAtTheFirstTickAfterIt) {
 }
 
 TEST(TickGate, ANewMinuteWorksThePictureOutAgain) {
-  FakeSystem system;
+  CFakeSystem system;
   WriteEverySchedule(system);
   Changer changer(system, 5);
   changer.Tick();
@@ -232,7 +232,7 @@ TEST(TickGate, ANewMinuteWorksThePictureOutAgain) {
 }
 
 TEST(TickGate, TheLoopListPicksAgainWhenItsIntervalRunsOut) {
-  FakeSystem system;
+  CFakeSystem system;
   WriteEverySchedule(system);
   system.WriteFile("C:\\zel\\root_zel_Loop.dat", LoopFile(10, {"l1.bmp", "l2.bmp", "l3.bmp"}));
   Changer changer(system, 7);
@@ -257,7 +257,7 @@ TEST(TickGate, TheLoopListPicksAgainWhenItsIntervalRunsOut) {
 }
 
 TEST(TickGate, AFolderThatCannotBeWatchedIsReadAtEveryTick) {
-  FakeSystem system;
+  CFakeSystem system;
   system.refuseWatches = true;
   WriteEverySchedule(system);
   Changer changer(system, 5);
@@ -273,7 +273,7 @@ TEST(TickGate, AFolderThatCannotBeWatchedIsReadAtEveryTick) {
 }
 
 TEST(TickGate, AReinstallRequestInstallsTheSamePictureOnce) {
-  FakeSystem system;
+  CFakeSystem system;
   WriteEverySchedule(system);
   Changer changer(system, 5);
   changer.Tick();

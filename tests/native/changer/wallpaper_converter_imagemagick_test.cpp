@@ -23,7 +23,7 @@
 namespace zel {
 namespace {
 
-using testing::FakeSystem;
+using testing::CFakeSystem;
 
 constexpr char kImageMagick[] = "/usr/bin/convert";
 
@@ -72,11 +72,11 @@ class AgainstImageMagick : public ::testing::Test {
     std::string version;
     ASSERT_TRUE(RunCommand(std::string(kImageMagick) + " -version", &version)) << "ImageMagick is needed (make deps)";
     ASSERT_NE(version.find("ImageMagick"), std::string::npos) << version;
-    system_.MakeFolder("C:\\im");
-    converter_.SetTempPath("C:\\im\\out.bmp");
+    m_system.MakeFolder("C:\\im");
+    m_converter.SetTempPath("C:\\im\\out.bmp");
   }
 
-  std::string Host(const std::string& name) const { return system_.HostPath("C:\\im\\" + name); }
+  std::string Host(const std::string& name) const { return m_system.HostPath("C:\\im\\" + name); }
 
   // Converts the bitmap at C:\im\<name> every way and compares with ImageMagick.
   void CheckConversions(const std::string& name, bool doublable) {
@@ -95,7 +95,7 @@ class AgainstImageMagick : public ::testing::Test {
       if (c.doubling && !doublable) continue;
       const std::string what = name + " doubling " + std::to_string(c.doubling) + " mirror first " +
                                std::to_string(c.mirrorFirst) + " at " + std::to_string(c.percent) + " %";
-      ASSERT_TRUE(converter_.ConvertBitmap("C:\\im\\" + name, c.doubling, c.mirrorFirst, c.percent)) << what;
+      ASSERT_TRUE(m_converter.ConvertBitmap("C:\\im\\" + name, c.doubling, c.mirrorFirst, c.percent)) << what;
       const std::string mirror = !c.doubling ? "" : c.mirrorFirst ? "\\( +clone -flop \\) +swap +append" : "\\( +clone -flop \\) +append";
       Decoded expected = Decode(Host(name), mirror);
       for (std::size_t i = 0; i < expected.rgb.size(); ++i) {
@@ -117,9 +117,9 @@ class AgainstImageMagick : public ::testing::Test {
     }
   }
 
-  FakeSystem system_;
-  testing::FakePictureDecoder decoder_;
-  CWallpaperConverter converter_{system_, decoder_};
+  CFakeSystem m_system;
+  testing::CFakePictureDecoder m_decoder;
+  CWallpaperConverter m_converter{m_system, m_decoder};
 };
 
 // A 13 x 5 picture (odd width, so every bit count pads its rows) with distinct colours.
@@ -136,7 +136,7 @@ std::string SourcePicture() {
 }
 
 TEST_F(AgainstImageMagick, BitmapsWrittenByImageMagick) {
-  system_.WriteFile("C:\\im\\in.ppm", SourcePicture());
+  m_system.WriteFile("C:\\im\\in.ppm", SourcePicture());
   struct Variant {
     const char* name;
     const char* options;  // ImageMagick's options and output format
@@ -187,7 +187,7 @@ TEST_F(AgainstImageMagick, GoodFilesOfTheBmpSuite) {
     ASSERT_TRUE(in) << name;
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    system_.WriteFile(std::string("C:\\im\\") + name, bytes.str());
+    m_system.WriteFile(std::string("C:\\im\\") + name, bytes.str());
     const bool runLength = std::string(name).find("rle") != std::string::npos;
     CheckConversions(name, !runLength);
   }

@@ -23,8 +23,8 @@ namespace {
 using testing::BmpFile;
 using testing::ConvertedFile;
 using testing::Entry;
-using testing::FakePictureDecoder;
-using testing::FakeSystem;
+using testing::CFakePictureDecoder;
+using testing::CFakeSystem;
 using testing::Info;
 using testing::Le16;
 using testing::Le32;
@@ -47,25 +47,25 @@ std::string GreyTable(int n) {
 
 class Converter : public ::testing::Test {
  protected:
-  Converter() { converter_.SetTempPath(kTempWallpaperName); }
+  Converter() { m_converter.SetTempPath(kTempWallpaperName); }
 
   bool Convert(const std::string& file, int doubling, int mirrorFirst, int percent) {
-    system_.WriteFile(kSource, file);
-    return converter_.ConvertBitmap(kSource, doubling, mirrorFirst, percent);
+    m_system.WriteFile(kSource, file);
+    return m_converter.ConvertBitmap(kSource, doubling, mirrorFirst, percent);
   }
-  std::string Output() const { return system_.ReadFile(converter_.GetTempPath()); }
+  std::string Output() const { return m_system.ReadFile(m_converter.GetTempPath()); }
 
-  FakeSystem system_;
-  FakePictureDecoder decoder_;
-  CWallpaperConverter converter_{system_, decoder_};
+  CFakeSystem m_system;
+  CFakePictureDecoder m_decoder;
+  CWallpaperConverter m_converter{m_system, m_decoder};
 };
 
 TEST_F(Converter, TempPathIsStoredAsAFullPath) {
-  EXPECT_EQ(converter_.GetTempPath(), "C:\\zel\\zelWP_TMP.bmp");
-  converter_.SetTempPath("C:\\work\\..\\wall\\zelWP_TMP.bmp");
-  EXPECT_EQ(converter_.GetTempPath(), "C:\\wall\\zelWP_TMP.bmp");
-  converter_.SetTempPath("");
-  EXPECT_EQ(converter_.GetTempPath(), "");
+  EXPECT_EQ(m_converter.GetTempPath(), "C:\\zel\\zelWP_TMP.bmp");
+  m_converter.SetTempPath("C:\\work\\..\\wall\\zelWP_TMP.bmp");
+  EXPECT_EQ(m_converter.GetTempPath(), "C:\\wall\\zelWP_TMP.bmp");
+  m_converter.SetTempPath("");
+  EXPECT_EQ(m_converter.GetTempPath(), "");
 }
 
 TEST(BitmapFileName, OnlyTheFileNameExtensionBmpCounts) {
@@ -344,7 +344,7 @@ TEST_F(Converter, RunLengthPicturesAreInstalledUndoubledOnly) {
   ASSERT_TRUE(Convert(BmpFile(info.Bytes() + GreyTable(2), rle), 0, 0, 50));
   EXPECT_EQ(Output(), ConvertedFile(info.Bytes() + Entry(0, 0, 0, 0x5A) + Entry(0, 0, 0, 0x5A), rle));
 
-  system_.WriteFile(converter_.GetTempPath(), "OLD");
+  m_system.WriteFile(m_converter.GetTempPath(), "OLD");
   EXPECT_FALSE(Convert(BmpFile(info.Bytes() + GreyTable(2), rle), 1, 0, 50));
   EXPECT_EQ(Output(), "OLD");
 }
@@ -405,22 +405,22 @@ TEST_F(Converter, RefusesFilesItCannotUseAndKeepsThePreviousWallpaper) {
       {"run lengths doubled", file(sized(plain, 4, 4, 8, 1, 16), 16, GreyTable(256)), 1},
   };
   for (const Case& c : cases) {
-    system_.WriteFile(converter_.GetTempPath(), "OLD");
+    m_system.WriteFile(m_converter.GetTempPath(), "OLD");
     EXPECT_FALSE(Convert(c.bytes, c.doubling, 0, 50)) << c.name;
     EXPECT_EQ(Output(), "OLD") << c.name;
   }
-  EXPECT_FALSE(converter_.ConvertBitmap("C:\\pictures\\missing.bmp", 0, 0, 100));
+  EXPECT_FALSE(m_converter.ConvertBitmap("C:\\pictures\\missing.bmp", 0, 0, 100));
   EXPECT_EQ(Output(), "OLD");
-  EXPECT_TRUE(system_.slept.empty());
+  EXPECT_TRUE(m_system.slept.empty());
 }
 
 TEST_F(Converter, TheSourceMayBeTheTemporaryBitmapItself) {
   Info info;
   info.width = 1;
   info.imageSize = 4;
-  system_.WriteFile(converter_.GetTempPath(), BmpFile(info.Bytes(), Bytes({200, 100, 40, 0})));
-  ASSERT_TRUE(converter_.ConvertBitmap(converter_.GetTempPath(), 0, 0, 50));
-  ASSERT_TRUE(converter_.ConvertBitmap(converter_.GetTempPath(), 0, 0, 50));
+  m_system.WriteFile(m_converter.GetTempPath(), BmpFile(info.Bytes(), Bytes({200, 100, 40, 0})));
+  ASSERT_TRUE(m_converter.ConvertBitmap(m_converter.GetTempPath(), 0, 0, 50));
+  ASSERT_TRUE(m_converter.ConvertBitmap(m_converter.GetTempPath(), 0, 0, 50));
   EXPECT_EQ(Output(), ConvertedFile(info.Bytes(), Bytes({50, 25, 10, 0})));
 }
 
@@ -434,7 +434,7 @@ TEST_F(Converter, RenderWritesTheScreenSizedBitmapDoubledFirstAndDimmed) {
   info.height = 4;
   std::string pixels;
   for (int i = 0; i < 32; ++i) pixels += i % 8 < 4 ? Bytes({0, 0, 255}) : Bytes({255, 0, 0});
-  system_.WriteFile(kSource, BmpFile(info.Bytes(), pixels));
+  m_system.WriteFile(kSource, BmpFile(info.Bytes(), pixels));
   // The pixel (x, y from the top) of the written bitmap as {blue, green, red}.
   auto pixel = [&](int x, int y) {
     const std::string out = Output();
@@ -455,7 +455,7 @@ TEST_F(Converter, RenderWritesTheScreenSizedBitmapDoubledFirstAndDimmed) {
 
   // Fill, doubled with the mirror on the right: red blue blue red, 16 x 4 on 12 x 4, two columns
   // cut on either side: two columns of red, eight of blue, two of red.
-  ASSERT_TRUE(converter_.RenderBitmap(kSource, 1, 0, 100, Placement::kFill, {12, 4, screen.background}));
+  ASSERT_TRUE(m_converter.RenderBitmap(kSource, 1, 0, 100, Placement::kFill, {12, 4, screen.background}));
   const std::string out = Output();
   ASSERT_EQ(out.size(), 54u + 36u * 4u);
   EXPECT_EQ(out.substr(0, 2), "BM");
@@ -473,7 +473,7 @@ TEST_F(Converter, RenderWritesTheScreenSizedBitmapDoubledFirstAndDimmed) {
 
   // Fit with the mirror on the left at 50 %: blue red red blue in rows 2 to 5, the background
   // around it, all dimmed.
-  ASSERT_TRUE(converter_.RenderBitmap(kSource, 1, 1, 50, Placement::kFit, screen));
+  ASSERT_TRUE(m_converter.RenderBitmap(kSource, 1, 1, 50, Placement::kFit, screen));
   EXPECT_TRUE(near(pixel(1, 3), {127, 0, 0}));
   EXPECT_TRUE(near(pixel(7, 3), {0, 0, 127}));
   EXPECT_TRUE(near(pixel(14, 3), {127, 0, 0}));
@@ -502,11 +502,11 @@ TEST_F(Converter, RenderRefusesWhatItCannotUseAndWritesNothing) {
       {"the desktop's own placement", good, Placement::kByDesktop, {8, 8, 0}},
   };
   for (const Case& c : cases) {
-    system_.WriteFile(kSource, c.file);
-    EXPECT_FALSE(converter_.RenderBitmap(kSource, 0, 0, 100, c.placement, c.screen)) << c.name;
-    EXPECT_FALSE(system_.Exists(converter_.GetTempPath())) << c.name;
+    m_system.WriteFile(kSource, c.file);
+    EXPECT_FALSE(m_converter.RenderBitmap(kSource, 0, 0, 100, c.placement, c.screen)) << c.name;
+    EXPECT_FALSE(m_system.Exists(m_converter.GetTempPath())) << c.name;
   }
-  EXPECT_FALSE(converter_.RenderBitmap("C:\\pictures\\missing.bmp", 0, 0, 100, Placement::kFill, {8, 8, 0}));
+  EXPECT_FALSE(m_converter.RenderBitmap("C:\\pictures\\missing.bmp", 0, 0, 100, Placement::kFill, {8, 8, 0}));
 }
 
 // The converter streams the pixels in bands of rows, dimming and doubling each row in one pass.
@@ -559,10 +559,10 @@ TEST_F(Converter, BandsGiveTheBytesOfTheWholePictureSteps) {
           bitmap.pixels.assign(pixels.begin(), pixels.end());
           std::uint64_t n = info.imageSize;
           if (doubling) {
-            ASSERT_TRUE(converter_.DoubleWidth(bitmap, mirrorFirst)) << what;
+            ASSERT_TRUE(m_converter.DoubleWidth(bitmap, mirrorFirst)) << what;
             n *= 2;
           }
-          converter_.AdjustBrightness(bitmap, percent);
+          m_converter.AdjustBrightness(bitmap, percent);
           const std::string expected =
               ConvertedFile(std::string(bitmap.info.begin(), bitmap.info.end()),
                             std::string(bitmap.pixels.begin(), bitmap.pixels.begin() + static_cast<std::ptrdiff_t>(n)));
@@ -575,23 +575,23 @@ TEST_F(Converter, BandsGiveTheBytesOfTheWholePictureSteps) {
 
 // The temporary bitmap is held by another program for the first attempts, or for ever; its
 // folder is missing; or it cannot be written (a full disk).
-class HinderedSystem : public FakeSystem {
+class CHinderedSystem : public CFakeSystem {
  public:
-  WriteOpen OpenForWriting(const std::string& path, UniqueFile* file) override {
+  WriteOpen OpenForWriting(const std::string& path, CUniqueFile* file) override {
     ++writeOpens;
     if (writeOpens <= heldOpens) {
-      *file = UniqueFile();
+      *file = CUniqueFile();
       return WriteOpen::kHeldByAnother;
     }
-    return FakeSystem::OpenForWriting(path, file);
+    return CFakeSystem::OpenForWriting(path, file);
   }
-  UniqueFile OpenFile(const std::string& path, const char* mode) override {
-    if (fullDisk && std::string(mode) == "wb") return UniqueFile(std::fopen("/dev/full", "wb"));
-    return FakeSystem::OpenFile(path, mode);
+  CUniqueFile OpenFile(const std::string& path, const char* mode) override {
+    if (fullDisk && std::string(mode) == "wb") return CUniqueFile(std::fopen("/dev/full", "wb"));
+    return CFakeSystem::OpenFile(path, mode);
   }
   bool RemoveFile(const std::string& path) override {
     removed.push_back(path);
-    return FakeSystem::RemoveFile(path);
+    return CFakeSystem::RemoveFile(path);
   }
   int heldOpens = 0;
   int writeOpens = 0;
@@ -622,10 +622,10 @@ TEST(ConverterWait, WaitsOnlyWhileAnotherProgramHoldsTheTemporaryBitmap) {
   for (const Case& c : cases) {
     for (int doubling : {0, 1}) {
       const std::string what = std::string(c.name) + (doubling ? ", doubled" : "");
-      HinderedSystem system;
+      CHinderedSystem system;
       system.heldOpens = c.heldOpens;
       system.fullDisk = c.fullDisk;
-      FakePictureDecoder decoder;
+      CFakePictureDecoder decoder;
       CWallpaperConverter converter(system, decoder);
       converter.SetTempPath(c.tempPath);
       system.WriteFile(kSource, source);
@@ -641,9 +641,9 @@ TEST(ConverterWait, WaitsOnlyWhileAnotherProgramHoldsTheTemporaryBitmap) {
     }
   }
   // Fill and Fit wait the same way.
-  HinderedSystem system;
+  CHinderedSystem system;
   system.heldOpens = 2;
-  FakePictureDecoder decoder;
+  CFakePictureDecoder decoder;
   CWallpaperConverter converter(system, decoder);
   converter.SetTempPath(kTempWallpaperName);
   system.WriteFile(kSource, source);
@@ -653,15 +653,15 @@ TEST(ConverterWait, WaitsOnlyWhileAnotherProgramHoldsTheTemporaryBitmap) {
 
 class BitmapWriter : public ::testing::Test {
  protected:
-  BitmapWriter() { system_.MakeFolder("C:\\work"); }
+  BitmapWriter() { m_system.MakeFolder("C:\\work"); }
   BitmapWrite Write(const std::string& info, const std::string& pixels) {
-    return converter_.WriteBitmapFile(kTarget, {reinterpret_cast<const std::uint8_t*>(info.data()), info.size()},
+    return m_converter.WriteBitmapFile(kTarget, {reinterpret_cast<const std::uint8_t*>(info.data()), info.size()},
                                       {reinterpret_cast<const std::uint8_t*>(pixels.data()), pixels.size()});
   }
   static constexpr char kTarget[] = "C:\\work\\aaa.bmp";
-  FakeSystem system_;
-  FakePictureDecoder decoder_;
-  CWallpaperConverter converter_{system_, decoder_};
+  CFakeSystem m_system;
+  CFakePictureDecoder m_decoder;
+  CWallpaperConverter m_converter{m_system, m_decoder};
 };
 
 // The header, the colour table at the full length of its bit count (or the masks) and
@@ -699,7 +699,7 @@ TEST_F(BitmapWriter, WritesHeaderTableAndRowsAtTheirFullLengths) {
     for (std::size_t i = 0; i < c.imageBytes + 9; ++i) pixels.push_back(static_cast<char>(i * 13 + 1));
     ASSERT_EQ(Write(infoBlock, pixels), BitmapWrite::kWritten) << c.name;
     const std::size_t offset = 14 + c.headerSize + c.tableBytes;
-    EXPECT_EQ(system_.ReadFile(kTarget), "BM" + Le32(static_cast<std::uint32_t>(offset + c.imageBytes)) + Le32(0) +
+    EXPECT_EQ(m_system.ReadFile(kTarget), "BM" + Le32(static_cast<std::uint32_t>(offset + c.imageBytes)) + Le32(0) +
                                              Le32(static_cast<std::uint32_t>(offset)) +
                                              infoBlock.substr(0, c.headerSize + c.tableBytes) + pixels.substr(0, c.imageBytes))
         << c.name;
@@ -734,23 +734,23 @@ TEST_F(BitmapWriter, RefusesHeadersItCannotWriteAndCreatesNoFile) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Write(c.info, c.pixels), BitmapWrite::kBadBlocks) << c.name;
-    EXPECT_FALSE(system_.Exists(kTarget)) << c.name;
+    EXPECT_FALSE(m_system.Exists(kTarget)) << c.name;
   }
-  EXPECT_EQ(converter_.WriteBitmapFile(kTarget, {}, {}), BitmapWrite::kBadBlocks);
-  EXPECT_FALSE(system_.Exists(kTarget));
+  EXPECT_EQ(m_converter.WriteBitmapFile(kTarget, {}, {}), BitmapWrite::kBadBlocks);
+  EXPECT_FALSE(m_system.Exists(kTarget));
 }
 
 TEST_F(BitmapWriter, ReportsAFileThatCannotBeCreatedOrWritten) {
   const std::string infoBlock = Info().Bytes();
   const std::string pixels(4, '\x05');
-  EXPECT_EQ(converter_.WriteBitmapFile("C:\\missing\\aaa.bmp", {reinterpret_cast<const std::uint8_t*>(infoBlock.data()), 40},
+  EXPECT_EQ(m_converter.WriteBitmapFile("C:\\missing\\aaa.bmp", {reinterpret_cast<const std::uint8_t*>(infoBlock.data()), 40},
                                        {reinterpret_cast<const std::uint8_t*>(pixels.data()), 4}),
             BitmapWrite::kFileFailed);
 
-  HinderedSystem full;
+  CHinderedSystem full;
   full.fullDisk = true;
   full.MakeFolder("C:\\work");
-  FakePictureDecoder decoder;
+  CFakePictureDecoder decoder;
   CWallpaperConverter converter(full, decoder);
   EXPECT_EQ(converter.WriteBitmapFile(kTarget, {reinterpret_cast<const std::uint8_t*>(infoBlock.data()), 40},
                                       {reinterpret_cast<const std::uint8_t*>(pixels.data()), 4}),
@@ -790,10 +790,10 @@ TEST(PluginDecoding, ShowsTheDecoderThePictureAndWritesWhatItHandsBack) {
        "C:\\missing\\aaa.bmp", PluginDecode::kFileFailed, true},
   };
   for (const Case& c : cases) {
-    FakeSystem system;
+    CFakeSystem system;
     system.MakeFolder("C:\\zel");
     if (!c.file.empty()) system.WriteFile(picture, c.file);
-    FakePictureDecoder decoder;
+    CFakePictureDecoder decoder;
     decoder.decodes = c.decodes;
     decoder.info = c.info;
     decoder.pixels = c.pixels;
@@ -816,7 +816,7 @@ TEST(PluginDecoding, ShowsTheDecoderThePictureAndWritesWhatItHandsBack) {
 }
 
 TEST(ResolvePicture, FindsThePictureOrTheBaseWallpaperWithTheirSpellingOnDisk) {
-  FakeSystem system;
+  CFakeSystem system;
   system.WriteFile("C:\\pics\\Summer.BMP", "BM");
   system.WriteFile("C:\\zel\\data\\common.bmp", "BM");
   system.MakeFolder("C:\\pics\\folder.bmp");
@@ -834,7 +834,7 @@ TEST(ResolvePicture, FindsThePictureOrTheBaseWallpaperWithTheirSpellingOnDisk) {
       {"empty gives the base", "", base, base},
       {"both missing give nothing", "C:\\pics\\winter.bmp", "C:\\zel\\data\\gone.bmp", ""},
   };
-  FakePictureDecoder decoder;
+  CFakePictureDecoder decoder;
   CWallpaperConverter converter(system, decoder);
   for (const Case& c : cases) {
     std::string picture = c.picture;
@@ -873,7 +873,7 @@ TEST_F(Converter, BmpSuiteFilesConvertOrAreRefused) {
     for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) source.append(buffer, got);
     std::fclose(in);
     for (int doubling : {0, 1}) {
-      system_.WriteFile(converter_.GetTempPath(), "OLD");
+      m_system.WriteFile(m_converter.GetTempPath(), "OLD");
       const bool converted = Convert(source, doubling, 0, 50);
       EXPECT_EQ(converted, doubling ? c.doubled : c.undoubled) << c.file << (doubling ? " doubled" : "");
       const std::string out = Output();

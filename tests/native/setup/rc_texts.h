@@ -16,9 +16,9 @@
 
 namespace zel::testing {
 
-class RcTexts : public EditorTexts {
+class CRcTexts : public IEditorTexts {
  public:
-  RcTexts() {
+  CRcTexts() {
     const std::string folder = std::string(ZEL_TESTDATA_DIR) + "/../../src/setup/";
     std::map<std::string, int> ids;
     std::istringstream header(Read(folder + "resource.h"));
@@ -42,16 +42,16 @@ class RcTexts : public EditorTexts {
         if (!inTable || name == std::string::npos || open == std::string::npos || line.back() != '"') continue;
         const std::string id = line.substr(name, line.find_first_of(" \t", name) - name);
         EXPECT_TRUE(ids.count(id)) << id << " has no id";
-        texts_[ids[id]] = ToCp932(Unescape(line.substr(open + 1, line.size() - open - 2)));
+        m_texts[ids[id]] = ToCp932(Unescape(line.substr(open + 1, line.size() - open - 2)));
       }
     }
   }
 
-  using EditorTexts::Text;
+  using IEditorTexts::Text;
   std::string Text(int id) const override {
-    const auto found = texts_.find(id);
-    EXPECT_NE(found, texts_.end()) << "no string " << id;
-    return found == texts_.end() ? std::string() : found->second;
+    const auto found = m_texts.find(id);
+    EXPECT_NE(found, m_texts.end()) << "no string " << id;
+    return found == m_texts.end() ? std::string() : found->second;
   }
 
  private:
@@ -90,7 +90,7 @@ class RcTexts : public EditorTexts {
     return out;
   }
 
-  std::map<int, std::string> texts_;
+  std::map<int, std::string> m_texts;
 };
 
 }  // namespace zel::testing

@@ -11,13 +11,13 @@
 namespace zel {
 namespace {
 
-using testing::FakeSystem;
+using testing::CFakeSystem;
 
 // The editor's rows must answer exactly what the changer reads once they are saved: the rows are
 // saved, and both sources are asked every slot.
-TEST(RowScheduleSource, AnswersWhatTheSavedFileWouldAnswer) {
-  FakeSystem system;
-  RowScheduleSource rows;
+TEST(CRowScheduleSource, AnswersWhatTheSavedFileWouldAnswer) {
+  CFakeSystem system;
+  CRowScheduleSource rows;
   const std::string overlong = "C:\\p\\" + std::string(600, 'x') + ".bmp";
   for (ChangeMode mode : {kDaily, kDayByDay, kDayOfTheWeek, kEveryMon, kEveryHour, kEveryMin}) {
     ScheduleRows page = MakeFixedRows(mode);
@@ -30,7 +30,7 @@ TEST(RowScheduleSource, AnswersWhatTheSavedFileWouldAnswer) {
     ASSERT_TRUE(SaveScheduleRows(system, page).ok);
     rows.SetRows(page);
   }
-  FileScheduleSource file(system);
+  CFileScheduleSource file(system);
   for (int line = 0; line <= 61; ++line) {
     for (ChangeMode mode : {kDayByDay, kDayOfTheWeek, kEveryMon, kEveryHour, kEveryMin}) {
       const SlotAnswer a = rows.SlotLine(mode, line), b = file.SlotLine(mode, line);
@@ -47,8 +47,8 @@ TEST(RowScheduleSource, AnswersWhatTheSavedFileWouldAnswer) {
   }
 }
 
-TEST(RowScheduleSource, LoopHeaderAndEntriesAsSaved) {
-  FakeSystem system;
+TEST(CRowScheduleSource, LoopHeaderAndEntriesAsSaved) {
+  CFakeSystem system;
   ScheduleRows page;
   page.mode = kLoop;
   page.random = 1;
@@ -56,9 +56,9 @@ TEST(RowScheduleSource, LoopHeaderAndEntriesAsSaved) {
   for (int i = 0; i < 26; ++i) page.rows.push_back({"C:\\p\\" + std::to_string(i) + ".bmp"});
   page.rows[3] = {"C:\\p\\" + std::string(1100, 'y')};
   ASSERT_TRUE(SaveScheduleRows(system, page).ok);
-  RowScheduleSource rows;
+  CRowScheduleSource rows;
   rows.SetRows(page);
-  FileScheduleSource file(system);
+  CFileScheduleSource file(system);
   LoopHeader a, b;
   ASSERT_TRUE(rows.LoopListHeader(&a));
   ASSERT_TRUE(file.LoopListHeader(&b));

@@ -16,11 +16,11 @@
 namespace zel {
 namespace {
 
-using testing::FakeSystem;
+using testing::CFakeSystem;
 
 // Rows in a vector, with a selection mark that follows inserted and deleted rows as a list view's
 // does: a row inserted at or before the mark pushes it down, deleting the marked row clears it.
-class VectorRowList : public RowList {
+class CVectorRowList : public IRowList {
  public:
   int RowCount() const override { return static_cast<int>(rows.size()); }
   int SelectionMark() const override { return mark; }
@@ -57,8 +57,8 @@ class VectorRowList : public RowList {
   int mark = -1;
 };
 
-VectorRowList LoopList(const std::vector<std::string>& pictures, int mark = -1) {
-  VectorRowList list;
+CVectorRowList LoopList(const std::vector<std::string>& pictures, int mark = -1) {
+  CVectorRowList list;
   for (const std::string& picture : pictures) list.rows.push_back({picture});
   list.mark = mark;
   return list;
@@ -77,7 +77,7 @@ TEST(ModeTabs, EightTabsInTheirOrderWithTheirModes) {
   } want[kModeTabCount] = {{"日めくり（月日指定）", kDaily}, {"曜日指定", kDayOfTheWeek}, {"月指定", kEveryMon},
                            {"日指定", kDayByDay},           {"時指定", kEveryHour},      {"分指定", kEveryMin},
                            {"巡回", kLoop},                 {"組み合わせ", kCombination}};
-  const testing::RcTexts texts;
+  const testing::CRcTexts texts;
   for (int tab = 0; tab < kModeTabCount; ++tab) {
     EXPECT_EQ(texts.Text(ModeNameId(kModeTabs[tab])), want[tab].label) << tab;
     EXPECT_EQ(kModeTabs[tab], want[tab].mode) << tab;
@@ -98,7 +98,7 @@ TEST(ScheduleColumns, HeadingsAlignmentAndWidthsPerMode) {
       {kEveryMin, {"分", "壁紙名"}, {45, 450}},
       {kLoop, {"壁紙名"}, {495}},
   };
-  const testing::RcTexts texts;
+  const testing::CRcTexts texts;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
     const std::vector<ListColumn> columns = ScheduleColumns(c.mode);
@@ -151,10 +151,10 @@ TEST(EditRow, PromptNamesTheRowAndOnlyTheLoopWantsAPicture) {
       {kEveryHour, 0, " 0時の壁紙を決定してください。"},
       {kEveryMin, 30, "30分の壁紙を決定してください。"},
   };
-  const testing::RcTexts texts;
+  const testing::CRcTexts texts;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.prompt);
-    VectorRowList list;
+    CVectorRowList list;
     FillList(list, MakeFixedRows(c.mode));
     SetPicture(c.mode, list, c.row, "C:\\now.bmp");
     const EntryRequest request = EditRequest(texts, c.mode, list, c.row);
@@ -162,7 +162,7 @@ TEST(EditRow, PromptNamesTheRowAndOnlyTheLoopWantsAPicture) {
     EXPECT_EQ(request.picture, "C:\\now.bmp");
     EXPECT_FALSE(request.pictureRequired);
   }
-  VectorRowList loop = LoopList({"C:\\a.bmp", "C:\\b.bmp"}, 1);
+  CVectorRowList loop = LoopList({"C:\\a.bmp", "C:\\b.bmp"}, 1);
   const EntryRequest request = EditRequest(texts, kLoop, loop, 1);
   EXPECT_EQ(request.prompt, "設定する壁紙を決定してください。");
   EXPECT_EQ(request.picture, "C:\\b.bmp");
@@ -170,13 +170,13 @@ TEST(EditRow, PromptNamesTheRowAndOnlyTheLoopWantsAPicture) {
 }
 
 TEST(AddRow, GoesBeforeTheMarkedRowOrAtTheEndAndTakesTheMark) {
-  const EntryRequest request = AddRequest(testing::RcTexts());
+  const EntryRequest request = AddRequest(testing::CRcTexts());
   EXPECT_EQ(request.picture, "");
   EXPECT_EQ(request.prompt, "設定する壁紙を決定してください。");
   EXPECT_TRUE(request.pictureRequired);
 
   // With row 2 marked the new picture becomes row 2 and the old row 2 row 3.
-  VectorRowList list = LoopList({"a", "b", "c", "d"}, 2);
+  CVectorRowList list = LoopList({"a", "b", "c", "d"}, 2);
   int index = AddIndex(list);
   EXPECT_EQ(index, 2);
   InsertPicture(list, index, "new");
@@ -184,7 +184,7 @@ TEST(AddRow, GoesBeforeTheMarkedRowOrAtTheEndAndTakesTheMark) {
   EXPECT_EQ(list.mark, 2);
 
   // Without a mark at the end; the mark then stays on the new row, so the next one goes before it.
-  VectorRowList empty;
+  CVectorRowList empty;
   for (const char* picture : {"x", "y"}) InsertPicture(empty, AddIndex(empty), picture);
   EXPECT_EQ(empty.Column(0), (std::vector<std::string>{"y", "x"}));
   empty.mark = -1;
@@ -206,7 +206,7 @@ TEST(DropOnLoopList, LandInOrderAfterTheMarkOrAtTheTop) {
       {{}, -1, {"1", "2", "3"}, {"1", "2", "3"}},
   };
   for (const auto& c : cases) {
-    VectorRowList list = LoopList(c.rows, c.mark);
+    CVectorRowList list = LoopList(c.rows, c.mark);
     InsertDroppedFiles(list, c.dropped);
     EXPECT_EQ(list.Column(0), c.after) << "mark " << c.mark;
     EXPECT_EQ(list.mark, c.mark);  // the marked row keeps the mark
@@ -214,7 +214,7 @@ TEST(DropOnLoopList, LandInOrderAfterTheMarkOrAtTheTop) {
 }
 
 TEST(MoveRows, SwapPicturesAndKeepTheMark) {
-  VectorRowList list = LoopList({"a", "b", "c", "d"}, 3);
+  CVectorRowList list = LoopList({"a", "b", "c", "d"}, 3);
   EXPECT_TRUE(MovePictureUp(kLoop, list));
   EXPECT_EQ(list.Column(0), (std::vector<std::string>{"a", "b", "d", "c"}));
   EXPECT_EQ(list.mark, 3);
@@ -231,7 +231,7 @@ TEST(MoveRows, SwapPicturesAndKeepTheMark) {
   EXPECT_EQ(list.Column(0), (std::vector<std::string>{"b", "a", "c", "d"}));
 
   // On a calendar page only the picture column moves; the labels stay with their rows.
-  VectorRowList months;
+  CVectorRowList months;
   FillList(months, MakeFixedRows(kEveryMon));
   SetPicture(kEveryMon, months, 1, "feb.bmp");
   months.mark = 1;
@@ -241,7 +241,7 @@ TEST(MoveRows, SwapPicturesAndKeepTheMark) {
 }
 
 TEST(DeleteRow, TakesTheMarkedRowOrNothingWithoutAMark) {
-  VectorRowList list = LoopList({"a", "b", "c"}, 1);
+  CVectorRowList list = LoopList({"a", "b", "c"}, 1);
   EXPECT_TRUE(DeleteMarkedRow(list));
   EXPECT_EQ(list.Column(0), (std::vector<std::string>{"a", "c"}));
   EXPECT_FALSE(DeleteMarkedRow(list));  // the mark went with its row
@@ -249,14 +249,14 @@ TEST(DeleteRow, TakesTheMarkedRowOrNothingWithoutAMark) {
 }
 
 TEST(ListRows, LoadedPagesSaveTheSameBytesAgain) {
-  FakeSystem system;
+  CFakeSystem system;
   system.WriteFile("C:\\zel\\root_zel_Loop.dat",
                    std::string("\x01\0\0\0\x01\0\0\0\x0D\x0A\0\0\0\x02\0\0\0", 17) + "C:\\a.bmp\r\nC:\\壁紙\\表.bmp\r\n");
   system.WriteFile("C:\\zel\\root_zel_Daily.dat", "0101C:\\new year.bmp\r\n0102\r\n");
   for (ChangeMode mode : {kLoop, kDaily}) {
     SCOPED_TRACE(mode);
     const ScheduleRows loaded = LoadScheduleRows(system, mode);
-    VectorRowList list;
+    CVectorRowList list;
     FillList(list, loaded);
     ScheduleRows shown = loaded;
     shown.rows = ListRows(mode, list);

@@ -12,10 +12,10 @@
 namespace zel {
 namespace {
 
-using testing::FakeSystem;
+using testing::CFakeSystem;
 
 // Every moment's fields are those of 2024-05-05 (Sunday) 07:30 plus the seconds passed, in UTC.
-class StepClock : public LocalClock {
+class CStepClock : public ILocalClock {
  public:
   LocalTimeFields Fields(std::int32_t time) override {
     const std::int32_t minutes = 7 * 60 + 30 + (time - kStart) / 60;
@@ -33,7 +33,7 @@ class StepClock : public LocalClock {
 };
 
 struct Preview {
-  testing::RcTexts texts;
+  testing::CRcTexts texts;
   Preview() : settings(system) {
     settings.SetBaseWallpaper("base.bmp");
     system.WriteFile("C:\\zel\\base.bmp", "BM");
@@ -42,9 +42,9 @@ struct Preview {
   }
   PreviewAnswer At(std::int32_t mode, std::int32_t secondsLater = 0) {
     settings.m_nMode = mode;
-    StepClock clock;
+    CStepClock clock;
     Moment m;
-    m.time = StepClock::kStart + secondsLater;
+    m.time = CStepClock::kStart + secondsLater;
     m.local = clock.Fields(m.time);
     return AnswerPreview(system, texts, settings, source, m, clock);
   }
@@ -53,9 +53,9 @@ struct Preview {
     rows.rows[row].back() = picture;
     source.SetRows(rows);
   }
-  FakeSystem system;
+  CFakeSystem system;
   CZelData settings;
-  RowScheduleSource source;
+  CRowScheduleSource source;
 };
 
 TEST(SchedulePreview, NamesPictureScheduleAndReason) {

@@ -17,7 +17,7 @@
 namespace zel {
 namespace {
 
-using testing::FakeSystem;
+using testing::CFakeSystem;
 
 TEST(ModeList, ListOrderAndStoredModesMapBothWays) {
   const struct {
@@ -27,7 +27,7 @@ TEST(ModeList, ListOrderAndStoredModesMapBothWays) {
       {"日めくり（月日指定）", 0}, {"曜日指定", 2}, {"月指定", 3},     {"日指定", 1},
       {"時指定", 4},               {"分指定", 5},   {"組み合わせ", 6}, {"巡回", 7},
   };
-  const testing::RcTexts texts;
+  const testing::CRcTexts texts;
   for (int index = 0; index < kModeItemCount; ++index) {
     SCOPED_TRACE(index);
     EXPECT_EQ(texts.Text(ModeNameId(kModeItems[index])), table[index].item);
@@ -70,8 +70,8 @@ TEST(PositionLists, EveryStoredPositionShowsInTheTwoListsAndIsStoredAgain) {
       {11, "画面全体に拡大", kRight}, {12, "画面に収める", kRight},
       {13, "画面全体に拡大", kLeft},  {14, "画面に収める", kLeft},
   };
-  FakeSystem system;
-  const testing::RcTexts texts;
+  CFakeSystem system;
+  const testing::CRcTexts texts;
   for (const auto& row : table) {
     SCOPED_TRACE(row.stored);
     CZelData record(system);
@@ -91,7 +91,7 @@ TEST(PositionLists, EveryStoredPositionShowsInTheTwoListsAndIsStoredAgain) {
 }
 
 TEST(PositionLists, ValuesTheListsCannotShowSelectNothingAndAreSavedUnchanged) {
-  FakeSystem system;
+  CFakeSystem system;
   for (std::int32_t stored : {77, -1, 15, -2147483647 - 1, 2147483647}) {
     SCOPED_TRACE(stored);
     CZelData record(system);
@@ -135,7 +135,7 @@ TEST(PositionLists, AChoiceInOneListGivesTheOtherItsDefault) {
 }
 
 TEST(ShowSettings, ControlsShowTheRecordAsStored) {
-  FakeSystem system;
+  CFakeSystem system;
   CZelData record(system);
   record.m_nPosition = 1;
   record.m_nInterval = 50;      // below the spin's range: shown unclamped
@@ -156,7 +156,7 @@ TEST(ShowSettings, ControlsShowTheRecordAsStored) {
   EXPECT_EQ(shown.workFolder, "D:\\work\\");
   EXPECT_EQ(shown.pluginFolder, "\\\\server\\spi\\");
   EXPECT_EQ(shown.modeIndex, 3);  // 日指定
-  EXPECT_EQ(testing::RcTexts().Text(ModeNameId(kModeItems[shown.modeIndex])), "日指定");
+  EXPECT_EQ(testing::CRcTexts().Text(ModeNameId(kModeItems[shown.modeIndex])), "日指定");
 
   record.m_bShutdownBase = 0;
   EXPECT_FALSE(ControlsFromRecord(record).shutdownBase);
@@ -177,7 +177,7 @@ SettingsControls TypicalControls() {
 }
 
 TEST(StoreSettings, RecordTakesTheControlsAndTheFileHoldsThem) {
-  FakeSystem system;
+  CFakeSystem system;
   system.now = 1234567890;
   CZelData record(system);
   StoreControlsInRecord(system, TypicalControls(), &record);
@@ -199,7 +199,7 @@ TEST(StoreSettings, RecordTakesTheControlsAndTheFileHoldsThem) {
 }
 
 TEST(StoreSettings, EdgeValuesOfTheControls) {
-  FakeSystem system;
+  CFakeSystem system;
   CZelData record(system);
   SettingsControls controls = TypicalControls();
   controls.positionIndex = -1;  // nothing selected: the record's position stays
@@ -241,7 +241,7 @@ void LoadNonDefaults(CZelData* record) {
 }
 
 TEST(DefaultButtons, BasicGroupResetKeepsTheShutdownFlagAndShowsTheRecordAgain) {
-  FakeSystem system;
+  CFakeSystem system;
   CZelData record(system);
   LoadNonDefaults(&record);
   // Unsaved edits in the dialog do not matter: every control shows the record afterwards.
@@ -260,7 +260,7 @@ TEST(DefaultButtons, BasicGroupResetKeepsTheShutdownFlagAndShowsTheRecordAgain) 
 }
 
 TEST(DefaultButtons, ExtendedGroupResetSetsTheFoldersAndTheMode) {
-  FakeSystem system;
+  CFakeSystem system;
   CZelData record(system);
   LoadNonDefaults(&record);
   system.currentDir = "C:\\install";  // the defaults resolve against the folder of the moment
@@ -276,7 +276,7 @@ TEST(DefaultButtons, ExtendedGroupResetSetsTheFoldersAndTheMode) {
 }
 
 TEST(HelpTexts, EightFieldsHaveTheirOwnTextInShiftJis) {
-  const testing::RcTexts rc;
+  const testing::CRcTexts rc;
   const auto help = [&rc](int id) { return rc.Text(HelpTextFor(id)); };
   std::set<std::string> texts;
   for (int id : {IDC_POSITION, IDC_MIRROR, IDC_INTERVAL, IDC_BRIGHTNESS, IDC_BASE_WALLPAPER, IDC_WORK_FOLDER,

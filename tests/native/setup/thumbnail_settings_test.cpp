@@ -12,7 +12,7 @@ namespace zel {
 namespace {
 
 TEST(ThumbnailSettings, TakenFromTheControlsAsTheRecordWouldStoreThem) {
-  testing::FakeSystem system;
+  testing::CFakeSystem system;
   const struct {
     const char* folderText;
     int positionIndex;

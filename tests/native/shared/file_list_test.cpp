@@ -7,10 +7,10 @@
 namespace zel {
 namespace {
 
-using testing::FakeSystem;
+using testing::CFakeSystem;
 
 TEST(UserFileName, JoinsUserAndBaseName) {
-  FakeSystem system;
+  CFakeSystem system;
   system.userName = "山田";
   EXPECT_EQ(GetUserFileName(system, "zel_Loop.dat"), "山田_zel_Loop.dat");
   system.userName = "A_long_user_name_of_more_than_thirty_two_bytes";
@@ -18,7 +18,7 @@ TEST(UserFileName, JoinsUserAndBaseName) {
 }
 
 TEST(FileListCursor, GetNextStopsAtTheEndAndRemoveAllKeepsTheCursor) {
-  FakeSystem system;
+  CFakeSystem system;
   system.WriteFile("C:\\zel\\spi\\a.spi", "");
   system.WriteFile("C:\\zel\\spi\\b.txt", "");
   system.MakeFolder("C:\\zel\\spi\\c.spi");

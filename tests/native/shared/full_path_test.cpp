@@ -10,14 +10,14 @@
 namespace zel {
 namespace {
 
-using testing::FakeSystem;
+using testing::CFakeSystem;
 
 // A stand-in that records what reaches the platform call.
-class RecordingSystem : public FakeSystem {
+class CRecordingSystem : public CFakeSystem {
  public:
   bool FullPathName(const std::string& path, std::size_t bufferSize, std::string* full) override {
     calls.push_back(path);
-    return FakeSystem::FullPathName(path, bufferSize, full);
+    return CFakeSystem::FullPathName(path, bufferSize, full);
   }
   std::vector<std::string> calls;
 };
@@ -31,7 +31,7 @@ TEST(FullPathRule, UrlAndNetworkPrefixesBypassThePlatformCall) {
       {"ftp:x", false},          {"http:/x", false},       {"\\x", false},         {"c:\\http://", false},
   };
   for (const Case& c : cases) {
-    RecordingSystem system;
+    CRecordingSystem system;
     const std::string result = GetFullPath(system, c.input);
     if (c.bypass) {
       EXPECT_EQ(result, c.input);
@@ -43,7 +43,7 @@ TEST(FullPathRule, UrlAndNetworkPrefixesBypassThePlatformCall) {
 }
 
 TEST(FullPathRule, EmptyAndOverlongGiveTheEmptyString) {
-  RecordingSystem system;
+  CRecordingSystem system;
   EXPECT_EQ(GetFullPath(system, ""), "");
   EXPECT_EQ(GetFullPath(system, std::string(514, 'a')), "");
   EXPECT_EQ(GetFullPath(system, "http://" + std::string(600, 'a')), "");

@@ -10,7 +10,7 @@
 namespace zel {
 namespace {
 
-using testing::FakeSystem;
+using testing::CFakeSystem;
 
 std::string Repeat(const std::string& text, int times) {
   std::string out;
@@ -76,7 +76,7 @@ TEST(ScheduleRows, DailyRowsRunThroughALeapYearInCalendarOrder) {
 // ---- loading ----------------------------------------------------------------------------------
 
 TEST(LoadScheduleRows, DailyFillsRowsByPositionNotByKey) {
-  FakeSystem system;
+  CFakeSystem system;
   // Lines out of calendar order, one shorter than a key, one with an empty picture, a URL.
   system.WriteFile("C:\\zel\\root_zel_Daily.dat",
                    "1224xmas.bmp\r\n"
@@ -114,7 +114,7 @@ TEST(LoadScheduleRows, SlotFilesFillFromLineZeroAndStopAtTheSlotCount) {
       {"lone CR stays data", kDayByDay, "a\rb.bmp\r\n", {"C:\\zel\\a\rb.bmp"}},
   };
   for (const Case& c : cases) {
-    FakeSystem system;
+    CFakeSystem system;
     system.WriteFile(std::string("C:\\zel\\root_") + ScheduleBaseName(c.mode), c.file);
     const ScheduleRows rows = LoadScheduleRows(system, c.mode);
     ASSERT_EQ(rows.rows.size(), ScheduleSlotCount(c.mode)) << c.name;
@@ -126,7 +126,7 @@ TEST(LoadScheduleRows, SlotFilesFillFromLineZeroAndStopAtTheSlotCount) {
 }
 
 TEST(LoadScheduleRows, PerUserFileComesFirstAndTheCommonFileIsTheFallback) {
-  FakeSystem system;
+  CFakeSystem system;
   system.WriteFile("C:\\zel\\zel_EveryMon.dat", "common.bmp\r\n");
   EXPECT_EQ(LoadScheduleRows(system, kEveryMon).rows[0][1], "C:\\zel\\common.bmp");
   system.WriteFile("C:\\zel\\root_zel_EveryMon.dat", "mine.bmp\r\n");
@@ -136,7 +136,7 @@ TEST(LoadScheduleRows, PerUserFileComesFirstAndTheCommonFileIsTheFallback) {
 }
 
 TEST(LoadScheduleRows, MissingFilesGiveEmptyPicturesAndTheIntervalDefaults) {
-  FakeSystem system;
+  CFakeSystem system;
   const ScheduleRows daily = LoadScheduleRows(system, kDaily);
   ASSERT_EQ(daily.rows.size(), 366u);
   for (const auto& row : daily.rows) EXPECT_EQ(row[2], "");
@@ -148,7 +148,7 @@ TEST(LoadScheduleRows, MissingFilesGiveEmptyPicturesAndTheIntervalDefaults) {
 }
 
 TEST(LoadScheduleRows, LoopShowsEveryLineWhateverTheStoredCount) {
-  FakeSystem system;
+  CFakeSystem system;
   system.WriteFile("C:\\zel\\root_zel_Loop.dat", Int32Bytes(1) + Int32Bytes(1) + Int32Bytes(90) + Int32Bytes(3) +
                                                       "a.bmp\r\nb.bmp\r\nc.bmp\r\nd.bmp\r\ne.bmp\r\n");
   const ScheduleRows rows = LoadScheduleRows(system, kLoop);
@@ -160,7 +160,7 @@ TEST(LoadScheduleRows, LoopShowsEveryLineWhateverTheStoredCount) {
 }
 
 TEST(LoadScheduleRows, ShortLoopHeaderKeepsTheDefaultsForWhatIsMissing) {
-  FakeSystem system;
+  CFakeSystem system;
   system.WriteFile("C:\\zel\\root_zel_Loop.dat", Int32Bytes(0) + Int32Bytes(1));
   const ScheduleRows rows = LoadScheduleRows(system, kLoop);
   EXPECT_EQ(rows.random, 1);
@@ -217,7 +217,7 @@ TEST(SaveScheduleRows, WritesTheHandMadeBytesOfEveryMode) {
       {"empty loop", emptyLoop, std::string("\0\0\0\0" "\0\0\0\0" "\x10\x0e\0\0" "\0\0\0\0", 16)},
   };
   for (const Case& c : cases) {
-    FakeSystem system;
+    CFakeSystem system;
     const ScheduleSaveResult result = SaveScheduleRows(system, c.rows);
     EXPECT_TRUE(result.ok) << c.name;
     EXPECT_EQ(result.message, "") << c.name;
@@ -228,7 +228,7 @@ TEST(SaveScheduleRows, WritesTheHandMadeBytesOfEveryMode) {
 
 TEST(SaveScheduleRows, LoopCountsOfTenAndTwentySixRoundTrip) {
   for (int count : {10, 26}) {
-    FakeSystem system;
+    CFakeSystem system;
     ScheduleRows rows;
     rows.mode = kLoop;
     rows.interval = 60;
@@ -239,7 +239,7 @@ TEST(SaveScheduleRows, LoopCountsOfTenAndTwentySixRoundTrip) {
     const std::string countOnDisk = count == 10 ? std::string("\x0d\x0a\0\0\0", 5) : std::string("\x1a\0\0\0", 4);
     EXPECT_EQ(bytes.substr(12, countOnDisk.size()), countOnDisk) << count;
 
-    FileReader reader;
+    CFileReader reader;
     ASSERT_TRUE(OpenScheduleFile(system, kLoop, &reader));
     EXPECT_EQ(ReadLoopHeader(reader).count, count);
     const ScheduleRows back = LoadScheduleRows(system, kLoop);
@@ -250,7 +250,7 @@ TEST(SaveScheduleRows, LoopCountsOfTenAndTwentySixRoundTrip) {
 
 TEST(SaveScheduleRows, LoadedAndSavedUnchangedRewritesTheSameBytes) {
   for (ChangeMode mode : {kDaily, kDayByDay, kDayOfTheWeek, kEveryMon, kEveryHour, kEveryMin, kLoop}) {
-    FakeSystem system;
+    CFakeSystem system;
     ScheduleRows rows = MakeFixedRows(mode);
     if (mode == kLoop) {
       rows.exitAfterChange = 1;
@@ -273,7 +273,7 @@ TEST(SaveScheduleRows, LoadedAndSavedUnchangedRewritesTheSameBytes) {
 }
 
 TEST(SaveScheduleRows, DailyLinesOutOfOrderComeBackWithTheKeysOfTheirRows) {
-  FakeSystem system;
+  CFakeSystem system;
   system.WriteFile("C:\\zel\\root_zel_Daily.dat", "1224C:\\p\\xmas.bmp\r\n0101C:\\p\\new.bmp\r\n");
   ASSERT_TRUE(SaveScheduleRows(system, LoadScheduleRows(system, kDaily)).ok);
   const std::string bytes = system.ReadFile("C:\\zel\\root_zel_Daily.dat");
@@ -297,7 +297,7 @@ TEST(SaveScheduleRows, FailedSaveKeepsTheOldFileAndNamesIt) {
       {kLoop, "zel_Loop.dat"},
   };
   for (const Case& c : cases) {
-    FakeSystem system;
+    CFakeSystem system;
     const std::string path = std::string("C:\\zel\\root_") + ScheduleBaseName(c.mode);
     const std::string old = std::string("old\r\n\x1a\0bytes", 12);
     system.WriteFile(path, old);
@@ -332,14 +332,14 @@ TEST(CombinationFlags, ReadStartsFromAllSetAndTakesTheBytesPresent) {
        {0x0A, 0x1A, 1, 1, 1, 1}},
   };
   for (const Case& c : cases) {
-    FakeSystem system;
+    CFakeSystem system;
     if (c.file != nullptr) system.WriteFile(c.file, c.bytes);
     EXPECT_EQ(ReadCombinationFlags(system), c.want) << c.name;
   }
 }
 
 TEST(CombinationFlags, WriteGivesTwentyFourPlainBytesInTheUsersFile) {
-  FakeSystem system;
+  CFakeSystem system;
   ASSERT_TRUE(WriteCombinationFlags(system, {1, 0, 0x0A, 0, 0, 1}));
   EXPECT_EQ(system.ReadFile("C:\\zel\\root_zel_Combination.dat"),
             Int32Bytes(1) + Int32Bytes(0) + Int32Bytes(0x0A) + Int32Bytes(0) + Int32Bytes(0) + Int32Bytes(1));

@@ -8,7 +8,7 @@
 namespace zel {
 namespace {
 
-using testing::FakeSystem;
+using testing::CFakeSystem;
 
 const char kUserFile[] = "C:\\zel\\root_zel_set.dat";
 const char kCommonFile[] = "C:\\zel\\zel_set.dat";
@@ -28,7 +28,7 @@ std::string SettingsFile(std::int32_t stamp, std::int32_t position, std::int32_t
 }
 
 TEST(Settings, ConstructionGivesTheDefaultsAndThePerUserPath) {
-  FakeSystem system;
+  CFakeSystem system;
   CZelData data(system);
   EXPECT_EQ(data.GetSetPath(), kUserFile);
   EXPECT_EQ(data.m_tStamp, 0);
@@ -44,7 +44,7 @@ TEST(Settings, ConstructionGivesTheDefaultsAndThePerUserPath) {
 }
 
 TEST(Settings, FolderDefaultOfAKanjiFolderGetsItsBackslash) {
-  FakeSystem system;
+  CFakeSystem system;
   // "表" is 0x95 0x5C in Shift_JIS: its second byte is not a trailing backslash.
   system.currentDir = "C:\\\x95\x5c";
   system.MakeFolder(system.currentDir);
@@ -53,7 +53,7 @@ TEST(Settings, FolderDefaultOfAKanjiFolderGetsItsBackslash) {
 }
 
 TEST(Settings, SaveWritesTheLayoutByteForByte) {
-  FakeSystem system;
+  CFakeSystem system;
   system.now = 0x01020304;
   CZelData data(system);
   data.m_nPosition = 1;
@@ -78,7 +78,7 @@ TEST(Settings, SaveWritesTheLayoutByteForByte) {
 }
 
 TEST(Settings, LoadReadsEveryFieldAndNormalisesThePathLines) {
-  FakeSystem system;
+  CFakeSystem system;
   system.WriteFile(kUserFile, SettingsFile(77, 8, 50, 1, 5, 1, 19, "HTTP://Host/A.BMP", "sub\\", "\\\\server\\spi\\"));
   CZelData data(system);
   ASSERT_TRUE(data.LoadSettings());
@@ -95,7 +95,7 @@ TEST(Settings, LoadReadsEveryFieldAndNormalisesThePathLines) {
 }
 
 TEST(Settings, LoadKeepsACarriageReturnBeforeTheLineFeed) {
-  FakeSystem system;
+  CFakeSystem system;
   system.WriteFile(kUserFile, SettingsFile(1, 2, 500, 100, 0, 0, 0, "C:\\a.bmp\r", "C:\\w\\", "C:\\p\\"));
   CZelData data(system);
   ASSERT_TRUE(data.LoadSettings());
@@ -110,7 +110,7 @@ TEST(Settings, TruncatedFileKeepsWhatItLacks) {
   } cases[] = {{"empty", 0}, {"mid-number", 10}, {"numbers only", 28}, {"one line", 28 + 9}, {"two lines and a bit", 28 + 9 + 6 + 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    FakeSystem system;
+    CFakeSystem system;
     system.WriteFile(kUserFile, full.substr(0, c.length));
     CZelData data(system);
     data.m_nInterval = 0x0A0B0C0D;
@@ -143,7 +143,7 @@ TEST(Settings, TruncatedFileKeepsWhatItLacks) {
 }
 
 TEST(Settings, OverlongLineDoesNotShiftTheNextOne) {
-  FakeSystem system;
+  CFakeSystem system;
   const std::string longLine = "C:\\" + std::string(600, 'x');
   system.WriteFile(kUserFile, SettingsFile(1, 2, 500, 100, 0, 0, 0, longLine, "C:\\w\\", "C:\\p\\"));
   CZelData data(system);
@@ -154,7 +154,7 @@ TEST(Settings, OverlongLineDoesNotShiftTheNextOne) {
 }
 
 TEST(Settings, CommonFileServesUntilThePerUserFileExists) {
-  FakeSystem system;
+  CFakeSystem system;
   system.WriteFile(kCommonFile, SettingsFile(500, 0, 300, 80, 0, 1, 2, "C:\\common.bmp", "C:\\w\\", "C:\\p\\"));
   CZelData data(system);
   ASSERT_TRUE(data.LoadSettings());
@@ -171,7 +171,7 @@ TEST(Settings, CommonFileServesUntilThePerUserFileExists) {
 }
 
 TEST(Settings, NoFileLeavesTheRecordUnchanged) {
-  FakeSystem system;
+  CFakeSystem system;
   CZelData data(system);
   data.m_nInterval = 321;
   EXPECT_FALSE(data.LoadSettings());
@@ -193,7 +193,7 @@ TEST(Settings, IsChangedComparesTheStoredStamp) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    FakeSystem system;
+    CFakeSystem system;
     if (!c.file.empty()) system.WriteFile(kUserFile, c.file);
     CZelData data(system);
     data.m_tStamp = c.loaded;
@@ -202,7 +202,7 @@ TEST(Settings, IsChangedComparesTheStoredStamp) {
 }
 
 TEST(Settings, TwoSavesWithinOneSecondCarryTheSameStamp) {
-  FakeSystem system;
+  CFakeSystem system;
   CZelData editor(system);
   ASSERT_TRUE(editor.SaveSettings());
   CZelData changer(system);
@@ -216,7 +216,7 @@ TEST(Settings, TwoSavesWithinOneSecondCarryTheSameStamp) {
 }
 
 TEST(Settings, BasicDefaultsKeepTheShutdownFlagFoldersAndMode) {
-  FakeSystem system;
+  CFakeSystem system;
   CZelData data(system);
   data.m_nPosition = 0;
   data.m_nInterval = 1000;
@@ -242,7 +242,7 @@ TEST(Settings, BasicDefaultsKeepTheShutdownFlagFoldersAndMode) {
 }
 
 TEST(Settings, FailedSaveKeepsThePreviousFileAndSaysSo) {
-  FakeSystem system;
+  CFakeSystem system;
   const std::string previous = SettingsFile(1, 2, 500, 100, 0, 0, 0, "C:\\a.bmp", "C:\\w\\", "C:\\p\\");
   system.WriteFile(kUserFile, previous);
   system.failReplace = true;

@@ -7,31 +7,31 @@
 namespace zel {
 namespace {
 
-using testing::FakeSystem;
+using testing::CFakeSystem;
 
 TEST(TextStream, TextFormStoresLfAsCrLfAndKeeps0x1AAsData) {
-  FakeSystem system;
-  FileWriter writer(LineEnds::kText);
+  CFakeSystem system;
+  CFileWriter writer(LineEnds::kText);
   writer.WriteInt32(0x1A0A1A0A);
   writer.Write("a\nb\x1a\n");
   EXPECT_EQ(writer.Bytes(), std::string("\x0d\x0a\x1a\x0d\x0a\x1a" "a\r\nb\x1a\r\n", 13));
   ASSERT_TRUE(ReplaceFileContent(system, "C:\\zel\\t.dat", writer.Bytes()));
 
-  FileReader reader;
+  CFileReader reader;
   ASSERT_TRUE(reader.Open(system, "C:\\zel\\t.dat", LineEnds::kText));
   unsigned char header[4];
   ASSERT_EQ(reader.Read(header, 4), 4u);
   EXPECT_EQ(ReadInt32(header), 0x1A0A1A0A);
   std::string line;
-  EXPECT_EQ(reader.ReadLine(511, &line), FileReader::Line::kComplete);
+  EXPECT_EQ(reader.ReadLine(511, &line), CFileReader::Line::kComplete);
   EXPECT_EQ(line, "a");
-  EXPECT_EQ(reader.ReadLine(511, &line), FileReader::Line::kComplete);
+  EXPECT_EQ(reader.ReadLine(511, &line), CFileReader::Line::kComplete);
   EXPECT_EQ(line, "b\x1a");
-  EXPECT_EQ(reader.ReadLine(511, &line), FileReader::Line::kEnd);
+  EXPECT_EQ(reader.ReadLine(511, &line), CFileReader::Line::kEnd);
 }
 
 TEST(TextStream, ReadingTranslatesOnlyCrLfPairs) {
-  FakeSystem system;
+  CFakeSystem system;
   struct Case {
     const char* what;
     std::string disk;
@@ -46,7 +46,7 @@ TEST(TextStream, ReadingTranslatesOnlyCrLfPairs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     system.WriteFile("C:\\zel\\c.dat", c.disk);
-    FileReader reader;
+    CFileReader reader;
     ASSERT_TRUE(reader.Open(system, "C:\\zel\\c.dat", LineEnds::kText));
     char buffer[32];
     EXPECT_EQ(std::string(buffer, reader.Read(buffer, sizeof buffer)), c.text);
@@ -56,27 +56,27 @@ TEST(TextStream, ReadingTranslatesOnlyCrLfPairs) {
 }
 
 TEST(TextStream, LinesAreBoundedAndTheUnterminatedLastOneIsReported) {
-  FakeSystem system;
+  CFakeSystem system;
   const std::string longLine(1500, 'x');
   system.WriteFile("C:\\zel\\l.dat", "one\r\n" + longLine + "\r\n\r\nlast");
-  FileReader reader;
+  CFileReader reader;
   ASSERT_TRUE(reader.Open(system, "C:\\zel\\l.dat", LineEnds::kText));
   std::string line;
-  EXPECT_EQ(reader.ReadLine(511, &line), FileReader::Line::kComplete);
+  EXPECT_EQ(reader.ReadLine(511, &line), CFileReader::Line::kComplete);
   EXPECT_EQ(line, "one");
-  EXPECT_EQ(reader.ReadLine(511, &line), FileReader::Line::kComplete);
+  EXPECT_EQ(reader.ReadLine(511, &line), CFileReader::Line::kComplete);
   EXPECT_EQ(line, longLine.substr(0, 511));  // the rest of the long line is dropped, not a new line
-  EXPECT_EQ(reader.ReadLine(511, &line), FileReader::Line::kComplete);
+  EXPECT_EQ(reader.ReadLine(511, &line), CFileReader::Line::kComplete);
   EXPECT_EQ(line, "");
-  EXPECT_EQ(reader.ReadLine(511, &line), FileReader::Line::kUnterminated);
+  EXPECT_EQ(reader.ReadLine(511, &line), CFileReader::Line::kUnterminated);
   EXPECT_EQ(line, "last");
-  EXPECT_EQ(reader.ReadLine(511, &line), FileReader::Line::kEnd);
-  EXPECT_EQ(reader.ReadLine(511, &line), FileReader::Line::kEnd);
+  EXPECT_EQ(reader.ReadLine(511, &line), CFileReader::Line::kEnd);
+  EXPECT_EQ(reader.ReadLine(511, &line), CFileReader::Line::kEnd);
 }
 
 TEST(TextStream, MissingFileDoesNotOpen) {
-  FakeSystem system;
-  FileReader reader;
+  CFakeSystem system;
+  CFileReader reader;
   EXPECT_FALSE(reader.Open(system, "C:\\zel\\none.dat", LineEnds::kText));
   EXPECT_FALSE(reader.Open(system, "", LineEnds::kText));
   char byte;
@@ -84,7 +84,7 @@ TEST(TextStream, MissingFileDoesNotOpen) {
 }
 
 TEST(TextStream, ReplacementIsCompleteOrNothing) {
-  FakeSystem system;
+  CFakeSystem system;
   const std::string path = "C:\\zel\\r.dat";
   ASSERT_TRUE(ReplaceFileContent(system, path, "first"));
   ASSERT_TRUE(ReplaceFileContent(system, path, "second, longer"));

@@ -11,7 +11,7 @@
 
 namespace zel::testing {
 
-class FakePictureDecoder : public IPictureDecoder {
+class CFakePictureDecoder : public IPictureDecoder {
  public:
   struct Request {
     std::string picture;

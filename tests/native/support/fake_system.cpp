@@ -47,34 +47,34 @@ std::string WatchKey(const std::string& folder) {
   return key;
 }
 
-class FakeFolderWatch : public IFolderWatch {
+class CFakeFolderWatch : public IFolderWatch {
  public:
-  explicit FakeFolderWatch(std::shared_ptr<bool> signalled) : signalled_(std::move(signalled)) {}
+  explicit CFakeFolderWatch(std::shared_ptr<bool> signalled) : m_bSignalled(std::move(signalled)) {}
   bool TakeChange() override {
-    const bool was = *signalled_;
-    *signalled_ = false;
+    const bool was = *m_bSignalled;
+    *m_bSignalled = false;
     return was;
   }
 
  private:
-  std::shared_ptr<bool> signalled_;
+  std::shared_ptr<bool> m_bSignalled;
 };
 
 }  // namespace
 
-FakeSystem::FakeSystem() {
+CFakeSystem::CFakeSystem() {
   char templ[] = "/tmp/zel-native-XXXXXX";
   if (::mkdtemp(templ) == nullptr) throw std::runtime_error("mkdtemp failed");
-  root_ = templ;
+  m_strRoot = templ;
   MakeFolder(currentDir);
 }
 
-FakeSystem::~FakeSystem() {
-  const std::string command = "rm -rf '" + root_ + "'";
+CFakeSystem::~CFakeSystem() {
+  const std::string command = "rm -rf '" + m_strRoot + "'";
   if (std::system(command.c_str()) != 0) std::perror("rm");
 }
 
-bool FakeSystem::FullPathName(const std::string& input, std::size_t bufferSize, std::string* full) {
+bool CFakeSystem::FullPathName(const std::string& input, std::size_t bufferSize, std::string* full) {
   if (input.empty()) return false;
   std::string path = input;
   for (char& c : path) {
@@ -106,15 +106,15 @@ bool FakeSystem::FullPathName(const std::string& input, std::size_t bufferSize, 
   return true;
 }
 
-std::string FakeSystem::HostPath(const std::string& windowsPath) const {
-  std::string host = root_;
+std::string CFakeSystem::HostPath(const std::string& windowsPath) const {
+  std::string host = m_strRoot;
   std::size_t start = 0;
   if (windowsPath.size() >= 2 && (windowsPath[1] == ':')) start = 2;
   for (std::size_t i = start; i < windowsPath.size(); ++i) host.push_back(windowsPath[i] == '\\' ? '/' : windowsPath[i]);
   return host;
 }
 
-std::vector<DirEntry> FakeSystem::FindEntries(const std::string& folderAndPattern) {
+std::vector<DirEntry> CFakeSystem::FindEntries(const std::string& folderAndPattern) {
   std::vector<DirEntry> entries;
   const std::size_t slash = folderAndPattern.find_last_of('\\');
   const std::string folder = slash == std::string::npos ? std::string() : folderAndPattern.substr(0, slash + 1);
@@ -133,22 +133,22 @@ std::vector<DirEntry> FakeSystem::FindEntries(const std::string& folderAndPatter
   return entries;
 }
 
-UniqueFile FakeSystem::OpenFile(const std::string& path, const char* mode) {
+CUniqueFile CFakeSystem::OpenFile(const std::string& path, const char* mode) {
   ++fileOpens;
   if (onOpen) onOpen(path);
-  if (path.size() < 2 || path[1] != ':') return UniqueFile();
-  UniqueFile file(std::fopen(HostPath(path).c_str(), mode));
+  if (path.size() < 2 || path[1] != ':') return CUniqueFile();
+  CUniqueFile file(std::fopen(HostPath(path).c_str(), mode));
   if (file && mode[0] != 'r') Signal(path);
   return file;
 }
 
-bool FakeSystem::RemoveFile(const std::string& path) {
+bool CFakeSystem::RemoveFile(const std::string& path) {
   const bool removed = std::remove(HostPath(path).c_str()) == 0;
   if (removed) Signal(path);
   return removed;
 }
 
-bool FakeSystem::MoveOver(const std::string& source, const std::string& target) {
+bool CFakeSystem::MoveOver(const std::string& source, const std::string& target) {
   if (failReplace) return false;
   const bool moved = std::rename(HostPath(source).c_str(), HostPath(target).c_str()) == 0;
   if (moved) {
@@ -158,22 +158,22 @@ bool FakeSystem::MoveOver(const std::string& source, const std::string& target) 
   return moved;
 }
 
-std::unique_ptr<IFolderWatch> FakeSystem::WatchFolder(const std::string& folder) {
+std::unique_ptr<IFolderWatch> CFakeSystem::WatchFolder(const std::string& folder) {
   if (refuseWatches) return nullptr;
   ++watchesMade;
   auto signalled = std::make_shared<bool>(false);
-  watched_[WatchKey(folder)].push_back(signalled);
-  return std::make_unique<FakeFolderWatch>(signalled);
+  m_watched[WatchKey(folder)].push_back(signalled);
+  return std::make_unique<CFakeFolderWatch>(signalled);
 }
 
-void FakeSystem::Signal(const std::string& windowsPath) {
+void CFakeSystem::Signal(const std::string& windowsPath) {
   const std::size_t slash = windowsPath.find_last_of('\\');
-  const auto found = watched_.find(WatchKey(slash == std::string::npos ? std::string() : windowsPath.substr(0, slash)));
-  if (found == watched_.end()) return;
+  const auto found = m_watched.find(WatchKey(slash == std::string::npos ? std::string() : windowsPath.substr(0, slash)));
+  if (found == m_watched.end()) return;
   for (const std::shared_ptr<bool>& signalled : found->second) *signalled = true;
 }
 
-void FakeSystem::WriteFile(const std::string& windowsPath, const std::string& bytes) {
+void CFakeSystem::WriteFile(const std::string& windowsPath, const std::string& bytes) {
   const std::string host = HostPath(windowsPath);
   MakeFolders(host.substr(0, host.find_last_of('/')));
   {
@@ -183,18 +183,18 @@ void FakeSystem::WriteFile(const std::string& windowsPath, const std::string& by
   Signal(windowsPath);
 }
 
-std::string FakeSystem::ReadFile(const std::string& windowsPath) const {
+std::string CFakeSystem::ReadFile(const std::string& windowsPath) const {
   std::ifstream in(HostPath(windowsPath), std::ios::binary);
   std::ostringstream content;
   content << in.rdbuf();
   return content.str();
 }
 
-bool FakeSystem::Exists(const std::string& windowsPath) const {
+bool CFakeSystem::Exists(const std::string& windowsPath) const {
   struct stat st {};
   return ::stat(HostPath(windowsPath).c_str(), &st) == 0;
 }
 
-void FakeSystem::MakeFolder(const std::string& windowsPath) { MakeFolders(HostPath(windowsPath)); }
+void CFakeSystem::MakeFolder(const std::string& windowsPath) { MakeFolders(HostPath(windowsPath)); }
 
 }  // namespace zel::testing

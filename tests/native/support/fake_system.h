@@ -13,10 +13,10 @@
 
 namespace zel::testing {
 
-class FakeSystem : public ISystem {
+class CFakeSystem : public ISystem {
  public:
-  FakeSystem();  // makes a scratch folder for drive C:
-  ~FakeSystem() override;
+  CFakeSystem();  // makes a scratch folder for drive C:
+  ~CFakeSystem() override;
 
   // GetFullPathNameA for this folder tree: joins relative paths to currentDir, resolves "." and
   // "..", turns '/' into '\', keeps a trailing backslash; fails on an empty path.
@@ -25,7 +25,7 @@ class FakeSystem : public ISystem {
   std::vector<DirEntry> FindEntries(const std::string& folderAndPattern) override;
   std::int32_t Now() override { return now; }
   LocalTimeFields LocalTime(std::int32_t) override { return localTime; }
-  UniqueFile OpenFile(const std::string& path, const char* mode) override;
+  CUniqueFile OpenFile(const std::string& path, const char* mode) override;
   bool RemoveFile(const std::string& path) override;
   bool MoveOver(const std::string& source, const std::string& target) override;
   void SleepMs(int milliseconds) override { slept.push_back(milliseconds); }
@@ -57,9 +57,9 @@ class FakeSystem : public ISystem {
   // Marks the watches of the folder that holds windowsPath as signalled.
   void Signal(const std::string& windowsPath);
 
-  std::string root_;
+  std::string m_strRoot;
   // Per watched folder (lower case, ending in a backslash): its watches' signal flags.
-  std::map<std::string, std::vector<std::shared_ptr<bool>>> watched_;
+  std::map<std::string, std::vector<std::shared_ptr<bool>>> m_watched;
 };
 
 }  // namespace zel::testing

@@ -25,38 +25,38 @@ std::string EveryMonth(const std::string& picture) {
   return lines;
 }
 
-class ChangeTick : public bench::ChangerFixture {
+class ChangeTick : public bench::CChangerFixture {
  protected:
   void Arrange() override {
-    scratch_.MakeFolder("work");
-    scratch_.MakeFolder("pics");
+    m_scratch.MakeFolder("work");
+    m_scratch.MakeFolder("pics");
     // Names of one length, so an edit in place can swap one for the other.
-    scratch_.WriteFile("pics\\a.bmp", bench::Bmp24(1, 1, {kRed}));
-    scratch_.WriteFile("pics\\b.bmp", bench::Bmp24(1, 1, {kBlue}));
-    settings_.mode = 3;  // every month
-    settings_.baseWallpaper = scratch_ / "pics\\a.bmp";
-    settings_.workFolder = scratch_ / "work\\";
-    settings_.pluginFolder = scratch_.Path();
+    m_scratch.WriteFile("pics\\a.bmp", bench::Bmp24(1, 1, {kRed}));
+    m_scratch.WriteFile("pics\\b.bmp", bench::Bmp24(1, 1, {kBlue}));
+    m_settings.mode = 3;  // every month
+    m_settings.baseWallpaper = m_scratch / "pics\\a.bmp";
+    m_settings.workFolder = m_scratch / "work\\";
+    m_settings.pluginFolder = m_scratch.Path();
   }
 
-  std::int64_t InstalledPixel() const { return bench::BmpPixel(scratch_.ReadFile("work\\zelWP_TMP.bmp"), 0, 0); }
+  std::int64_t InstalledPixel() const { return bench::BmpPixel(m_scratch.ReadFile("work\\zelWP_TMP.bmp"), 0, 0); }
 
   // Writes the settings, starts the changer and waits for its first installation.
   void Start() {
-    scratch_.WriteFile(bench::UserFile("zel_set.dat"), settings_.Bytes());
+    m_scratch.WriteFile(bench::UserFile("zel_set.dat"), m_settings.Bytes());
     ASSERT_TRUE(PutSentinel());
-    changer_ = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
-    ASSERT_TRUE(changer_.IsValid());
+    m_changer = bench::Start(m_scratch / "ZEL.exe", m_scratch.Path());
+    ASSERT_TRUE(m_changer.IsValid());
     ASSERT_TRUE(WaitForInstallation(10 * kSeconds));
   }
 
   void StopAndWait() {
     EXPECT_EQ(RunStop(70 * kSeconds), 0);
-    EXPECT_EQ(changer_.Wait(10 * kSeconds), 0);
+    EXPECT_EQ(m_changer.Wait(10 * kSeconds), 0);
     EXPECT_TRUE(WaitForNoChanger(10 * kSeconds));
   }
 
-  bench::SettingsFile settings_;
+  bench::SettingsFile m_settings;
 };
 
 TEST_F(ChangeTick, HandEditOfAScheduleFileShowsAtTheNextTick) {
@@ -69,21 +69,21 @@ TEST_F(ChangeTick, HandEditOfAScheduleFileShowsAtTheNextTick) {
       {"per-user file edited in place", "user", true},
       {"common file edited in place, no per-user file", "zel_EveryMon.dat", true},
   };
-  settings_.interval = 500;
+  m_settings.interval = 500;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string file = std::string(c.file) == "user" ? bench::UserFile("zel_EveryMon.dat") : c.file;
-    scratch_.WriteFile(file, EveryMonth(scratch_ / "pics\\a.bmp"));
+    m_scratch.WriteFile(file, EveryMonth(m_scratch / "pics\\a.bmp"));
     Start();
     EXPECT_EQ(InstalledPixel(), kRed);
     ::Sleep(1200);  // idle ticks past the first
     ASSERT_TRUE(PutSentinel());
 
-    const std::string edited = EveryMonth(scratch_ / "pics\\b.bmp");
+    const std::string edited = EveryMonth(m_scratch / "pics\\b.bmp");
     if (c.inPlace) {
-      ASSERT_TRUE(bench::OverwriteBytes(scratch_ / file, 0, edited));
+      ASSERT_TRUE(bench::OverwriteBytes(m_scratch / file, 0, edited));
     } else {
-      scratch_.WriteFile(file, edited);
+      m_scratch.WriteFile(file, edited);
     }
     const DWORD edit = ::GetTickCount();
     EXPECT_TRUE(WaitForInstallation(10 * kSeconds));
@@ -92,23 +92,23 @@ TEST_F(ChangeTick, HandEditOfAScheduleFileShowsAtTheNextTick) {
     EXPECT_EQ(InstalledPixel(), kBlue);
 
     StopAndWait();
-    ::DeleteFileA((scratch_ / file).c_str());
+    ::DeleteFileA((m_scratch / file).c_str());
   }
 }
 
 TEST_F(ChangeTick, DamagedCheckIntervalStillHearsTheStopCommandWithinTwoSeconds) {
   for (std::int32_t interval : {-1, INT_MIN, 0, 86400000, INT_MAX}) {
     SCOPED_TRACE("check interval " + std::to_string(interval));
-    settings_.interval = interval;
-    scratch_.WriteFile(bench::UserFile("zel_EveryMon.dat"), EveryMonth(scratch_ / "pics\\a.bmp"));
+    m_settings.interval = interval;
+    m_scratch.WriteFile(bench::UserFile("zel_EveryMon.dat"), EveryMonth(m_scratch / "pics\\a.bmp"));
     Start();
     const DWORD asked = ::GetTickCount();
     EXPECT_EQ(RunStop(70 * kSeconds), 0);
-    EXPECT_EQ(changer_.Wait(5 * kSeconds), 0);
+    EXPECT_EQ(m_changer.Wait(5 * kSeconds), 0);
     EXPECT_LE(::GetTickCount() - asked, 2000u);
     EXPECT_TRUE(WaitForNoChanger(10 * kSeconds));
-    std::string stored = scratch_.ReadFile(bench::UserFile("zel_set.dat"));
-    EXPECT_EQ(stored, settings_.Bytes()) << "the stored interval is left as it is";
+    std::string stored = m_scratch.ReadFile(bench::UserFile("zel_set.dat"));
+    EXPECT_EQ(stored, m_settings.Bytes()) << "the stored interval is left as it is";
   }
 }
 
@@ -121,12 +121,12 @@ TEST_F(ChangeTick, DamagedCheckIntervalTicksAtTheNearerEndOfTheRange) {
   } cases[] = {{-1, 200}, {INT_MAX, 9999}};
   for (const auto& c : cases) {
     SCOPED_TRACE("check interval " + std::to_string(c.stored));
-    settings_.interval = c.stored;
-    scratch_.WriteFile(bench::UserFile("zel_EveryMon.dat"), EveryMonth(scratch_ / "pics\\a.bmp"));
+    m_settings.interval = c.stored;
+    m_scratch.WriteFile(bench::UserFile("zel_EveryMon.dat"), EveryMonth(m_scratch / "pics\\a.bmp"));
     Start();
     const DWORD asked = ::GetTickCount();
     win::AddGlobalAtom(kExitAtomName);
-    EXPECT_EQ(changer_.Wait(2 * c.timer + 5 * kSeconds), 0) << "the stop request went unheard";
+    EXPECT_EQ(m_changer.Wait(2 * c.timer + 5 * kSeconds), 0) << "the stop request went unheard";
     EXPECT_LE(::GetTickCount() - asked, 2 * c.timer + 1000u);
     EXPECT_TRUE(WaitForNoChanger(10 * kSeconds));
     EXPECT_FALSE(win::AtomExists(kExitAtomName));

@@ -13,10 +13,10 @@
 namespace zel {
 namespace {
 
-class ChangerSpine : public bench::ChangerFixture {
+class ChangerSpine : public bench::CChangerFixture {
  protected:
-  bench::Process StartChanger() {
-    bench::Process changer = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
+  bench::CProcess StartChanger() {
+    bench::CProcess changer = bench::Start(m_scratch / "ZEL.exe", m_scratch.Path());
     EXPECT_TRUE(changer.IsValid());
     // The window exists once the start-up (hand-over, discarding stale requests) is done; a stop
     // request made before that would be discarded as stale.
@@ -26,7 +26,7 @@ class ChangerSpine : public bench::ChangerFixture {
   }
 
   // Runs ZEL_STOP and waits for the changer to end; its exit code.
-  int StopChanger(bench::Process& changer) {
+  int StopChanger(bench::CProcess& changer) {
     EXPECT_EQ(RunStop(10 * kSeconds), 0);
     const int code = changer.Wait(10 * kSeconds);
     EXPECT_TRUE(WaitForNoChanger(10 * kSeconds));
@@ -35,8 +35,8 @@ class ChangerSpine : public bench::ChangerFixture {
 };
 
 TEST_F(ChangerSpine, SecondCopyRunsOneTickAndEndsWhileTheFirstKeepsRunning) {
-  bench::Process first = StartChanger();
-  bench::Process second = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
+  bench::CProcess first = StartChanger();
+  bench::CProcess second = bench::Start(m_scratch / "ZEL.exe", m_scratch.Path());
   EXPECT_EQ(second.Wait(15 * kSeconds), 0);
   ::Sleep(500);
   EXPECT_TRUE(first.IsRunning());
@@ -48,7 +48,7 @@ TEST_F(ChangerSpine, SecondCopyRunsOneTickAndEndsWhileTheFirstKeepsRunning) {
 TEST_F(ChangerSpine, StaleStopRequestIsDiscardedAtStart) {
   win::AddGlobalAtom(kExitAtomName);
   win::AddGlobalAtom(kExitAtomName);
-  bench::Process changer = StartChanger();
+  bench::CProcess changer = StartChanger();
   EXPECT_FALSE(win::AtomExists(kExitAtomName));
   ::Sleep(1500);  // several ticks at the default 500 ms
   EXPECT_TRUE(changer.IsRunning());
@@ -73,13 +73,13 @@ TEST_F(ChangerSpine, StopSavesTheHandOverValueOfTheTakenOverPosition) {
   const std::string positionFile = bench::UserFile("zel_cp.dat");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ::DeleteFileA((scratch_ / positionFile).c_str());
-    if (!c.fileBefore.empty()) scratch_.WriteFile(positionFile, c.fileBefore);
+    ::DeleteFileA((m_scratch / positionFile).c_str());
+    if (!c.fileBefore.empty()) m_scratch.WriteFile(positionFile, c.fileBefore);
     if (c.handOver) win::AddGlobalAtom(kCurrentPositionAtomName);
-    bench::Process changer = StartChanger();
+    bench::CProcess changer = StartChanger();
     EXPECT_FALSE(win::AtomExists(kCurrentPositionAtomName));
     EXPECT_EQ(StopChanger(changer), 0);
-    EXPECT_EQ(scratch_.ReadFile(positionFile), c.fileAfter);
+    EXPECT_EQ(m_scratch.ReadFile(positionFile), c.fileAfter);
     EXPECT_TRUE(win::AtomExists(kCurrentPositionAtomName));  // meant for the next changer
     EXPECT_FALSE(win::AtomExists(kExitAtomName));
     bench::ClearAtom(kCurrentPositionAtomName);
@@ -87,36 +87,36 @@ TEST_F(ChangerSpine, StopSavesTheHandOverValueOfTheTakenOverPosition) {
 }
 
 TEST_F(ChangerSpine, HandOverAtomAddedThreeTimesIsRemovedCompletely) {
-  scratch_.WriteFile(bench::UserFile("zel_cp.dat"), bench::Int32Bytes(7));
+  m_scratch.WriteFile(bench::UserFile("zel_cp.dat"), bench::Int32Bytes(7));
   for (int i = 0; i < 3; ++i) win::AddGlobalAtom(kCurrentPositionAtomName);
   const DWORD start = ::GetTickCount();
-  bench::Process changer = StartChanger();
+  bench::CProcess changer = StartChanger();
   EXPECT_FALSE(win::AtomExists(kCurrentPositionAtomName));
   EXPECT_GE(::GetTickCount() - start, 300u);  // one reference every 100 ms
   EXPECT_EQ(StopChanger(changer), 0);
-  EXPECT_EQ(scratch_.ReadFile(bench::UserFile("zel_cp.dat")), bench::Int32Bytes(6));
+  EXPECT_EQ(m_scratch.ReadFile(bench::UserFile("zel_cp.dat")), bench::Int32Bytes(6));
 }
 
 TEST_F(ChangerSpine, CommonPositionFileIsTheFallback) {
-  scratch_.WriteFile("zel_cp.dat", bench::Int32Bytes(9));
+  m_scratch.WriteFile("zel_cp.dat", bench::Int32Bytes(9));
   win::AddGlobalAtom(kCurrentPositionAtomName);
-  bench::Process changer = StartChanger();
+  bench::CProcess changer = StartChanger();
   EXPECT_EQ(StopChanger(changer), 0);
-  EXPECT_EQ(scratch_.ReadFile(bench::UserFile("zel_cp.dat")), bench::Int32Bytes(8));
-  EXPECT_EQ(scratch_.ReadFile("zel_cp.dat"), bench::Int32Bytes(9));  // never written
+  EXPECT_EQ(m_scratch.ReadFile(bench::UserFile("zel_cp.dat")), bench::Int32Bytes(8));
+  EXPECT_EQ(m_scratch.ReadFile("zel_cp.dat"), bench::Int32Bytes(9));  // never written
 }
 
 TEST_F(ChangerSpine, ExitCommandStopsTheChangerWithOrWithoutSgi) {
   for (bool sgi : {true, false}) {
     SCOPED_TRACE(sgi ? "SGI present" : "SGI missing");
-    if (sgi) scratch_.WriteFile("SGI", "x");
-    bench::Process changer = StartChanger();
+    if (sgi) m_scratch.WriteFile("SGI", "x");
+    bench::CProcess changer = StartChanger();
     HWND frame = ::FindWindowA(kMainFrameClassName, nullptr);
     ASSERT_NE(frame, nullptr);
     EXPECT_FALSE(::IsWindowVisible(frame));
     ::PostMessageA(frame, WM_COMMAND, ID_APP_EXIT, 0);
     EXPECT_EQ(changer.Wait(10 * kSeconds), 0);
-    EXPECT_FALSE(scratch_.Exists("SGI"));
+    EXPECT_FALSE(m_scratch.Exists("SGI"));
     EXPECT_FALSE(win::AtomExists(kExitAtomName));
     EXPECT_TRUE(win::AtomExists(kCurrentPositionAtomName));
     EXPECT_TRUE(WaitForNoChanger(10 * kSeconds));

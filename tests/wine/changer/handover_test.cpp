@@ -36,32 +36,32 @@ constexpr std::uint32_t kBaseColour = 0x808080;
 // What makes the changer's next tick a change.
 enum class ChangeBy { kSave, kPick };
 
-class ChangerHandOver : public bench::ChangerFixture {
+class ChangerHandOver : public bench::CChangerFixture {
  protected:
-  ChangerHandOver() : ChangerFixture({{"ZEL.exe", "ZEL_STOP.exe", "ZEL_REB.exe"}, /*wicPlugin=*/false, /*sentinel=*/true}) {}
+  ChangerHandOver() : CChangerFixture({{"ZEL.exe", "ZEL_STOP.exe", "ZEL_REB.exe"}, /*wicPlugin=*/false, /*sentinel=*/true}) {}
 
   void Arrange() override {
-    scratch_.MakeFolder("work");
-    scratch_.MakeFolder("pics");
-    scratch_.WriteFile("pics\\base.bmp", bench::Bmp24(1, 1, {kBaseColour}));
+    m_scratch.MakeFolder("work");
+    m_scratch.MakeFolder("pics");
+    m_scratch.WriteFile("pics\\base.bmp", bench::Bmp24(1, 1, {kBaseColour}));
     std::vector<std::string> pictures;
     for (std::size_t i = 0; i < kEntryColours.size(); ++i) {
       const std::string name = "pics\\entry" + std::to_string(i) + ".bmp";
-      scratch_.WriteFile(name, bench::Bmp24(1, 1, {kEntryColours[i]}));
-      pictures.push_back(scratch_ / name);
+      m_scratch.WriteFile(name, bench::Bmp24(1, 1, {kEntryColours[i]}));
+      pictures.push_back(m_scratch / name);
     }
-    scratch_.WriteFile(bench::UserFile("zel_Loop.dat"), bench::LoopFile(pictures, kHold));
-    settings_.mode = 7;
-    settings_.interval = 100;
-    settings_.baseWallpaper = scratch_ / "pics\\base.bmp";
-    settings_.workFolder = scratch_ / "work\\";
-    settings_.pluginFolder = scratch_.Path();
-    scratch_.WriteFile(bench::UserFile("zel_set.dat"), settings_.Bytes());
+    m_scratch.WriteFile(bench::UserFile("zel_Loop.dat"), bench::LoopFile(pictures, kHold));
+    m_settings.mode = 7;
+    m_settings.interval = 100;
+    m_settings.baseWallpaper = m_scratch / "pics\\base.bmp";
+    m_settings.workFolder = m_scratch / "work\\";
+    m_settings.pluginFolder = m_scratch.Path();
+    m_scratch.WriteFile(bench::UserFile("zel_set.dat"), m_settings.Bytes());
   }
 
   // The loop entry whose colour the temporary bitmap has; -2 for the base wallpaper, -1 otherwise.
   int InstalledEntry() const {
-    const std::int64_t colour = bench::BmpPixel(scratch_.ReadFile("work\\zelWP_TMP.bmp"), 0, 0);
+    const std::int64_t colour = bench::BmpPixel(m_scratch.ReadFile("work\\zelWP_TMP.bmp"), 0, 0);
     if (colour == kBaseColour) return -2;
     for (std::size_t i = 0; i < kEntryColours.size(); ++i) {
       if (colour == kEntryColours[i]) return static_cast<int>(i);
@@ -77,21 +77,21 @@ class ChangerHandOver : public bench::ChangerFixture {
       if (::GetTickCount() - start > 10 * kSeconds) return -3;
       ::Sleep(10);
     }
-    EXPECT_EQ(Registry("WallPaper"), scratch_ / "work\\zelWP_TMP.bmp");
+    EXPECT_EQ(Registry("WallPaper"), m_scratch / "work\\zelWP_TMP.bmp");
     const int entry = InstalledEntry();
     PutSentinel();
     return entry;
   }
 
   void SetLoopInterval(std::int32_t seconds) {
-    ASSERT_TRUE(bench::OverwriteBytes(scratch_ / bench::UserFile("zel_Loop.dat"), 8, bench::Int32Bytes(seconds)));
+    ASSERT_TRUE(bench::OverwriteBytes(m_scratch / bench::UserFile("zel_Loop.dat"), 8, bench::Int32Bytes(seconds)));
   }
 
   // Makes the changer's next tick a change: a settings save with a new stamp, or one loop pick.
   void Provoke(ChangeBy cause) {
     if (cause == ChangeBy::kSave) {
-      ++settings_.stamp;
-      ASSERT_TRUE(bench::OverwriteBytes(scratch_ / bench::UserFile("zel_set.dat"), 0, bench::Int32Bytes(settings_.stamp)));
+      ++m_settings.stamp;
+      ASSERT_TRUE(bench::OverwriteBytes(m_scratch / bench::UserFile("zel_set.dat"), 0, bench::Int32Bytes(m_settings.stamp)));
     } else {
       SetLoopInterval(kAdvance);
     }
@@ -105,7 +105,7 @@ class ChangerHandOver : public bench::ChangerFixture {
     return entry;
   }
 
-  bench::SettingsFile settings_;
+  bench::SettingsFile m_settings;
 };
 
 TEST_F(ChangerHandOver, ThreeHandOversContinueTheLoopListWithoutGapOrRepeat) {
@@ -123,7 +123,7 @@ TEST_F(ChangerHandOver, ThreeHandOversContinueTheLoopListWithoutGapOrRepeat) {
   };
   const std::string positionFile = bench::UserFile("zel_cp.dat");
 
-  bench::Process changer = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
+  bench::CProcess changer = bench::Start(m_scratch / "ZEL.exe", m_scratch.Path());
   ASSERT_TRUE(changer.IsValid());
   ASSERT_TRUE(bench::WaitUntil([] { return bench::ChangerProcessId() != 0; }, 10 * kSeconds));
   DWORD changerId = bench::ChangerProcessId();
@@ -156,7 +156,7 @@ TEST_F(ChangerHandOver, ThreeHandOversContinueTheLoopListWithoutGapOrRepeat) {
     ::Sleep(300);
     EXPECT_EQ(bench::ChangerProcessId(), 0u) << "a changer started while the mutex was still there";
     EXPECT_EQ(Registry("WallPaper"), kSentinel) << "the 61st change was installed";
-    EXPECT_EQ(scratch_.ReadFile(positionFile), bench::Int32Bytes(step.handOverValue));
+    EXPECT_EQ(m_scratch.ReadFile(positionFile), bench::Int32Bytes(step.handOverValue));
     EXPECT_TRUE(win::AtomExists(kCurrentPositionAtomName));
     EXPECT_FALSE(win::AtomExists(kExitAtomName));
     gate.Reset();
@@ -178,7 +178,7 @@ TEST_F(ChangerHandOver, ThreeHandOversContinueTheLoopListWithoutGapOrRepeat) {
   EXPECT_EQ(RunStop(10 * kSeconds), 0);
   EXPECT_EQ(changer.Wait(10 * kSeconds), 0);
   EXPECT_TRUE(WaitForNoChanger(10 * kSeconds));
-  EXPECT_EQ(scratch_.ReadFile(positionFile), bench::Int32Bytes(-1));  // entry 0 picked last
+  EXPECT_EQ(m_scratch.ReadFile(positionFile), bench::Int32Bytes(-1));  // entry 0 picked last
 }
 
 }  // namespace

@@ -22,9 +22,9 @@ using bench::ReadWhole;
 using bench::TestPicture;
 
 // Each case installs into a folder of its own, so the fixture copies no program.
-class OrientedPhotoWallpaper : public bench::ChangerFixture {
+class OrientedPhotoWallpaper : public bench::CChangerFixture {
  protected:
-  OrientedPhotoWallpaper() : ChangerFixture({{}, /*wicPlugin=*/false, /*sentinel=*/false}) {}
+  OrientedPhotoWallpaper() : CChangerFixture({{}, /*wicPlugin=*/false, /*sentinel=*/false}) {}
 };
 
 TEST_F(OrientedPhotoWallpaper, EveryOrientationIsInstalledUpright) {
@@ -39,7 +39,7 @@ TEST_F(OrientedPhotoWallpaper, EveryOrientationIsInstalledUpright) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    bench::ScratchFolder folder;
+    bench::CScratchFolder folder;
     ASSERT_NO_FATAL_FAILURE(bench::InstallChanger(folder));
     ASSERT_TRUE(bench::CopyWicPlugin(folder.Path()));
     ASSERT_TRUE(::CopyFileA(TestPicture(c.file).c_str(), (folder / c.file).c_str(), FALSE));
@@ -53,7 +53,7 @@ TEST_F(OrientedPhotoWallpaper, EveryOrientationIsInstalledUpright) {
     settings.pluginFolder = folder.Path();
     folder.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
     ASSERT_TRUE(PutSentinel());
-    bench::Process changer = bench::Start(folder / "ZEL.exe", folder.Path());
+    bench::CProcess changer = bench::Start(folder / "ZEL.exe", folder.Path());
     const bool installed = WaitForInstallation(15 * kSeconds);
     EXPECT_TRUE(installed);
     if (installed) {

@@ -16,30 +16,30 @@ namespace {
 using bench::ReadWhole;
 using bench::TestPicture;
 
-class PhotoWallpaper : public bench::ChangerFixture {
+class PhotoWallpaper : public bench::CChangerFixture {
  protected:
-  PhotoWallpaper() : ChangerFixture({{"ZEL.exe", "ZEL_STOP.exe"}, /*wicPlugin=*/true, /*sentinel=*/true}) {}
+  PhotoWallpaper() : CChangerFixture({{"ZEL.exe", "ZEL_STOP.exe"}, /*wicPlugin=*/true, /*sentinel=*/true}) {}
 
   // Installs the picture as the base wallpaper of a fresh changer and compares the temporary
   // bitmap with ImageMagick's decode; the largest difference of a colour channel.
   void InstallAndCompare(const std::string& name, int tolerance) {
-  ASSERT_TRUE(::CopyFileA(TestPicture(name).c_str(), (scratch_ / name).c_str(), FALSE));
+  ASSERT_TRUE(::CopyFileA(TestPicture(name).c_str(), (m_scratch / name).c_str(), FALSE));
   const std::string expected = ReadWhole(TestPicture(name + ".bgra"));  // ImageMagick: BGRA, rows top-down
   ASSERT_EQ(expected.size(), 37u * 23u * 4u);
 
   // Installation folder defaults: the plug-in folder and the work folder are the folder itself.
   bench::SettingsFile settings;
-  settings.baseWallpaper = scratch_ / name;
-  settings.workFolder = scratch_.Path();
-  settings.pluginFolder = scratch_.Path();
-  scratch_.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
-  changer_ = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
+  settings.baseWallpaper = m_scratch / name;
+  settings.workFolder = m_scratch.Path();
+  settings.pluginFolder = m_scratch.Path();
+  m_scratch.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
+  m_changer = bench::Start(m_scratch / "ZEL.exe", m_scratch.Path());
   ASSERT_TRUE(WaitForInstallation(15 * kSeconds));
-  EXPECT_EQ(Registry("WallPaper"), scratch_ / "zelWP_TMP.bmp");
+  EXPECT_EQ(Registry("WallPaper"), m_scratch / "zelWP_TMP.bmp");
   // The plug-in output bitmap goes right after the desktop values are written.
-  EXPECT_TRUE(bench::WaitUntil([&] { return !scratch_.Exists("aaa.bmp"); }, 5 * kSeconds));
+  EXPECT_TRUE(bench::WaitUntil([&] { return !m_scratch.Exists("aaa.bmp"); }, 5 * kSeconds));
 
-  const std::string bitmap = scratch_.ReadFile("zelWP_TMP.bmp");
+  const std::string bitmap = m_scratch.ReadFile("zelWP_TMP.bmp");
   int width = 0, height = 0;
   bench::BmpPixel(bitmap, 0, 0, &width, &height);
   ASSERT_EQ(width, 37);
@@ -82,7 +82,7 @@ std::string PlaceUserPlugIn(const std::string& folder, bool userFirst) {
 TEST_F(PhotoWallpaper, PlugInListedFirstDecodesWhetherOursOrTheUsers) {
   for (bool userFirst : {true, false}) {
     SCOPED_TRACE(userFirst ? "the user's plug-in first" : "the bundled plug-in first");
-    bench::ScratchFolder folder;
+    bench::CScratchFolder folder;
     ASSERT_NO_FATAL_FAILURE(bench::InstallChanger(folder));
     folder.MakeFolder("spi");
     ASSERT_TRUE(bench::CopyWicPlugin(folder / "spi\\"));
@@ -94,7 +94,7 @@ TEST_F(PhotoWallpaper, PlugInListedFirstDecodesWhetherOursOrTheUsers) {
     settings.pluginFolder = folder / "spi\\";
     folder.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
     ASSERT_TRUE(PutSentinel());
-    bench::Process changer = bench::Start(folder / "ZEL.exe", folder.Path());
+    bench::CProcess changer = bench::Start(folder / "ZEL.exe", folder.Path());
     ASSERT_TRUE(WaitForInstallation(15 * kSeconds));
     int width = 0;
     const std::int64_t pixel = bench::BmpPixel(folder.ReadFile("zelWP_TMP.bmp"), 0, 0, &width);

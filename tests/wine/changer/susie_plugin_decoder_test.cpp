@@ -46,27 +46,27 @@ const std::vector<std::string>& EventsOf(const std::string& plugin) {
 class SusiePluginDecoder : public ::testing::Test {
  protected:
   void SetUp() override {
-    scratch_.MakeFolder("plugins");
-    scratch_.MakeFolder("work");
-    ASSERT_TRUE(::SetEnvironmentVariableA("ZTP_LOG", (scratch_ / "log.txt").c_str()));
+    m_scratch.MakeFolder("plugins");
+    m_scratch.MakeFolder("work");
+    ASSERT_TRUE(::SetEnvironmentVariableA("ZTP_LOG", (m_scratch / "log.txt").c_str()));
   }
   void TearDown() override {
     ::SetEnvironmentVariableA("ZTP_LOG", nullptr);
     for (const std::string& path : PluginPaths()) EXPECT_EQ(::GetModuleHandleA(path.c_str()), nullptr) << path;
   }
 
-  std::string PluginFolder() const { return scratch_ / "plugins\\"; }
+  std::string PluginFolder() const { return m_scratch / "plugins\\"; }
   void AddPlugin(const std::string& built, const std::string& as = "") {
     const std::string source = bench::BinFolder() + "testplugins\\" + built;
     ASSERT_NE(::GetFileAttributesA(source.c_str()), INVALID_FILE_ATTRIBUTES) << "not built: " << source;
     const std::string name = as.empty() ? built : as;
     ASSERT_TRUE(::CopyFileA(source.c_str(), (PluginFolder() + name).c_str(), FALSE)) << name;
-    installed_[name] = built;
+    m_installed[name] = built;
   }
   // The plug-in files as the platform lists the folder.
   std::vector<std::string> ListedPlugins() {
     std::vector<std::string> names;
-    for (const DirEntry& entry : system_.FindEntries(PluginFolder() + "*.spi")) {
+    for (const DirEntry& entry : m_system.FindEntries(PluginFolder() + "*.spi")) {
       if (!entry.isFolder) names.push_back(entry.name);
     }
     return names;
@@ -79,7 +79,7 @@ class SusiePluginDecoder : public ::testing::Test {
   }
   std::vector<std::string> Log() const {
     std::vector<std::string> lines;
-    std::istringstream log(scratch_.ReadFile("log.txt"));
+    std::istringstream log(m_scratch.ReadFile("log.txt"));
     for (std::string line; std::getline(log, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       lines.push_back(line);
@@ -90,22 +90,22 @@ class SusiePluginDecoder : public ::testing::Test {
   std::vector<std::string> ExpectedLog(const std::string& last) {
     std::vector<std::string> expected;
     for (const std::string& name : ListedPlugins()) {
-      const auto built = installed_.find(name);
-      if (built == installed_.end()) continue;  // no library: nothing of it runs
+      const auto built = m_installed.find(name);
+      if (built == m_installed.end()) continue;  // no library: nothing of it runs
       for (const std::string& event : EventsOf(built->second)) expected.push_back(name + " " + event);
       if (name == last) break;
     }
     return expected;
   }
   PluginDecode Decode(const std::string& picture, const std::string& target) {
-    return converter_.DecodeWithPlugin(picture, target, PluginFolder());
+    return m_converter.DecodeWithPlugin(picture, target, PluginFolder());
   }
 
-  bench::ScratchFolder scratch_;
-  std::map<std::string, std::string> installed_;  // plug-in file name -> the test plug-in it is
-  win::Win32System system_;
-  CSusiePluginDecoder decoder_{system_};
-  CWallpaperConverter converter_{system_, decoder_};
+  bench::CScratchFolder m_scratch;
+  std::map<std::string, std::string> m_installed;  // plug-in file name -> the test plug-in it is
+  win::CWin32System m_system;
+  CSusiePluginDecoder m_decoder{m_system};
+  CWallpaperConverter m_converter{m_system, m_decoder};
 };
 
 // The bitmap the decoding plug-in's blocks give: a 40-byte header, no colour table, rows
@@ -125,12 +125,12 @@ std::string ExpectedBitmap(std::int32_t width, std::int32_t height, const std::s
 
 TEST_F(SusiePluginDecoder, TheFirstListedPluginThatDecodesWritesTheBitmap) {
   for (const char* plugin : {"ztp_decline.spi", "ztp_nopicture.spi", "ztp_fail.spi", "ztp_decode.spi"}) AddPlugin(plugin);
-  scratch_.WriteFile("plugins\\readme.txt", "not a plug-in");
+  m_scratch.WriteFile("plugins\\readme.txt", "not a plug-in");
   const std::string pixels = Pixels(3 * 2);
-  scratch_.WriteFile("photo.ztp", ZtpPicture(3, 2, pixels));
+  m_scratch.WriteFile("photo.ztp", ZtpPicture(3, 2, pixels));
 
-  ASSERT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp"), PluginDecode::kWritten);
-  EXPECT_EQ(scratch_.ReadFile("work\\aaa.bmp"), ExpectedBitmap(3, 2, pixels));
+  ASSERT_EQ(Decode(m_scratch / "photo.ztp", m_scratch / "work\\aaa.bmp"), PluginDecode::kWritten);
+  EXPECT_EQ(m_scratch.ReadFile("work\\aaa.bmp"), ExpectedBitmap(3, 2, pixels));
   // Asked in listing order, each unloaded before the next is loaded, none after the decoder.
   EXPECT_EQ(Log(), ExpectedLog("ztp_decode.spi"));
 }
@@ -138,8 +138,8 @@ TEST_F(SusiePluginDecoder, TheFirstListedPluginThatDecodesWritesTheBitmap) {
 TEST_F(SusiePluginDecoder, OfTwoDecodersTheOneListedFirstDecodesAndTheOtherIsNeverLoaded) {
   AddPlugin("ztp_decode.spi", "alpha.spi");
   AddPlugin("ztp_decode.spi", "omega.spi");
-  scratch_.WriteFile("photo.ztp", ZtpPicture(1, 1, Pixels(1)));
-  ASSERT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp"), PluginDecode::kWritten);
+  m_scratch.WriteFile("photo.ztp", ZtpPicture(1, 1, Pixels(1)));
+  ASSERT_EQ(Decode(m_scratch / "photo.ztp", m_scratch / "work\\aaa.bmp"), PluginDecode::kWritten);
   const std::vector<std::string> listed = ListedPlugins();
   ASSERT_EQ(listed.size(), 2u);
   EXPECT_EQ(Log(), ExpectedLog(listed[0]));
@@ -151,84 +151,84 @@ TEST_F(SusiePluginDecoder, ThePluginSeesTheFileHeadZeroFilledOrCutAt2048Bytes) {
   // 12 + 3 x 30 x 30 bytes: longer than the head; 12 + 3 bytes: much shorter.
   for (std::int32_t side : {30, 1}) {
     const std::string pixels = Pixels(side * side);
-    scratch_.WriteFile("photo.ztp", ZtpPicture(side, side, pixels));
-    ::DeleteFileA((scratch_ / "log.txt").c_str());
-    ASSERT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp"), PluginDecode::kWritten) << side;
+    m_scratch.WriteFile("photo.ztp", ZtpPicture(side, side, pixels));
+    ::DeleteFileA((m_scratch / "log.txt").c_str());
+    ASSERT_EQ(Decode(m_scratch / "photo.ztp", m_scratch / "work\\aaa.bmp"), PluginDecode::kWritten) << side;
     EXPECT_EQ(Log(), ExpectedLog("ztp_decode.spi")) << side;  // "head-ok": the file's bytes, then zeros
-    EXPECT_EQ(scratch_.ReadFile("work\\aaa.bmp"), ExpectedBitmap(side, side, pixels)) << side;
+    EXPECT_EQ(m_scratch.ReadFile("work\\aaa.bmp"), ExpectedBitmap(side, side, pixels)) << side;
   }
 }
 
 TEST_F(SusiePluginDecoder, AnUnreadablePictureAsksNoPlugin) {
   AddPlugin("ztp_decode.spi");
-  EXPECT_EQ(Decode(scratch_ / "missing.ztp", scratch_ / "work\\aaa.bmp"), PluginDecode::kPictureUnreadable);
+  EXPECT_EQ(Decode(m_scratch / "missing.ztp", m_scratch / "work\\aaa.bmp"), PluginDecode::kPictureUnreadable);
   EXPECT_TRUE(Log().empty());
-  EXPECT_FALSE(scratch_.Exists("work\\aaa.bmp"));
+  EXPECT_FALSE(m_scratch.Exists("work\\aaa.bmp"));
 }
 
 TEST_F(SusiePluginDecoder, NoPluginDecodingIsNotDecoded) {
-  scratch_.WriteFile("photo.ztp", ZtpPicture(1, 1, Pixels(1)));
-  scratch_.WriteFile("photo.jpg", std::string("\xFF\xD8\xFF\xE0", 4) + "JFIF");
+  m_scratch.WriteFile("photo.ztp", ZtpPicture(1, 1, Pixels(1)));
+  m_scratch.WriteFile("photo.jpg", std::string("\xFF\xD8\xFF\xE0", 4) + "JFIF");
   // An empty folder, and a missing one.
-  EXPECT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp"), PluginDecode::kNotDecoded);
-  EXPECT_EQ(converter_.DecodeWithPlugin(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp", scratch_ / "nothing\\"),
+  EXPECT_EQ(Decode(m_scratch / "photo.ztp", m_scratch / "work\\aaa.bmp"), PluginDecode::kNotDecoded);
+  EXPECT_EQ(m_converter.DecodeWithPlugin(m_scratch / "photo.ztp", m_scratch / "work\\aaa.bmp", m_scratch / "nothing\\"),
             PluginDecode::kNotDecoded);
 
   // Decliners, failures, a library without GetPicture, a file that is no library, a folder
   // named like a plug-in and a decoder in a sub-folder, which is not searched.
   for (const char* plugin : {"ztp_decline.spi", "ztp_nopicture.spi", "ztp_fail.spi"}) AddPlugin(plugin);
-  scratch_.WriteFile("plugins\\broken.spi", "MZ but no library");
-  scratch_.MakeFolder("plugins\\folder.spi");
-  scratch_.MakeFolder("plugins\\inner");
+  m_scratch.WriteFile("plugins\\broken.spi", "MZ but no library");
+  m_scratch.MakeFolder("plugins\\folder.spi");
+  m_scratch.MakeFolder("plugins\\inner");
   ASSERT_TRUE(::CopyFileA((bench::BinFolder() + "testplugins\\ztp_decode.spi").c_str(),
                           (PluginFolder() + "inner\\ztp_decode.spi").c_str(), FALSE));
-  EXPECT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp"), PluginDecode::kNotDecoded);
+  EXPECT_EQ(Decode(m_scratch / "photo.ztp", m_scratch / "work\\aaa.bmp"), PluginDecode::kNotDecoded);
   EXPECT_EQ(Log(), ExpectedLog(""));  // every plug-in asked in turn; broken.spi logs nothing
   for (const std::string& line : Log()) EXPECT_EQ(line.find("ztp_decode.spi"), std::string::npos) << line;
 
   // The decoder itself declines pictures that are not its format.
   AddPlugin("ztp_decode.spi");
-  ::DeleteFileA((scratch_ / "log.txt").c_str());
-  EXPECT_EQ(Decode(scratch_ / "photo.jpg", scratch_ / "work\\aaa.bmp"), PluginDecode::kNotDecoded);
-  EXPECT_FALSE(scratch_.Exists("work\\aaa.bmp"));
+  ::DeleteFileA((m_scratch / "log.txt").c_str());
+  EXPECT_EQ(Decode(m_scratch / "photo.jpg", m_scratch / "work\\aaa.bmp"), PluginDecode::kNotDecoded);
+  EXPECT_FALSE(m_scratch.Exists("work\\aaa.bmp"));
 }
 
 // A plug-in's blocks are trusted no further than they go: an unsupported bit count and a header
 // that claims more rows than the pixel handle holds are the writer's kBadBlocks, and the decode ends
 // there without asking the next plug-in.
 TEST_F(SusiePluginDecoder, BlocksTheWriterRefusesEndTheDecodeWithItsResult) {
-  scratch_.WriteFile("photo.ztp", ZtpPicture(2, 2, Pixels(4)));
+  m_scratch.WriteFile("photo.ztp", ZtpPicture(2, 2, Pixels(4)));
   for (const char* refused : {"ztp_badbits.spi", "ztp_short.spi"}) {
     SCOPED_TRACE(refused);
-    ::DeleteFileA((scratch_ / "log.txt").c_str());
+    ::DeleteFileA((m_scratch / "log.txt").c_str());
     for (const std::string& path : PluginPaths()) ::DeleteFileA(path.c_str());
     AddPlugin(refused);
     AddPlugin("ztp_decode.spi");
     const std::vector<std::string> listed = ListedPlugins();
     ASSERT_EQ(listed.size(), 2u);
-    const PluginDecode result = Decode(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp");
+    const PluginDecode result = Decode(m_scratch / "photo.ztp", m_scratch / "work\\aaa.bmp");
     EXPECT_EQ(Log(), ExpectedLog(listed[0]));
     if (listed[0] == refused) {
       EXPECT_EQ(result, PluginDecode::kBadBlocks);
-      EXPECT_FALSE(scratch_.Exists("work\\aaa.bmp"));
+      EXPECT_FALSE(m_scratch.Exists("work\\aaa.bmp"));
     } else {
       EXPECT_EQ(result, PluginDecode::kWritten);
-      EXPECT_EQ(scratch_.ReadFile("work\\aaa.bmp"), ExpectedBitmap(2, 2, Pixels(4)));
-      ::DeleteFileA((scratch_ / "work\\aaa.bmp").c_str());
+      EXPECT_EQ(m_scratch.ReadFile("work\\aaa.bmp"), ExpectedBitmap(2, 2, Pixels(4)));
+      ::DeleteFileA((m_scratch / "work\\aaa.bmp").c_str());
     }
     // Alone, the refused plug-in gives kBadBlocks after decoding.
     ::DeleteFileA((PluginFolder() + "ztp_decode.spi").c_str());
-    ::DeleteFileA((scratch_ / "log.txt").c_str());
-    EXPECT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp"), PluginDecode::kBadBlocks);
+    ::DeleteFileA((m_scratch / "log.txt").c_str());
+    EXPECT_EQ(Decode(m_scratch / "photo.ztp", m_scratch / "work\\aaa.bmp"), PluginDecode::kBadBlocks);
     EXPECT_EQ(Log(), ExpectedLog(refused));
-    EXPECT_FALSE(scratch_.Exists("work\\aaa.bmp"));
+    EXPECT_FALSE(m_scratch.Exists("work\\aaa.bmp"));
   }
 }
 
 TEST_F(SusiePluginDecoder, ABitmapThatCannotBeWrittenIsAFileFailure) {
   AddPlugin("ztp_decode.spi");
-  scratch_.WriteFile("photo.ztp", ZtpPicture(1, 1, Pixels(1)));
-  EXPECT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "missing\\aaa.bmp"), PluginDecode::kFileFailed);
+  m_scratch.WriteFile("photo.ztp", ZtpPicture(1, 1, Pixels(1)));
+  EXPECT_EQ(Decode(m_scratch / "photo.ztp", m_scratch / "missing\\aaa.bmp"), PluginDecode::kFileFailed);
   EXPECT_EQ(Log(), ExpectedLog("ztp_decode.spi"));
 }
 
@@ -237,14 +237,14 @@ TEST_F(SusiePluginDecoder, ABitmapThatCannotBeWrittenIsAFileFailure) {
 TEST_F(SusiePluginDecoder, ATopDownDecodedPictureConvertsLikeAnyBitmap) {
   AddPlugin("ztp_decode.spi");
   const std::string pixels = Pixels(2 * 2);
-  scratch_.WriteFile("photo.ztp", ZtpPicture(2, -2, pixels));
-  ASSERT_EQ(Decode(scratch_ / "photo.ztp", scratch_ / "work\\aaa.bmp"), PluginDecode::kWritten);
-  ASSERT_EQ(scratch_.ReadFile("work\\aaa.bmp"), ExpectedBitmap(2, -2, pixels));
+  m_scratch.WriteFile("photo.ztp", ZtpPicture(2, -2, pixels));
+  ASSERT_EQ(Decode(m_scratch / "photo.ztp", m_scratch / "work\\aaa.bmp"), PluginDecode::kWritten);
+  ASSERT_EQ(m_scratch.ReadFile("work\\aaa.bmp"), ExpectedBitmap(2, -2, pixels));
 
-  converter_.SetTempPath(scratch_ / "work\\zelWP_TMP.bmp");
-  EXPECT_EQ(converter_.GetTempPath(), scratch_ / "work\\zelWP_TMP.bmp");
-  ASSERT_TRUE(converter_.ConvertBitmap(scratch_ / "work\\aaa.bmp", 1, 0, 50));
-  const std::string out = scratch_.ReadFile("work\\zelWP_TMP.bmp");
+  m_converter.SetTempPath(m_scratch / "work\\zelWP_TMP.bmp");
+  EXPECT_EQ(m_converter.GetTempPath(), m_scratch / "work\\zelWP_TMP.bmp");
+  ASSERT_TRUE(m_converter.ConvertBitmap(m_scratch / "work\\aaa.bmp", 1, 0, 50));
+  const std::string out = m_scratch.ReadFile("work\\zelWP_TMP.bmp");
   ASSERT_EQ(out.size(), 14u + 40u + 2u * 16u);
   EXPECT_EQ(out.substr(18, 8), Le32(4) + Le32(-2));  // twice as wide, still top-down
   auto half = [&](int row, int pixel, int byte) {

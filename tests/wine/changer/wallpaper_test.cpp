@@ -17,41 +17,41 @@ namespace {
 
 const std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kGrey = 0x808080;
 
-class ChangerWallpaper : public bench::ChangerFixture {
+class ChangerWallpaper : public bench::CChangerFixture {
  protected:
-  ChangerWallpaper() : ChangerFixture({{"ZEL.exe", "ZEL_STOP.exe"}, /*wicPlugin=*/false, /*sentinel=*/true}) {}
+  ChangerWallpaper() : CChangerFixture({{"ZEL.exe", "ZEL_STOP.exe"}, /*wicPlugin=*/false, /*sentinel=*/true}) {}
 
   void Arrange() override {
-    scratch_.MakeFolder("work");
-    scratch_.MakeFolder("pics");
-    settings_.workFolder = scratch_ / "work\\";
-    settings_.pluginFolder = scratch_.Path();
-    settings_.baseWallpaper = scratch_ / "pics\\base.bmp";
+    m_scratch.MakeFolder("work");
+    m_scratch.MakeFolder("pics");
+    m_settings.workFolder = m_scratch / "work\\";
+    m_settings.pluginFolder = m_scratch.Path();
+    m_settings.baseWallpaper = m_scratch / "pics\\base.bmp";
     // 3 x 2 pixels: top row red green blue, bottom row grey.
-    scratch_.WriteFile("pics\\base.bmp", bench::Bmp24(3, 2, {kRed, kGreen, kBlue, kGrey, kGrey, kGrey}));
+    m_scratch.WriteFile("pics\\base.bmp", bench::Bmp24(3, 2, {kRed, kGreen, kBlue, kGrey, kGrey, kGrey}));
   }
   void TearDown() override {
-    if (changer_.IsRunning()) Stop();
-    ChangerFixture::TearDown();
+    if (m_changer.IsRunning()) Stop();
+    CChangerFixture::TearDown();
   }
 
-  std::string TempBitmap() const { return scratch_.ReadFile("work\\zelWP_TMP.bmp"); }
-  std::string TempBitmapPath() const { return scratch_ / "work\\zelWP_TMP.bmp"; }
+  std::string TempBitmap() const { return m_scratch.ReadFile("work\\zelWP_TMP.bmp"); }
+  std::string TempBitmapPath() const { return m_scratch / "work\\zelWP_TMP.bmp"; }
 
-  void WriteSettings() { scratch_.WriteFile(bench::UserFile("zel_set.dat"), settings_.Bytes()); }
+  void WriteSettings() { m_scratch.WriteFile(bench::UserFile("zel_set.dat"), m_settings.Bytes()); }
 
   // Starts the changer on the settings and waits until "WallPaper" no longer holds the sentinel.
   void StartAndWaitForInstallation() {
     WriteSettings();
-    changer_ = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
-    ASSERT_TRUE(changer_.IsValid());
+    m_changer = bench::Start(m_scratch / "ZEL.exe", m_scratch.Path());
+    ASSERT_TRUE(m_changer.IsValid());
     ASSERT_TRUE(bench::WaitForChangerFrame(10 * kSeconds));
     ASSERT_TRUE(WaitForInstallation(10 * kSeconds));
   }
 
-  void Stop() { bench::EndChanger(scratch_, changer_); }
+  void Stop() { bench::EndChanger(m_scratch, m_changer); }
 
-  bench::SettingsFile settings_;
+  bench::SettingsFile m_settings;
 };
 
 TEST_F(ChangerWallpaper, DisplayPositionsSetTheDesktopValuesAndTheBitmap) {
@@ -77,7 +77,7 @@ TEST_F(ChangerWallpaper, DisplayPositionsSetTheDesktopValuesAndTheBitmap) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.position);
     ASSERT_TRUE(PutSentinel());
-    settings_.position = c.position;
+    m_settings.position = c.position;
     StartAndWaitForInstallation();
     EXPECT_EQ(Registry("WallPaper"), TempBitmapPath());
     EXPECT_EQ(Registry("TileWallPaper"), c.tile);
@@ -96,7 +96,7 @@ TEST_F(ChangerWallpaper, DisplayPositionsSetTheDesktopValuesAndTheBitmap) {
 }
 
 TEST_F(ChangerWallpaper, BrightnessScalesThePicture) {
-  settings_.brightness = 50;
+  m_settings.brightness = 50;
   StartAndWaitForInstallation();
   EXPECT_EQ(bench::BmpPixel(TempBitmap(), 0, 0), 0x7F0000);
   EXPECT_EQ(bench::BmpPixel(TempBitmap(), 0, 1), 0x404040);
@@ -105,38 +105,38 @@ TEST_F(ChangerWallpaper, BrightnessScalesThePicture) {
 TEST_F(ChangerWallpaper, MissingPictureGivesTheBaseWallpaper) {
   // The hour schedule names a missing picture for every hour.
   std::string lines;
-  for (int hour = 0; hour < 24; ++hour) lines += scratch_ / "pics\\missing.bmp\r\n";
-  scratch_.WriteFile(bench::UserFile("zel_EveryHour.dat"), lines);
-  settings_.mode = 4;
+  for (int hour = 0; hour < 24; ++hour) lines += m_scratch / "pics\\missing.bmp\r\n";
+  m_scratch.WriteFile(bench::UserFile("zel_EveryHour.dat"), lines);
+  m_settings.mode = 4;
   StartAndWaitForInstallation();
   EXPECT_EQ(Registry("WallPaper"), TempBitmapPath());
   EXPECT_EQ(bench::BmpPixel(TempBitmap(), 0, 0), static_cast<std::int64_t>(kRed));
 }
 
 TEST_F(ChangerWallpaper, ScheduledPictureIsFoundWhateverItsLetterCase) {
-  scratch_.WriteFile("pics\\Summer.BMP", bench::Bmp24(1, 1, {kBlue}));
+  m_scratch.WriteFile("pics\\Summer.BMP", bench::Bmp24(1, 1, {kBlue}));
   std::string lines;
-  for (int hour = 0; hour < 24; ++hour) lines += scratch_ / "pics\\summer.bmp\r\n";
-  scratch_.WriteFile(bench::UserFile("zel_EveryHour.dat"), lines);
-  settings_.mode = 4;
+  for (int hour = 0; hour < 24; ++hour) lines += m_scratch / "pics\\summer.bmp\r\n";
+  m_scratch.WriteFile(bench::UserFile("zel_EveryHour.dat"), lines);
+  m_settings.mode = 4;
   StartAndWaitForInstallation();
   EXPECT_EQ(bench::BmpPixel(TempBitmap(), 0, 0), static_cast<std::int64_t>(kBlue));
 }
 
 TEST_F(ChangerWallpaper, MissingPictureAndBaseWallpaperClearTheWallpaper) {
-  settings_.baseWallpaper = scratch_ / "pics\\gone.bmp";
+  m_settings.baseWallpaper = m_scratch / "pics\\gone.bmp";
   StartAndWaitForInstallation();
   EXPECT_EQ(Registry("WallPaper"), "");
-  EXPECT_FALSE(scratch_.Exists("work\\zelWP_TMP.bmp"));
+  EXPECT_FALSE(m_scratch.Exists("work\\zelWP_TMP.bmp"));
 }
 
 TEST_F(ChangerWallpaper, PictureDecodedByAPlugInIsInstalledAndItsBitmapRemoved) {
-  scratch_.MakeFolder("spi");
-  ASSERT_TRUE(scratch_.CopyTestPlugin("ztp_decode.spi", "spi\\ztp_decode.spi"));
-  settings_.pluginFolder = scratch_ / "spi\\";
-  settings_.baseWallpaper = scratch_ / "pics\\picture.ztp";
-  settings_.position = 3;
-  scratch_.WriteFile("pics\\picture.ztp", bench::ZtpPicture(2, 1, [](int x, int) { return x == 0 ? kGreen : kBlue; }));
+  m_scratch.MakeFolder("spi");
+  ASSERT_TRUE(m_scratch.CopyTestPlugin("ztp_decode.spi", "spi\\ztp_decode.spi"));
+  m_settings.pluginFolder = m_scratch / "spi\\";
+  m_settings.baseWallpaper = m_scratch / "pics\\picture.ztp";
+  m_settings.position = 3;
+  m_scratch.WriteFile("pics\\picture.ztp", bench::ZtpPicture(2, 1, [](int x, int) { return x == 0 ? kGreen : kBlue; }));
   StartAndWaitForInstallation();
   EXPECT_EQ(Registry("WallPaper"), TempBitmapPath());
   const std::string bitmap = TempBitmap();
@@ -145,15 +145,15 @@ TEST_F(ChangerWallpaper, PictureDecodedByAPlugInIsInstalledAndItsBitmapRemoved) 
   EXPECT_EQ(width, 4);
   EXPECT_EQ(bench::BmpPixel(bitmap, 3, 0), static_cast<std::int64_t>(kGreen));
   // The plug-in output bitmap goes right after the desktop values are written.
-  EXPECT_TRUE(bench::WaitUntil([&] { return !scratch_.Exists("work\\aaa.bmp"); }, 5 * kSeconds));
+  EXPECT_TRUE(bench::WaitUntil([&] { return !m_scratch.Exists("work\\aaa.bmp"); }, 5 * kSeconds));
 }
 
 TEST_F(ChangerWallpaper, PictureNoPlugInReadsFallsBackToTheBaseWallpaper) {
   std::string lines;
-  for (int hour = 0; hour < 24; ++hour) lines += scratch_ / "pics\\photo.jpg\r\n";
-  scratch_.WriteFile("pics\\photo.jpg", "not a picture any plug-in here reads");
-  scratch_.WriteFile(bench::UserFile("zel_EveryHour.dat"), lines);
-  settings_.mode = 4;
+  for (int hour = 0; hour < 24; ++hour) lines += m_scratch / "pics\\photo.jpg\r\n";
+  m_scratch.WriteFile("pics\\photo.jpg", "not a picture any plug-in here reads");
+  m_scratch.WriteFile(bench::UserFile("zel_EveryHour.dat"), lines);
+  m_settings.mode = 4;
   StartAndWaitForInstallation();
   EXPECT_TRUE(bench::WaitUntil([&] { return bench::BmpPixel(TempBitmap(), 0, 0) == kRed; }, 5 * kSeconds));
   EXPECT_EQ(Registry("WallPaper"), TempBitmapPath());
@@ -164,7 +164,7 @@ TEST_F(ChangerWallpaper, SettingsSaveWithOnlyANewStampInstallsAgain) {
   ASSERT_TRUE(PutSentinel());
   ::Sleep(700);  // ticks without a change leave the desktop alone
   EXPECT_EQ(Registry("WallPaper"), kSentinel);
-  settings_.stamp = 2;
+  m_settings.stamp = 2;
   WriteSettings();
   EXPECT_TRUE(WaitForInstallation(5 * kSeconds));
   EXPECT_EQ(Registry("WallPaper"), TempBitmapPath());
@@ -172,18 +172,18 @@ TEST_F(ChangerWallpaper, SettingsSaveWithOnlyANewStampInstallsAgain) {
 
 TEST_F(ChangerWallpaper, ReloadedSettingsTakeEffectAtThatTick) {
   StartAndWaitForInstallation();
-  settings_.stamp = 2;
-  settings_.brightness = 50;
-  settings_.position = 3;
+  m_settings.stamp = 2;
+  m_settings.brightness = 50;
+  m_settings.position = 3;
   WriteSettings();
   EXPECT_TRUE(bench::WaitUntil([&] { return bench::BmpPixel(TempBitmap(), 5, 0) == 0x7F0000; }, 5 * kSeconds));
 }
 
 TEST_F(ChangerWallpaper, NewCheckIntervalTakesEffectAtTheNextRearm) {
   StartAndWaitForInstallation();
-  settings_.stamp = 2;
-  settings_.interval = 6000;
-  settings_.brightness = 50;
+  m_settings.stamp = 2;
+  m_settings.interval = 6000;
+  m_settings.brightness = 50;
   WriteSettings();
   // The tick that reloads is still 200 ms away; it installs and re-arms with 6 s.
   ASSERT_TRUE(bench::WaitUntil([&] { return bench::BmpPixel(TempBitmap(), 0, 0) == 0x7F0000; }, 5 * kSeconds));
@@ -191,7 +191,7 @@ TEST_F(ChangerWallpaper, NewCheckIntervalTakesEffectAtTheNextRearm) {
   // only the tick shows when the timer was armed.
   const DWORD asked = ::GetTickCount();
   win::AddGlobalAtom(kExitAtomName);
-  EXPECT_EQ(changer_.Wait(15 * kSeconds), 0);
+  EXPECT_EQ(m_changer.Wait(15 * kSeconds), 0);
   const DWORD took = ::GetTickCount() - asked;
   EXPECT_GE(took, 2000u) << "the stop request was seen before the long interval ran out";
   EXPECT_TRUE(WaitForNoChanger(10 * kSeconds));
@@ -201,11 +201,11 @@ TEST_F(ChangerWallpaper, WhileTheEditorRunsNothingIsInstalledButAStopIsObeyed) {
   win::UniqueKernelHandle editor(::CreateMutexA(nullptr, FALSE, kEditorMutexName));
   ASSERT_TRUE(editor.IsValid());
   WriteSettings();
-  changer_ = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
+  m_changer = bench::Start(m_scratch / "ZEL.exe", m_scratch.Path());
   ASSERT_TRUE(bench::WaitForChangerFrame(10 * kSeconds));
   ::Sleep(1500);
   EXPECT_EQ(Registry("WallPaper"), kSentinel);
-  EXPECT_FALSE(scratch_.Exists("work\\zelWP_TMP.bmp"));
+  EXPECT_FALSE(m_scratch.Exists("work\\zelWP_TMP.bmp"));
   Stop();
   EXPECT_FALSE(win::AtomExists(kExitAtomName));
 }
@@ -213,7 +213,7 @@ TEST_F(ChangerWallpaper, WhileTheEditorRunsNothingIsInstalledButAStopIsObeyed) {
 TEST_F(ChangerWallpaper, EditorEndingLetsTheChangerInstall) {
   win::UniqueKernelHandle editor(::CreateMutexA(nullptr, FALSE, kEditorMutexName));
   WriteSettings();
-  changer_ = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
+  m_changer = bench::Start(m_scratch / "ZEL.exe", m_scratch.Path());
   ASSERT_TRUE(bench::WaitForChangerFrame(10 * kSeconds));
   ::Sleep(700);
   EXPECT_EQ(Registry("WallPaper"), kSentinel);
@@ -222,13 +222,13 @@ TEST_F(ChangerWallpaper, EditorEndingLetsTheChangerInstall) {
 }
 
 TEST_F(ChangerWallpaper, RealEditorPausesTheChangerUntilItIsClosed) {
-  scratch_.CopyProgram("ZEL_setup.exe");
+  m_scratch.CopyProgram("ZEL_setup.exe");
   HWND dialog = nullptr;
-  bench::Process editor = bench::StartEditor(scratch_, &dialog);
+  bench::CProcess editor = bench::StartEditor(m_scratch, &dialog);
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(win::MutexExists(kEditorMutexName));
   WriteSettings();
-  changer_ = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
+  m_changer = bench::Start(m_scratch / "ZEL.exe", m_scratch.Path());
   ASSERT_TRUE(bench::WaitForChangerFrame(10 * kSeconds));
   ::Sleep(1500);
   EXPECT_EQ(Registry("WallPaper"), kSentinel);
@@ -241,10 +241,10 @@ TEST_F(ChangerWallpaper, RealEditorPausesTheChangerUntilItIsClosed) {
 TEST_F(ChangerWallpaper, SecondCopyInstallsOnceAndEnds) {
   StartAndWaitForInstallation();
   ASSERT_TRUE(PutSentinel());
-  bench::Process second = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
+  bench::CProcess second = bench::Start(m_scratch / "ZEL.exe", m_scratch.Path());
   EXPECT_EQ(second.Wait(15 * kSeconds), 0);
   EXPECT_EQ(Registry("WallPaper"), TempBitmapPath());  // its one tick installed the wanted picture
-  EXPECT_TRUE(changer_.IsRunning());
+  EXPECT_TRUE(m_changer.IsRunning());
 }
 
 TEST_F(ChangerWallpaper, EndOfSessionClearsOrInstallsTheBaseWallpaper) {
@@ -256,8 +256,8 @@ TEST_F(ChangerWallpaper, EndOfSessionClearsOrInstallsTheBaseWallpaper) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "flag " << c.shutdownBase << " ending " << c.ending);
     ASSERT_TRUE(PutSentinel());
-    settings_.shutdownBase = c.shutdownBase;
-    settings_.brightness = 50;  // the base wallpaper goes in with the settings' brightness
+    m_settings.shutdownBase = c.shutdownBase;
+    m_settings.brightness = 50;  // the base wallpaper goes in with the settings' brightness
     StartAndWaitForInstallation();
     ::DeleteFileA(TempBitmapPath().c_str());
     HWND frame = ::FindWindowA(kMainFrameClassName, nullptr);
@@ -277,13 +277,13 @@ TEST_F(ChangerWallpaper, EndOfSessionClearsOrInstallsTheBaseWallpaper) {
 // Another program holds the temporary bitmap (open without sharing) for a second: the changer
 // waits for it and installs the picture once it is free.
 TEST_F(ChangerWallpaper, TemporaryBitmapHeldByAnotherProgramIsInstalledOnceFree) {
-  scratch_.WriteFile("work\\zelWP_TMP.bmp", "held");
+  m_scratch.WriteFile("work\\zelWP_TMP.bmp", "held");
   win::UniqueKernelHandle held(::CreateFileA(TempBitmapPath().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                              FILE_ATTRIBUTE_NORMAL, nullptr));
   ASSERT_TRUE(held.IsValid());
   WriteSettings();
-  changer_ = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
-  ASSERT_TRUE(changer_.IsValid());
+  m_changer = bench::Start(m_scratch / "ZEL.exe", m_scratch.Path());
+  ASSERT_TRUE(m_changer.IsValid());
   ASSERT_TRUE(bench::WaitForChangerFrame(10 * kSeconds));
   ::Sleep(1000);
   EXPECT_EQ(Registry("WallPaper"), kSentinel);  // nothing installed while the file is held
@@ -305,23 +305,23 @@ TEST_F(ChangerWallpaper, MissingWorkFolderFailsAtOnceAndAStopIsObeyedWithinTwoSe
       {"a bitmap base wallpaper", "pics\\base.bmp", kSentinel},
       {"a base wallpaper for the plug-ins", "pics\\photo.jpg", ""},
   };
-  scratch_.WriteFile("pics\\photo.jpg", "no plug-in here reads this");
+  m_scratch.WriteFile("pics\\photo.jpg", "no plug-in here reads this");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(PutSentinel());
-    settings_.workFolder = scratch_ / "missing\\";
-    settings_.baseWallpaper = scratch_ / c.baseWallpaper;
+    m_settings.workFolder = m_scratch / "missing\\";
+    m_settings.baseWallpaper = m_scratch / c.baseWallpaper;
     WriteSettings();
-    changer_ = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
-    ASSERT_TRUE(changer_.IsValid());
+    m_changer = bench::Start(m_scratch / "ZEL.exe", m_scratch.Path());
+    ASSERT_TRUE(m_changer.IsValid());
     ASSERT_TRUE(bench::WaitForChangerFrame(10 * kSeconds));
     const DWORD asked = ::GetTickCount();
     RunStop(10 * kSeconds);
-    EXPECT_EQ(changer_.Wait(15 * kSeconds), 0);
+    EXPECT_EQ(m_changer.Wait(15 * kSeconds), 0);
     EXPECT_LT(::GetTickCount() - asked, 2 * kSeconds);
     EXPECT_TRUE(WaitForNoChanger(10 * kSeconds));
     EXPECT_EQ(Registry("WallPaper"), c.afterwards);
-    EXPECT_FALSE(scratch_.Exists("missing"));
+    EXPECT_FALSE(m_scratch.Exists("missing"));
   }
 }
 

@@ -16,30 +16,30 @@ namespace zel {
 namespace {
 
 // ZEL.exe is copied only by the tests that want the restarter to find it.
-class Restarter : public bench::ChangerFixture {
+class Restarter : public bench::CChangerFixture {
  protected:
-  Restarter() : ChangerFixture({{"ZEL_REB.exe", "ZEL_STOP.exe"}, /*wicPlugin=*/false, /*sentinel=*/false}) {}
+  Restarter() : CChangerFixture({{"ZEL_REB.exe", "ZEL_STOP.exe"}, /*wicPlugin=*/false, /*sentinel=*/false}) {}
 
   void Arrange() override {
-    scratch_.MakeFolder("work");
-    scratch_.WriteFile("base.bmp", bench::Bmp24(1, 1, {0x808080}));
+    m_scratch.MakeFolder("work");
+    m_scratch.WriteFile("base.bmp", bench::Bmp24(1, 1, {0x808080}));
     bench::SettingsFile settings;
-    settings.baseWallpaper = scratch_ / "base.bmp";
-    settings.workFolder = scratch_ / "work\\";
-    settings.pluginFolder = scratch_.Path();
-    scratch_.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
+    settings.baseWallpaper = m_scratch / "base.bmp";
+    settings.workFolder = m_scratch / "work\\";
+    settings.pluginFolder = m_scratch.Path();
+    m_scratch.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
   }
 
-  bench::Process StartChanger(DWORD* id) {
-    bench::Process changer = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
+  bench::CProcess StartChanger(DWORD* id) {
+    bench::CProcess changer = bench::Start(m_scratch / "ZEL.exe", m_scratch.Path());
     EXPECT_TRUE(changer.IsValid());
     EXPECT_TRUE(bench::WaitUntil([] { return bench::ChangerProcessId() != 0; }, 10 * kSeconds));
     *id = bench::ChangerProcessId();
     return changer;
   }
 
-  bench::Process StartRestarter() {
-    bench::Process restarter = bench::Start(scratch_ / "ZEL_REB.exe", scratch_.Path());
+  bench::CProcess StartRestarter() {
+    bench::CProcess restarter = bench::Start(m_scratch / "ZEL_REB.exe", m_scratch.Path());
     EXPECT_TRUE(restarter.IsValid());
     return restarter;
   }
@@ -53,10 +53,10 @@ TEST_F(Restarter, WithoutTheChangerProgramItEndsAndNothingStarts) {
 }
 
 TEST_F(Restarter, StartedByHandItWaitsForTheRunningChangerToEndAndStartsANewOne) {
-  scratch_.CopyProgram("ZEL.exe");
+  m_scratch.CopyProgram("ZEL.exe");
   DWORD firstId = 0;
-  bench::Process first = StartChanger(&firstId);
-  bench::Process restarter = StartRestarter();
+  bench::CProcess first = StartChanger(&firstId);
+  bench::CProcess restarter = StartRestarter();
   ::Sleep(1500);
   EXPECT_TRUE(restarter.IsRunning()) << "the restarter did not wait for the running changer";
   EXPECT_EQ(bench::ChangerProcessId(), firstId);
@@ -65,7 +65,7 @@ TEST_F(Restarter, StartedByHandItWaitsForTheRunningChangerToEndAndStartsANewOne)
   EXPECT_EQ(first.Wait(10 * kSeconds), 0);
   EXPECT_EQ(restarter.Wait(15 * kSeconds), 0);
   DWORD secondId = 0;
-  bench::Process second = bench::WaitForNewChanger(firstId, 10 * kSeconds, &secondId);
+  bench::CProcess second = bench::WaitForNewChanger(firstId, 10 * kSeconds, &secondId);
   ASSERT_TRUE(second.IsValid()) << "no new changer";
   EXPECT_TRUE(win::MutexExists(kChangerMutexName));
   ::Sleep(1000);  // several ticks: the stop request that ended the first one is gone with it
@@ -73,9 +73,9 @@ TEST_F(Restarter, StartedByHandItWaitsForTheRunningChangerToEndAndStartsANewOne)
 }
 
 TEST_F(Restarter, PendingStopRequestHoldsItBackUntilTheAtomIsGone) {
-  scratch_.CopyProgram("ZEL.exe");
+  m_scratch.CopyProgram("ZEL.exe");
   win::AddGlobalAtom(kExitAtomName);
-  bench::Process restarter = StartRestarter();
+  bench::CProcess restarter = StartRestarter();
   ::Sleep(1500);
   // No changer runs, so only the request holds it back; it leaves the request alone.
   EXPECT_TRUE(restarter.IsRunning());
@@ -85,7 +85,7 @@ TEST_F(Restarter, PendingStopRequestHoldsItBackUntilTheAtomIsGone) {
   bench::ClearAtom(kExitAtomName);
   EXPECT_EQ(restarter.Wait(10 * kSeconds), 0);
   DWORD id = 0;
-  bench::Process changer = bench::WaitForNewChanger(0, 10 * kSeconds, &id);
+  bench::CProcess changer = bench::WaitForNewChanger(0, 10 * kSeconds, &id);
   ASSERT_TRUE(changer.IsValid()) << "no changer after the request was withdrawn";
   EXPECT_TRUE(win::MutexExists(kChangerMutexName));
 }
@@ -93,10 +93,10 @@ TEST_F(Restarter, PendingStopRequestHoldsItBackUntilTheAtomIsGone) {
 TEST_F(Restarter, StopRequestMadeAfterItsFirstWaitDoesNotHoldItBack) {
   // The restarter looks for the request first and for the mutex after; a request that comes once
   // it waits for the mutex is removed by the new changer at its start.
-  scratch_.CopyProgram("ZEL.exe");
+  m_scratch.CopyProgram("ZEL.exe");
   DWORD firstId = 0;
-  bench::Process first = StartChanger(&firstId);
-  bench::Process restarter = StartRestarter();
+  bench::CProcess first = StartChanger(&firstId);
+  bench::CProcess restarter = StartRestarter();
   ::Sleep(1000);
   ASSERT_TRUE(restarter.IsRunning());
 
@@ -113,7 +113,7 @@ TEST_F(Restarter, StopRequestMadeAfterItsFirstWaitDoesNotHoldItBack) {
 
   EXPECT_EQ(restarter.Wait(10 * kSeconds), 0);
   DWORD secondId = 0;
-  bench::Process second = bench::WaitForNewChanger(firstId, 10 * kSeconds, &secondId);
+  bench::CProcess second = bench::WaitForNewChanger(firstId, 10 * kSeconds, &secondId);
   ASSERT_TRUE(second.IsValid()) << "the late request held the restarter back";
   EXPECT_FALSE(win::AtomExists(kExitAtomName));  // removed at the new changer's start
   ::Sleep(1000);
@@ -121,11 +121,11 @@ TEST_F(Restarter, StopRequestMadeAfterItsFirstWaitDoesNotHoldItBack) {
 }
 
 TEST_F(Restarter, AnOldChangerThatNeverEndsMakesItGiveUpAfterSixtySeconds) {
-  scratch_.CopyProgram("ZEL.exe");
+  m_scratch.CopyProgram("ZEL.exe");
   win::UniqueKernelHandle stuck(::CreateMutexA(nullptr, FALSE, kChangerMutexName));
   ASSERT_TRUE(stuck.IsValid());
   const DWORD started = ::GetTickCount();
-  bench::Process restarter = StartRestarter();
+  bench::CProcess restarter = StartRestarter();
   EXPECT_EQ(restarter.Wait(75 * kSeconds), 0) << "the restarter waited past its bound";
   const DWORD took = ::GetTickCount() - started;
   EXPECT_GE(took, 59 * kSeconds) << "it gave up early";

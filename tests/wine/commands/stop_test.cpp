@@ -19,33 +19,33 @@ namespace {
 
 constexpr std::int32_t kCheckInterval = 3000;  // long, so that a test can act between two ticks
 
-class StopCommand : public bench::ChangerFixture {
+class StopCommand : public bench::CChangerFixture {
  protected:
-  StopCommand() : ChangerFixture({{"ZEL.exe", "ZEL_STOP.exe"}, /*wicPlugin=*/false, /*sentinel=*/true}) {}
+  StopCommand() : CChangerFixture({{"ZEL.exe", "ZEL_STOP.exe"}, /*wicPlugin=*/false, /*sentinel=*/true}) {}
 
   void Arrange() override {
-    scratch_.MakeFolder("work");
+    m_scratch.MakeFolder("work");
     // A loop list of three pictures whose update interval never runs out during a test.
     std::vector<std::string> loop;
     for (int i = 0; i < 3; ++i) {
       const std::string name = "entry" + std::to_string(i) + ".bmp";
-      scratch_.WriteFile(name, bench::Bmp24(1, 1, {0x102030u * static_cast<std::uint32_t>(i + 1)}));
-      loop.push_back(scratch_ / name);
+      m_scratch.WriteFile(name, bench::Bmp24(1, 1, {0x102030u * static_cast<std::uint32_t>(i + 1)}));
+      loop.push_back(m_scratch / name);
     }
-    scratch_.WriteFile(bench::UserFile("zel_Loop.dat"), bench::LoopFile(loop, 100000));
+    m_scratch.WriteFile(bench::UserFile("zel_Loop.dat"), bench::LoopFile(loop, 100000));
     bench::SettingsFile settings;
     settings.mode = 7;
     settings.interval = kCheckInterval;
-    settings.baseWallpaper = scratch_ / "entry0.bmp";
-    settings.workFolder = scratch_ / "work\\";
-    settings.pluginFolder = scratch_.Path();
-    scratch_.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
+    settings.baseWallpaper = m_scratch / "entry0.bmp";
+    settings.workFolder = m_scratch / "work\\";
+    settings.pluginFolder = m_scratch.Path();
+    m_scratch.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
   }
 
   // Starts the changer and waits for its first tick to have installed the loop pick, so that the
   // next tick is a whole check interval away.
-  bench::Process StartChangerAfterItsFirstTick() {
-    bench::Process changer = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
+  bench::CProcess StartChangerAfterItsFirstTick() {
+    bench::CProcess changer = bench::Start(m_scratch / "ZEL.exe", m_scratch.Path());
     EXPECT_TRUE(changer.IsValid());
     EXPECT_TRUE(WaitForInstallation(10 * kSeconds));
     return changer;
@@ -54,9 +54,9 @@ class StopCommand : public bench::ChangerFixture {
 
 TEST_F(StopCommand, ChangerQuitsAtOnceAndSavesItsLoopPositionWhileTheCommandWaits) {
   // Position 1 handed over: the first pick is entry 2, whose hand-over value is 1.
-  scratch_.WriteFile(bench::UserFile("zel_cp.dat"), bench::Int32Bytes(1));
+  m_scratch.WriteFile(bench::UserFile("zel_cp.dat"), bench::Int32Bytes(1));
   win::AddGlobalAtom(kCurrentPositionAtomName);
-  bench::Process changer = StartChangerAfterItsFirstTick();
+  bench::CProcess changer = StartChangerAfterItsFirstTick();
   EXPECT_FALSE(win::AtomExists(kCurrentPositionAtomName));
 
   const DWORD asked = ::GetTickCount();
@@ -67,18 +67,18 @@ TEST_F(StopCommand, ChangerQuitsAtOnceAndSavesItsLoopPositionWhileTheCommandWait
   EXPECT_EQ(changer.Wait(5 * kSeconds), 0);
   EXPECT_TRUE(WaitForNoChanger(10 * kSeconds));
   EXPECT_TRUE(win::AtomExists(kCurrentPositionAtomName));
-  EXPECT_EQ(scratch_.ReadFile(bench::UserFile("zel_cp.dat")), bench::Int32Bytes(1));
+  EXPECT_EQ(m_scratch.ReadFile(bench::UserFile("zel_cp.dat")), bench::Int32Bytes(1));
   EXPECT_FALSE(win::AtomExists(kExitAtomName));
 }
 
 TEST_F(StopCommand, AnEarlierRequestBesideItsOwnEndsTheChangerOnceAndLeavesNone) {
-  bench::Process changer = StartChangerAfterItsFirstTick();
+  bench::CProcess changer = StartChangerAfterItsFirstTick();
   win::AddGlobalAtom(kExitAtomName);  // a request the changer has not seen yet: two references
   EXPECT_EQ(RunStop(), 0);
   EXPECT_EQ(changer.Wait(5 * kSeconds), 0);
   EXPECT_TRUE(WaitForNoChanger(10 * kSeconds));
   EXPECT_FALSE(win::AtomExists(kExitAtomName)) << "a reference of the request outlived the changer";
-  EXPECT_EQ(scratch_.ReadFile(bench::UserFile("zel_cp.dat")), bench::Int32Bytes(-1));  // entry 0 picked
+  EXPECT_EQ(m_scratch.ReadFile(bench::UserFile("zel_cp.dat")), bench::Int32Bytes(-1));  // entry 0 picked
 
   // With the mutex gone a further request is not even made.
   EXPECT_EQ(RunStop(), 0);
@@ -90,7 +90,7 @@ TEST_F(StopCommand, WithNoChangerThatAnswersItGivesUpAfterSixtySecondsAndLeavesI
   win::UniqueKernelHandle silent(::CreateMutexA(nullptr, FALSE, kChangerMutexName));
   ASSERT_TRUE(silent.IsValid());
   const DWORD asked = ::GetTickCount();
-  bench::Process stop = bench::Start(scratch_ / "ZEL_STOP.exe", scratch_.Path());
+  bench::CProcess stop = bench::Start(m_scratch / "ZEL_STOP.exe", m_scratch.Path());
   EXPECT_EQ(stop.Wait(75 * kSeconds), 0) << "the stop command waited past its bound";
   const DWORD took = ::GetTickCount() - asked;
   EXPECT_GE(took, 59 * kSeconds) << "it gave up early";

@@ -110,18 +110,18 @@ class WicPlugin : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string path = bench::BinFolder() + "plugins\\zel_wic.spi";
-    module_.Reset(::LoadLibraryA(path.c_str()));
-    ASSERT_TRUE(module_.IsValid()) << "cannot load " << path << ", error " << ::GetLastError();
-    getPluginInfo_ = Entry<GetPluginInfoFn>("GetPluginInfo");
-    isSupported_ = Entry<IsSupportedFn>("IsSupported");
-    getPictureInfo_ = Entry<GetPictureInfoFn>("GetPictureInfo");
-    getPicture_ = Entry<GetPictureFn>("GetPicture");
-    getPreview_ = Entry<GetPictureFn>("GetPreview");
-    ASSERT_NE(getPluginInfo_, nullptr);
-    ASSERT_NE(isSupported_, nullptr);
-    ASSERT_NE(getPictureInfo_, nullptr);
-    ASSERT_NE(getPicture_, nullptr);
-    ASSERT_NE(getPreview_, nullptr);
+    m_module.Reset(::LoadLibraryA(path.c_str()));
+    ASSERT_TRUE(m_module.IsValid()) << "cannot load " << path << ", error " << ::GetLastError();
+    m_pfnGetPluginInfo = Entry<GetPluginInfoFn>("GetPluginInfo");
+    m_pfnIsSupported = Entry<IsSupportedFn>("IsSupported");
+    m_pfnGetPictureInfo = Entry<GetPictureInfoFn>("GetPictureInfo");
+    m_pfnGetPicture = Entry<GetPictureFn>("GetPicture");
+    m_pfnGetPreview = Entry<GetPictureFn>("GetPreview");
+    ASSERT_NE(m_pfnGetPluginInfo, nullptr);
+    ASSERT_NE(m_pfnIsSupported, nullptr);
+    ASSERT_NE(m_pfnGetPictureInfo, nullptr);
+    ASSERT_NE(m_pfnGetPicture, nullptr);
+    ASSERT_NE(m_pfnGetPreview, nullptr);
   }
 
   // IsSupported with a writable copy of the path and the zero-filled 2,048-byte head.
@@ -129,7 +129,7 @@ class WicPlugin : public ::testing::Test {
     std::vector<char> head(2048, 0);
     std::memcpy(head.data(), bytes.data(), std::min<std::size_t>(bytes.size(), head.size()));
     std::string copy = path;
-    return isSupported_(&copy[0], static_cast<DWORD>(reinterpret_cast<UINT_PTR>(head.data())));
+    return m_pfnIsSupported(&copy[0], static_cast<DWORD>(reinterpret_cast<UINT_PTR>(head.data())));
   }
   int IsSupportedFile(const std::string& path) const { return IsSupported(path, ReadWhole(path)); }
 
@@ -137,13 +137,13 @@ class WicPlugin : public ::testing::Test {
     Decoded d;
     HLOCAL info = reinterpret_cast<HLOCAL>(1);  // the plug-in must overwrite both
     HLOCAL bits = reinterpret_cast<HLOCAL>(1);
-    d.result = getPicture_(buf, len, flag, &info, &bits, progress, data);
+    d.result = m_pfnGetPicture(buf, len, flag, &info, &bits, progress, data);
     d.bothHandles = info != nullptr && bits != nullptr && info != reinterpret_cast<HLOCAL>(1) &&
                     bits != reinterpret_cast<HLOCAL>(1);
     d.noHandles = info == nullptr && bits == nullptr;
     if (d.result != 0 || !d.bothHandles) return d;
     win::UniqueLocalMemory infoOwner(info), bitsOwner(bits);
-    win::LocalLockGuard infoLock(info), bitsLock(bits);
+    win::CLocalLockGuard infoLock(info), bitsLock(bits);
     d.infoSize = infoLock.Size();
     d.pixelSize = bitsLock.Size();
     if (infoLock.Data() != nullptr && d.infoSize >= sizeof d.header) std::memcpy(&d.header, infoLock.Data(), sizeof d.header);
@@ -158,15 +158,15 @@ class WicPlugin : public ::testing::Test {
   // An entry point by its plain name, as the changer looks it up.
   template <typename Fn>
   Fn Entry(const char* name) const {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(module_.Get(), name)));
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(m_module.Get(), name)));
   }
 
-  win::UniqueModule module_;
-  GetPluginInfoFn getPluginInfo_ = nullptr;
-  IsSupportedFn isSupported_ = nullptr;
-  GetPictureInfoFn getPictureInfo_ = nullptr;
-  GetPictureFn getPicture_ = nullptr;
-  GetPictureFn getPreview_ = nullptr;
+  win::UniqueModule m_module;
+  GetPluginInfoFn m_pfnGetPluginInfo = nullptr;
+  IsSupportedFn m_pfnIsSupported = nullptr;
+  GetPictureInfoFn m_pfnGetPictureInfo = nullptr;
+  GetPictureFn m_pfnGetPicture = nullptr;
+  GetPictureFn m_pfnGetPreview = nullptr;
 };
 
 // The header must describe a plain bottom-up picture and the handles must hold what it claims.
@@ -226,7 +226,7 @@ TEST_F(WicPlugin, DecodesEveryPictureLikeImageMagick) {
     char record[32];
     std::memset(record, 0xCC, sizeof record);
     PictureInfo* info = reinterpret_cast<PictureInfo*>(record);
-    ASSERT_EQ(getPictureInfo_(path.c_str(), 0, kOnDisk, info), 0);
+    ASSERT_EQ(m_pfnGetPictureInfo(path.c_str(), 0, kOnDisk, info), 0);
     EXPECT_EQ(info->left, 0);
     EXPECT_EQ(info->top, 0);
     EXPECT_EQ(info->width, kWidth);
@@ -260,7 +260,7 @@ TEST_F(WicPlugin, DecodesEveryPictureLikeImageMagick) {
 }
 
 TEST_F(WicPlugin, MemoryFormAndFileOffsetGiveTheSamePicture) {
-  bench::ScratchFolder scratch;
+  bench::CScratchFolder scratch;
   for (const PictureCase& c : kPictures) {
     SCOPED_TRACE(c.file);
     const std::string path = TestPicture(c.file);
@@ -275,14 +275,14 @@ TEST_F(WicPlugin, MemoryFormAndFileOffsetGiveTheSamePicture) {
                 fromFile.pixels.substr(0, fromFile.header.biSizeImage));
 
     PictureInfo info = {};
-    ASSERT_EQ(getPictureInfo_(bytes.data(), static_cast<LONG>(bytes.size()), kInMemory, &info), 0);
+    ASSERT_EQ(m_pfnGetPictureInfo(bytes.data(), static_cast<LONG>(bytes.size()), kInMemory, &info), 0);
     EXPECT_EQ(info.width, kWidth);
     EXPECT_EQ(info.height, kHeight);
 
     // The same picture embedded at an offset of a larger file.
     const std::string embedding = std::string(777, 'x') + bytes + "trailing bytes";
     scratch.WriteFile("embedded.bin", embedding);
-    ASSERT_EQ(getPictureInfo_((scratch / "embedded.bin").c_str(), 777, kOnDisk, &info), 0);
+    ASSERT_EQ(m_pfnGetPictureInfo((scratch / "embedded.bin").c_str(), 777, kOnDisk, &info), 0);
     const Decoded fromOffset = DecodeFile(scratch / "embedded.bin", 777);
     ASSERT_EQ(fromOffset.result, 0);
     EXPECT_TRUE(fromOffset.pixels.substr(0, fromOffset.header.biSizeImage) ==
@@ -308,10 +308,10 @@ TEST_F(WicPlugin, TurnsOrientedPhotosUpright) {
       ASSERT_EQ(reference.size(), std::size_t{kWidth} * kHeight * 4) << "missing reference decode";
 
       PictureInfo info = {};
-      ASSERT_EQ(getPictureInfo_(path.c_str(), 0, kOnDisk, &info), 0);
+      ASSERT_EQ(m_pfnGetPictureInfo(path.c_str(), 0, kOnDisk, &info), 0);
       EXPECT_EQ(info.width, width);
       EXPECT_EQ(info.height, height);
-      ASSERT_EQ(getPictureInfo_(bytes.data(), static_cast<LONG>(bytes.size()), kInMemory, &info), 0);
+      ASSERT_EQ(m_pfnGetPictureInfo(bytes.data(), static_cast<LONG>(bytes.size()), kInMemory, &info), 0);
       EXPECT_EQ(info.width, width);
       EXPECT_EQ(info.height, height);
 
@@ -355,7 +355,7 @@ bool SetOrientationEntry(std::string* file, int type, int value) {
 
 // A missing or damaged orientation leaves the picture as stored.
 TEST_F(WicPlugin, LeavesPhotosAsStoredWhenTheOrientationIsDamaged) {
-  bench::ScratchFolder scratch;
+  bench::CScratchFolder scratch;
   struct Case {
     const char* name;
     int type;   // 3 is SHORT, the tag's own type
@@ -375,7 +375,7 @@ TEST_F(WicPlugin, LeavesPhotosAsStoredWhenTheOrientationIsDamaged) {
       ASSERT_TRUE(SetOrientationEntry(&bytes, c.type, c.value));
       scratch.WriteFile("damaged.bin", bytes);
       PictureInfo info = {};
-      ASSERT_EQ(getPictureInfo_((scratch / "damaged.bin").c_str(), 0, kOnDisk, &info), 0);
+      ASSERT_EQ(m_pfnGetPictureInfo((scratch / "damaged.bin").c_str(), 0, kOnDisk, &info), 0);
       EXPECT_EQ(info.width, kWidth);
       EXPECT_EQ(info.height, kHeight);
       for (const Decoded& d : {DecodeFile(scratch / "damaged.bin"), DecodeMemory(bytes)}) {
@@ -391,14 +391,14 @@ TEST_F(WicPlugin, LeavesPhotosAsStoredWhenTheOrientationIsDamaged) {
 // The host's paths are bytes in the system code page (Shift_JIS here); the plug-in opens them as
 // they are. "表" carries 0x5C, the backslash byte, as its second byte.
 TEST_F(WicPlugin, ReadsPicturesUnderJapaneseNames) {
-  bench::ScratchFolder scratch;
+  bench::CScratchFolder scratch;
   ASSERT_EQ(::GetACP(), 932u) << "the tests run with the Japanese code page";
   scratch.MakeFolder("壁紙表");
   const std::string path = scratch.Path() + "壁紙表\\写真表.jpg";
   ASSERT_TRUE(::CopyFileA((TestPicture("photo.jpg")).c_str(), path.c_str(), FALSE));
   EXPECT_NE(IsSupportedFile(path), 0);
   PictureInfo info = {};
-  EXPECT_EQ(getPictureInfo_(path.c_str(), 0, kOnDisk, &info), 0);
+  EXPECT_EQ(m_pfnGetPictureInfo(path.c_str(), 0, kOnDisk, &info), 0);
   const Decoded d = DecodeFile(path);
   ASSERT_EQ(d.result, 0);
   EXPECT_EQ(d.header.biWidth, kWidth);
@@ -406,33 +406,33 @@ TEST_F(WicPlugin, ReadsPicturesUnderJapaneseNames) {
 
 TEST_F(WicPlugin, AnswersPluginInfo) {
   char buffer[256];
-  EXPECT_EQ(getPluginInfo_(0, buffer, sizeof buffer), 4);
+  EXPECT_EQ(m_pfnGetPluginInfo(0, buffer, sizeof buffer), 4);
   EXPECT_STREQ(buffer, "00IN");
-  EXPECT_GT(getPluginInfo_(1, buffer, sizeof buffer), 0);
-  ASSERT_GT(getPluginInfo_(2, buffer, sizeof buffer), 0);
+  EXPECT_GT(m_pfnGetPluginInfo(1, buffer, sizeof buffer), 0);
+  ASSERT_GT(m_pfnGetPluginInfo(2, buffer, sizeof buffer), 0);
   for (const char* pattern : {"*.jpg", "*.jpeg", "*.png", "*.gif", "*.tif"}) {
     EXPECT_NE(std::strstr(buffer, pattern), nullptr) << pattern << " in " << buffer;
   }
-  EXPECT_GT(getPluginInfo_(3, buffer, sizeof buffer), 0);
-  EXPECT_EQ(getPluginInfo_(4, buffer, sizeof buffer), 0) << "no further pattern pair";
-  EXPECT_EQ(getPluginInfo_(-1, buffer, sizeof buffer), 0);
+  EXPECT_GT(m_pfnGetPluginInfo(3, buffer, sizeof buffer), 0);
+  EXPECT_EQ(m_pfnGetPluginInfo(4, buffer, sizeof buffer), 0) << "no further pattern pair";
+  EXPECT_EQ(m_pfnGetPluginInfo(-1, buffer, sizeof buffer), 0);
 
   // A short buffer gets a cut, terminated text and nothing beyond it.
   std::memset(buffer, '#', sizeof buffer);
-  EXPECT_EQ(getPluginInfo_(0, buffer, 3), 2);
+  EXPECT_EQ(m_pfnGetPluginInfo(0, buffer, 3), 2);
   EXPECT_STREQ(buffer, "00");
   EXPECT_EQ(buffer[3], '#');
 
   HLOCAL info = nullptr, bits = nullptr;
   const std::string path = TestPicture("photo.jpg");
-  EXPECT_EQ(getPreview_(path.c_str(), 0, kOnDisk, &info, &bits, nullptr, 0), -1);
+  EXPECT_EQ(m_pfnGetPreview(path.c_str(), 0, kOnDisk, &info, &bits, nullptr, 0), -1);
 }
 
 // Files the plug-in cannot read: each must be declined by IsSupported or, when its signature
 // looks right, fail GetPictureInfo or GetPicture with an error code and no handles, so that the
 // changer goes on with the next plug-in.
 TEST_F(WicPlugin, DeclinesOrFailsOnWhatItCannotRead) {
-  bench::ScratchFolder scratch;
+  bench::CScratchFolder scratch;
   const std::string png = ReadWhole(TestPicture("alpha.png"));
   const std::string gif = ReadWhole(TestPicture("palette.gif"));
   const std::string jpeg = ReadWhole(TestPicture("photo.jpg"));
@@ -463,7 +463,7 @@ TEST_F(WicPlugin, DeclinesOrFailsOnWhatItCannotRead) {
     }
     if (supported == 0) continue;
     PictureInfo info = {};
-    const int infoResult = getPictureInfo_(path.c_str(), 0, kOnDisk, &info);
+    const int infoResult = m_pfnGetPictureInfo(path.c_str(), 0, kOnDisk, &info);
     const Decoded d = DecodeFile(path);
     EXPECT_TRUE(infoResult != 0 || d.result != 0) << "info " << infoResult << ", picture " << d.result;
     if (d.result != 0) {
@@ -495,7 +495,7 @@ std::string ClaimedBitmap(std::int32_t width, std::int32_t height) {
 }
 
 TEST_F(WicPlugin, RefusesPicturesTooLargeToHold) {
-  bench::ScratchFolder scratch;
+  bench::CScratchFolder scratch;
   struct Case {
     std::int32_t width, height;
   } cases[] = {
@@ -509,7 +509,7 @@ TEST_F(WicPlugin, RefusesPicturesTooLargeToHold) {
     scratch.WriteFile("huge.bmp", bytes);
     const std::string path = scratch / "huge.bmp";
     PictureInfo info = {};
-    EXPECT_EQ(getPictureInfo_(path.c_str(), 0, kOnDisk, &info), 4);
+    EXPECT_EQ(m_pfnGetPictureInfo(path.c_str(), 0, kOnDisk, &info), 4);
     const Decoded d = DecodeFile(path);
     EXPECT_EQ(d.result, 4);
     EXPECT_TRUE(d.noHandles);
@@ -554,7 +554,7 @@ TEST_F(WicPlugin, ReportsProgressAndStopsWhenAsked) {
 }
 
 TEST_F(WicPlugin, IsSupportedReadsTheHeadItIsGiven) {
-  bench::ScratchFolder scratch;
+  bench::CScratchFolder scratch;
   const std::string jpeg = ReadWhole(TestPicture("photo.jpg"));
   const std::string text = "Just some words, no picture at all.";
   // The head decides, not the name nor the file behind it.
@@ -586,7 +586,7 @@ TEST_F(WicPlugin, IsSupportedReadsTheHeadItIsGiven) {
     ASSERT_TRUE(file.IsValid());
     ASSERT_NE(::SetFilePointer(file.Get(), 5, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
     std::string copy = scratch / name;
-    EXPECT_EQ(isSupported_(&copy[0], static_cast<DWORD>(reinterpret_cast<UINT_PTR>(file.Get()))) != 0, accepted);
+    EXPECT_EQ(m_pfnIsSupported(&copy[0], static_cast<DWORD>(reinterpret_cast<UINT_PTR>(file.Get()))) != 0, accepted);
     EXPECT_EQ(::SetFilePointer(file.Get(), 0, nullptr, FILE_CURRENT), 5u);
   }
 }
@@ -599,7 +599,7 @@ TEST_F(WicPlugin, LeavesTheCallersComAsItFoundIt) {
   auto callEverything = [&] {
     PictureInfo info = {};
     const int supported = IsSupportedFile(icon);
-    const int infoResult = getPictureInfo_(picture.c_str(), 0, kOnDisk, &info);
+    const int infoResult = m_pfnGetPictureInfo(picture.c_str(), 0, kOnDisk, &info);
     const int pictureResult = DecodeFile(picture).result;
     return supported != 0 && infoResult == 0 && pictureResult == 0;
   };

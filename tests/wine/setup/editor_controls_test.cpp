@@ -28,69 +28,69 @@ class ControlHost : public ::testing::Test {
   void SetUp() override {
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_UPDOWN_CLASS};
     ASSERT_TRUE(::InitCommonControlsEx(&controls));
-    host_ = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 100, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(host_, nullptr);
-    field_ = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | ES_AUTOHSCROLL, 10, 10, 200, 20, host_,
+    m_hHost = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(m_hHost, nullptr);
+    m_hField = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | ES_AUTOHSCROLL, 10, 10, 200, 20, m_hHost,
                                reinterpret_cast<HMENU>(kFieldId), nullptr, nullptr);
-    spin_ = ::CreateWindowExA(0, UPDOWN_CLASSA, "", WS_CHILD | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS,
-                              220, 10, 16, 20, host_, reinterpret_cast<HMENU>(kSpinId), nullptr, nullptr);
-    ASSERT_NE(field_, nullptr);
-    ASSERT_NE(spin_, nullptr);
+    m_hSpin = ::CreateWindowExA(0, UPDOWN_CLASSA, "", WS_CHILD | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS,
+                              220, 10, 16, 20, m_hHost, reinterpret_cast<HMENU>(kSpinId), nullptr, nullptr);
+    ASSERT_NE(m_hField, nullptr);
+    ASSERT_NE(m_hSpin, nullptr);
   }
-  void TearDown() override { ::DestroyWindow(host_); }
+  void TearDown() override { ::DestroyWindow(m_hHost); }
 
-  HWND host_ = nullptr;
-  HWND field_ = nullptr;
-  HWND spin_ = nullptr;
+  HWND m_hHost = nullptr;
+  HWND m_hField = nullptr;
+  HWND m_hSpin = nullptr;
 };
 
 using BuddySpin = ControlHost;
 
 TEST_F(BuddySpin, SetUpGivesRangePositionAndBuddyText) {
   CBuddySpin spin;
-  ASSERT_TRUE(spin.Attach(host_, kSpinId));
-  spin.SetUp(200, 9999, 1500, field_, 10);
-  EXPECT_EQ(bench::WindowText(field_), "1500");  // no thousands separator
+  ASSERT_TRUE(spin.Attach(m_hHost, kSpinId));
+  spin.SetUp(200, 9999, 1500, m_hField, 10);
+  EXPECT_EQ(bench::WindowText(m_hField), "1500");  // no thousands separator
   EXPECT_EQ(spin.GetPos(), 1500);
-  EXPECT_EQ(::SendMessageA(spin_, UDM_GETRANGE, 0, 0), MAKELONG(9999, 200));
-  EXPECT_EQ(::SendMessageA(spin_, UDM_GETBUDDY, 0, 0), reinterpret_cast<LRESULT>(field_));
-  EXPECT_EQ(::SendMessageA(spin_, UDM_GETBASE, 0, 0), 10);
+  EXPECT_EQ(::SendMessageA(m_hSpin, UDM_GETRANGE, 0, 0), MAKELONG(9999, 200));
+  EXPECT_EQ(::SendMessageA(m_hSpin, UDM_GETBUDDY, 0, 0), reinterpret_cast<LRESULT>(m_hField));
+  EXPECT_EQ(::SendMessageA(m_hSpin, UDM_GETBASE, 0, 0), 10);
 
   // A value from the file outside the range is shown as it is.
-  spin.SetUp(200, 9999, 50, field_, 10);
-  EXPECT_EQ(bench::WindowText(field_), "50");
+  spin.SetUp(200, 9999, 50, m_hField, 10);
+  EXPECT_EQ(bench::WindowText(m_hField), "50");
 
   // The spin's arrows move the value within the range and write it into the buddy.
-  spin.SetUp(1, 100, 100, field_, 10);
-  ::SendMessageA(spin_, WM_KEYDOWN, VK_UP, 0);
+  spin.SetUp(1, 100, 100, m_hField, 10);
+  ::SendMessageA(m_hSpin, WM_KEYDOWN, VK_UP, 0);
   EXPECT_EQ(spin.GetPos(), 100);
-  ::SendMessageA(spin_, WM_KEYDOWN, VK_DOWN, 0);
+  ::SendMessageA(m_hSpin, WM_KEYDOWN, VK_DOWN, 0);
   EXPECT_EQ(spin.GetPos(), 99);
-  EXPECT_EQ(bench::WindowText(field_), "99");
+  EXPECT_EQ(bench::WindowText(m_hField), "99");
 }
 
 using DropEdit = ControlHost;
 
 TEST_F(DropEdit, FirstOfSeveralDroppedFilesReplacesTheText) {
   CDropEdit edit;
-  ASSERT_TRUE(edit.Attach(host_, kFieldId));
-  EXPECT_TRUE(::GetWindowLongA(field_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
-  ::SetWindowTextA(field_, "C:\\old.bmp");
-  ::SendMessageA(field_, WM_DROPFILES,
+  ASSERT_TRUE(edit.Attach(m_hHost, kFieldId));
+  EXPECT_TRUE(::GetWindowLongA(m_hField, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+  ::SetWindowTextA(m_hField, "C:\\old.bmp");
+  ::SendMessageA(m_hField, WM_DROPFILES,
                  reinterpret_cast<WPARAM>(bench::MakeDrop({"C:\\壁紙\\表.bmp", "C:\\b.bmp", "C:\\c.bmp"})), 0);
   EXPECT_EQ(edit.Text(), "C:\\壁紙\\表.bmp");
   // Other messages still reach the edit control itself.
-  ::SendMessageA(field_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("typed"));
+  ::SendMessageA(m_hField, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("typed"));
   EXPECT_EQ(edit.Text(), "typed");
 }
 
 TEST_F(DropEdit, ANameOutsideTheCodePageGivesItsShortPathOrAMessage) {
   CDropEdit edit;
-  ASSERT_TRUE(edit.Attach(host_, kFieldId));
-  bench::ScratchFolder scratch;
+  ASSERT_TRUE(edit.Attach(m_hHost, kFieldId));
+  bench::CScratchFolder scratch;
   const std::wstring picture = bench::Wide(scratch.Path()) + L"😀 사진.bmp";
   ASSERT_TRUE(bench::WriteWideFile(picture, "the picture"));
-  ::SendMessageW(field_, WM_DROPFILES, reinterpret_cast<WPARAM>(bench::MakeWideDrop({picture, L"C:\\b.bmp"})), 0);
+  ::SendMessageW(m_hField, WM_DROPFILES, reinterpret_cast<WPARAM>(bench::MakeWideDrop({picture, L"C:\\b.bmp"})), 0);
   const std::string shortPath = edit.Text();
   EXPECT_TRUE(bench::IsAscii(shortPath)) << shortPath;
   EXPECT_EQ(shortPath.find('?'), std::string::npos) << shortPath;
@@ -100,14 +100,14 @@ TEST_F(DropEdit, ANameOutsideTheCodePageGivesItsShortPathOrAMessage) {
   // Without a short name the field keeps its text and the message names the file.
   const std::wstring gone = bench::Wide(scratch.Path()) + L"Île de Ré.bmp";
   const std::wstring shown = bench::AnswerMessageBox([&] {
-    ::SendMessageW(field_, WM_DROPFILES, reinterpret_cast<WPARAM>(bench::MakeWideDrop({gone})), 0);
+    ::SendMessageW(m_hField, WM_DROPFILES, reinterpret_cast<WPARAM>(bench::MakeWideDrop({gone})), 0);
   }, "unusable-name-message");
   EXPECT_NE(shown.find(gone), std::wstring::npos) << bench::Narrow(shown);
   EXPECT_EQ(edit.Text(), shortPath);
 }
 
 TEST(FileChooser, AChosenNameOutsideTheCodePageComesAsItsShortPath) {
-  bench::ScratchFolder scratch;
+  bench::CScratchFolder scratch;
   const std::wstring picture = bench::Wide(scratch.Path()) + L"Île de Ré 한국.bmp";
   ASSERT_TRUE(bench::WriteWideFile(picture, "chosen"));
   wchar_t before[MAX_PATH] = {};

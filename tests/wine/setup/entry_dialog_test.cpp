@@ -48,19 +48,19 @@ class EntryDialog : public ::testing::Test {
     context.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
     context.lpSource = editor.c_str();
     context.lpResourceName = CREATEPROCESS_MANIFEST_RESOURCE_ID;
-    context_ = ::CreateActCtxA(&context);
-    ASSERT_NE(context_, INVALID_HANDLE_VALUE) << "no manifest in " << editor;
-    ASSERT_TRUE(::ActivateActCtx(context_, &cookie_));
+    m_hContext = ::CreateActCtxA(&context);
+    ASSERT_NE(m_hContext, INVALID_HANDLE_VALUE) << "no manifest in " << editor;
+    ASSERT_TRUE(::ActivateActCtx(m_hContext, &m_nCookie));
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
     ASSERT_TRUE(::InitCommonControlsEx(&controls));
   }
   void TearDown() override {
-    if (cookie_ != 0) ::DeactivateActCtx(0, cookie_);
-    if (context_ != INVALID_HANDLE_VALUE) ::ReleaseActCtx(context_);
+    if (m_nCookie != 0) ::DeactivateActCtx(0, m_nCookie);
+    if (m_hContext != INVALID_HANDLE_VALUE) ::ReleaseActCtx(m_hContext);
   }
 
-  HANDLE context_ = INVALID_HANDLE_VALUE;
-  ULONG_PTR cookie_ = 0;
+  HANDLE m_hContext = INVALID_HANDLE_VALUE;
+  ULONG_PTR m_nCookie = 0;
 };
 
 TEST_F(EntryDialog, DroppedFileIsTakenAsTheNameAndReturnedAsGiven) {

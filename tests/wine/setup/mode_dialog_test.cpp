@@ -42,47 +42,47 @@ std::string Flags(std::initializer_list<std::int32_t> flags) {
 using bench::MessageButtons;
 using bench::MessageTexts;
 
-class ModeDialog : public bench::EditorFixture {
+class ModeDialog : public bench::CEditorFixture {
  protected:
   // Starts the editor unless it runs, presses 詳細 and waits for the mode dialog.
   void OpenModeDialog() {
-    if (editor_.IsValid() && editor_.IsRunning()) {
-      ASSERT_NE(main_, nullptr);
+    if (m_editor.IsValid() && m_editor.IsRunning()) {
+      ASSERT_NE(m_hMain, nullptr);
     } else {
       ASSERT_NO_FATAL_FAILURE(StartEditor());
     }
-    ASSERT_NO_FATAL_FAILURE(EditorFixture::OpenModeDialog());
-    EXPECT_EQ(::GetWindow(mode_, GW_OWNER), main_);
+    ASSERT_NO_FATAL_FAILURE(CEditorFixture::OpenModeDialog());
+    EXPECT_EQ(::GetWindow(m_hMode, GW_OWNER), m_hMain);
     ASSERT_EQ(Pages().size(), 8u);
   }
 
   // 更新, answered with Yes: the mode dialog closes.
   void UpdateAndConfirm() {
-    bench::Click(::GetDlgItem(mode_, IDOK));
+    bench::Click(::GetDlgItem(m_hMode, IDOK));
     HWND box = bench::WaitForDialog(kConfirmCaption);
     ASSERT_NE(box, nullptr) << "no confirmation";
     bench::Click(::GetDlgItem(box, IDYES));
-    ASSERT_TRUE(bench::WaitUntilHidden(mode_)) << "the mode dialog stays open";
+    ASSERT_TRUE(bench::WaitUntilHidden(m_hMode)) << "the mode dialog stays open";
   }
   void CancelModeDialog() {
-    bench::Click(::GetDlgItem(mode_, IDCANCEL));
-    ASSERT_TRUE(bench::WaitUntilHidden(mode_)) << "the mode dialog stays open";
+    bench::Click(::GetDlgItem(m_hMode, IDCANCEL));
+    ASSERT_TRUE(bench::WaitUntilHidden(m_hMode)) << "the mode dialog stays open";
   }
   // 取り消し in the main settings dialog: the editor ends.
   void CloseEditor() {
-    bench::Click(::GetDlgItem(main_, IDCANCEL));
-    EXPECT_TRUE(bench::WaitUntilHidden(main_));
-    EXPECT_EQ(editor_.Wait(15000), 0) << "the editor did not end";
+    bench::Click(::GetDlgItem(m_hMain, IDCANCEL));
+    EXPECT_TRUE(bench::WaitUntilHidden(m_hMain));
+    EXPECT_EQ(m_editor.Wait(15000), 0) << "the editor did not end";
   }
 
-  std::vector<HWND> Pages() const { return bench::ModePages(tabs_); }
+  std::vector<HWND> Pages() const { return bench::ModePages(m_hTabs); }
   HWND List(int tab) const { return ::GetDlgItem(Page(tab), IDC_SL_LIST); }
   HWND PageItem(int tab, int id) const { return ::GetDlgItem(Page(tab), id); }
   void ClickPage(int tab, int id) const { bench::Click(PageItem(tab, id)); }
 
   // Clicks a tab and waits until its page is the one shown.
   void ShowTab(int tab) const {
-    bench::ClickTab(tabs_, tab);
+    bench::ClickTab(m_hTabs, tab);
     ASSERT_TRUE(bench::WaitUntil([&] { return ::IsWindowVisible(Page(tab)) != FALSE; }, 10000)) << "tab " << tab;
   }
 
@@ -143,14 +143,14 @@ class ModeDialog : public bench::EditorFixture {
 
 TEST_F(ModeDialog, EightTabsWithTheirPagesColumnsAndRows) {
   OpenModeDialog();
-  EXPECT_EQ(bench::WindowText(::GetDlgItem(mode_, IDOK)), "更新");
-  EXPECT_EQ(bench::WindowText(::GetDlgItem(mode_, IDCANCEL)), "キャンセル");
-  EXPECT_EQ(LOWORD(::SendMessageW(mode_, DM_GETDEFID, 0, 0)), IDOK);
+  EXPECT_EQ(bench::WindowText(::GetDlgItem(m_hMode, IDOK)), "更新");
+  EXPECT_EQ(bench::WindowText(::GetDlgItem(m_hMode, IDCANCEL)), "キャンセル");
+  EXPECT_EQ(LOWORD(::SendMessageW(m_hMode, DM_GETDEFID, 0, 0)), IDOK);
 
   const char* const labels[] = {"日めくり（月日指定）", "曜日指定", "月指定", "日指定",
                                 "時指定",             "分指定",   "巡回",   "組み合わせ"};
-  ASSERT_EQ(bench::TabCount(tabs_), 8);
-  for (int tab = 0; tab < 8; ++tab) EXPECT_EQ(bench::TabLabel(tabs_, tab), labels[tab]) << tab;
+  ASSERT_EQ(bench::TabCount(m_hTabs), 8);
+  for (int tab = 0; tab < 8; ++tab) EXPECT_EQ(bench::TabLabel(m_hTabs, tab), labels[tab]) << tab;
 
   const struct {
     int tab;
@@ -197,7 +197,7 @@ TEST_F(ModeDialog, EightTabsWithTheirPagesColumnsAndRows) {
   // Clicking a tab shows its page and hides the seven others; the pages keep their rows.
   for (int tab : {kLoopTab, kConditionsTab, kMonthTab, kDailyTab}) {
     ShowTab(tab);
-    EXPECT_EQ(bench::SelectedTab(tabs_), tab);
+    EXPECT_EQ(bench::SelectedTab(m_hTabs), tab);
     for (int other = 0; other < 8; ++other) {
       if (other == tab) continue;
       EXPECT_FALSE(::IsWindowVisible(Page(other))) << tab << " shows " << other;
@@ -213,16 +213,16 @@ TEST_F(ModeDialog, OpensOnTheFirstTabWhateverTheChangeMode) {
     SCOPED_TRACE(mode);
     bench::SettingsFile settings;
     settings.mode = mode;
-    scratch_.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
+    m_scratch.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
     OpenModeDialog();
-    EXPECT_EQ(bench::SelectedTab(tabs_), kDailyTab);
+    EXPECT_EQ(bench::SelectedTab(m_hTabs), kDailyTab);
     EXPECT_TRUE(::IsWindowVisible(Page(kDailyTab)));
     for (int other = 1; other < 8; ++other) EXPECT_FALSE(::IsWindowVisible(Page(other))) << other;
     // A second opening starts on the first tab again, whichever tab the first one ended on.
     ShowTab(kLoopTab);
     CancelModeDialog();
     OpenModeDialog();
-    EXPECT_EQ(bench::SelectedTab(tabs_), kDailyTab);
+    EXPECT_EQ(bench::SelectedTab(m_hTabs), kDailyTab);
     EXPECT_TRUE(::IsWindowVisible(Page(kDailyTab)));
     CancelModeDialog();
     CloseEditor();
@@ -233,8 +233,8 @@ TEST_F(ModeDialog, OpensOnTheFirstTabWhateverTheChangeMode) {
 TEST_F(ModeDialog, UpdateWithYesWritesEveryScheduleEvenUnvisited) {
   OpenModeDialog();
   UpdateAndConfirm();
-  EXPECT_TRUE(::IsWindowVisible(main_));
-  EXPECT_EQ(bench::WindowText(::GetDlgItem(main_, IDC_MODE)), "日めくり（月日指定）");  // the main dialog is untouched
+  EXPECT_TRUE(::IsWindowVisible(m_hMain));
+  EXPECT_EQ(bench::WindowText(::GetDlgItem(m_hMain, IDC_MODE)), "日めくり（月日指定）");  // the main dialog is untouched
 
   std::string daily;
   const int days[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -285,18 +285,18 @@ TEST_F(ModeDialog, NoInTheConfirmationKeepsTheEditsAndCancelThenWritesNothing) {
   edited[1] = "C:\\feb.bmp";
   ASSERT_TRUE(WaitForPictures(kMonthTab, edited));
 
-  bench::Click(::GetDlgItem(mode_, IDOK));
+  bench::Click(::GetDlgItem(m_hMode, IDOK));
   HWND box = bench::WaitForDialog(kConfirmCaption);
   ASSERT_NE(box, nullptr) << "no confirmation";
   const std::vector<std::string> texts = MessageTexts(box);
   EXPECT_NE(std::find(texts.begin(), texts.end(), "設定情報を反映します。よろしいですか？"), texts.end());
   EXPECT_EQ(MessageButtons(box), (std::vector<int>{IDYES, IDNO}));
-  EXPECT_EQ(::GetWindow(box, GW_OWNER), mode_);
+  EXPECT_EQ(::GetWindow(box, GW_OWNER), m_hMode);
   bench::Click(::GetDlgItem(box, IDNO));
   ASSERT_TRUE(bench::WaitUntilHidden(box));
-  EXPECT_TRUE(::IsWindowVisible(mode_));
+  EXPECT_TRUE(::IsWindowVisible(m_hMode));
   EXPECT_EQ(Pictures(kMonthTab), edited);
-  EXPECT_EQ(bench::SelectedTab(tabs_), kMonthTab);
+  EXPECT_EQ(bench::SelectedTab(m_hTabs), kMonthTab);
 
   CancelModeDialog();
   EXPECT_EQ(UserFileBytes("zel_EveryMon.dat"), OnDisk("C:\\jan.bmp\n"));
@@ -321,7 +321,7 @@ TEST_F(ModeDialog, CalendarPagesEnableOnlyEdit) {
   EXPECT_EQ(EnabledButtons(kDayTab), "0100000");
   ClickPage(kDayTab, IDC_SL_EDIT);
   ExpectMessage("ZEL_setup", "未選択です");
-  EXPECT_TRUE(::IsWindowVisible(mode_));
+  EXPECT_TRUE(::IsWindowVisible(m_hMode));
   for (int tab = kDailyTab; tab <= kMinuteTab; ++tab) {
     SCOPED_TRACE(tab);
     ShowTab(tab);
@@ -388,7 +388,7 @@ TEST_F(ModeDialog, EditingCalendarRowsAsksByTheRowAndMayChooseTheBaseWallpaper) 
   pictures[1] = "C:\\feb.bmp";
   pictures[2] = "C:\\壁紙\\春.bmp";
   EXPECT_TRUE(WaitForPictures(kMonthTab, pictures));
-  bench::PauseForScreenshot("mode-dialog-calendar", mode_);
+  bench::PauseForScreenshot("mode-dialog-calendar", m_hMode);
 
   UpdateAndConfirm();
   EXPECT_EQ(UserFileBytes("zel_EveryMon.dat"), OnDisk("\nC:\\feb.bmp\nC:\\壁紙\\春.bmp\n\n\n\n\n\n\n\n\n\n"));
@@ -461,7 +461,7 @@ TEST_F(ModeDialog, LoopPageAddsDeletesAndMovesRows) {
   ASSERT_TRUE(WaitForPictures(kLoopTab, {"C:\\a.bmp", "C:\\b.bmp", "C:\\c.bmp", "C:\\壁紙\\表.bmp"}));
   EXPECT_EQ(bench::ListSelectionMark(List(kLoopTab)), 3);
   EXPECT_EQ(bench::ListSelectedRow(List(kLoopTab)), 3);
-  bench::PauseForScreenshot("mode-dialog-loop", mode_);
+  bench::PauseForScreenshot("mode-dialog-loop", m_hMode);
   ClickPage(kLoopTab, IDC_SL_MOVE_UP);
   ASSERT_TRUE(WaitForPictures(kLoopTab, {"C:\\a.bmp", "C:\\b.bmp", "C:\\壁紙\\表.bmp", "C:\\c.bmp"}));
   // 下に移動 on row 0 swaps rows 0 and 1.
@@ -506,8 +506,8 @@ TEST_F(ModeDialog, LoopPageShowsEveryLineWhateverTheStoredCount) {
   OpenModeDialog();
   ShowTab(kLoopTab);
   // Relative paths are made full against the installation folder.
-  EXPECT_EQ(Pictures(kLoopTab), (std::vector<std::string>{scratch_ / "a.bmp", scratch_ / "b.bmp", scratch_ / "c.bmp",
-                                                          scratch_ / "d.bmp", scratch_ / "e.bmp"}));
+  EXPECT_EQ(Pictures(kLoopTab), (std::vector<std::string>{m_scratch / "a.bmp", m_scratch / "b.bmp", m_scratch / "c.bmp",
+                                                          m_scratch / "d.bmp", m_scratch / "e.bmp"}));
   EXPECT_EQ(bench::ListSelectionMark(List(kLoopTab)), -1);
   EXPECT_EQ(EnabledButtons(kLoopTab), "1001001");  // 編集, 削除 and the moves want a selection mark
   ClickPage(kLoopTab, IDC_SL_DELETE);
@@ -631,18 +631,18 @@ TEST_F(ModeDialog, ConditionsPageShowsAndWritesTheFlagsByTheirBoxes) {
 
 TEST_F(ModeDialog, UnwritableScheduleIsReportedAndTheOthersAreStillWritten) {
   // Folders in place of two schedule files: they cannot be replaced by files.
-  scratch_.MakeFolder(bench::UserFile("zel_Daily.dat"));
-  scratch_.MakeFolder(bench::UserFile("zel_EveryMon.dat"));
+  m_scratch.MakeFolder(bench::UserFile("zel_Daily.dat"));
+  m_scratch.MakeFolder(bench::UserFile("zel_EveryMon.dat"));
   OpenModeDialog();
-  bench::Click(::GetDlgItem(mode_, IDOK));
+  bench::Click(::GetDlgItem(m_hMode, IDOK));
   HWND box = bench::WaitForDialog(kConfirmCaption);
   ASSERT_NE(box, nullptr);
   bench::Click(::GetDlgItem(box, IDYES));
   // In tab order: the daily file by its base name, the month file by its per-user name.
   ExpectMessage("ZEL_setup", "設定データの出力に失敗しました。[zel_Daily.dat]");
   ExpectMessage("ZEL_setup", "設定データの出力に失敗しました。[" + bench::UserFile("zel_EveryMon.dat") + "]");
-  ASSERT_TRUE(bench::WaitUntilHidden(mode_)) << "the mode dialog stays open";
-  EXPECT_TRUE(::GetFileAttributesA((scratch_ / bench::UserFile("zel_Daily.dat")).c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+  ASSERT_TRUE(bench::WaitUntilHidden(m_hMode)) << "the mode dialog stays open";
+  EXPECT_TRUE(::GetFileAttributesA((m_scratch / bench::UserFile("zel_Daily.dat")).c_str()) & FILE_ATTRIBUTE_DIRECTORY);
   for (const char* file : {"zel_DayByDay.dat", "zel_DayOfTheWeek.dat", "zel_EveryHour.dat", "zel_EveryMin.dat",
                            "zel_Loop.dat", "zel_Combination.dat"}) {
     EXPECT_TRUE(UserFileExists(file)) << file;
@@ -654,40 +654,40 @@ TEST_F(ModeDialog, UnwritableScheduleIsReportedAndTheOthersAreStillWritten) {
 // wrote once the editor has ended.
 TEST_F(ModeDialog, ChangerShowsTheNewScheduleOnceTheEditorHasEnded) {
   constexpr char kDesktop[] = "Control Panel\\desktop";
-  ASSERT_NO_FATAL_FAILURE(bench::InstallChanger(scratch_));
-  scratch_.MakeFolder("work");
-  scratch_.MakeFolder("pics");
-  scratch_.WriteFile("pics\\base.bmp", bench::Bmp24(1, 1, {0x808080}));
-  scratch_.WriteFile("pics\\新しい.bmp", bench::Bmp24(1, 1, {0x0000FF}));
+  ASSERT_NO_FATAL_FAILURE(bench::InstallChanger(m_scratch));
+  m_scratch.MakeFolder("work");
+  m_scratch.MakeFolder("pics");
+  m_scratch.WriteFile("pics\\base.bmp", bench::Bmp24(1, 1, {0x808080}));
+  m_scratch.WriteFile("pics\\新しい.bmp", bench::Bmp24(1, 1, {0x0000FF}));
   bench::SettingsFile settings;
   settings.mode = 7;
-  settings.baseWallpaper = scratch_ / "pics\\base.bmp";
-  settings.workFolder = scratch_ / "work\\";
-  settings.pluginFolder = scratch_.Path();
-  scratch_.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
+  settings.baseWallpaper = m_scratch / "pics\\base.bmp";
+  settings.workFolder = m_scratch / "work\\";
+  settings.pluginFolder = m_scratch.Path();
+  m_scratch.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
   ASSERT_TRUE(win::SetUserRegistryString(kDesktop, "WallPaper", "untouched"));
 
-  bench::Process changer = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
+  bench::CProcess changer = bench::Start(m_scratch / "ZEL.exe", m_scratch.Path());
   ASSERT_TRUE(changer.IsValid());
-  const auto shown = [&] { return bench::BmpPixel(scratch_.ReadFile("work\\zelWP_TMP.bmp"), 0, 0); };
+  const auto shown = [&] { return bench::BmpPixel(m_scratch.ReadFile("work\\zelWP_TMP.bmp"), 0, 0); };
   // No loop list yet: the base wallpaper.
   ASSERT_TRUE(bench::WaitUntil([&] { return shown() == 0x808080; }, 15000));
-  EXPECT_EQ(bench::ReadUserRegistryString(kDesktop, "WallPaper"), scratch_ / "work\\zelWP_TMP.bmp");
+  EXPECT_EQ(bench::ReadUserRegistryString(kDesktop, "WallPaper"), m_scratch / "work\\zelWP_TMP.bmp");
 
   OpenModeDialog();
   ShowTab(kLoopTab);
-  AddPicture(scratch_ / "pics\\新しい.bmp");
+  AddPicture(m_scratch / "pics\\新しい.bmp");
   UpdateAndConfirm();
-  ASSERT_EQ(UserFileBytes("zel_Loop.dat"), LoopFile({scratch_ / "pics\\新しい.bmp"}));
+  ASSERT_EQ(UserFileBytes("zel_Loop.dat"), LoopFile({m_scratch / "pics\\新しい.bmp"}));
   // While the editor runs the changer leaves the wallpaper alone.
   ::Sleep(2000);
   EXPECT_EQ(shown(), 0x808080);
   CloseEditor();
   EXPECT_TRUE(bench::WaitUntil([&] { return shown() == 0x0000FF; }, 15000)) << "the new loop picture never showed";
-  EXPECT_EQ(bench::ReadUserRegistryString(kDesktop, "WallPaper"), scratch_ / "work\\zelWP_TMP.bmp");
+  EXPECT_EQ(bench::ReadUserRegistryString(kDesktop, "WallPaper"), m_scratch / "work\\zelWP_TMP.bmp");
 
-  bench::EndChanger(scratch_, changer);
-  bench::EndChangersAndRestarters(scratch_);
+  bench::EndChanger(m_scratch, changer);
+  bench::EndChangersAndRestarters(m_scratch);
 }
 
 }  // namespace

@@ -78,64 +78,64 @@ std::string MonthDayFile(const std::vector<std::pair<std::string, std::string>>&
   return bytes;
 }
 
-class Preview : public bench::EditorFixture {
+class Preview : public bench::CEditorFixture {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(EditorFixture::SetUp());
+    ASSERT_NO_FATAL_FAILURE(CEditorFixture::SetUp());
     for (const char* name : {"base.bmp", "may5.bmp", "sunday.bmp", "h18.bmp", "h20.bmp", "m30.bmp", "edited.bmp"}) {
-      scratch_.WriteFile(name, bench::Bmp24(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}));
+      m_scratch.WriteFile(name, bench::Bmp24(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}));
     }
     bench::SettingsFile settings;
     settings.baseWallpaper = Pic("base.bmp");
-    settings.workFolder = scratch_.Path();
-    settings.pluginFolder = scratch_.Path();
-    scratch_.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
+    settings.workFolder = m_scratch.Path();
+    settings.pluginFolder = m_scratch.Path();
+    m_scratch.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
   }
   void TearDown() override {
-    if (main_ != nullptr && ::IsWindow(main_)) {
-      bench::Click(::GetDlgItem(main_, IDCANCEL));
-      bench::WaitUntilHidden(main_);
-      editor_.Wait(15000);
+    if (m_hMain != nullptr && ::IsWindow(m_hMain)) {
+      bench::Click(::GetDlgItem(m_hMain, IDCANCEL));
+      bench::WaitUntilHidden(m_hMain);
+      m_editor.Wait(15000);
     }
   }
 
-  std::string Pic(const std::string& name) const { return scratch_ / name; }
+  std::string Pic(const std::string& name) const { return m_scratch / name; }
 
   // Chooses a change mode in the main dialog (not saved) and opens the mode dialog.
   void OpenModeDialog(int mode) {
-    bench::ChooseItem(main_, kModeList, ModeIndex(mode));
-    ASSERT_NO_FATAL_FAILURE(EditorFixture::OpenModeDialog());
+    bench::ChooseItem(m_hMain, kModeList, ModeIndex(mode));
+    ASSERT_NO_FATAL_FAILURE(CEditorFixture::OpenModeDialog());
   }
   void CloseModeDialog() {
-    bench::Click(::GetDlgItem(mode_, IDCANCEL));
-    ASSERT_TRUE(bench::WaitUntilHidden(mode_));
+    bench::Click(::GetDlgItem(m_hMode, IDCANCEL));
+    ASSERT_TRUE(bench::WaitUntilHidden(m_hMode));
   }
   void OpenPreview() {
-    bench::Click(::GetDlgItem(mode_, kModePreview));
-    preview_ = bench::WaitForDialog(kPreviewCaption);
-    ASSERT_NE(preview_, nullptr) << "the preview did not open";
+    bench::Click(::GetDlgItem(m_hMode, kModePreview));
+    m_hPreview = bench::WaitForDialog(kPreviewCaption);
+    ASSERT_NE(m_hPreview, nullptr) << "the preview did not open";
   }
   void ClosePreview() {
-    bench::Click(::GetDlgItem(preview_, IDCANCEL));
-    ASSERT_TRUE(bench::WaitUntilHidden(preview_));
+    bench::Click(::GetDlgItem(m_hPreview, IDCANCEL));
+    ASSERT_TRUE(bench::WaitUntilHidden(m_hPreview));
   }
 
-  std::string Text(int id) const { return bench::WindowText(::GetDlgItem(preview_, id)); }
+  std::string Text(int id) const { return bench::WindowText(::GetDlgItem(m_hPreview, id)); }
 
   // Sets both pickers.
   void SetMoment(const SYSTEMTIME& moment) const {
     for (int id : {kDate, kTime}) {
-      HWND picker = ::GetDlgItem(preview_, id);
-      bench::RemoteBlock block(picker, sizeof moment);
+      HWND picker = ::GetDlgItem(m_hPreview, id);
+      bench::CRemoteBlock block(picker, sizeof moment);
       ASSERT_TRUE(block.IsValid());
       block.Write(&moment, sizeof moment);
       ASSERT_TRUE(::SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, block.At())) << id;
     }
   }
   SYSTEMTIME Picked(int id) const {
-    HWND picker = ::GetDlgItem(preview_, id);
+    HWND picker = ::GetDlgItem(m_hPreview, id);
     SYSTEMTIME value = {};
-    bench::RemoteBlock block(picker, sizeof value);
+    bench::CRemoteBlock block(picker, sizeof value);
     ::SendMessageW(picker, DTM_GETSYSTEMTIME, 0, block.At());
     block.Read(&value, sizeof value);
     return value;
@@ -158,7 +158,7 @@ class Preview : public bench::EditorFixture {
   }
 
   std::vector<std::pair<std::string, std::string>> Coming() const {
-    HWND list = ::GetDlgItem(preview_, kComing);
+    HWND list = ::GetDlgItem(m_hPreview, kComing);
     std::vector<std::pair<std::string, std::string>> rows;
     for (int row = 0; row < bench::ListRowCount(list); ++row) {
       rows.push_back({bench::ListCellText(list, row, 0), bench::ListCellText(list, row, 1)});
@@ -166,7 +166,7 @@ class Preview : public bench::EditorFixture {
     return rows;
   }
 
-  HWND preview_ = nullptr;
+  HWND m_hPreview = nullptr;
 };
 
 TEST_F(Preview, NamesThePictureAndTheScheduleOfEachKindAtMomentsSetInThePickers) {
@@ -206,7 +206,7 @@ TEST_F(Preview, NamesThePictureAndTheScheduleOfEachKindAtMomentsSetInThePickers)
     }
     EXPECT_TRUE(ShowsAt(c.at, c.want));
   }
-  EXPECT_EQ(::GetWindow(preview_, GW_OWNER), mode_);
+  EXPECT_EQ(::GetWindow(m_hPreview, GW_OWNER), m_hMode);
   ClosePreview();
   CloseModeDialog();
 }
@@ -246,8 +246,8 @@ TEST_F(Preview, AnEditedRowCountsBeforeItIsSavedAndAMissingPictureIsNamed) {
   ClosePreview();
 
   // 18時 edited on the hour page through the entry dialog; nothing saved.
-  bench::ClickTab(tabs_, kHourTab);
-  const std::vector<HWND> pages = bench::ModePages(tabs_);
+  bench::ClickTab(m_hTabs, kHourTab);
+  const std::vector<HWND> pages = bench::ModePages(m_hTabs);
   ASSERT_EQ(pages.size(), 8u);
   HWND list = ::GetDlgItem(pages[kHourTab], IDC_SL_LIST);
   ASSERT_TRUE(bench::WaitUntil([&] { return ::IsWindowVisible(list) != FALSE; }, 10000));
@@ -265,7 +265,7 @@ TEST_F(Preview, AnEditedRowCountsBeforeItIsSavedAndAMissingPictureIsNamed) {
   EXPECT_TRUE(ShowsAt(Local(2024, 5, 5, 3, 0), {Pic("base.bmp"), "時指定", kEmptySlot}));
   ClosePreview();
   CloseModeDialog();
-  EXPECT_EQ(scratch_.ReadFile(bench::UserFile("zel_EveryHour.dat")), hours);
+  EXPECT_EQ(m_scratch.ReadFile(bench::UserFile("zel_EveryHour.dat")), hours);
 }
 
 TEST_F(Preview, ListsTheComingChangesOfAnHourSchedule) {
@@ -282,7 +282,7 @@ TEST_F(Preview, ListsTheComingChangesOfAnHourSchedule) {
   EXPECT_TRUE(ShowsAt(Local(2024, 5, 5, 18, 30), {Pic("h18.bmp"), "時指定", ""}));
   EXPECT_TRUE(bench::WaitUntil([&] { return !Coming().empty() && Coming().front().first == "05/05 19:00"; }, 10000));
   EXPECT_EQ(Coming().size(), 4u);  // 19:00, 20:00, 21:00 and 18:00 of the next day
-  bench::PauseForScreenshot("schedule-preview", preview_);
+  bench::PauseForScreenshot("schedule-preview", m_hPreview);
   ClosePreview();
   CloseModeDialog();
 }
@@ -296,19 +296,19 @@ TEST_F(Preview, ThumbnailShowsTheAnsweredPictureAndTheBaseWallpaperStandingIn) {
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) halves.push_back(x < kWidth / 2 ? kLeft : kRight);
   }
-  scratch_.WriteFile("h18.bmp", bench::Bmp24(kWidth, kHeight, halves));
-  scratch_.WriteFile("base.bmp", bench::Bmp24(kWidth, kHeight, plain));
+  m_scratch.WriteFile("h18.bmp", bench::Bmp24(kWidth, kHeight, halves));
+  m_scratch.WriteFile("base.bmp", bench::Bmp24(kWidth, kHeight, plain));
   bench::SettingsFile settings;
   settings.position = 0;
   settings.baseWallpaper = Pic("base.bmp");
-  settings.workFolder = scratch_.Path();
-  settings.pluginFolder = scratch_.Path();
+  settings.workFolder = m_scratch.Path();
+  settings.pluginFolder = m_scratch.Path();
   WriteUserFile("zel_set.dat", settings.Bytes());
   WriteUserFile("zel_EveryHour.dat", SlotFile(24, {{19, Pic("h18.bmp")}}));
   StartEditor();
   OpenModeDialog(4);
   OpenPreview();
-  HWND view = ::GetDlgItem(preview_, kThumbnail);
+  HWND view = ::GetDlgItem(m_hPreview, kThumbnail);
 
   // The colours at the middle of the left and right halves of what the view draws that is not
   // its background, and the drawn part's proportions.

@@ -18,42 +18,42 @@
 namespace zel::bench {
 
 // A block of memory inside the process that owns a window, freed at the end.
-class RemoteBlock {
+class CRemoteBlock {
  public:
-  RemoteBlock(HWND window, std::size_t size) : size_(size) {
+  CRemoteBlock(HWND window, std::size_t size) : m_nSize(size) {
     DWORD processId = 0;
     ::GetWindowThreadProcessId(window, &processId);
-    process_ = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
-    if (process_ != nullptr) {
-      address_ = ::VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    m_hProcess = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+    if (m_hProcess != nullptr) {
+      m_pAddress = ::VirtualAllocEx(m_hProcess, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     }
   }
-  ~RemoteBlock() {
-    if (address_ != nullptr) ::VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
-    if (process_ != nullptr) ::CloseHandle(process_);
+  ~CRemoteBlock() {
+    if (m_pAddress != nullptr) ::VirtualFreeEx(m_hProcess, m_pAddress, 0, MEM_RELEASE);
+    if (m_hProcess != nullptr) ::CloseHandle(m_hProcess);
   }
-  RemoteBlock(const RemoteBlock&) = delete;
-  RemoteBlock& operator=(const RemoteBlock&) = delete;
+  CRemoteBlock(const CRemoteBlock&) = delete;
+  CRemoteBlock& operator=(const CRemoteBlock&) = delete;
 
-  bool IsValid() const { return address_ != nullptr; }
+  bool IsValid() const { return m_pAddress != nullptr; }
   // The address of a byte of the block, as the other process sees it.
-  LPARAM At(std::size_t offset = 0) const { return reinterpret_cast<LPARAM>(static_cast<char*>(address_) + offset); }
+  LPARAM At(std::size_t offset = 0) const { return reinterpret_cast<LPARAM>(static_cast<char*>(m_pAddress) + offset); }
   bool Write(const void* data, std::size_t size, std::size_t offset = 0) const {
     SIZE_T written = 0;
-    return offset + size <= size_ &&
-           ::WriteProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, &written) &&
+    return offset + size <= m_nSize &&
+           ::WriteProcessMemory(m_hProcess, static_cast<char*>(m_pAddress) + offset, data, size, &written) &&
            written == size;
   }
   bool Read(void* data, std::size_t size, std::size_t offset = 0) const {
     SIZE_T read = 0;
-    return offset + size <= size_ &&
-           ::ReadProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, &read) && read == size;
+    return offset + size <= m_nSize &&
+           ::ReadProcessMemory(m_hProcess, static_cast<char*>(m_pAddress) + offset, data, size, &read) && read == size;
   }
 
  private:
-  HANDLE process_ = nullptr;
-  void* address_ = nullptr;
-  std::size_t size_;
+  HANDLE m_hProcess = nullptr;
+  void* m_pAddress = nullptr;
+  std::size_t m_nSize;
 };
 
 constexpr int kRemoteTextChars = 2048;
@@ -74,7 +74,7 @@ inline std::vector<HTREEITEM> TreeChildren(HWND tree, HTREEITEM parent) {
 
 // The text of a tree view item.
 inline std::string TreeItemText(HWND tree, HTREEITEM item) {
-  RemoteBlock block(tree, sizeof(TVITEMW) + kRemoteTextChars * sizeof(wchar_t));
+  CRemoteBlock block(tree, sizeof(TVITEMW) + kRemoteTextChars * sizeof(wchar_t));
   if (!block.IsValid()) return "<no access>";
   TVITEMW record = {};
   record.mask = TVIF_TEXT;
@@ -91,7 +91,7 @@ inline std::string TreeItemText(HWND tree, HTREEITEM item) {
 
 // The text of a list view cell.
 inline std::string ListCellText(HWND list, int row, int column) {
-  RemoteBlock block(list, sizeof(LVITEMW) + kRemoteTextChars * sizeof(wchar_t));
+  CRemoteBlock block(list, sizeof(LVITEMW) + kRemoteTextChars * sizeof(wchar_t));
   if (!block.IsValid()) return "<no access>";
   LVITEMW item = {};
   item.iSubItem = column;
@@ -127,7 +127,7 @@ struct ListColumnInfo {
 
 inline ListColumnInfo ListColumn(HWND list, int column) {
   ListColumnInfo info;
-  RemoteBlock block(list, sizeof(LVCOLUMNW) + kRemoteTextChars * sizeof(wchar_t));
+  CRemoteBlock block(list, sizeof(LVCOLUMNW) + kRemoteTextChars * sizeof(wchar_t));
   if (!block.IsValid()) return info;
   LVCOLUMNW remote = {};
   remote.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH;
@@ -150,7 +150,7 @@ inline int ListSelectionMark(HWND list) { return static_cast<int>(::SendMessageW
 // it (the list then tells its page that the row changed).
 inline void SelectListRow(HWND list, int row) {
   ::SendMessageW(list, LVM_SETSELECTIONMARK, 0, row);
-  RemoteBlock block(list, sizeof(LVITEMW));
+  CRemoteBlock block(list, sizeof(LVITEMW));
   LVITEMW item = {};
   item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
   item.state = LVIS_SELECTED | LVIS_FOCUSED;
@@ -165,7 +165,7 @@ inline int ListSelectedRow(HWND list) {
 
 // Double-clicks a row: the mouse messages go to the list at the middle of the row.
 inline void DoubleClickListRow(HWND list, int row) {
-  RemoteBlock block(list, sizeof(RECT));
+  CRemoteBlock block(list, sizeof(RECT));
   RECT rect = {};
   rect.left = LVIR_BOUNDS;
   block.Write(&rect, sizeof rect);
@@ -179,7 +179,7 @@ inline void DoubleClickListRow(HWND list, int row) {
 inline int TabCount(HWND tabs) { return static_cast<int>(::SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)); }
 
 inline std::string TabLabel(HWND tabs, int tab) {
-  RemoteBlock block(tabs, sizeof(TCITEMW) + kRemoteTextChars * sizeof(wchar_t));
+  CRemoteBlock block(tabs, sizeof(TCITEMW) + kRemoteTextChars * sizeof(wchar_t));
   if (!block.IsValid()) return "<no access>";
   TCITEMW item = {};
   item.mask = TCIF_TEXT;
@@ -196,7 +196,7 @@ inline int SelectedTab(HWND tabs) { return static_cast<int>(::SendMessageW(tabs,
 
 // Clicks a tab: the mouse button goes down and up at the middle of its label.
 inline void ClickTab(HWND tabs, int tab) {
-  RemoteBlock block(tabs, sizeof(RECT));
+  CRemoteBlock block(tabs, sizeof(RECT));
   RECT rect = {};
   ::SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(tab), block.At());
   block.Read(&rect, sizeof rect);

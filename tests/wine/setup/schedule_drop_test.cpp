@@ -23,37 +23,37 @@
 namespace zel {
 namespace {
 
-class DroppedFiles : public bench::SchedulePageFixture {
+class DroppedFiles : public bench::CSchedulePageFixture {
  protected:
   void Select(int row) const {
-    ListView_SetSelectionMark(list_, row);
-    ListView_SetItemState(list_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_SetSelectionMark(m_hList, row);
+    ListView_SetItemState(m_hList, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   }
 
   std::vector<std::string> Pictures(ChangeMode mode) const {
     std::vector<std::string> pictures;
-    CDropListCtrl& list = page_->List();
+    CDropListCtrl& list = m_page->List();
     for (int row = 0; row < list.RowCount(); ++row) pictures.push_back(list.CellText(row, PictureColumn(mode)));
     return pictures;
   }
 
-  bool Enabled(int id) const { return ::IsWindowEnabled(page_->Item(id)) != FALSE; }
+  bool Enabled(int id) const { return ::IsWindowEnabled(m_page->Item(id)) != FALSE; }
 };
 
 using bench::LoopFile;
 
 TEST_F(DroppedFiles, LandInOrderRightAfterTheSelectedLoopRow) {
-  scratch_.WriteFile(bench::UserFile("zel_Loop.dat"), LoopFile({"C:\\a.bmp", "C:\\b.bmp", "C:\\c.bmp"}));
+  m_scratch.WriteFile(bench::UserFile("zel_Loop.dat"), LoopFile({"C:\\a.bmp", "C:\\b.bmp", "C:\\c.bmp"}));
   CreatePage(kLoop);
-  EXPECT_TRUE(page_->List().IsDropEnabled());
-  EXPECT_TRUE(::GetWindowLongA(list_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+  EXPECT_TRUE(m_page->List().IsDropEnabled());
+  EXPECT_TRUE(::GetWindowLongA(m_hList, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
   ASSERT_EQ(Pictures(kLoop), (std::vector<std::string>{"C:\\a.bmp", "C:\\b.bmp", "C:\\c.bmp"}));
 
   Select(0);
-  ::SendMessageA(list_, WM_DROPFILES, reinterpret_cast<WPARAM>(bench::MakeDrop({"D:\\写真\\表.jpg", "D:\\x.txt"})), 0);
+  ::SendMessageA(m_hList, WM_DROPFILES, reinterpret_cast<WPARAM>(bench::MakeDrop({"D:\\写真\\表.jpg", "D:\\x.txt"})), 0);
   EXPECT_EQ(Pictures(kLoop),
             (std::vector<std::string>{"C:\\a.bmp", "D:\\写真\\表.jpg", "D:\\x.txt", "C:\\b.bmp", "C:\\c.bmp"}));
-  EXPECT_EQ(page_->List().SelectionMark(), 0);
+  EXPECT_EQ(m_page->List().SelectionMark(), 0);
 
   // The new rows count for the buttons: with the mark on the last row 下に移動 is off.
   Select(4);
@@ -61,22 +61,22 @@ TEST_F(DroppedFiles, LandInOrderRightAfterTheSelectedLoopRow) {
   EXPECT_TRUE(Enabled(IDC_SL_MOVE_UP));
 
   // Saved as shown.
-  ASSERT_TRUE(page_->SaveSchedule());
-  EXPECT_EQ(scratch_.ReadFile(bench::UserFile("zel_Loop.dat")),
+  ASSERT_TRUE(m_page->SaveSchedule());
+  EXPECT_EQ(m_scratch.ReadFile(bench::UserFile("zel_Loop.dat")),
             LoopFile({"C:\\a.bmp", "D:\\写真\\表.jpg", "D:\\x.txt", "C:\\b.bmp", "C:\\c.bmp"}));
 }
 
 TEST_F(DroppedFiles, WithoutASelectionMarkLandAtTheTop) {
-  scratch_.WriteFile(bench::UserFile("zel_Loop.dat"), LoopFile({"C:\\a.bmp"}));
+  m_scratch.WriteFile(bench::UserFile("zel_Loop.dat"), LoopFile({"C:\\a.bmp"}));
   CreatePage(kLoop);
-  ASSERT_EQ(page_->List().SelectionMark(), -1);
-  ::SendMessageA(list_, WM_DROPFILES, reinterpret_cast<WPARAM>(bench::MakeDrop({"D:\\1.bmp", "D:\\2.bmp"})), 0);
+  ASSERT_EQ(m_page->List().SelectionMark(), -1);
+  ::SendMessageA(m_hList, WM_DROPFILES, reinterpret_cast<WPARAM>(bench::MakeDrop({"D:\\1.bmp", "D:\\2.bmp"})), 0);
   EXPECT_EQ(Pictures(kLoop), (std::vector<std::string>{"D:\\1.bmp", "D:\\2.bmp", "C:\\a.bmp"}));
   // An empty list takes them as its rows, and the buttons of a list with rows come on.
-  page_->List().DeleteAllRows();
-  page_->UpdateButtons();
+  m_page->List().DeleteAllRows();
+  m_page->UpdateButtons();
   EXPECT_FALSE(Enabled(IDC_SL_DELETE_ALL));
-  ::SendMessageA(list_, WM_DROPFILES, reinterpret_cast<WPARAM>(bench::MakeDrop({"D:\\1.bmp"})), 0);
+  ::SendMessageA(m_hList, WM_DROPFILES, reinterpret_cast<WPARAM>(bench::MakeDrop({"D:\\1.bmp"})), 0);
   EXPECT_EQ(Pictures(kLoop), (std::vector<std::string>{"D:\\1.bmp"}));
   EXPECT_TRUE(Enabled(IDC_SL_DELETE_ALL));
 }
@@ -84,10 +84,10 @@ TEST_F(DroppedFiles, WithoutASelectionMarkLandAtTheTop) {
 TEST_F(DroppedFiles, OnACalendarPageAreRefusedWithAMessage) {
   std::string hours;
   for (int hour = 0; hour < 24; ++hour) hours += "C:\\h.bmp\r\n";
-  scratch_.WriteFile(bench::UserFile("zel_EveryHour.dat"), hours);
+  m_scratch.WriteFile(bench::UserFile("zel_EveryHour.dat"), hours);
   CreatePage(kEveryHour);
-  EXPECT_FALSE(page_->List().IsDropEnabled());
-  EXPECT_TRUE(::GetWindowLongA(list_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+  EXPECT_FALSE(m_page->List().IsDropEnabled());
+  EXPECT_TRUE(::GetWindowLongA(m_hList, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
   Select(3);
 
   // The message box runs its own loop inside the drop's handling; a second thread answers it.
@@ -100,7 +100,7 @@ TEST_F(DroppedFiles, OnACalendarPageAreRefusedWithAMessage) {
     ::PostMessageA(::GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
     answered = true;
   });
-  ::SendMessageA(list_, WM_DROPFILES, reinterpret_cast<WPARAM>(bench::MakeDrop({"D:\\1.bmp", "D:\\2.bmp"})), 0);
+  ::SendMessageA(m_hList, WM_DROPFILES, reinterpret_cast<WPARAM>(bench::MakeDrop({"D:\\1.bmp", "D:\\2.bmp"})), 0);
   answer.join();
   ASSERT_TRUE(answered) << "no message box";
   EXPECT_NE(std::find(texts.begin(), texts.end(), "ここへのファイル名のドロップは無効です。"), texts.end());
@@ -116,57 +116,57 @@ TEST_F(DroppedFiles, NamesOutsideTheCodePageBecomeLoopEntriesTheChangerShows) {
       {L"한국어 사진.bmp", 0xFF0000},
       {L"Île de Ré.bmp", 0x0000FF},
   };
-  ASSERT_NO_FATAL_FAILURE(bench::InstallChanger(scratch_));
-  scratch_.MakeFolder("work");
-  scratch_.MakeFolder("pics");
-  scratch_.WriteFile("pics\\base.bmp", bench::Bmp24(1, 1, {kBase}));
+  ASSERT_NO_FATAL_FAILURE(bench::InstallChanger(m_scratch));
+  m_scratch.MakeFolder("work");
+  m_scratch.MakeFolder("pics");
+  m_scratch.WriteFile("pics\\base.bmp", bench::Bmp24(1, 1, {kBase}));
   bench::SettingsFile settings;
   settings.mode = kLoop;
   settings.interval = 100;
-  settings.baseWallpaper = scratch_ / "pics\\base.bmp";
-  settings.workFolder = scratch_ / "work\\";
-  settings.pluginFolder = scratch_.Path();
-  scratch_.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
+  settings.baseWallpaper = m_scratch / "pics\\base.bmp";
+  settings.workFolder = m_scratch / "work\\";
+  settings.pluginFolder = m_scratch.Path();
+  m_scratch.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.colour);
-    const std::wstring picture = bench::Wide(scratch_ / "pics\\") + c.name;
+    const std::wstring picture = bench::Wide(m_scratch / "pics\\") + c.name;
     ASSERT_TRUE(bench::WriteWideFile(picture, bench::Bmp24(1, 1, {c.colour})));
-    scratch_.WriteFile(bench::UserFile("zel_Loop.dat"), LoopFile({}));
+    m_scratch.WriteFile(bench::UserFile("zel_Loop.dat"), LoopFile({}));
     CreatePage(kLoop);
-    ::SendMessageW(list_, WM_DROPFILES, reinterpret_cast<WPARAM>(bench::MakeWideDrop({picture})), 0);
+    ::SendMessageW(m_hList, WM_DROPFILES, reinterpret_cast<WPARAM>(bench::MakeWideDrop({picture})), 0);
     const std::vector<std::string> rows = Pictures(kLoop);
     ASSERT_EQ(rows.size(), 1u);
     // The short path: plain ASCII, no "?", in the picture's folder.
     EXPECT_TRUE(bench::IsAscii(rows[0])) << rows[0];
     EXPECT_EQ(rows[0].find('?'), std::string::npos) << rows[0];
-    ASSERT_TRUE(page_->SaveSchedule());
-    EXPECT_EQ(scratch_.ReadFile(bench::UserFile("zel_Loop.dat")), LoopFile({rows[0]}));
-    page_.reset();
+    ASSERT_TRUE(m_page->SaveSchedule());
+    EXPECT_EQ(m_scratch.ReadFile(bench::UserFile("zel_Loop.dat")), LoopFile({rows[0]}));
+    m_page.reset();
 
     // The real changer installs the stored entry, not the base wallpaper.
     ASSERT_FALSE(win::MutexExists(kChangerMutexName));
     ASSERT_TRUE(win::SetUserRegistryString("Control Panel\\desktop", "WallPaper", "untouched"));
-    scratch_.WriteFile("work\\zelWP_TMP.bmp", "");
-    bench::Process changer = bench::Start(scratch_ / "ZEL.exe", scratch_.Path());
+    m_scratch.WriteFile("work\\zelWP_TMP.bmp", "");
+    bench::CProcess changer = bench::Start(m_scratch / "ZEL.exe", m_scratch.Path());
     ASSERT_TRUE(changer.IsValid());
     EXPECT_TRUE(bench::WaitUntil(
-        [&] { return bench::ReadUserRegistryString("Control Panel\\desktop", "WallPaper") == scratch_ / "work\\zelWP_TMP.bmp"; },
+        [&] { return bench::ReadUserRegistryString("Control Panel\\desktop", "WallPaper") == m_scratch / "work\\zelWP_TMP.bmp"; },
         15000));
-    EXPECT_EQ(bench::BmpPixel(scratch_.ReadFile("work\\zelWP_TMP.bmp"), 0, 0), static_cast<std::int64_t>(c.colour));
-    bench::EndChanger(scratch_, changer);
+    EXPECT_EQ(bench::BmpPixel(m_scratch.ReadFile("work\\zelWP_TMP.bmp"), 0, 0), static_cast<std::int64_t>(c.colour));
+    bench::EndChanger(m_scratch, changer);
   }
-  bench::EndChangersAndRestarters(scratch_);
+  bench::EndChangersAndRestarters(m_scratch);
 }
 
 TEST_F(DroppedFiles, AFileWithoutAShortNameIsNamedInAMessageAndLeftOut) {
-  scratch_.WriteFile(bench::UserFile("zel_Loop.dat"), LoopFile({"C:\\a.bmp"}));
+  m_scratch.WriteFile(bench::UserFile("zel_Loop.dat"), LoopFile({"C:\\a.bmp"}));
   CreatePage(kLoop);
   // A file that is gone by the time of the drop has no short name either.
-  const std::wstring gone = bench::Wide(scratch_.Path()) + L"없는 사진.bmp";
-  const std::string kept = scratch_ / "kept.bmp";
+  const std::wstring gone = bench::Wide(m_scratch.Path()) + L"없는 사진.bmp";
+  const std::string kept = m_scratch / "kept.bmp";
   const std::wstring shown = bench::AnswerMessageBox([&] {
-    ::SendMessageW(list_, WM_DROPFILES, reinterpret_cast<WPARAM>(bench::MakeWideDrop({gone, bench::Wide(kept)})), 0);
+    ::SendMessageW(m_hList, WM_DROPFILES, reinterpret_cast<WPARAM>(bench::MakeWideDrop({gone, bench::Wide(kept)})), 0);
   });
   EXPECT_NE(shown.find(gone), std::wstring::npos) << bench::Narrow(shown);
   EXPECT_NE(shown.find(bench::Wide("次のファイルは使えません。")), std::wstring::npos) << bench::Narrow(shown);

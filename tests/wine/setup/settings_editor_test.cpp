@@ -87,21 +87,21 @@ constexpr int kCheckBoxUnits = 14;
 constexpr int kHelpWidth = 310;
 constexpr int kHelpHeight = 92;
 
-class SettingsEditor : public bench::EditorFixture {
+class SettingsEditor : public bench::CEditorFixture {
  protected:
-  std::string SettingsPath() const { return scratch_ / bench::UserFile("zel_set.dat"); }
+  std::string SettingsPath() const { return m_scratch / bench::UserFile("zel_set.dat"); }
   void WriteSettings(const SettingsFile& file) const {
-    scratch_.WriteFile(bench::UserFile("zel_set.dat"), file.Bytes());
+    m_scratch.WriteFile(bench::UserFile("zel_set.dat"), file.Bytes());
   }
-  std::string SettingsBytes() const { return scratch_.ReadFile(bench::UserFile("zel_set.dat")); }
+  std::string SettingsBytes() const { return m_scratch.ReadFile(bench::UserFile("zel_set.dat")); }
 
   // The dialog closes and the program ends.
   void ExpectEditorEnds() {
-    EXPECT_TRUE(bench::WaitUntilHidden(main_)) << "the dialog stays open";
-    EXPECT_EQ(editor_.Wait(15000), 0) << "the editor did not end";
+    EXPECT_TRUE(bench::WaitUntilHidden(m_hMain)) << "the dialog stays open";
+    EXPECT_EQ(m_editor.Wait(15000), 0) << "the editor did not end";
   }
 
-  HWND Item(int id) const { return ::GetDlgItem(main_, id); }
+  HWND Item(int id) const { return ::GetDlgItem(m_hMain, id); }
   std::string Text(int id) const { return bench::WindowText(Item(id)); }
   void Type(int id, const std::string& text) const { bench::SetWindowText(Item(id), text); }
   void Click(int id) const { bench::Click(Item(id)); }
@@ -148,21 +148,21 @@ TEST_F(SettingsEditor, DialogHasItsControlsInTabOrderWithTheirTextsAndPlaces) {
   // where its pointer is yet.
   ASSERT_TRUE(::SetCursorPos(430, 370));
   StartEditor();
-  EXPECT_EQ(bench::WindowText(main_), kMainCaption);
-  const LONG style = ::GetWindowLongA(main_, GWL_STYLE);
-  const LONG exStyle = ::GetWindowLongA(main_, GWL_EXSTYLE);
+  EXPECT_EQ(bench::WindowText(m_hMain), kMainCaption);
+  const LONG style = ::GetWindowLongA(m_hMain, GWL_STYLE);
+  const LONG exStyle = ::GetWindowLongA(m_hMain, GWL_EXSTYLE);
   EXPECT_TRUE(style & WS_SYSMENU);
   EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
   EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
   EXPECT_TRUE(exStyle & WS_EX_APPWINDOW);
   // Opened centred on the mouse.
   RECT frame;
-  ::GetWindowRect(main_, &frame);
+  ::GetWindowRect(m_hMain, &frame);
   POINT mouse;
   ::GetCursorPos(&mouse);
   EXPECT_NEAR((frame.left + frame.right) / 2, mouse.x, 2);
   EXPECT_NEAR((frame.top + frame.bottom) / 2, mouse.y, 2);
-  const LRESULT defaultId = ::SendMessageW(main_, DM_GETDEFID, 0, 0);
+  const LRESULT defaultId = ::SendMessageW(m_hMain, DM_GETDEFID, 0, 0);
   EXPECT_EQ(HIWORD(defaultId), DC_HASDEFID);
   EXPECT_EQ(LOWORD(defaultId), IDCANCEL);  // Enter means 取り消し
 
@@ -203,7 +203,7 @@ TEST_F(SettingsEditor, DialogHasItsControlsInTabOrderWithTheirTextsAndPlaces) {
       {1, "Button", "更新して閉じる", 7, 264, 50, 14},
       {2, "Button", "取り消し", 60, 264, 32, 14},
   };
-  const std::vector<HWND> children = bench::Children(main_);
+  const std::vector<HWND> children = bench::Children(m_hMain);
   ASSERT_EQ(children.size(), std::size(table));
 
   // Pixels per dialog unit, from the frame of the basic group (317 x 80 units).
@@ -212,7 +212,7 @@ TEST_F(SettingsEditor, DialogHasItsControlsInTabOrderWithTheirTextsAndPlaces) {
   const double unitX = (group.right - group.left) / 317.0;
   const double unitY = (group.bottom - group.top) / 80.0;
   POINT origin = {0, 0};
-  ::ClientToScreen(main_, &origin);
+  ::ClientToScreen(m_hMain, &origin);
 
   for (std::size_t i = 0; i < children.size(); ++i) {
     const auto& want = table[i];
@@ -380,8 +380,8 @@ TEST_F(SettingsEditor, ChoicesInThePositionListsAreShownAndStored) {
     file.position = c.before;
     WriteSettings(file);
     StartEditor();
-    bench::ChooseItem(main_, c.firstList, c.firstIndex);
-    if (c.secondList != 0) bench::ChooseItem(main_, c.secondList, c.secondIndex);
+    bench::ChooseItem(m_hMain, c.firstList, c.firstIndex);
+    if (c.secondList != 0) bench::ChooseItem(m_hMain, c.secondList, c.secondIndex);
     EXPECT_TRUE(WaitForText(IDC_POSITION, c.position)) << Text(IDC_POSITION);
     EXPECT_TRUE(WaitForText(IDC_MIRROR, c.mirror)) << Text(IDC_MIRROR);
     Click(IDOK);
@@ -395,16 +395,16 @@ TEST_F(SettingsEditor, ChoicesInThePositionListsAreShownAndStored) {
 
 TEST_F(SettingsEditor, UpdateStoresTheControlsWithANewStamp) {
   WriteSettings(NonDefaultSettings());
-  scratch_.MakeFolder("壁紙表");
+  m_scratch.MakeFolder("壁紙表");
   StartEditor();
-  bench::ChooseItem(main_, IDC_POSITION, 0);                 // 中央
+  bench::ChooseItem(m_hMain, IDC_POSITION, 0);                 // 中央
   ::SendMessageW(Item(IDC_INTERVAL_SPIN), UDM_SETPOS32, 0, 1234);
   ::SendMessageW(Item(IDC_BRIGHTNESS_SPIN), UDM_SETPOS32, 0, 55);
   Type(IDC_BASE_WALLPAPER, "pics\\base.bmp");                       // relative: made a full path
   Click(IDC_SHUTDOWN_BASE);                                         // unchecks the stored flag
   Type(IDC_WORK_FOLDER, "C:\\work");                              // no trailing backslash
-  Type(IDC_PLUGIN_FOLDER, scratch_ / "壁紙表");                     // 表 ends in the byte 0x5C
-  bench::ChooseItem(main_, IDC_MODE, 1);                 // 曜日指定
+  Type(IDC_PLUGIN_FOLDER, m_scratch / "壁紙表");                     // 表 ends in the byte 0x5C
+  bench::ChooseItem(m_hMain, IDC_MODE, 1);                 // 曜日指定
   ASSERT_TRUE(bench::WaitUntil([&] { return !IsChecked(IDC_SHUTDOWN_BASE); }, 5000));
   EXPECT_EQ(Text(IDC_INTERVAL), "1234");
 
@@ -423,10 +423,10 @@ TEST_F(SettingsEditor, UpdateStoresTheControlsWithANewStamp) {
   EXPECT_EQ(stored.reserved, 77);  // as loaded
   EXPECT_EQ(stored.shutdownBase, 0);
   EXPECT_EQ(stored.mode, 2);
-  EXPECT_EQ(stored.baseWallpaper, scratch_ / "pics\\base.bmp");
+  EXPECT_EQ(stored.baseWallpaper, m_scratch / "pics\\base.bmp");
   EXPECT_EQ(stored.workFolder, "C:\\work\\");
-  EXPECT_EQ(stored.pluginFolder, scratch_ / "壁紙表\\");
-  EXPECT_FALSE(scratch_.Exists(bench::UserFile("zel_set.dat.new")));
+  EXPECT_EQ(stored.pluginFolder, m_scratch / "壁紙表\\");
+  EXPECT_FALSE(m_scratch.Exists(bench::UserFile("zel_set.dat.new")));
 }
 
 TEST_F(SettingsEditor, ChoosingTheLastModesStoresTheirValues) {
@@ -437,7 +437,7 @@ TEST_F(SettingsEditor, ChoosingTheLastModesStoresTheirValues) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
     StartEditor();
-    bench::ChooseItem(main_, IDC_MODE, c.index);
+    bench::ChooseItem(m_hMain, IDC_MODE, c.index);
     Click(IDOK);
     ExpectEditorEnds();
     SettingsFile stored;
@@ -455,13 +455,13 @@ TEST_F(SettingsEditor, CancelEnterAndEscapeWriteNothing) {
     StartEditor();
     Type(IDC_BASE_WALLPAPER, "C:\\other.bmp");
     Type(IDC_WORK_FOLDER, "C:\\elsewhere");
-    bench::ChooseItem(main_, IDC_MODE, 7);
+    bench::ChooseItem(m_hMain, IDC_MODE, 7);
     switch (way) {
       case Way::kCancelButton:
         Click(IDCANCEL);
         break;
       case Way::kEnterInAField:
-        bench::FocusControl(main_, Item(IDC_BASE_WALLPAPER));
+        bench::FocusControl(m_hMain, Item(IDC_BASE_WALLPAPER));
         ASSERT_TRUE(WaitForText(IDC_HELP_TEXT, kBaseWallpaperHelp));
         bench::PressKey(Item(IDC_BASE_WALLPAPER), VK_RETURN);
         break;
@@ -472,12 +472,12 @@ TEST_F(SettingsEditor, CancelEnterAndEscapeWriteNothing) {
         bench::PressKey(Item(IDC_WORK_FOLDER), VK_ESCAPE);
         break;
       case Way::kCloseBox:
-        ::PostMessageA(main_, WM_SYSCOMMAND, SC_CLOSE, 0);
+        ::PostMessageA(m_hMain, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
     }
     ExpectEditorEnds();
     EXPECT_EQ(SettingsBytes(), NonDefaultSettings().Bytes());
-    EXPECT_FALSE(scratch_.Exists(bench::UserFile("zel_set.dat.new")));
+    EXPECT_FALSE(m_scratch.Exists(bench::UserFile("zel_set.dat.new")));
     ASSERT_TRUE(bench::WaitForNoEditor());
   }
 }
@@ -488,14 +488,14 @@ TEST_F(SettingsEditor, WithoutASettingsFileTheDefaultsShowAndCancelCreatesNone) 
   EXPECT_EQ(Text(IDC_MIRROR), "鏡像なし");
   EXPECT_EQ(Text(IDC_INTERVAL), "500");
   EXPECT_EQ(Text(IDC_BRIGHTNESS), "100");
-  EXPECT_EQ(Text(IDC_BASE_WALLPAPER), scratch_ / "data\\common.bmp");
+  EXPECT_EQ(Text(IDC_BASE_WALLPAPER), m_scratch / "data\\common.bmp");
   EXPECT_FALSE(IsChecked(IDC_SHUTDOWN_BASE));
-  EXPECT_EQ(Text(IDC_WORK_FOLDER), scratch_.Path());
-  EXPECT_EQ(Text(IDC_PLUGIN_FOLDER), scratch_.Path());
+  EXPECT_EQ(Text(IDC_WORK_FOLDER), m_scratch.Path());
+  EXPECT_EQ(Text(IDC_PLUGIN_FOLDER), m_scratch.Path());
   EXPECT_EQ(Text(IDC_MODE), "日めくり（月日指定）");
   Click(IDCANCEL);
   ExpectEditorEnds();
-  EXPECT_FALSE(scratch_.Exists(bench::UserFile("zel_set.dat")));
+  EXPECT_FALSE(m_scratch.Exists(bench::UserFile("zel_set.dat")));
 }
 
 TEST_F(SettingsEditor, DefaultButtonsResetTheirGroupAndShowTheRecordAgain) {
@@ -509,7 +509,7 @@ TEST_F(SettingsEditor, DefaultButtonsResetTheirGroupAndShowTheRecordAgain) {
   EXPECT_EQ(Text(IDC_POSITION), "画面の大きさにあわせる");
   EXPECT_EQ(Text(IDC_MIRROR), "鏡像なし");
   EXPECT_EQ(Text(IDC_BRIGHTNESS), "100");
-  EXPECT_EQ(Text(IDC_BASE_WALLPAPER), scratch_ / "data\\common.bmp");
+  EXPECT_EQ(Text(IDC_BASE_WALLPAPER), m_scratch / "data\\common.bmp");
   EXPECT_TRUE(IsChecked(IDC_SHUTDOWN_BASE));  // the shutdown flag is no part of the basic group
   EXPECT_EQ(Text(IDC_WORK_FOLDER), "D:\\work\\");
   EXPECT_EQ(Text(IDC_PLUGIN_FOLDER), "D:\\spi\\");
@@ -517,8 +517,8 @@ TEST_F(SettingsEditor, DefaultButtonsResetTheirGroupAndShowTheRecordAgain) {
 
   Click(IDC_EXTENDED_DEFAULTS);
   ASSERT_TRUE(WaitForText(IDC_MODE, "日めくり（月日指定）"));
-  EXPECT_EQ(Text(IDC_WORK_FOLDER), scratch_.Path());
-  EXPECT_EQ(Text(IDC_PLUGIN_FOLDER), scratch_.Path());
+  EXPECT_EQ(Text(IDC_WORK_FOLDER), m_scratch.Path());
+  EXPECT_EQ(Text(IDC_PLUGIN_FOLDER), m_scratch.Path());
   EXPECT_EQ(Text(IDC_INTERVAL), "500");
 
   Click(IDOK);
@@ -530,8 +530,8 @@ TEST_F(SettingsEditor, DefaultButtonsResetTheirGroupAndShowTheRecordAgain) {
   EXPECT_EQ(stored.brightness, 100);
   EXPECT_EQ(stored.reserved, 0);
   EXPECT_EQ(stored.shutdownBase, 1);
-  EXPECT_EQ(stored.baseWallpaper, scratch_ / "data\\common.bmp");
-  EXPECT_EQ(stored.workFolder, scratch_.Path());
+  EXPECT_EQ(stored.baseWallpaper, m_scratch / "data\\common.bmp");
+  EXPECT_EQ(stored.workFolder, m_scratch.Path());
   EXPECT_EQ(stored.mode, 0);
   EXPECT_NE(stored.stamp, 0);
 }
@@ -541,16 +541,16 @@ TEST_F(SettingsEditor, HelpTextFollowsTheFocus) {
   // The display-position list has the focus from the start.
   EXPECT_TRUE(WaitForText(IDC_HELP_TEXT, kPositionHelp)) << Text(IDC_HELP_TEXT);
   ExpectTextFits(kPositionHelp, kHelpWidth, kHelpHeight);
-  bench::FocusControl(main_, Item(IDC_MIRROR));
+  bench::FocusControl(m_hMain, Item(IDC_MIRROR));
   EXPECT_TRUE(WaitForText(IDC_HELP_TEXT, kMirrorHelp)) << Text(IDC_HELP_TEXT);
   ExpectTextFits(kMirrorHelp, kHelpWidth, kHelpHeight);
-  bench::FocusControl(main_, Item(IDC_INTERVAL));
+  bench::FocusControl(m_hMain, Item(IDC_INTERVAL));
   EXPECT_TRUE(WaitForText(IDC_HELP_TEXT, kIntervalHelp)) << Text(IDC_HELP_TEXT);
-  bench::FocusControl(main_, Item(IDC_BASE_WALLPAPER));
+  bench::FocusControl(m_hMain, Item(IDC_BASE_WALLPAPER));
   EXPECT_TRUE(WaitForText(IDC_HELP_TEXT, kBaseWallpaperHelp)) << Text(IDC_HELP_TEXT);
-  bench::FocusControl(main_, Item(IDC_SHUTDOWN_BASE));  // a control without help text
+  bench::FocusControl(m_hMain, Item(IDC_SHUTDOWN_BASE));  // a control without help text
   EXPECT_TRUE(WaitForText(IDC_HELP_TEXT, "")) << Text(IDC_HELP_TEXT);
-  bench::FocusControl(main_, Item(IDC_MODE));
+  bench::FocusControl(m_hMain, Item(IDC_MODE));
   EXPECT_TRUE(WaitForText(IDC_HELP_TEXT, "壁紙変更モードを指定します。\n\n初期値は”日めくり（月日指定）”です。"));
   Click(IDCANCEL);
   ExpectEditorEnds();
@@ -559,11 +559,11 @@ TEST_F(SettingsEditor, HelpTextFollowsTheFocus) {
 TEST_F(SettingsEditor, SecondEditorEndsAtOnceAndShowsNothing) {
   StartEditor();
   EXPECT_TRUE(win::MutexExists(kEditorMutexName));
-  bench::Process second = bench::Start(scratch_ / "ZEL_setup.exe", scratch_.Path());
+  bench::CProcess second = bench::Start(m_scratch / "ZEL_setup.exe", m_scratch.Path());
   ASSERT_TRUE(second.IsValid());
   EXPECT_EQ(second.Wait(10000), 0) << "the second editor did not end";
   EXPECT_EQ(bench::DialogsWithCaption(kMainCaption).size(), 1u);
-  EXPECT_TRUE(::IsWindowVisible(main_));
+  EXPECT_TRUE(::IsWindowVisible(m_hMain));
   EXPECT_TRUE(win::MutexExists(kEditorMutexName));
 
   Click(IDCANCEL);
@@ -574,7 +574,7 @@ TEST_F(SettingsEditor, SecondEditorEndsAtOnceAndShowsNothing) {
 
 TEST_F(SettingsEditor, WriteFailureIsReportedAndTheDialogStillCloses) {
   // A folder in place of the settings file: it cannot be replaced by a file.
-  scratch_.MakeFolder(bench::UserFile("zel_set.dat"));
+  m_scratch.MakeFolder(bench::UserFile("zel_set.dat"));
   StartEditor();
   Click(IDOK);
   HWND box = bench::WaitForDialog("ZEL_setup");
@@ -584,16 +584,16 @@ TEST_F(SettingsEditor, WriteFailureIsReportedAndTheDialogStillCloses) {
   EXPECT_EQ(bench::MessageButtons(box).size(), 1u);
   const std::string expected = "設定データの書き込みに失敗しました。To[" + SettingsPath() + "]";
   EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << "expected " << expected;
-  EXPECT_TRUE(::IsWindowVisible(main_));  // the dialog waits for the message to be answered
+  EXPECT_TRUE(::IsWindowVisible(m_hMain));  // the dialog waits for the message to be answered
   bench::Click(::GetDlgItem(box, IDOK));
   ExpectEditorEnds();
   EXPECT_TRUE(::GetFileAttributesA(SettingsPath().c_str()) & FILE_ATTRIBUTE_DIRECTORY);
-  EXPECT_FALSE(scratch_.Exists(bench::UserFile("zel_set.dat.new")));
+  EXPECT_FALSE(m_scratch.Exists(bench::UserFile("zel_set.dat.new")));
 }
 
 TEST_F(SettingsEditor, SystemMenuCommandOpensTheAboutBox) {
   StartEditor();
-  ::PostMessageA(main_, WM_SYSCOMMAND, 16, 0);
+  ::PostMessageA(m_hMain, WM_SYSCOMMAND, 16, 0);
   HWND about = bench::WaitForDialog("ZELのﾊﾞｰｼﾞｮﾝ情報");
   ASSERT_NE(about, nullptr);
   bool version = false;
@@ -601,21 +601,21 @@ TEST_F(SettingsEditor, SystemMenuCommandOpensTheAboutBox) {
   EXPECT_TRUE(version);
   bench::Click(::GetDlgItem(about, IDOK));
   EXPECT_TRUE(bench::WaitUntilHidden(about));
-  EXPECT_TRUE(::IsWindowVisible(main_));
+  EXPECT_TRUE(::IsWindowVisible(m_hMain));
   Click(IDCANCEL);
   ExpectEditorEnds();
 }
 
 TEST_F(SettingsEditor, FolderChooserOpensOnTheFieldAndAddsTheBackslash) {
-  scratch_.MakeFolder("work");
+  m_scratch.MakeFolder("work");
   StartEditor();
   // Wine's folder chooser, on a busy machine, now and then opens on the desktop although it was
   // asked for the field's folder; that is Wine's doing, so the choice is made up to three times.
   bool chosen = false;
   for (int attempt = 0; attempt < 3 && !chosen; ++attempt) {
-    Type(IDC_WORK_FOLDER, scratch_ / "work");
+    Type(IDC_WORK_FOLDER, m_scratch / "work");
     Click(IDC_BROWSE_WORK_FOLDER);
-    HWND browser = bench::WaitForOwnedDialog(main_);
+    HWND browser = bench::WaitForOwnedDialog(m_hMain);
     ASSERT_NE(browser, nullptr) << "no folder browser";
     bool title = false;
     for (HWND child : bench::Children(browser)) {
@@ -625,14 +625,14 @@ TEST_F(SettingsEditor, FolderChooserOpensOnTheFieldAndAddsTheBackslash) {
     ::Sleep(500);
     ::PostMessageA(browser, WM_COMMAND, IDOK, 0);  // takes the folder selected at the start
     EXPECT_TRUE(bench::WaitUntilHidden(browser));
-    chosen = WaitForText(IDC_WORK_FOLDER, scratch_ / "work\\");
+    chosen = WaitForText(IDC_WORK_FOLDER, m_scratch / "work\\");
   }
   EXPECT_TRUE(chosen) << Text(IDC_WORK_FOLDER);
 
   // Cancelled: the field stays.
   Type(IDC_PLUGIN_FOLDER, "C:\\keep");
   Click(IDC_BROWSE_PLUGIN_FOLDER);
-  HWND browser = bench::WaitForOwnedDialog(main_);
+  HWND browser = bench::WaitForOwnedDialog(m_hMain);
   ASSERT_NE(browser, nullptr);
   ::PostMessageA(browser, WM_COMMAND, IDCANCEL, 0);
   EXPECT_TRUE(bench::WaitUntilHidden(browser));
@@ -645,7 +645,7 @@ TEST_F(SettingsEditor, FolderChooserKeepsTheFieldForAFolderWithoutAPathOnDisk) {
   StartEditor();
   Type(IDC_PLUGIN_FOLDER, "C:\\keep");
   Click(IDC_BROWSE_PLUGIN_FOLDER);
-  HWND browser = bench::WaitForOwnedDialog(main_);
+  HWND browser = bench::WaitForOwnedDialog(m_hMain);
   ASSERT_NE(browser, nullptr) << "no folder browser";
   HWND tree = ::FindWindowExA(browser, nullptr, WC_TREEVIEWA, nullptr);
   ASSERT_NE(tree, nullptr);
@@ -662,19 +662,19 @@ TEST_F(SettingsEditor, FolderChooserKeepsTheFieldForAFolderWithoutAPathOnDisk) {
   ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(computer));
   ::PostMessageA(browser, WM_COMMAND, IDOK, 0);
   EXPECT_TRUE(bench::WaitUntilHidden(browser));
-  EXPECT_TRUE(bench::WaitUntil([&] { return ::IsWindowEnabled(main_) != FALSE; }, 5000));
+  EXPECT_TRUE(bench::WaitUntil([&] { return ::IsWindowEnabled(m_hMain) != FALSE; }, 5000));
   EXPECT_EQ(Text(IDC_PLUGIN_FOLDER), "C:\\keep");
   Click(IDCANCEL);
   ExpectEditorEnds();
 }
 
 TEST_F(SettingsEditor, FileChooserTakesTheChosenFileAndKeepsTheCurrentFolder) {
-  scratch_.MakeFolder("pics");
-  scratch_.WriteFile("pics\\a.bmp", "BM");
+  m_scratch.MakeFolder("pics");
+  m_scratch.WriteFile("pics\\a.bmp", "BM");
   StartEditor();
-  Type(IDC_BASE_WALLPAPER, scratch_ / "pics\\");  // a folder: the chooser lists its *.bmp files
+  Type(IDC_BASE_WALLPAPER, m_scratch / "pics\\");  // a folder: the chooser lists its *.bmp files
   Click(IDC_BROWSE_BASE_WALLPAPER);
-  HWND chooser = bench::WaitForOwnedDialog(main_);
+  HWND chooser = bench::WaitForOwnedDialog(m_hMain);
   ASSERT_NE(chooser, nullptr) << "no file chooser";
   EXPECT_EQ(bench::WindowText(chooser), "ファイル選択");
   // The file-name field (cmb13 of the explorer-style dialog) shows the wildcard, the folder list
@@ -687,7 +687,7 @@ TEST_F(SettingsEditor, FileChooserTakesTheChosenFileAndKeepsTheCurrentFolder) {
   bench::SetWindowText(nameField, "a.bmp");
   ::PostMessageA(chooser, WM_COMMAND, IDOK, 0);
   EXPECT_TRUE(bench::WaitUntilHidden(chooser));
-  EXPECT_TRUE(WaitForText(IDC_BASE_WALLPAPER, scratch_ / "pics\\a.bmp")) << Text(IDC_BASE_WALLPAPER);
+  EXPECT_TRUE(WaitForText(IDC_BASE_WALLPAPER, m_scratch / "pics\\a.bmp")) << Text(IDC_BASE_WALLPAPER);
 
   // A relative folder still resolves against the installation folder, not the chooser's.
   Type(IDC_WORK_FOLDER, "relative");
@@ -695,8 +695,8 @@ TEST_F(SettingsEditor, FileChooserTakesTheChosenFileAndKeepsTheCurrentFolder) {
   ExpectEditorEnds();
   SettingsFile stored;
   ASSERT_TRUE(SettingsFile::Parse(SettingsBytes(), &stored));
-  EXPECT_EQ(stored.baseWallpaper, scratch_ / "pics\\a.bmp");
-  EXPECT_EQ(stored.workFolder, scratch_ / "relative\\");
+  EXPECT_EQ(stored.baseWallpaper, m_scratch / "pics\\a.bmp");
+  EXPECT_EQ(stored.workFolder, m_scratch / "relative\\");
 }
 
 }  // namespace

@@ -42,15 +42,15 @@ std::string SceneZtp(int width, int height) {
   return bench::ZtpPicture(width, height, [&](int x, int y) { return Scene(x, y, width, height); });
 }
 
-class EditorThumbnail : public bench::EditorFixture {
+class EditorThumbnail : public bench::CEditorFixture {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(EditorFixture::SetUp());
-    scratch_.MakeFolder("plugins");
-    ASSERT_TRUE(scratch_.CopyTestPlugin("ztp_decode.spi", "plugins\\ztp_decode.spi"));
+    ASSERT_NO_FATAL_FAILURE(CEditorFixture::SetUp());
+    m_scratch.MakeFolder("plugins");
+    ASSERT_TRUE(m_scratch.CopyTestPlugin("ztp_decode.spi", "plugins\\ztp_decode.spi"));
   }
   void TearDown() override {
-    if (editor_.IsValid() && editor_.IsRunning()) editor_.Terminate();
+    if (m_editor.IsValid() && m_editor.IsRunning()) m_editor.Terminate();
   }
 };
 
@@ -58,20 +58,20 @@ TEST_F(EditorThumbnail, SelectedLoopRowShowsThroughThePluginFolderAsTheUnsavedSe
   bench::SettingsFile settings;
   settings.position = 0;  // saved: centred, full brightness
   settings.brightness = 100;
-  settings.workFolder = scratch_.Path();
-  settings.pluginFolder = scratch_ / "plugins\\";
-  scratch_.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
-  scratch_.WriteFile("scene.ztp", SceneZtp(320, 200));
-  scratch_.WriteFile("scene.bmp", bench::Bmp24(320, 200, ScenePixels(320, 200)));
-  scratch_.WriteFile(bench::UserFile("zel_Loop.dat"),
-                     bench::LoopFile({scratch_ / "scene.ztp", scratch_ / "scene.bmp", scratch_ / "gone.bmp"}));
+  settings.workFolder = m_scratch.Path();
+  settings.pluginFolder = m_scratch / "plugins\\";
+  m_scratch.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
+  m_scratch.WriteFile("scene.ztp", SceneZtp(320, 200));
+  m_scratch.WriteFile("scene.bmp", bench::Bmp24(320, 200, ScenePixels(320, 200)));
+  m_scratch.WriteFile(bench::UserFile("zel_Loop.dat"),
+                     bench::LoopFile({m_scratch / "scene.ztp", m_scratch / "scene.bmp", m_scratch / "gone.bmp"}));
 
   StartEditor();
   // Edited, not saved: stretched over the monitor, at half the brightness.
-  ::SendMessageW(::GetDlgItem(main_, IDC_POSITION), CB_SETCURSEL, 2, 0);
-  bench::SetWindowText(::GetDlgItem(main_, IDC_BRIGHTNESS), "50");
+  ::SendMessageW(::GetDlgItem(m_hMain, IDC_POSITION), CB_SETCURSEL, 2, 0);
+  bench::SetWindowText(::GetDlgItem(m_hMain, IDC_BRIGHTNESS), "50");
   OpenModeDialog();
-  bench::ClickTab(tabs_, kLoopTab);
+  bench::ClickTab(m_hTabs, kLoopTab);
   ASSERT_TRUE(bench::WaitUntil([&] { return ::IsWindowVisible(Page(kLoopTab)) != FALSE; }, 10000));
   HWND list = ::GetDlgItem(Page(kLoopTab), IDC_SL_LIST);
   HWND view = ::GetDlgItem(Page(kLoopTab), IDC_SL_THUMBNAIL);
@@ -122,13 +122,13 @@ TEST_F(EditorThumbnail, SelectedLoopRowShowsThroughThePluginFolderAsTheUnsavedSe
 
   bench::SelectListRow(list, 1);
   EXPECT_TRUE(bench::WaitUntil([&] { return bench::WindowText(view).empty(); }, 60000));
-  bench::PauseForScreenshot("mode-dialog-thumbnail", mode_);
+  bench::PauseForScreenshot("mode-dialog-thumbnail", m_hMode);
 
   // The dialog closes at once, and the editor with it.
-  bench::Click(::GetDlgItem(mode_, IDCANCEL));
-  ASSERT_TRUE(bench::WaitUntilHidden(mode_));
-  bench::Click(::GetDlgItem(main_, IDCANCEL));
-  EXPECT_EQ(editor_.Wait(15000), 0);
+  bench::Click(::GetDlgItem(m_hMode, IDCANCEL));
+  ASSERT_TRUE(bench::WaitUntilHidden(m_hMode));
+  bench::Click(::GetDlgItem(m_hMain, IDCANCEL));
+  EXPECT_EQ(m_editor.Wait(15000), 0);
 }
 
 }  // namespace

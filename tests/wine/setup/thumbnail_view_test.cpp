@@ -118,58 +118,58 @@ std::vector<std::string> FilesIn(const std::string& folder) {
   return names;
 }
 
-class Thumbnail : public bench::SchedulePageFixture {
+class Thumbnail : public bench::CSchedulePageFixture {
  protected:
-  Thumbnail() : SchedulePageFixture(/*shown=*/true) {}
+  Thumbnail() : CSchedulePageFixture(/*shown=*/true) {}
 
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(SchedulePageFixture::SetUp());
+    ASSERT_NO_FATAL_FAILURE(CSchedulePageFixture::SetUp());
     // The system's temporary folder is a folder of the test's own, to see what is left there.
-    scratch_.MakeFolder("temp");
+    m_scratch.MakeFolder("temp");
     char temp[MAX_PATH] = {};
     ::GetEnvironmentVariableA("TMP", temp, sizeof temp);
-    previousTemp_ = temp;
-    ASSERT_TRUE(::SetEnvironmentVariableA("TMP", (scratch_ / "temp").c_str()));
+    m_strPreviousTemp = temp;
+    ASSERT_TRUE(::SetEnvironmentVariableA("TMP", (m_scratch / "temp").c_str()));
     // Only the plug-in that decodes the test pictures.
-    scratch_.MakeFolder("plugins");
-    ASSERT_TRUE(scratch_.CopyTestPlugin("ztp_decode.spi", "plugins\\ztp_decode.spi"));
-    thumbnailSettings_.pluginFolder = scratch_ / "plugins\\";
+    m_scratch.MakeFolder("plugins");
+    ASSERT_TRUE(m_scratch.CopyTestPlugin("ztp_decode.spi", "plugins\\ztp_decode.spi"));
+    m_thumbnailSettings.pluginFolder = m_scratch / "plugins\\";
   }
   void TearDown() override {
-    SchedulePageFixture::TearDown();
-    ::SetEnvironmentVariableA("TMP", previousTemp_.empty() ? nullptr : previousTemp_.c_str());
+    CSchedulePageFixture::TearDown();
+    ::SetEnvironmentVariableA("TMP", m_strPreviousTemp.empty() ? nullptr : m_strPreviousTemp.c_str());
   }
 
   // A loop page whose rows are the pictures.
   void CreatePage(const std::vector<std::string>& pictures) {
-    scratch_.WriteFile(bench::UserFile("zel_Loop.dat"), bench::LoopFile(pictures));
-    ASSERT_NO_FATAL_FAILURE(SchedulePageFixture::CreatePage(kLoop));
-    view_ = page_->Item(IDC_SL_THUMBNAIL);
-    ASSERT_NE(view_, nullptr);
-    ASSERT_EQ(page_->Thumbnail().Handle(), view_);
+    m_scratch.WriteFile(bench::UserFile("zel_Loop.dat"), bench::LoopFile(pictures));
+    ASSERT_NO_FATAL_FAILURE(CSchedulePageFixture::CreatePage(kLoop));
+    m_hView = m_page->Item(IDC_SL_THUMBNAIL);
+    ASSERT_NE(m_hView, nullptr);
+    ASSERT_EQ(m_page->Thumbnail().Handle(), m_hView);
   }
 
   void Select(int row) const {
-    ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
-    ListView_SetItemState(list_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_SetItemState(m_hList, -1, 0, LVIS_SELECTED);
+    ListView_SetItemState(m_hList, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   }
 
   // Selects the row and waits until its thumbnail is made.
   ThumbnailOutcome ShowRow(int row) {
     Select(row);
-    EXPECT_TRUE(PumpUntil([&] { return page_->Thumbnail().Outcome() != ThumbnailOutcome::kLoading; }, 60000));
-    return page_->Thumbnail().Outcome();
+    EXPECT_TRUE(PumpUntil([&] { return m_page->Thumbnail().Outcome() != ThumbnailOutcome::kLoading; }, 60000));
+    return m_page->Thumbnail().Outcome();
   }
 
-  std::string ViewText() const { return bench::WindowText(view_); }
+  std::string ViewText() const { return bench::WindowText(m_hView); }
 
-  std::string previousTemp_;
-  HWND view_ = nullptr;
+  std::string m_strPreviousTemp;
+  HWND m_hView = nullptr;
 };
 
 TEST_F(Thumbnail, PixelsShowThePictureScaledAsThePositionAndBrightnessPutIt) {
-  scratch_.WriteFile("quad.bmp", bench::Bmp24(200, 100, QuadrantPixels(200, 100)));
-  scratch_.WriteFile("quad.ztp", Ztp(200, 100));
+  m_scratch.WriteFile("quad.bmp", bench::Bmp24(200, 100, QuadrantPixels(200, 100)));
+  m_scratch.WriteFile("quad.ztp", Ztp(200, 100));
   const double monitor = static_cast<double>(::GetSystemMetrics(SM_CXSCREEN)) / ::GetSystemMetrics(SM_CYSCREEN);
   const std::function<std::uint32_t(double, double)> plain = Quadrant;
   const std::function<std::uint32_t(double, double)> mirrorRight = [](double u, double v) {
@@ -194,13 +194,13 @@ TEST_F(Thumbnail, PixelsShowThePictureScaledAsThePositionAndBrightnessPutIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    thumbnailSettings_.position = c.position;
-    thumbnailSettings_.brightness = c.brightness;
-    CreatePage({scratch_ / c.picture});
+    m_thumbnailSettings.position = c.position;
+    m_thumbnailSettings.brightness = c.brightness;
+    CreatePage({m_scratch / c.picture});
     ASSERT_EQ(ShowRow(0), ThumbnailOutcome::kShown);
     EXPECT_EQ(ViewText(), "");
 
-    const Capture capture = CaptureClient(view_);
+    const Capture capture = CaptureClient(m_hView);
     const RECT frame = PaintedArea(capture);
     const int width = frame.right - frame.left, height = frame.bottom - frame.top;
     ASSERT_GT(width, 20);
@@ -218,25 +218,25 @@ TEST_F(Thumbnail, PixelsShowThePictureScaledAsThePositionAndBrightnessPutIt) {
             << "cell " << column << "," << row << ": " << std::hex << capture.At(x, y) << " for " << expected;
       }
     }
-    page_.reset();
+    m_page.reset();
   }
   // Every file made on the way was a temporary one, and it is gone.
-  EXPECT_EQ(FilesIn(scratch_ / "temp\\"), std::vector<std::string>());
+  EXPECT_EQ(FilesIn(m_scratch / "temp\\"), std::vector<std::string>());
 }
 
 TEST_F(Thumbnail, PictureThatCannotBeShownGivesItsReasonInJapanese) {
-  scratch_.WriteFile("broken.bmp", "BM this is not a bitmap");
-  scratch_.WriteFile("unknown.jpg", std::string(4096, 'x'));  // no plug-in takes it
-  scratch_.WriteFile("short.ztp", "ZTP1" + bench::Int32Bytes(4000) + bench::Int32Bytes(3000) + "abc");
+  m_scratch.WriteFile("broken.bmp", "BM this is not a bitmap");
+  m_scratch.WriteFile("unknown.jpg", std::string(4096, 'x'));  // no plug-in takes it
+  m_scratch.WriteFile("short.ztp", "ZTP1" + bench::Int32Bytes(4000) + bench::Int32Bytes(3000) + "abc");
   const struct {
     std::string picture;
     ThumbnailOutcome outcome;
     const char* text;
   } cases[] = {
-      {scratch_ / "broken.bmp", ThumbnailOutcome::kUndecodable, "この画像は表示できません"},
-      {scratch_ / "unknown.jpg", ThumbnailOutcome::kUndecodable, "この画像は表示できません"},
-      {scratch_ / "short.ztp", ThumbnailOutcome::kUndecodable, "この画像は表示できません"},
-      {scratch_ / "gone.bmp", ThumbnailOutcome::kMissing, "画像ファイルが見つかりません"},
+      {m_scratch / "broken.bmp", ThumbnailOutcome::kUndecodable, "この画像は表示できません"},
+      {m_scratch / "unknown.jpg", ThumbnailOutcome::kUndecodable, "この画像は表示できません"},
+      {m_scratch / "short.ztp", ThumbnailOutcome::kUndecodable, "この画像は表示できません"},
+      {m_scratch / "gone.bmp", ThumbnailOutcome::kMissing, "画像ファイルが見つかりません"},
       {"", ThumbnailOutcome::kNoPicture, "壁紙の指定がありません"},
   };
   std::vector<std::string> rows;
@@ -247,7 +247,7 @@ TEST_F(Thumbnail, PictureThatCannotBeShownGivesItsReasonInJapanese) {
     EXPECT_EQ(ShowRow(static_cast<int>(row)), cases[row].outcome);
     EXPECT_EQ(ViewText().rfind(cases[row].text, 0), 0u) << ViewText();
     // The text is drawn: dark pixels in the middle band of the view.
-    const Capture capture = CaptureClient(view_);
+    const Capture capture = CaptureClient(m_hView);
     int dark = 0;
     for (int y = capture.height / 3; y < capture.height * 2 / 3; ++y) {
       for (int x = 0; x < capture.width; ++x) dark += Near(capture.At(x, y), 0x000000, 64) ? 1 : 0;
@@ -255,28 +255,28 @@ TEST_F(Thumbnail, PictureThatCannotBeShownGivesItsReasonInJapanese) {
     EXPECT_GT(dark, 20);
   }
   // Without a selected row the view is empty.
-  ListView_SetItemState(page_->List().Handle(), -1, 0, LVIS_SELECTED);
-  EXPECT_EQ(page_->Thumbnail().Outcome(), ThumbnailOutcome::kEmpty);
+  ListView_SetItemState(m_page->List().Handle(), -1, 0, LVIS_SELECTED);
+  EXPECT_EQ(m_page->Thumbnail().Outcome(), ThumbnailOutcome::kEmpty);
   EXPECT_EQ(ViewText(), "");
 }
 
 TEST_F(Thumbnail, LargePictureLeavesTheDialogAnsweringAndTheChangersFilesAlone) {
   // A running changer's files in the work folder (the current folder), which must stay as they are.
-  scratch_.WriteFile("aaa.bmp", "changer's decoded picture");
-  scratch_.WriteFile("zelWP_TMP.bmp", "changer's wallpaper");
-  scratch_.WriteFile("big.ztp", Ztp(6000, 4000));
-  scratch_.WriteFile("quad.bmp", bench::Bmp24(200, 100, QuadrantPixels(200, 100)));
-  thumbnailSettings_.position = 3;  // doubled: the converter makes a 12000x4000 bitmap
-  thumbnailSettings_.brightness = 80;
-  CreatePage({scratch_ / "big.ztp", scratch_ / "quad.bmp"});
+  m_scratch.WriteFile("aaa.bmp", "changer's decoded picture");
+  m_scratch.WriteFile("zelWP_TMP.bmp", "changer's wallpaper");
+  m_scratch.WriteFile("big.ztp", Ztp(6000, 4000));
+  m_scratch.WriteFile("quad.bmp", bench::Bmp24(200, 100, QuadrantPixels(200, 100)));
+  m_thumbnailSettings.position = 3;  // doubled: the converter makes a 12000x4000 bitmap
+  m_thumbnailSettings.brightness = 80;
+  CreatePage({m_scratch / "big.ztp", m_scratch / "quad.bmp"});
 
   // A second thread asks the page's window for an answer again and again while the picture is made.
   std::atomic<bool> stop{false};
   std::atomic<int> probes{0};
   std::atomic<long> slowestMs{0};
   std::atomic<bool> sawTemporaryFiles{false};
-  HWND page = page_->Handle();
-  const std::string temp = scratch_ / "temp\\";
+  HWND page = m_page->Handle();
+  const std::string temp = m_scratch / "temp\\";
   std::thread probe([&] {
     LARGE_INTEGER frequency, before, after;
     ::QueryPerformanceFrequency(&frequency);
@@ -294,14 +294,14 @@ TEST_F(Thumbnail, LargePictureLeavesTheDialogAnsweringAndTheChangersFilesAlone) 
   });
   Select(0);
   const DWORD start = ::GetTickCount();
-  const bool made = PumpUntil([&] { return page_->Thumbnail().Outcome() != ThumbnailOutcome::kLoading; }, 120000);
+  const bool made = PumpUntil([&] { return m_page->Thumbnail().Outcome() != ThumbnailOutcome::kLoading; }, 120000);
   const DWORD took = ::GetTickCount() - start;
   stop = true;
   probe.join();
   ASSERT_TRUE(made);
   std::printf("6000x4000 picture made in %lu ms; %d probes, the slowest answered in %ld ms\n",
               static_cast<unsigned long>(took), probes.load(), slowestMs.load());
-  EXPECT_EQ(page_->Thumbnail().Outcome(), ThumbnailOutcome::kShown);
+  EXPECT_EQ(m_page->Thumbnail().Outcome(), ThumbnailOutcome::kShown);
   EXPECT_GE(probes, 5) << "the picture took " << took << " ms";
   EXPECT_LE(slowestMs, 100) << probes << " probes over " << took << " ms";
   // The picture was made in the system's temporary folder, and nothing of it is left there.
@@ -311,36 +311,36 @@ TEST_F(Thumbnail, LargePictureLeavesTheDialogAnsweringAndTheChangersFilesAlone) 
   // A newer request supersedes one under way: the big picture again, then at once the small one.
   ASSERT_EQ(ShowRow(1), ThumbnailOutcome::kShown);
   Select(0);
-  ASSERT_EQ(page_->Thumbnail().Outcome(), ThumbnailOutcome::kLoading);
+  ASSERT_EQ(m_page->Thumbnail().Outcome(), ThumbnailOutcome::kLoading);
   Select(1);
-  ASSERT_TRUE(PumpUntil([&] { return page_->Thumbnail().Outcome() == ThumbnailOutcome::kShown; }, 120000));
-  EXPECT_EQ(page_->Thumbnail().Picture(), scratch_ / "quad.bmp");
+  ASSERT_TRUE(PumpUntil([&] { return m_page->Thumbnail().Outcome() == ThumbnailOutcome::kShown; }, 120000));
+  EXPECT_EQ(m_page->Thumbnail().Picture(), m_scratch / "quad.bmp");
   // The frame is the small picture's, doubled: 4 to 1, not the big one's 3 to 1.
-  const Capture capture = CaptureClient(view_);
+  const Capture capture = CaptureClient(m_hView);
   const RECT frame = PaintedArea(capture);
   EXPECT_NEAR(static_cast<double>(frame.right - frame.left) / (frame.bottom - frame.top), 4.0, 0.25);
   // Whatever the big one left comes after the small one: wait and see that nothing changes.
   PumpUntil([] { return false; }, 1500);
-  EXPECT_EQ(page_->Thumbnail().Picture(), scratch_ / "quad.bmp");
-  EXPECT_EQ(page_->Thumbnail().Outcome(), ThumbnailOutcome::kShown);
+  EXPECT_EQ(m_page->Thumbnail().Picture(), m_scratch / "quad.bmp");
+  EXPECT_EQ(m_page->Thumbnail().Outcome(), ThumbnailOutcome::kShown);
 
-  EXPECT_EQ(scratch_.ReadFile("aaa.bmp"), "changer's decoded picture");
-  EXPECT_EQ(scratch_.ReadFile("zelWP_TMP.bmp"), "changer's wallpaper");
+  EXPECT_EQ(m_scratch.ReadFile("aaa.bmp"), "changer's decoded picture");
+  EXPECT_EQ(m_scratch.ReadFile("zelWP_TMP.bmp"), "changer's wallpaper");
 }
 
 TEST_F(Thumbnail, ClosingThePageWhileALargePictureIsMadeEndsPromptly) {
-  scratch_.WriteFile("big.ztp", Ztp(6000, 4000));
-  thumbnailSettings_.position = 3;
-  CreatePage({scratch_ / "big.ztp"});
+  m_scratch.WriteFile("big.ztp", Ztp(6000, 4000));
+  m_thumbnailSettings.position = 3;
+  CreatePage({m_scratch / "big.ztp"});
   Select(0);
-  ASSERT_EQ(page_->Thumbnail().Outcome(), ThumbnailOutcome::kLoading);
+  ASSERT_EQ(m_page->Thumbnail().Outcome(), ThumbnailOutcome::kLoading);
   ::Sleep(200);  // the decode is under way
   const DWORD start = ::GetTickCount();
-  page_.reset();  // the page's window and its view go
+  m_page.reset();  // the page's window and its view go
   const DWORD took = ::GetTickCount() - start;
   EXPECT_LT(took, 5000u);
   // The thread finishes on its own and removes its files; the process goes on unharmed.
-  EXPECT_TRUE(bench::WaitUntil([&] { return FilesIn(scratch_ / "temp\\").empty(); }, 60000));
+  EXPECT_TRUE(bench::WaitUntil([&] { return FilesIn(m_scratch / "temp\\").empty(); }, 60000));
   MSG message;
   while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&message);
 }

@@ -39,69 +39,69 @@ void RemoveTree(const std::string& folder) {
 
 }  // namespace
 
-ScratchFolder::ScratchFolder() {
+CScratchFolder::CScratchFolder() {
   char temp[MAX_PATH] = {};
   ::GetTempPathA(MAX_PATH, temp);
   static unsigned counter = 0;
   for (;;) {
     char name[64];
     std::snprintf(name, sizeof name, "zeltest-%lu-%u\\", ::GetCurrentProcessId(), ++counter);
-    path_ = std::string(temp) + name;
-    if (::CreateDirectoryA(path_.c_str(), nullptr)) break;
+    m_strPath = std::string(temp) + name;
+    if (::CreateDirectoryA(m_strPath.c_str(), nullptr)) break;
   }
 }
 
-ScratchFolder::~ScratchFolder() { RemoveTree(path_); }
+CScratchFolder::~CScratchFolder() { RemoveTree(m_strPath); }
 
-void ScratchFolder::CopyProgram(const std::string& name) const {
-  ::CopyFileA((BinFolder() + name).c_str(), (path_ + name).c_str(), FALSE);
+void CScratchFolder::CopyProgram(const std::string& name) const {
+  ::CopyFileA((BinFolder() + name).c_str(), (m_strPath + name).c_str(), FALSE);
 }
 
-bool ScratchFolder::CopyTestPlugin(const std::string& built, const std::string& name) const {
-  return ::CopyFileA((BinFolder() + "testplugins\\" + built).c_str(), (path_ + name).c_str(), FALSE) != FALSE;
+bool CScratchFolder::CopyTestPlugin(const std::string& built, const std::string& name) const {
+  return ::CopyFileA((BinFolder() + "testplugins\\" + built).c_str(), (m_strPath + name).c_str(), FALSE) != FALSE;
 }
 
-void ScratchFolder::WriteFile(const std::string& name, const std::string& bytes) const {
-  std::ofstream out(path_ + name, std::ios::binary | std::ios::trunc);
+void CScratchFolder::WriteFile(const std::string& name, const std::string& bytes) const {
+  std::ofstream out(m_strPath + name, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string ScratchFolder::ReadFile(const std::string& name) const {
-  std::ifstream in(path_ + name, std::ios::binary);
+std::string CScratchFolder::ReadFile(const std::string& name) const {
+  std::ifstream in(m_strPath + name, std::ios::binary);
   std::ostringstream content;
   content << in.rdbuf();
   return content.str();
 }
 
-bool ScratchFolder::Exists(const std::string& name) const {
-  return ::GetFileAttributesA((path_ + name).c_str()) != INVALID_FILE_ATTRIBUTES;
+bool CScratchFolder::Exists(const std::string& name) const {
+  return ::GetFileAttributesA((m_strPath + name).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-void ScratchFolder::MakeFolder(const std::string& name) const { ::CreateDirectoryA((path_ + name).c_str(), nullptr); }
+void CScratchFolder::MakeFolder(const std::string& name) const { ::CreateDirectoryA((m_strPath + name).c_str(), nullptr); }
 
-Process::~Process() {
+CProcess::~CProcess() {
   if (IsRunning()) Terminate();
 }
 
-bool Process::IsRunning() const {
-  return handle_.IsValid() && ::WaitForSingleObject(handle_.Get(), 0) == WAIT_TIMEOUT;
+bool CProcess::IsRunning() const {
+  return m_handle.IsValid() && ::WaitForSingleObject(m_handle.Get(), 0) == WAIT_TIMEOUT;
 }
 
-int Process::Wait(DWORD timeoutMs) {
-  if (!handle_.IsValid()) return -1;
-  if (::WaitForSingleObject(handle_.Get(), timeoutMs) != WAIT_OBJECT_0) return -1;
+int CProcess::Wait(DWORD timeoutMs) {
+  if (!m_handle.IsValid()) return -1;
+  if (::WaitForSingleObject(m_handle.Get(), timeoutMs) != WAIT_OBJECT_0) return -1;
   DWORD code = 0;
-  ::GetExitCodeProcess(handle_.Get(), &code);
+  ::GetExitCodeProcess(m_handle.Get(), &code);
   return static_cast<int>(code);
 }
 
-void Process::Terminate() {
-  if (!handle_.IsValid()) return;
-  ::TerminateProcess(handle_.Get(), 99);
-  ::WaitForSingleObject(handle_.Get(), 5000);
+void CProcess::Terminate() {
+  if (!m_handle.IsValid()) return;
+  ::TerminateProcess(m_handle.Get(), 99);
+  ::WaitForSingleObject(m_handle.Get(), 5000);
 }
 
-Process Start(const std::string& program, const std::string& currentFolder, const std::string& arguments) {
+CProcess Start(const std::string& program, const std::string& currentFolder, const std::string& arguments) {
   STARTUPINFOA startup;
   ZeroMemory(&startup, sizeof startup);
   startup.cb = sizeof startup;
@@ -110,10 +110,10 @@ Process Start(const std::string& program, const std::string& currentFolder, cons
   std::string commandLine = "\"" + program + "\"" + (arguments.empty() ? "" : " " + arguments);
   if (!::CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                         currentFolder.c_str(), &startup, &info)) {
-    return Process();
+    return CProcess();
   }
   ::CloseHandle(info.hThread);
-  return Process(win::UniqueKernelHandle(info.hProcess));
+  return CProcess(win::UniqueKernelHandle(info.hProcess));
 }
 
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {

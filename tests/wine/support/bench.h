@@ -16,15 +16,15 @@ namespace zel::bench {
 std::string BinFolder();
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
-class ScratchFolder {
+class CScratchFolder {
  public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  CScratchFolder();
+  ~CScratchFolder();
+  CScratchFolder(const CScratchFolder&) = delete;
+  CScratchFolder& operator=(const CScratchFolder&) = delete;
 
-  const std::string& Path() const { return path_; }  // ends in "\"
-  std::string operator/(const std::string& name) const { return path_ + name; }
+  const std::string& Path() const { return m_strPath; }  // ends in "\"
+  std::string operator/(const std::string& name) const { return m_strPath + name; }
 
   // Copies a program of the build (by file name, "ZEL.exe") into the folder.
   void CopyProgram(const std::string& name) const;
@@ -37,30 +37,30 @@ class ScratchFolder {
   void MakeFolder(const std::string& name) const;
 
  private:
-  std::string path_;
+  std::string m_strPath;
 };
 
 // A started program; ended by force when the object goes away while it still runs.
-class Process {
+class CProcess {
  public:
-  Process() = default;
-  explicit Process(win::UniqueKernelHandle handle) : handle_(std::move(handle)) {}
-  ~Process();
-  Process(Process&&) = default;
-  Process& operator=(Process&&) = default;
+  CProcess() = default;
+  explicit CProcess(win::UniqueKernelHandle handle) : m_handle(std::move(handle)) {}
+  ~CProcess();
+  CProcess(CProcess&&) = default;
+  CProcess& operator=(CProcess&&) = default;
 
   bool IsRunning() const;
   // The exit code, or -1 when the program has not ended within timeoutMs.
   int Wait(DWORD timeoutMs);
   void Terminate();
-  bool IsValid() const { return handle_.IsValid(); }
+  bool IsValid() const { return m_handle.IsValid(); }
 
  private:
-  win::UniqueKernelHandle handle_;
+  win::UniqueKernelHandle m_handle;
 };
 
 // Starts program (a path) with the given current folder and no command line.
-Process Start(const std::string& program, const std::string& currentFolder, const std::string& arguments = "");
+CProcess Start(const std::string& program, const std::string& currentFolder, const std::string& arguments = "");
 
 // Polls condition every 50 ms until it holds or timeoutMs has passed; true when it held.
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs);

@@ -24,7 +24,7 @@ bool CopyWicPlugin(const std::string& folder) {
   return ::CopyFileA((BinFolder() + "plugins\\zel_wic.spi").c_str(), (folder + "zel_wic.spi").c_str(), FALSE) != 0;
 }
 
-void InstallChanger(const ScratchFolder& folder, const std::vector<std::string>& programs) {
+void InstallChanger(const CScratchFolder& folder, const std::vector<std::string>& programs) {
   ClearAtom(kExitAtomName);
   ClearAtom(kCurrentPositionAtomName);
   ASSERT_FALSE(win::MutexExists(kChangerMutexName)) << "a changer from an earlier test is still running";
@@ -35,38 +35,38 @@ bool WaitForChangerFrame(DWORD timeoutMs) {
   return WaitUntil([] { return ::FindWindowA(kMainFrameClassName, nullptr) != nullptr; }, timeoutMs);
 }
 
-bool EndChanger(const ScratchFolder& folder, Process& changer) {
+bool EndChanger(const CScratchFolder& folder, CProcess& changer) {
   Start(folder / "ZEL_STOP.exe", folder.Path()).Wait(10000);
   EXPECT_EQ(changer.Wait(15000), 0);
-  const bool gone = ChangerFixture::WaitForNoChanger(10000);
+  const bool gone = CChangerFixture::WaitForNoChanger(10000);
   EXPECT_TRUE(gone);
   return gone;
 }
 
-bool ChangerFixture::WaitForInstallation(DWORD timeoutMs) {
+bool CChangerFixture::WaitForInstallation(DWORD timeoutMs) {
   return WaitUntil([] { return Registry("WallPaper") != kSentinel; }, timeoutMs);
 }
 
-bool ChangerFixture::WaitForNoChanger(DWORD timeoutMs) {
+bool CChangerFixture::WaitForNoChanger(DWORD timeoutMs) {
   return WaitUntil([] { return !win::MutexExists(kChangerMutexName); }, timeoutMs);
 }
 
-void ChangerFixture::SetUp() {
-  ASSERT_NO_FATAL_FAILURE(InstallChanger(scratch_, installation_.programs));
+void CChangerFixture::SetUp() {
+  ASSERT_NO_FATAL_FAILURE(InstallChanger(m_scratch, m_installation.programs));
   ASSERT_FALSE(win::MutexExists(kEditorMutexName)) << "an editor from an earlier test is still running";
-  if (installation_.wicPlugin) {
-    ASSERT_TRUE(CopyWicPlugin(scratch_.Path()));
+  if (m_installation.wicPlugin) {
+    ASSERT_TRUE(CopyWicPlugin(m_scratch.Path()));
   }
-  if (installation_.sentinel) {
+  if (m_installation.sentinel) {
     ASSERT_TRUE(PutSentinel());
   }
   Arrange();
 }
 
-void ChangerFixture::TearDown() { EndChangersAndRestarters(scratch_); }
+void CChangerFixture::TearDown() { EndChangersAndRestarters(m_scratch); }
 
-int ChangerFixture::RunStop(DWORD timeoutMs) const {
-  return Start(scratch_ / "ZEL_STOP.exe", scratch_.Path()).Wait(timeoutMs);
+int CChangerFixture::RunStop(DWORD timeoutMs) const {
+  return Start(m_scratch / "ZEL_STOP.exe", m_scratch.Path()).Wait(timeoutMs);
 }
 
 }  // namespace zel::bench

@@ -28,7 +28,7 @@ bool CopyWicPlugin(const std::string& folder);
 
 // No changer left by an earlier test (no stop request, no position atom, no changer's mutex),
 // then the programs copied into folder. Fatal failures when a changer still runs.
-void InstallChanger(const ScratchFolder& folder,
+void InstallChanger(const CScratchFolder& folder,
                     const std::vector<std::string>& programs = {"ZEL.exe", "ZEL_STOP.exe"});
 
 // Waits until the changer's frame window is there: its start-up (the hand-over, discarding stale
@@ -37,23 +37,23 @@ bool WaitForChangerFrame(DWORD timeoutMs);
 
 // Ends changer through ZEL_STOP.exe run from folder: expects it to exit with 0 and its mutex to
 // go; false when the mutex is still there.
-bool EndChanger(const ScratchFolder& folder, Process& changer);
+bool EndChanger(const CScratchFolder& folder, CProcess& changer);
 
-class ChangerFixture : public ::testing::Test {
+class CChangerFixture : public ::testing::Test {
  public:
   // Waits until the changer's mutex is gone.
   static bool WaitForNoChanger(DWORD timeoutMs);
 
  protected:
   // What SetUp puts in place besides the scratch folder.
-  struct Installation {
+  struct CInstallation {
     std::vector<std::string> programs = {"ZEL.exe", "ZEL_STOP.exe"};
     bool wicPlugin = false;  // zel_wic.spi in the folder itself
     bool sentinel = false;   // "WallPaper" set to kSentinel
   };
 
-  ChangerFixture() = default;
-  explicit ChangerFixture(Installation installation) : installation_(std::move(installation)) {}
+  CChangerFixture() = default;
+  explicit CChangerFixture(CInstallation installation) : m_installation(std::move(installation)) {}
 
   static constexpr DWORD kSeconds = 1000;
   static constexpr char kDesktop[] = "Control Panel\\desktop";
@@ -75,11 +75,11 @@ class ChangerFixture : public ::testing::Test {
   // The default outlasts the command's own 60-second bound.
   int RunStop(DWORD timeoutMs = 70 * kSeconds) const;
 
-  ScratchFolder scratch_;
-  Process changer_;
+  CScratchFolder m_scratch;
+  CProcess m_changer;
 
  private:
-  Installation installation_;
+  CInstallation m_installation;
 };
 
 }  // namespace zel::bench

@@ -26,20 +26,20 @@ inline DWORD ChangerProcessId() {
 }
 
 // A handle to the process with this id that can be waited for and ended.
-inline Process OpenProcessById(DWORD id) {
-  return Process(win::UniqueKernelHandle(
+inline CProcess OpenProcessById(DWORD id) {
+  return CProcess(win::UniqueKernelHandle(
       ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION, FALSE, id)));
 }
 
 // Waits until a changer other than process `previous` has its frame window, and opens it; its id
 // through *id (0 and an empty Process when none came within timeoutMs).
-inline Process WaitForNewChanger(DWORD previous, DWORD timeoutMs, DWORD* id) {
+inline CProcess WaitForNewChanger(DWORD previous, DWORD timeoutMs, DWORD* id) {
   *id = 0;
   if (!WaitUntil([&] {
         const DWORD now = ChangerProcessId();
         return now != 0 && now != previous;
       }, timeoutMs)) {
-    return Process();
+    return CProcess();
   }
   *id = ChangerProcessId();
   return OpenProcessById(*id);
@@ -61,7 +61,7 @@ inline bool OverwriteBytes(const std::string& path, long offset, const std::stri
 // Ends the restarters started from `folder` (a restarter would start a new changer as soon as the
 // old one is gone), then every changer: by the stop command from `folder` first, by force when
 // that does not end it. Leaves no stop request and no position atom behind.
-inline void EndChangersAndRestarters(const ScratchFolder& folder) {
+inline void EndChangersAndRestarters(const CScratchFolder& folder) {
   for (int round = 0; round < 5; ++round) {
     bool found = false;
     HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);

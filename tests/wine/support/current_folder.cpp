@@ -4,19 +4,19 @@
 
 namespace zel::bench {
 
-bool CurrentFolder::Enter(const std::string& folder) {
-  if (previous_.empty()) {
+bool CCurrentFolder::Enter(const std::string& folder) {
+  if (m_strPrevious.empty()) {
     char current[MAX_PATH] = {};
     ::GetCurrentDirectoryA(MAX_PATH, current);
-    previous_ = current;
+    m_strPrevious = current;
   }
   return ::SetCurrentDirectoryA(folder.c_str()) != FALSE;
 }
 
-void CurrentFolder::Restore() {
-  if (previous_.empty()) return;
-  ::SetCurrentDirectoryA(previous_.c_str());
-  previous_.clear();
+void CCurrentFolder::Restore() {
+  if (m_strPrevious.empty()) return;
+  ::SetCurrentDirectoryA(m_strPrevious.c_str());
+  m_strPrevious.clear();
 }
 
 }  // namespace zel::bench

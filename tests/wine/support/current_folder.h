@@ -7,12 +7,12 @@
 
 namespace zel::bench {
 
-class CurrentFolder {
+class CCurrentFolder {
  public:
-  CurrentFolder() = default;
-  ~CurrentFolder() { Restore(); }
-  CurrentFolder(const CurrentFolder&) = delete;
-  CurrentFolder& operator=(const CurrentFolder&) = delete;
+  CCurrentFolder() = default;
+  ~CCurrentFolder() { Restore(); }
+  CCurrentFolder(const CCurrentFolder&) = delete;
+  CCurrentFolder& operator=(const CCurrentFolder&) = delete;
 
   // Makes folder the current folder, remembering the one before; false when it cannot be entered.
   bool Enter(const std::string& folder);
@@ -20,7 +20,7 @@ class CurrentFolder {
   void Restore();
 
  private:
-  std::string previous_;
+  std::string m_strPrevious;
 };
 
 }  // namespace zel::bench

@@ -10,8 +10,8 @@ bool WaitForNoEditor(DWORD timeoutMs) {
   return WaitUntil([] { return !win::MutexExists(kEditorMutexName); }, timeoutMs);
 }
 
-Process StartEditor(const ScratchFolder& folder, HWND* dialog) {
-  Process editor = Start(folder / "ZEL_setup.exe", folder.Path());
+CProcess StartEditor(const CScratchFolder& folder, HWND* dialog) {
+  CProcess editor = Start(folder / "ZEL_setup.exe", folder.Path());
   *dialog = editor.IsValid() ? WaitForDialog(kMainCaption) : nullptr;
   return editor;
 }
@@ -24,24 +24,24 @@ std::vector<HWND> ModePages(HWND tabs) {
   return pages;
 }
 
-void EditorFixture::SetUp() {
+void CEditorFixture::SetUp() {
   ASSERT_TRUE(WaitForNoEditor());
   ASSERT_TRUE(DialogsWithCaption(kMainCaption).empty()) << "an editor of an earlier test is still open";
-  scratch_.CopyProgram("ZEL_setup.exe");
+  m_scratch.CopyProgram("ZEL_setup.exe");
 }
 
-void EditorFixture::StartEditor() {
-  editor_ = bench::StartEditor(scratch_, &main_);
-  ASSERT_TRUE(editor_.IsValid());
-  ASSERT_NE(main_, nullptr) << "the settings dialog did not open";
+void CEditorFixture::StartEditor() {
+  m_editor = bench::StartEditor(m_scratch, &m_hMain);
+  ASSERT_TRUE(m_editor.IsValid());
+  ASSERT_NE(m_hMain, nullptr) << "the settings dialog did not open";
 }
 
-void EditorFixture::OpenModeDialog() {
-  Click(::GetDlgItem(main_, IDC_MODE_DETAILS));
-  mode_ = WaitForDialog(kModeCaption);
-  ASSERT_NE(mode_, nullptr) << "the mode dialog did not open";
-  tabs_ = ::GetDlgItem(mode_, IDC_MODE_TABS);
-  ASSERT_NE(tabs_, nullptr);
+void CEditorFixture::OpenModeDialog() {
+  Click(::GetDlgItem(m_hMain, IDC_MODE_DETAILS));
+  m_hMode = WaitForDialog(kModeCaption);
+  ASSERT_NE(m_hMode, nullptr) << "the mode dialog did not open";
+  m_hTabs = ::GetDlgItem(m_hMode, IDC_MODE_TABS);
+  ASSERT_NE(m_hTabs, nullptr);
 }
 
 }  // namespace zel::bench

@@ -25,37 +25,37 @@ bool WaitForNoEditor(DWORD timeoutMs = 15000);
 
 // Starts ZEL_setup.exe from folder and waits for its settings dialog, which *dialog receives
 // (nullptr when none opened within the usual bound).
-Process StartEditor(const ScratchFolder& folder, HWND* dialog);
+CProcess StartEditor(const CScratchFolder& folder, HWND* dialog);
 
 // The pages of the mode dialog: its tab control's dialog children, in tab order.
 std::vector<HWND> ModePages(HWND tabs);
 
-class EditorFixture : public ::testing::Test {
+class CEditorFixture : public ::testing::Test {
  protected:
   // The mode dialog's tabs in order; the list pages are the first seven.
   enum ModeTab { kDailyTab, kWeekdayTab, kMonthTab, kDayTab, kHourTab, kMinuteTab, kLoopTab, kConditionsTab };
 
   void SetUp() override;
 
-  // Starts the editor and waits for its settings dialog, main_.
+  // Starts the editor and waits for its settings dialog, m_hMain.
   void StartEditor();
-  // Presses 詳細 in the settings dialog and waits for the mode dialog, mode_, and its tabs, tabs_.
+  // Presses 詳細 in the settings dialog and waits for the mode dialog, m_hMode, and its tabs, m_hTabs.
   void OpenModeDialog();
   // The editor's per-user data files in the installation folder, by their base name ("zel_Loop.dat").
   void WriteUserFile(const std::string& base, const std::string& bytes) const {
-    scratch_.WriteFile(UserFile(base), bytes);
+    m_scratch.WriteFile(UserFile(base), bytes);
   }
-  std::string UserFileBytes(const std::string& base) const { return scratch_.ReadFile(UserFile(base)); }
-  bool UserFileExists(const std::string& base) const { return scratch_.Exists(UserFile(base)); }
+  std::string UserFileBytes(const std::string& base) const { return m_scratch.ReadFile(UserFile(base)); }
+  bool UserFileExists(const std::string& base) const { return m_scratch.Exists(UserFile(base)); }
 
   // A page of the mode dialog by its tab.
-  HWND Page(int tab) const { return ModePages(tabs_).at(static_cast<std::size_t>(tab)); }
+  HWND Page(int tab) const { return ModePages(m_hTabs).at(static_cast<std::size_t>(tab)); }
 
-  ScratchFolder scratch_;
-  Process editor_;
-  HWND main_ = nullptr;
-  HWND mode_ = nullptr;
-  HWND tabs_ = nullptr;
+  CScratchFolder m_scratch;
+  CProcess m_editor;
+  HWND m_hMain = nullptr;
+  HWND m_hMode = nullptr;
+  HWND m_hTabs = nullptr;
 };
 
 }  // namespace zel::bench

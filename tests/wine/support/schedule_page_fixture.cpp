@@ -4,29 +4,29 @@
 
 namespace zel::bench {
 
-void SchedulePageFixture::SetUp() {
+void CSchedulePageFixture::SetUp() {
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
   ASSERT_TRUE(::InitCommonControlsEx(&controls));
-  ASSERT_TRUE(folder_.Enter(scratch_.Path()));
-  host_ = ::CreateWindowExA(0, "STATIC", "", WS_POPUP | (shown_ ? WS_VISIBLE : 0), 0, 0, 800, 600, nullptr, nullptr,
+  ASSERT_TRUE(m_folder.Enter(m_scratch.Path()));
+  m_hHost = ::CreateWindowExA(0, "STATIC", "", WS_POPUP | (m_bShown ? WS_VISIBLE : 0), 0, 0, 800, 600, nullptr, nullptr,
                             nullptr, nullptr);
-  ASSERT_NE(host_, nullptr);
+  ASSERT_NE(m_hHost, nullptr);
 }
 
-void SchedulePageFixture::TearDown() {
-  page_.reset();
-  if (host_ != nullptr) ::DestroyWindow(host_);
-  folder_.Restore();
+void CSchedulePageFixture::TearDown() {
+  m_page.reset();
+  if (m_hHost != nullptr) ::DestroyWindow(m_hHost);
+  m_folder.Restore();
 }
 
-void SchedulePageFixture::CreatePage(ChangeMode mode) {
-  page_ = std::make_unique<CScheduleListDlg>(system_);
-  page_->SetMode(mode);
-  page_->SetThumbnailSettings(thumbnailSettings_);
-  ASSERT_TRUE(page_->Create(host_));
-  if (shown_) ::ShowWindow(page_->Handle(), SW_SHOW);
-  list_ = page_->List().Handle();
-  ASSERT_NE(list_, nullptr);
+void CSchedulePageFixture::CreatePage(ChangeMode mode) {
+  m_page = std::make_unique<CScheduleListDlg>(m_system);
+  m_page->SetMode(mode);
+  m_page->SetThumbnailSettings(m_thumbnailSettings);
+  ASSERT_TRUE(m_page->Create(m_hHost));
+  if (m_bShown) ::ShowWindow(m_page->Handle(), SW_SHOW);
+  m_hList = m_page->List().Handle();
+  ASSERT_NE(m_hList, nullptr);
 }
 
 }  // namespace zel::bench

@@ -17,29 +17,29 @@
 
 namespace zel::bench {
 
-class SchedulePageFixture : public ::testing::Test {
+class CSchedulePageFixture : public ::testing::Test {
  protected:
   // shown: the host and the page are visible on screen (for tests that read their pixels).
-  explicit SchedulePageFixture(bool shown = false) : shown_(shown) {}
+  explicit CSchedulePageFixture(bool shown = false) : m_bShown(shown) {}
 
   void SetUp() override;
   // The page goes before its host, then the current folder is the one before again.
   void TearDown() override;
 
   // A page of the mode on the host, its rows read from the mode's schedule file in the scratch
-  // folder, its thumbnail made with thumbnailSettings_; list_ is its list.
+  // folder, its thumbnail made with m_thumbnailSettings; m_hList is its list.
   void CreatePage(ChangeMode mode);
 
-  ScratchFolder scratch_;
-  win::Win32System system_;
-  ThumbnailSettings thumbnailSettings_;
-  HWND host_ = nullptr;
-  std::unique_ptr<CScheduleListDlg> page_;
-  HWND list_ = nullptr;
+  CScratchFolder m_scratch;
+  win::CWin32System m_system;
+  ThumbnailSettings m_thumbnailSettings;
+  HWND m_hHost = nullptr;
+  std::unique_ptr<CScheduleListDlg> m_page;
+  HWND m_hList = nullptr;
 
  private:
-  bool shown_;
-  CurrentFolder folder_;
+  bool m_bShown;
+  CCurrentFolder m_folder;
 };
 
 }  // namespace zel::bench

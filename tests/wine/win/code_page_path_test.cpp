@@ -14,9 +14,9 @@ namespace {
 
 class CodePagePathTest : public ::testing::Test {
  protected:
-  std::wstring WidePath(const std::wstring& name) const { return bench::Wide(scratch_.Path()) + name; }
+  std::wstring WidePath(const std::wstring& name) const { return bench::Wide(m_scratch.Path()) + name; }
 
-  bench::ScratchFolder scratch_;
+  bench::CScratchFolder m_scratch;
 };
 
 TEST_F(CodePagePathTest, NamesOutsideTheCodePageBecomeShortPathsToTheSameFile) {
@@ -43,7 +43,7 @@ TEST_F(CodePagePathTest, NamesOutsideTheCodePageBecomeShortPathsToTheSameFile) {
     std::string converted = "stale";
     EXPECT_EQ(win::ToCodePagePath(path, &converted), c.outcome);
     if (c.asWritten != nullptr) {
-      EXPECT_EQ(converted, scratch_ / c.asWritten);
+      EXPECT_EQ(converted, m_scratch / c.asWritten);
     } else {
       EXPECT_TRUE(bench::IsAscii(converted)) << converted;
       EXPECT_EQ(converted.find('?'), std::string::npos) << converted;
@@ -71,7 +71,7 @@ TEST_F(CodePagePathTest, WithoutAShortNameNothingIsGiven) {
 
   // A name the code page holds needs no short name at all.
   EXPECT_EQ(win::ToCodePagePath(WidePath(L"写真.bmp"), &converted, noAnswer), win::CodePagePath::kAsWritten);
-  EXPECT_EQ(converted, scratch_ / "写真.bmp");
+  EXPECT_EQ(converted, m_scratch / "写真.bmp");
 }
 
 TEST(CodePageText, RoundTripFindsEveryLoss) {

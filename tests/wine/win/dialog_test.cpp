@@ -1,4 +1,4 @@
-// How a modal win::Dialog ends, as its caller reads it: every way a user ends it, and a template
+// How a modal win::CDialog ends, as its caller reads it: every way a user ends it, and a template
 // the program does not hold.
 #include "win/dialog.h"
 
@@ -32,7 +32,7 @@ TEST(ModalDialog, EndsWithTheOutcomeOfWhatTheUserDid) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    win::Dialog dialog(c.templateId);
+    win::CDialog dialog(c.templateId);
     std::thread user;
     bool shown = false;
     bool endedByTheAct = false;

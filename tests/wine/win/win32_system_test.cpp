@@ -15,8 +15,8 @@ namespace zel {
 namespace {
 
 TEST(FolderListing, NamesOutsideTheCodePageComeAsShortNamesThatOpenTheirFile) {
-  bench::ScratchFolder scratch;
-  win::Win32System system;
+  bench::CScratchFolder scratch;
+  win::CWin32System system;
   const std::wstring folder = bench::Wide(scratch.Path());
   const std::vector<std::wstring> names = {L"cafe.bmp", L"café.bmp", L"한국어.bmp", L"写真.bmp"};
   // Each file holds its index: "café" written in the code page with a look-alike letter would
