@@ -17,20 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "changer/picture_decoder.h"
 #include "shared/system.h"
 
 namespace zel::bench {
 
 constexpr char kImageMagick[] = "/usr/bin/convert";
-
-// The benchmarks reach no plug-ins: nothing that is no bitmap decodes.
-class CNoPluginDecoder : public IPictureDecoder {
- public:
-  bool Decode(const std::string&, const std::vector<char>&, const std::string&, const BlockSink&) override {
-    return false;
-  }
-};
 
 // Host paths as they are: the bench runs on the build machine's own files.
 class CHostSystem : public ISystem {

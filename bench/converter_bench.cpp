@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench_child.h"
+#include "changer/picture_decoder.h"
 #include "changer/wallpaper_converter.h"
 
 namespace {
@@ -95,7 +96,7 @@ int main() {
   auto runConverter = [&] {
     return InChild([&] {
       CHostSystem system;
-      CNoPluginDecoder decoder;
+      zel::CNoPluginDecoder decoder;
       zel::CWallpaperConverter c(system, decoder);
       c.SetTempPath(ours);
       return c.ConvertBitmap(source, 1, 0, 50);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench_child.h"
+#include "changer/picture_decoder.h"
 #include "changer/wallpaper_converter.h"
 #include "changer/picture_renderer.h"
 #include "changer/worker_threads.h"
@@ -76,7 +77,7 @@ int main() {
         [&] {
           return InChild([&] {
             CHostSystem system;
-            CNoPluginDecoder decoder;
+            zel::CNoPluginDecoder decoder;
             zel::CWallpaperConverter converter(system, decoder);
             converter.SetTempPath(ours);
             return converter.RenderBitmap(source, 0, 0, 100, zel::Placement::kFill, {screen.width, screen.height, 0});

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "changer/bitmap_layout.h"
+#include "changer/picture_decoder.h"
 #include "changer/wallpaper_converter.h"
 #include "fuzz_system.h"
 
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int mirrorFirst = (data[0] >> 1) & 1;
   const int percent = static_cast<std::int8_t>(data[1]) * 2;
   zel::fuzz::CFuzzSystem system(data + 2, size - 2);
-  zel::fuzz::CNoPluginDecoder decoder;
+  zel::CNoPluginDecoder decoder;
   zel::CWallpaperConverter converter(system, decoder);
   converter.SetTempPath("zelWP_TMP.bmp");
   const bool converted = converter.ConvertBitmap("input.bmp", doubling, mirrorFirst, percent);

@@ -8,18 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "changer/picture_decoder.h"
 #include "shared/system.h"
 
 namespace zel::fuzz {
-
-// The fuzz targets reach no plug-ins: nothing that is no bitmap decodes.
-class CNoPluginDecoder : public IPictureDecoder {
- public:
-  bool Decode(const std::string&, const std::vector<char>&, const std::string&, const BlockSink&) override {
-    return false;
-  }
-};
 
 class CFuzzSystem : public ISystem {
  public:

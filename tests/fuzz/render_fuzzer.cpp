@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "changer/picture_decoder.h"
 #include "changer/wallpaper_converter.h"
 #include "changer/picture_renderer.h"
 #include "fuzz_system.h"
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t height = width / 5 + 1;
   const int percent = static_cast<std::int8_t>(data[1]) * 2;
   zel::fuzz::CFuzzSystem system(data + 2, size - 2);
-  zel::fuzz::CNoPluginDecoder decoder;
+  zel::CNoPluginDecoder decoder;
   zel::CWallpaperConverter converter(system, decoder);
   converter.SetTempPath("zelWP_TMP.bmp");
   const bool rendered = converter.RenderBitmap("input.bmp", doubling, mirrorFirst, percent, placement, {width, height, 0x123456});

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "changer/picture_decoder.h"
 #include "changer/wallpaper_converter.h"
 #include "fuzz_system.h"
 
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (pixelSize) std::memcpy(pixels.get(), data + infoSize, pixelSize);
 
   zel::fuzz::CFuzzSystem system(nullptr, 0);
-  zel::fuzz::CNoPluginDecoder decoder;
+  zel::CNoPluginDecoder decoder;
   zel::CWallpaperConverter converter(system, decoder);
   const zel::BitmapWrite result = converter.WriteBitmapFile("aaa.bmp", {info.get(), infoSize}, {pixels.get(), pixelSize});
   std::string out;
