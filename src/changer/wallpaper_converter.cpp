@@ -697,8 +697,7 @@ PluginDecode CWallpaperConverter::DecodeWithPlugin(const std::string& picture, c
   {
     CUniqueFile file = m_system.OpenFile(picture, "rb");
     if (!file) return PluginDecode::kPictureUnreadable;
-    const std::size_t got = std::fread(head.data(), 1, head.size(), file.Get());
-    (void)got;  // a short file leaves zeros
+    static_cast<void>(std::fread(head.data(), 1, head.size(), file.Get()));  // a short file leaves zeros
   }
   BitmapWrite written = BitmapWrite::kWritten;
   const bool decoded = m_decoder.Decode(picture, head, pluginFolder, [&](ByteBlock info, ByteBlock pixels) {

@@ -4,7 +4,7 @@
 #include "win/windows_api.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "changer/display_position.h"
@@ -18,12 +18,6 @@
 namespace zel {
 
 namespace {
-
-std::string Decimal(int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", value);
-  return text;
-}
 
 void ShowOnDesktop(const std::string& path) {
   std::vector<char> buffer(path.begin(), path.end());
@@ -57,8 +51,8 @@ bool CMainFrame::InstallWallpaper(const std::string& picture, std::int32_t posit
 
 bool CMainFrame::Install(std::string picture, std::int32_t position, std::int32_t brightness, bool allowDecode) {
   const DisplayRow row = DisplayRowFor(position);
-  const std::string style = Decimal(row.style);
-  const std::string tile = Decimal(row.tile);
+  const std::string style = std::to_string(row.style);
+  const std::string tile = std::to_string(row.tile);
 
   m_converter.ResolvePicture(picture, m_pZelData->GetBaseWallpaper());
   if (picture.empty()) {
