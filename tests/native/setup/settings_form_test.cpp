@@ -8,6 +8,7 @@
 #include <cstring>
 #include <set>
 
+#include "cases/position_lists.h"
 #include "setup/mode_names.h"
 #include "setup/rc_texts.h"
 #include "setup/resource.h"
@@ -55,24 +56,9 @@ TEST(ModeList, StoredValuesAreReadByTheirLowFourBitsAndUnknownIndicesStoreDaily)
 }
 
 TEST(PositionLists, EveryStoredPositionShowsInTheTwoListsAndIsStoredAgain) {
-  const char* const kNone = "鏡像なし";
-  const char* const kRight = "右に鏡像";
-  const char* const kLeft = "左に鏡像";
-  const struct {
-    std::int32_t stored;
-    const char* position;
-    const char* mirror;
-  } table[] = {
-      {0, "中央", kNone},           {1, "並べる", kNone},       {2, "画面の大きさにあわせる", kNone},
-      {3, "中央", kRight},          {4, "並べる", kRight},      {5, "画面の大きさにあわせる", kRight},
-      {6, "中央", kLeft},           {7, "並べる", kLeft},       {8, "画面の大きさにあわせる", kLeft},
-      {9, "画面全体に拡大", kNone}, {10, "画面に収める", kNone},
-      {11, "画面全体に拡大", kRight}, {12, "画面に収める", kRight},
-      {13, "画面全体に拡大", kLeft},  {14, "画面に収める", kLeft},
-  };
   CFakeSystem system;
   const testing::CRcTexts texts;
-  for (const auto& row : table) {
+  for (const auto& row : cases::kPositionListRows) {
     SCOPED_TRACE(row.stored);
     CZelData record(system);
     record.m_nPosition = row.stored;
