@@ -15,7 +15,7 @@ demo="$top/build/demo"
 shots="$demo/screenshots"
 rm -rf "$demo"
 mkdir -p "$demo/data" "$demo/pictures" "$shots"
-cp "$bin"/ZEL.exe "$bin"/ZEL_STOP.exe "$bin"/ZEL_REB.exe "$demo/"
+cp "$bin"/ZEL.exe "$bin"/ZEL_STOP.exe "$bin"/ZEL_REB.exe "$bin"/ZEL_decode.exe "$demo/"
 [ -f "$bin/ZEL_setup.exe" ] && cp "$bin/ZEL_setup.exe" "$demo/"
 cp "$bin/data/common.bmp" "$demo/data/"
 for plugin in "$bin"/plugins/*.spi; do [ -f "$plugin" ] && cp "$plugin" "$demo/"; done

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "changer/main_frame.h"
+#include "win/library_search.h"
 #include "win/named_objects.h"
 #include "win/unique_handle.h"
 #include "win/win32_system.h"
@@ -72,6 +73,7 @@ int RunChangerLoop(CMainFrame& frame, win::CWin32System& system) {
 }  // namespace zel
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  zel::win::RestrictLibrarySearch();
   try {
     zel::win::CWin32System system;
     zel::CZEL_COREApp app;

@@ -15,7 +15,8 @@ CMainFrame::CMainFrame(ISystem& system, bool anotherChanger)
     : m_system(system),
       m_bAnotherChanger(anotherChanger),
       m_pZelData(std::make_unique<CZelData>(system)),
-      m_decoder(system),
+      m_decoder(system, CIsolatedPluginDecoder::DecoderProgramPath(),
+                DecoderWait{true, [] { return win::AtomExists(kExitAtomName); }}),
       m_converter(system, m_decoder),
       m_selector(system),
       m_tick(system) {  // seeds the random loop order once, with the start time
@@ -100,6 +101,9 @@ LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_ENDSESSION: {
       const LRESULT result = Default(message, wParam, lParam);
+      // A decode under way (this message can come while a tick waits for one) is given up, so
+      // that the reset below is not left waiting behind it.
+      m_decoder.AbandonRunning();
       OnEndSession();  // also when the end of the session was cancelled
       return result;
     }

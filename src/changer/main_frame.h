@@ -13,7 +13,7 @@
 
 #include "changer/loop_position.h"
 #include "changer/selection.h"
-#include "changer/susie_plugin_decoder.h"
+#include "changer/isolated_plugin_decoder.h"
 #include "changer/tick_gate.h"
 #include "changer/wallpaper_converter.h"
 #include "shared/settings.h"
@@ -95,7 +95,9 @@ class CMainFrame : public win::CWindow {
   // Set by WM_DISPLAYCHANGE: the next tick renders and installs the wanted picture again at the
   // new screen size when its placement is Fill or Fit.
   bool m_bDisplayChanged = false;
-  CSusiePluginDecoder m_decoder;
+  // Plug-ins run in a decoder process; while it works the window answers its messages, and a stop
+  // request or the end of the session ends it.
+  CIsolatedPluginDecoder m_decoder;
   CWallpaperConverter m_converter;
   CWallpaperSelector m_selector;
   // When the tick reads the files and works out the picture; also holds "reinstall at the next

@@ -10,6 +10,7 @@
 
 #include "shared/file_list.h"
 #include "shared/system.h"
+#include "win/library_search.h"
 #include "win/susie_interface.h"
 #include "win/unique_handle.h"
 
@@ -70,7 +71,7 @@ bool CSusiePluginDecoder::Decode(const std::string& picture, const std::vector<c
   CFileList plugins(m_system);
   plugins.Search({"*.spi", ""}, pluginFolder);
   for (CFileItem* item = plugins.GetFirst(); item != nullptr; item = plugins.GetNext()) {
-    win::UniqueModule module(::LoadLibraryA(item->GetPath().c_str()));
+    win::UniqueModule module(win::LoadPluginLibrary(item->GetPath()));
     if (!module) continue;
     PluginEntries entries;
     if (!LookUpEntries(module.Get(), &entries)) continue;

@@ -16,7 +16,8 @@ class CSusiePluginDecoder : public IPictureDecoder {
   // The plug-in folder is listed through system.
   explicit CSusiePluginDecoder(ISystem& system) : m_system(system) {}
 
-  // Asks the folder's *.spi files in the order the file system lists them: a library that does
+  // Asks the folder's *.spi files in the order the file system lists them, each loaded by its full
+  // path so that the libraries it ships beside itself are found: a library that does
   // not load or lacks one of IsSupported, GetPictureInfo and GetPicture is passed over, and so is
   // one that declines the picture, fails, or reports success without both blocks. The blocks of
   // the first that decodes go to sink while they are locked; they are freed, and the library is

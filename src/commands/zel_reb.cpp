@@ -6,10 +6,12 @@
 // copy). No window; status 0 in every case.
 #include <windows.h>
 
+#include "win/library_search.h"
 #include "win/named_objects.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   using namespace zel;
+  win::RestrictLibrarySearch();
   const DWORD start = ::GetTickCount();
   if (!win::PollUntil([] { return !win::AtomExists(kExitAtomName); }, kCommandWaitLimitMs)) return 0;
   const DWORD spent = ::GetTickCount() - start;

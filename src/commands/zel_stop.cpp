@@ -5,10 +5,12 @@
 // it leaves nothing behind. It shows no window and always ends with status 0.
 #include <windows.h>
 
+#include "win/library_search.h"
 #include "win/named_objects.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   using namespace zel;
+  win::RestrictLibrarySearch();
   if (!win::MutexExists(kChangerMutexName)) return 0;
   win::AddGlobalAtom(kExitAtomName);
   win::WakeChangers();

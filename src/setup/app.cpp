@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "setup/settings_dialog.h"
+#include "win/library_search.h"
 #include "win/named_objects.h"
 #include "win/scoped_com_init.h"
 #include "win/unique_handle.h"
@@ -47,6 +48,7 @@ class CZEL_setupApp {
 }  // namespace zel
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  zel::win::RestrictLibrarySearch();
   try {
     // The shell's folder browser works in a single-threaded apartment.
     const zel::win::CScopedComInit com;

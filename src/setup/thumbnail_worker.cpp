@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "changer/display_position.h"
-#include "changer/susie_plugin_decoder.h"
+#include "changer/isolated_plugin_decoder.h"
 #include "changer/wallpaper_converter.h"
 #include "setup/entry_dialogs.h"
 #include "shared/unique_file.h"
@@ -115,10 +115,12 @@ bool ScaleIntoFrame(const std::vector<std::uint8_t>& file, const ThumbnailReques
   return true;
 }
 
-ThumbnailOutcome Produce(const ThumbnailRequest& request, ThumbnailResult* result) {
+ThumbnailOutcome Produce(const ThumbnailRequest& request, const std::function<bool()>& abandon,
+                         ThumbnailResult* result) {
   if (request.picture.empty()) return ThumbnailOutcome::kNoPicture;
   win::CWin32System system;  // this thread's own: the dialog thread's is not shared
-  CSusiePluginDecoder decoder(system);
+  // This thread has no window: it only waits for the decoder process.
+  CIsolatedPluginDecoder decoder(system, CIsolatedPluginDecoder::DecoderProgramPath(), DecoderWait{false, abandon});
   CWallpaperConverter converter(system, decoder);
 
   // The file the changer would show for this name, without a base wallpaper to stand in.
@@ -160,10 +162,11 @@ class CLock {
 
 }  // namespace
 
-std::unique_ptr<ThumbnailResult> MakeThumbnail(const ThumbnailRequest& request) {
+std::unique_ptr<ThumbnailResult> MakeThumbnail(const ThumbnailRequest& request,
+                                               const std::function<bool()>& abandon) {
   auto result = std::make_unique<ThumbnailResult>();
   try {
-    result->outcome = Produce(request, result.get());
+    result->outcome = Produce(request, abandon, result.get());
   } catch (...) {  // out of memory for a huge picture
     result->outcome = ThumbnailOutcome::kUndecodable;
   }
@@ -259,7 +262,11 @@ unsigned __stdcall CThumbnailWorker::Run(void* argument) {
       generation = state.generation;
       state.pending = false;
     }
-    std::unique_ptr<ThumbnailResult> result = MakeThumbnail(request);
+    // A decode is given up when the worker stops or a newer request supersedes this one.
+    std::unique_ptr<ThumbnailResult> result = MakeThumbnail(request, [&state, generation] {
+      CLock lock(state.lock);
+      return state.quit || state.generation != generation;
+    });
     result->generation = generation;
     CLock lock(state.lock);
     if (state.quit) break;

@@ -7,6 +7,7 @@
 
 #include "win/windows_api.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,8 +33,11 @@ struct ThumbnailResult {
   win::UniqueGdiObject bitmap;
 };
 
-// Makes the thumbnail of one request on the calling thread (it may take seconds).
-std::unique_ptr<ThumbnailResult> MakeThumbnail(const ThumbnailRequest& request);
+// Makes the thumbnail of one request on the calling thread (it may take seconds). A picture that
+// needs a plug-in is decoded in a decoder process, waited for at most its time limit; abandon,
+// asked while it waits, gives the decode up (the picture then cannot be shown).
+std::unique_ptr<ThumbnailResult> MakeThumbnail(const ThumbnailRequest& request,
+                                               const std::function<bool()>& abandon = {});
 
 // One thread that makes thumbnails one at a time, started at the first request. Only the newest
 // request counts: one asked for while another is made replaces any still waiting, and the result
@@ -51,8 +55,9 @@ class CThumbnailWorker {
   unsigned Request(const ThumbnailRequest& request, HWND window, UINT message);
   // Drops the waiting request and the result of the one being made.
   void Cancel();
-  // Ends the thread: nothing is posted after this returns. Waits at most waitMs for a decode under
-  // way; one that takes longer finishes on its own and its result is dropped.
+  // Ends the thread: nothing is posted after this returns. A decode under way is given up and its
+  // decoder process ended; waits at most waitMs for the thread, which then finishes on its own
+  // and drops its result.
   void Stop(DWORD waitMs);
 
  private:

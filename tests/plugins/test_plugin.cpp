@@ -19,12 +19,22 @@
 #define ZTP_BAD_BITS 5       // accepts ZTP1 and hands back a 2-bit header
 #define ZTP_SHORT 6          // accepts ZTP1; its header claims more rows than the pixel handle holds
 #define ZTP_ANY 7            // accepts every file; anything but ZTP1 comes back as one magenta pixel
+#define ZTP_CRASH 8          // accepts ZTP1, then GetPicture writes through a null pointer
+#define ZTP_HANG 9           // accepts ZTP1, then GetPicture never returns
+#define ZTP_NULL_PICTURE 10  // accepts ZTP1; GetPicture reports success but hands back no blocks
+#define ZTP_HUGE 11          // accepts ZTP1; its header claims 2^31-1 x 2^31-1 pixels, its pixels are 16 bytes
+#define ZTP_HELPER 12        // decodes as ZTP_DECODE, every pixel's blue byte from ztp_helper.dll beside it
 
 #ifndef ZTP_BEHAVIOUR
 #error ZTP_BEHAVIOUR must name the behaviour of the plug-in
 #endif
 
 #define EXPORT extern "C" __declspec(dllexport)
+
+#if ZTP_BEHAVIOUR == ZTP_HELPER
+// The library this plug-in imports, which lies in the plug-in folder beside it.
+extern "C" __declspec(dllimport) unsigned char ZtpHelperBlue();
+#endif
 
 using zel::susie::PictureInfo;
 using zel::susie::ProgressCallback;
@@ -172,6 +182,33 @@ EXPORT int WINAPI GetPicture(LPSTR buf, LONG len, unsigned int flag, HLOCAL* pHB
 #if ZTP_BEHAVIOUR == ZTP_FAIL
   (void)buf, (void)len, (void)flag, (void)pHBInfo, (void)pHBm, (void)progress, (void)lData;
   return 2;
+#elif ZTP_BEHAVIOUR == ZTP_CRASH
+  (void)buf, (void)len, (void)flag, (void)pHBInfo, (void)pHBm, (void)progress, (void)lData;
+  *static_cast<volatile int*>(nullptr) = 1;
+  return 0;
+#elif ZTP_BEHAVIOUR == ZTP_HANG
+  (void)buf, (void)len, (void)flag, (void)pHBInfo, (void)pHBm, (void)progress, (void)lData;
+  for (;;) ::Sleep(1000);
+#elif ZTP_BEHAVIOUR == ZTP_NULL_PICTURE
+  (void)buf, (void)len, (void)flag, (void)progress, (void)lData;
+  *pHBInfo = nullptr;
+  *pHBm = nullptr;
+  return 0;
+#elif ZTP_BEHAVIOUR == ZTP_HUGE
+  (void)buf, (void)len, (void)flag, (void)progress, (void)lData;
+  HLOCAL info = ::LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, sizeof(BITMAPINFOHEADER));
+  HLOCAL pixels = ::LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, 16);
+  BITMAPINFOHEADER* header = static_cast<BITMAPINFOHEADER*>(::LocalLock(info));
+  header->biSize = sizeof(BITMAPINFOHEADER);
+  header->biWidth = 0x7FFFFFFF;
+  header->biHeight = 0x7FFFFFFF;
+  header->biPlanes = 1;
+  header->biBitCount = 24;
+  header->biCompression = BI_RGB;
+  ::LocalUnlock(info);
+  *pHBInfo = info;
+  *pHBm = pixels;
+  return 0;
 #else
   // Like several real plug-ins, this one calls the progress callback without looking at it.
   if (progress(0, 1, lData) != 0) return 1;
@@ -210,6 +247,9 @@ EXPORT int WINAPI GetPicture(LPSTR buf, LONG len, unsigned int flag, HLOCAL* pHB
     const std::int32_t target = topDown ? y : rows - 1 - y;
     std::memcpy(out + target * stride, picture.pixels + static_cast<DWORD>(y) * picture.width * 3,
                 static_cast<DWORD>(picture.width) * 3);
+#if ZTP_BEHAVIOUR == ZTP_HELPER
+    for (std::int32_t x = 0; x < picture.width; ++x) out[target * stride + x * 3] = ZtpHelperBlue();
+#endif
   }
   ::LocalUnlock(pixels);
   progress(1, 1, lData);

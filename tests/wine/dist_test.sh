@@ -21,7 +21,7 @@ trap cleanup EXIT
 bash "$top/tools/make-dist.sh" "$work/dist" >/dev/null || { echo "FAIL: make-dist failed"; exit 1; }
 mkdir "$install"
 unzip -q "$work/zelmora-1.0.zip" -d "$install" || { echo "FAIL: the zip does not unzip"; exit 1; }
-for f in ZEL.exe ZEL_STOP.exe ZEL_REB.exe zel_wic.spi data/common.bmp README-en.txt README-ja.txt; do
+for f in ZEL.exe ZEL_STOP.exe ZEL_REB.exe ZEL_decode.exe zel_wic.spi data/common.bmp README-en.txt README-ja.txt; do
   [ -f "$install/$f" ] || { echo "FAIL: $f is missing from the zip"; exit 1; }
 done
 

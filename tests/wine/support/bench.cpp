@@ -1,6 +1,9 @@
 #include "support/bench.h"
 
+#include "changer/decoder_handover.h"
+
 #include <lmcons.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstring>
@@ -55,6 +58,7 @@ CScratchFolder::~CScratchFolder() { RemoveTree(m_strPath); }
 
 void CScratchFolder::CopyProgram(const std::string& name) const {
   ::CopyFileA((BinFolder() + name).c_str(), (m_strPath + name).c_str(), FALSE);
+  if (name == "ZEL.exe" || name == "ZEL_setup.exe") CopyProgram(kDecoderProgramName);
 }
 
 bool CScratchFolder::CopyTestPlugin(const std::string& built, const std::string& name) const {
@@ -114,6 +118,18 @@ CProcess Start(const std::string& program, const std::string& currentFolder, con
   }
   ::CloseHandle(info.hThread);
   return CProcess(win::UniqueKernelHandle(info.hProcess));
+}
+
+int CountProcesses(const char* fileName) {
+  const win::UniqueKernelHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return -1;
+  PROCESSENTRY32 entry;
+  entry.dwSize = sizeof entry;
+  int count = 0;
+  for (BOOL more = ::Process32First(snapshot.Get(), &entry); more; more = ::Process32Next(snapshot.Get(), &entry)) {
+    if (::lstrcmpiA(entry.szExeFile, fileName) == 0) ++count;
+  }
+  return count;
 }
 
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {

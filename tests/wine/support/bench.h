@@ -26,7 +26,9 @@ class CScratchFolder {
   const std::string& Path() const { return m_strPath; }  // ends in "\"
   std::string operator/(const std::string& name) const { return m_strPath + name; }
 
-  // Copies a program of the build (by file name, "ZEL.exe") into the folder.
+  // Copies a program of the build (by file name, "ZEL.exe") into the folder. The programs that
+  // decode pictures (ZEL.exe, ZEL_setup.exe) come with the decoder program beside them, as a
+  // release installs them; a test of an installation without it deletes it.
   void CopyProgram(const std::string& name) const;
   // Copies a test plug-in of the build (bin\testplugins\, by file name) to name in the folder
   // ("plugins\\ztp_decode.spi"); false when that failed.
@@ -61,6 +63,9 @@ class CProcess {
 
 // Starts program (a path) with the given current folder and no command line.
 CProcess Start(const std::string& program, const std::string& currentFolder, const std::string& arguments = "");
+
+// How many processes of this file name ("ZEL_decode.exe", any case) run in the prefix.
+int CountProcesses(const char* fileName);
 
 // Polls condition every 50 ms until it holds or timeoutMs has passed; true when it held.
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs);

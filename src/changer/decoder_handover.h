@@ -1,0 +1,72 @@
+// What the changer or the editor and the decoder process (ZEL_decode.exe) hand each other: one
+// small shared record for the request and the answer, and the limits the host holds the answer
+// to. Window-free; the host side is CIsolatedPluginDecoder, the other side src/decoder.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace zel {
+
+// The decoder program, looked for beside the program that starts it.
+constexpr const char kDecoderProgramName[] = "ZEL_decode.exe";
+// The argument that tells the decoder program it was started by a host; nothing else starts it.
+constexpr const char kDecoderArgument[] = "/zel-decode";
+
+// A decode that has not ended in this time is abandoned and its process ended.
+constexpr unsigned kDecodeTimeLimitMs = 20000;
+
+// How the decoder process's answer ended.
+enum class DecoderAnswer : std::uint32_t {
+  kNone = 0,        // nothing written yet (the process ended or was ended before answering)
+  kDecoded = 1,     // the blocks are in the answer's section: the information block, then the pixels
+  kNotDecoded = 2,  // no plug-in of the folder decoded the picture
+};
+
+// The largest blocks the host takes from a decoder process: an information block holds a
+// header and a colour table (a few KB); the pixels of a 32-bit picture of 16384 x 16384 fit.
+constexpr std::uint32_t kMaxInfoBlockBytes = 1u << 20;
+constexpr std::uint32_t kMaxPixelBlockBytes = 1u << 30;
+
+// The shared record. The host fills the request and zeroes the answer; the decoder process writes
+// the answer and then signals "done". Paths are in the programs' code page, NUL-terminated.
+struct DecoderHandover {
+  static constexpr std::size_t kPathBytes = 1024;
+  static constexpr std::size_t kHeadBytes = 2048;
+
+  // Request.
+  char picture[kPathBytes];
+  char pluginFolder[kPathBytes];
+  char head[kHeadBytes];  // the picture's first bytes, then zeros
+  // Answer.
+  std::uint32_t answer;      // a DecoderAnswer
+  std::uint32_t infoBytes;   // the information block's length in the section
+  std::uint32_t pixelBytes;  // the pixel block's length, after the information block
+  std::uint32_t section;     // the section's handle value in the decoder process
+};
+
+// Whether an answer's block lengths are ones the host takes: each within its limit and both
+// present. Anything else counts as a picture no plug-in can read.
+inline bool AnswerSizesAcceptable(std::uint32_t infoBytes, std::uint32_t pixelBytes) {
+  return infoBytes > 0 && pixelBytes > 0 && infoBytes <= kMaxInfoBlockBytes && pixelBytes <= kMaxPixelBlockBytes;
+}
+
+// The inherited handles the decoder process is given, as their values (the same in both processes):
+// the shared record, the "done" event it sets after answering, the "release" event it waits for
+// before ending, and the host process, whose end ends it too.
+struct DecoderHandles {
+  std::uint32_t record = 0;
+  std::uint32_t done = 0;
+  std::uint32_t release = 0;
+  std::uint32_t host = 0;
+};
+
+// The decoder process's command line: the quoted program, kDecoderArgument and the four values.
+std::string DecoderCommandLine(const std::string& program, const DecoderHandles& handles);
+
+// Reads the arguments after the program name (as WinMain receives them); false for anything but
+// kDecoderArgument followed by exactly four non-zero decimal values.
+bool ParseDecoderArguments(const std::string& arguments, DecoderHandles* handles);
+
+}  // namespace zel
