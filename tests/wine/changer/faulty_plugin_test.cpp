@@ -22,7 +22,7 @@
 namespace zel {
 namespace {
 
-constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
+constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00;
 constexpr std::int32_t kCheckInterval = 250;
 // A decode that fails at once has installed the base wallpaper within this of the changer's start
 // (the start-up, the decoder process's start and the fallback), far below the decode's time limit.
@@ -85,7 +85,6 @@ class FaultyPlugin : public bench::CChangerFixture {
     m_scratch.MakeFolder("pics");
     m_scratch.MakeFolder("spi");
     m_scratch.WriteFile("pics\\base.bmp", bench::Bmp24(1, 1, {kRed}));
-    m_scratch.WriteFile("pics\\good.bmp", bench::Bmp24(1, 1, {kBlue}));
     m_scratch.WriteFile("pics\\photo.ztp", bench::ZtpPicture(2, 1, [](int, int) { return kGreen; }));
     m_scratch.WriteFile(bench::UserFile("zel_EveryMon.dat"), EveryMonth(m_scratch / "pics\\photo.ztp"));
     m_settings.mode = 3;  // every month
@@ -106,9 +105,6 @@ class FaultyPlugin : public bench::CChangerFixture {
   void AddPlugin(const std::string& built) { ASSERT_TRUE(m_scratch.CopyTestPlugin(built, "spi\\" + built)) << built; }
   void RemovePlugin(const std::string& built) { ::DeleteFileA((m_scratch / "spi\\" + built).c_str()); }
   void WriteSettings() { m_scratch.WriteFile(bench::UserFile("zel_set.dat"), m_settings.Bytes()); }
-  void WriteSchedule(const std::string& picture) {
-    m_scratch.WriteFile(bench::UserFile("zel_EveryMon.dat"), EveryMonth(m_scratch / picture));
-  }
 
   // Writes the settings and starts the changer; the time of the start through *started.
   void StartChanger(DWORD* started = nullptr) {
@@ -242,13 +238,16 @@ TEST_F(FaultyPlugin, TheEndOfTheSessionDuringAHangingDecodeResetsTheDesktop) {
   ASSERT_NO_FATAL_FAILURE(StartChanger());
   ASSERT_TRUE(WaitForDecodes("ztp_hang.spi", 1, 10 * kSeconds));
   ::Sleep(1000);
+  ASSERT_EQ(Registry("WallPaper"), kSentinel);
   DWORD_PTR answer = 0;
   EXPECT_TRUE(Answers(WM_QUERYENDSESSION, 0, 3 * kSeconds, &answer));
   EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE)) << "the changer objected to the end of the session";
   EXPECT_TRUE(Answers(WM_ENDSESSION, TRUE, 3 * kSeconds)) << "no answer to the end of the session";
-  EXPECT_TRUE(Shows(0x7F0000)) << "no base wallpaper when the changer answered";
+  // Read at once: the tick that waited for the decode goes on after the answer (until the system
+  // ends the process), and only the reset can have installed anything before it.
+  EXPECT_EQ(Registry("WallPaper"), TempBitmapPath()) << "no base wallpaper when the changer answered";
   EXPECT_TRUE(NoDecoderWithin(2 * kSeconds));
-  ::Sleep(1000);  // the changer goes on until the system ends it
+  ::Sleep(1000);
   EXPECT_TRUE(Shows(0x7F0000));
   EXPECT_LE(StopAndMeasure(), 2 * kSeconds);
 }
