@@ -75,8 +75,14 @@ class CMainFrame : public win::CWindow {
   bool ObeyStopRequest();
   void OnEndSession();
   void CopySettings();
+  // How installing one picture ended.
+  enum class Installation {
+    kInstalled,
+    kFailed,     // the picture cannot be shown (the caller falls back to the base wallpaper)
+    kAbandoned,  // its decode was given up for a stop or the end of the session: nothing changed
+  };
   // allowDecode is false for the plug-in output bitmap, which is never decoded again.
-  bool Install(std::string picture, std::int32_t position, std::int32_t brightness, bool allowDecode);
+  Installation Install(std::string picture, std::int32_t position, std::int32_t brightness, bool allowDecode);
   void SetDesktopValues(const std::string* tile, const std::string* style, const std::string& wallpaper);
 
   ISystem& m_system;

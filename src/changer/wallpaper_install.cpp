@@ -46,10 +46,11 @@ void CMainFrame::SetDesktopValues(const std::string* tile, const std::string* st
 }
 
 bool CMainFrame::InstallWallpaper(const std::string& picture, std::int32_t position, std::int32_t brightness) {
-  return Install(picture, position, brightness, true);
+  return Install(picture, position, brightness, true) == Installation::kInstalled;
 }
 
-bool CMainFrame::Install(std::string picture, std::int32_t position, std::int32_t brightness, bool allowDecode) {
+CMainFrame::Installation CMainFrame::Install(std::string picture, std::int32_t position, std::int32_t brightness,
+                                             bool allowDecode) {
   const DisplayRow row = DisplayRowFor(position);
   const std::string style = std::to_string(row.style);
   const std::string tile = std::to_string(row.tile);
@@ -57,19 +58,25 @@ bool CMainFrame::Install(std::string picture, std::int32_t position, std::int32_
   m_converter.ResolvePicture(picture, m_pZelData->GetBaseWallpaper());
   if (picture.empty()) {
     ClearWallpaper();
-    return false;
+    return Installation::kFailed;
   }
 
   if (!CWallpaperConverter::IsBitmapFile(picture)) {
     // The plug-in output bitmap itself is never handed to the plug-ins again, so a base wallpaper
     // that is no BMP cannot send the installation round in circles.
-    if (!allowDecode) return false;
+    if (!allowDecode) return Installation::kFailed;
     const std::string output = m_strWorkFolder + kPluginOutputName;
-    if (m_converter.DecodeWithPlugin(picture, output, m_strPluginFolder) != PluginDecode::kWritten) {
+    const PluginDecode decoded = m_converter.DecodeWithPlugin(picture, output, m_strPluginFolder);
+    if (decoded != PluginDecode::kWritten) {
+      // A decode given up for a stop or the end of the session leaves the desktop as the reset
+      // of the session end (or the last installation) left it.
+      if (decoded == PluginDecode::kNotDecoded && m_decoder.LastOutcome() == IsolatedDecode::kAbandoned) {
+        return Installation::kAbandoned;
+      }
       ClearWallpaper();
-      return false;
+      return Installation::kFailed;
     }
-    const bool installed = Install(output, position, brightness, false);
+    const Installation installed = Install(output, position, brightness, false);
     m_system.RemoveFile(output);
     return installed;
   }
@@ -78,16 +85,16 @@ bool CMainFrame::Install(std::string picture, std::int32_t position, std::int32_
       row.placement == Placement::kByDesktop
           ? m_converter.ConvertBitmap(picture, row.doubling, row.mirrorFirst, brightness)
           : m_converter.RenderBitmap(picture, row.doubling, row.mirrorFirst, brightness, row.placement, PrimaryScreen());
-  if (!converted) return false;
+  if (!converted) return Installation::kFailed;
   const std::string path = m_converter.GetTempPath();
   SetDesktopValues(&tile, &style, path);
   ShowOnDesktop(path);
-  return true;
+  return Installation::kInstalled;
 }
 
 void CMainFrame::ChangeWallpaper(const std::string& picture, std::int32_t position, std::int32_t brightness) {
   const std::string wanted = picture.empty() ? m_pZelData->GetBaseWallpaper() : picture;
-  if (InstallWallpaper(wanted, position, brightness)) return;
+  if (Install(wanted, position, brightness, true) != Installation::kFailed) return;
   InstallWallpaper(m_pZelData->GetBaseWallpaper(), m_pZelData->m_nPosition, m_pZelData->m_nBrightness);
 }
 

@@ -226,30 +226,40 @@ TEST_F(FaultyPlugin, AStopDuringAHangingDecodeIsObeyedWithinTwoSeconds) {
 
   EXPECT_LE(StopAndMeasure(), 2 * kSeconds);
   EXPECT_EQ(bench::CountProcesses(kDecoderProgramName), 0);
+  // The given-up decode is no failure of the picture: the changer quits without the fallback.
+  EXPECT_EQ(Registry("WallPaper"), kSentinel) << "the stop put the base wallpaper in";
 }
 
 // The end of the session comes while a decode hangs: the changer answers both messages at once,
-// installs the base wallpaper (the settings ask for it at the end of the session) before it
-// answers the second, and the decoder process goes.
+// leaves the desktop as the settings ask for the end of the session (the base wallpaper, or none)
+// before it answers the second, the tick that waited for the decode does not undo that, and the
+// decoder process goes.
 TEST_F(FaultyPlugin, TheEndOfTheSessionDuringAHangingDecodeResetsTheDesktop) {
-  AddPlugin("ztp_hang.spi");
-  m_settings.shutdownBase = 1;
-  m_settings.brightness = 50;  // the base wallpaper goes in with the settings' brightness
-  ASSERT_NO_FATAL_FAILURE(StartChanger());
-  ASSERT_TRUE(WaitForDecodes("ztp_hang.spi", 1, 10 * kSeconds));
-  ::Sleep(1000);
-  ASSERT_EQ(Registry("WallPaper"), kSentinel);
-  DWORD_PTR answer = 0;
-  EXPECT_TRUE(Answers(WM_QUERYENDSESSION, 0, 3 * kSeconds, &answer));
-  EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE)) << "the changer objected to the end of the session";
-  EXPECT_TRUE(Answers(WM_ENDSESSION, TRUE, 3 * kSeconds)) << "no answer to the end of the session";
-  // Read at once: the tick that waited for the decode goes on after the answer (until the system
-  // ends the process), and only the reset can have installed anything before it.
-  EXPECT_EQ(Registry("WallPaper"), TempBitmapPath()) << "no base wallpaper when the changer answered";
-  EXPECT_TRUE(NoDecoderWithin(2 * kSeconds));
-  ::Sleep(1000);
-  EXPECT_TRUE(Shows(0x7F0000));
-  EXPECT_LE(StopAndMeasure(), 2 * kSeconds);
+  for (const std::int32_t shutdownBase : {1, 0}) {
+    SCOPED_TRACE(shutdownBase == 1 ? "base wallpaper at the end" : "no wallpaper at the end");
+    ASSERT_TRUE(PutSentinel());
+    ::DeleteFileA((m_scratch / "log.txt").c_str());
+    AddPlugin("ztp_hang.spi");
+    m_settings.shutdownBase = shutdownBase;
+    m_settings.brightness = 50;  // the base wallpaper goes in with the settings' brightness
+    ASSERT_NO_FATAL_FAILURE(StartChanger());
+    ASSERT_TRUE(WaitForDecodes("ztp_hang.spi", 1, 10 * kSeconds));
+    ::Sleep(1000);
+    ASSERT_EQ(Registry("WallPaper"), kSentinel);
+    DWORD_PTR answer = 0;
+    EXPECT_TRUE(Answers(WM_QUERYENDSESSION, 0, 3 * kSeconds, &answer));
+    EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE)) << "the changer objected to the end of the session";
+    EXPECT_TRUE(Answers(WM_ENDSESSION, TRUE, 3 * kSeconds)) << "no answer to the end of the session";
+    const std::string reset = shutdownBase == 1 ? TempBitmapPath() : std::string();
+    EXPECT_EQ(Registry("WallPaper"), reset) << "the desktop was not reset when the changer answered";
+    EXPECT_TRUE(NoDecoderWithin(2 * kSeconds));
+    // The tick that waited goes on after the answer (until the system ends the process).
+    ::Sleep(1000);
+    EXPECT_EQ(Registry("WallPaper"), reset) << "the waiting tick undid the reset";
+    if (shutdownBase == 1) EXPECT_TRUE(Shows(0x7F0000));
+    EXPECT_LE(StopAndMeasure(), 2 * kSeconds);
+    RemovePlugin("ztp_hang.spi");
+  }
 }
 
 // An installation updated by copying ZEL.exe alone has no decoder program beside it: the
