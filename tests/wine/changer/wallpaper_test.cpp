@@ -187,6 +187,9 @@ TEST_F(ChangerWallpaper, NewCheckIntervalTakesEffectAtTheNextRearm) {
   WriteSettings();
   // The tick that reloads is still 200 ms away; it installs and re-arms with 6 s.
   ASSERT_TRUE(bench::WaitUntil([&] { return bench::BmpPixel(TempBitmap(), 0, 0) == 0x7F0000; }, 5 * kSeconds));
+  // The bitmap is written in the middle of that tick, which looks for a stop at its end: the
+  // request waits until the tick is surely over, far less than the new interval.
+  ::Sleep(500);
   // The request is added by hand: the stop command would have the window look at once, and
   // only the tick shows when the timer was armed.
   const DWORD asked = ::GetTickCount();
