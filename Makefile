@@ -31,10 +31,17 @@ demo: build
 dist: win32
 	@bash tools/make-dist.sh
 
-bench: deps
+# The native benchmarks, then the changer under Wine (tools/bench-changer.sh SECONDS CHANGES:
+# a minute of idle ticks per configuration and 200 changes keep it to about seven minutes;
+# `make bench CHANGER_BENCH="120 1000"` gives the script's own defaults).
+CHANGER_BENCH := 60 200
+
+bench: deps win32
 	@cmake -S . -B $(BUILD)/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEL_SANITIZE=OFF >/dev/null
 	@cmake --build $(BUILD)/bench -j $(JOBS)
 	@bash tools/run-benchmarks.sh $(BUILD)/bench
+	@echo "== changer_resources (under Wine)"
+	@ZEL_WIN_BUILD=$(abspath $(WIN)) bash tools/bench-changer.sh $(CHANGER_BENCH)
 
 clean:
 	rm -rf $(BUILD) dist

@@ -1,5 +1,6 @@
 # Sourced by run-tests.sh and demo.sh: starts the test bench (an Xvfb display and a persistent
 # wineserver for the project's prefix) and stops it again when the calling script ends.
+# ZEL_DISPLAY (a number) names the X display to start instead of the first free one from :91.
 source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 
 zel_bench_start() {
@@ -7,7 +8,7 @@ zel_bench_start() {
   command -v Xvfb >/dev/null || { echo "bench: Xvfb is not installed (make deps)" >&2; return 1; }
   command -v wine >/dev/null || { echo "bench: wine is not installed (make deps)" >&2; return 1; }
   local display
-  for display in $(seq 91 140); do
+  for display in ${ZEL_DISPLAY:-$(seq 91 140)}; do
     [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] && continue
     Xvfb ":$display" -screen 0 "$screen" -nolisten tcp >/dev/null 2>&1 &
     ZEL_XVFB_PID=$!

@@ -1,5 +1,6 @@
-// changer_resources.exe [SECONDS [CHANGES [SERVER]]]: what the resident changer costs while it
-// runs, measured on the real ZEL.exe under Wine. Prints figures; checks nothing.
+// changer_resources.exe [SECONDS [CHANGES [SERVER [BIG SMALL]]]]: what the resident changer costs
+// while it runs, measured on the real ZEL.exe under Wine. Prints figures; checks nothing. A
+// SECONDS or CHANGES of 0 leaves that part out.
 //  1. Idle ticks in the combination mode, over SECONDS (default 120) each: once with all seven
 //     schedule files full (the minute schedule answers), once with only the month-day schedule
 //     holding pictures (every lookup is asked when the tick reads). CPU time per tick of the
@@ -12,19 +13,32 @@
 //  2. CHANGES changes (default 1000) driven by settings saves (a new stamp each), with the
 //     hand-over to a fresh process after every 60: handle count and memory of each process after
 //     its 50th change, and the time from a save to the installed wallpaper.
+//  3. With BIG and SMALL (a large JPEG and a small PNG, as Windows paths; tools/bench-changer.sh
+//     makes them with ImageMagick), decoding through the bundled zel_wic.spi in the decoder
+//     process (ZEL_decode.exe beside ZEL.exe) against in the changer's own process (the same
+//     installation without it): the time per change of each picture on both paths, alternating
+//     in one changer, as a ratio (goal for the big one: at most 1.15x) and as the overhead in ms,
+//     where the first big change's time goes, and the changer's working set after the big change
+//     against its idle level (goal: within 2 MiB).
 #include "win/windows_api.h"
 
 #include <psapi.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "changer/decoder_handover.h"
 #include "changer/main_frame.h"
+#include "changer/work_files.h"
 #include "support/bench.h"
 #include "support/changer_process.h"
 #include "win/named_objects.h"
@@ -469,6 +483,401 @@ bool MeasureChanges(int changes) {
   return true;
 }
 
+// ---- Decoding in the decoder process against decoding in the changer itself ----
+//
+// Time per change is wall-clock time from the tick that takes a settings save to the new
+// wallpaper's value in the registry. It holds everything a change does on both paths (the decode
+// through the plug-in, the decoded bitmap written to the work folder and converted, the desktop
+// values) and, on the isolated path, the decoder process's start under Wine, the hand-over of the
+// request and of the decoded blocks (a shared section, which the changer maps read-only; no file
+// in the work folder; Wine backs the section with an unlinked file in its server folder, so
+// the decoder's first writes into it cost more than into private memory) and the process's end,
+// which the changer waits for. The changer's own CPU time would leave out
+// the decoder process and the time spent waiting for the system to start and end it, so it is no
+// honest measure of what isolation costs. The save is written just after a tick seen in the
+// changer's wake-ups, so the tick that takes it is the next one, one check interval later: the
+// wait for it is left out instead of adding up to one interval to every figure at random.
+
+constexpr std::int32_t kDecodeCheckInterval = 200;  // the shortest interval the changer keeps
+constexpr int kBigPairs = 10;    // timed changes on each path: the big picture
+constexpr int kSmallPairs = 10;  // and the small one
+constexpr int kBareStarts = 10;  // starts of the decoder program with nothing to do
+
+double NowMs() {
+  static const LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    ::QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER now;
+  ::QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The wake-ups of a Linux process so far: the voluntary context switches of all its threads
+// (/proc/<pid>/task/*/status). An idle changer wakes only at its ticks. -1 when not readable.
+long long WakeUps(unsigned long linuxId) {
+  const std::string process = "Z:\\proc\\" + std::to_string(linuxId);
+  WIN32_FIND_DATAA data;
+  HANDLE find = ::FindFirstFileA((process + "\\task\\*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return -1;
+  constexpr char kField[] = "\nvoluntary_ctxt_switches:";
+  long long wakeUps = 0;
+  bool any = false;
+  do {
+    if (data.cFileName[0] == '.') continue;
+    const std::string status = ReadWhole(process + "\\task\\" + data.cFileName + "\\status");
+    const std::size_t at = status.find(kField);
+    if (at == std::string::npos) continue;
+    wakeUps += std::strtoll(status.c_str() + at + sizeof kField - 1, nullptr, 10);
+    any = true;
+  } while (::FindNextFileA(find, &data));
+  ::FindClose(find);
+  return any ? wakeUps : -1;
+}
+
+// Waits for a tick of the idle changer: two wake-ups one check interval apart (within 15 ms, so
+// that a stray wake-up is not taken for one). The time of the second, by NowMs, through *tickMs;
+// false when none came within a few intervals or the wake-ups cannot be read.
+bool WaitForTick(unsigned long linuxId, double* tickMs) {
+  long long last = WakeUps(linuxId);
+  if (last < 0) return false;
+  const double begun = NowMs();
+  double lastWake = -1e9, previousEvent = -1e9;
+  while (NowMs() - begun < 6.0 * kDecodeCheckInterval) {
+    ::Sleep(1);
+    const long long now = WakeUps(linuxId);
+    const double at = NowMs();
+    if (now < 0) return false;
+    if (now == last) continue;
+    last = now;
+    // The threads' switches of one tick come within a few milliseconds: one event.
+    if (at - lastWake > 30) {
+      if (std::abs(at - previousEvent - kDecodeCheckInterval) <= 15) {
+        *tickMs = at;
+        return true;
+      }
+      previousEvent = at;
+    }
+    lastWake = at;
+  }
+  return false;
+}
+
+// The width and height in a BMP file's header; false when it has none.
+bool BitmapSize(const std::string& path, std::int32_t* width, std::int32_t* height) {
+  std::ifstream in(path, std::ios::binary);
+  char header[26] = {};
+  if (!in.read(header, sizeof header) || header[0] != 'B' || header[1] != 'M') return false;
+  std::memcpy(width, header + 18, 4);
+  std::memcpy(height, header + 22, 4);
+  *height = std::abs(*height);
+  return true;
+}
+
+// What the bench saw of one change, in milliseconds from the tick that took it; -1 for what it did
+// not see. Only the installation is always looked for; the rest when the change is watched.
+struct ChangeTimeline {
+  double installed = -1;     // the new value in the registry
+  double decoderFirst = -1;  // a decoder process first and last seen running
+  double decoderLast = -1;
+  double bitmapFirst = -1;   // the decoded bitmap in the work folder: first seen, last seen growing
+  double bitmapLast = -1;
+};
+
+// One installation in the every-minute mode (all 60 lines name one picture, so only a settings
+// save or a new schedule makes a change), position 2 (stretched by the desktop: the changer
+// converts the whole decoded picture), the bundled plug-in zel_wic.spi in the plug-in folder and
+// the decoder program beside ZEL.exe, which SetIsolated renames away and back: the changer looks
+// for it at every decode and, without it, decodes in its own process.
+class CDecodeInstallation {
+ public:
+  CDecodeInstallation() {
+    for (const char* program : {"ZEL.exe", "ZEL_STOP.exe", "ZEL_REB.exe"}) m_scratch.CopyProgram(program);
+    ::CopyFileA((bench::BinFolder() + "plugins\\zel_wic.spi").c_str(), (m_scratch / "zel_wic.spi").c_str(), FALSE);
+    m_scratch.MakeFolder("work");
+    m_scratch.WriteFile("base.bmp", bench::Bmp24(1, 1, {0x808080}));
+    SetSchedule(Base());
+    m_settings.mode = 5;  // every minute
+    m_settings.interval = kDecodeCheckInterval;
+    m_settings.baseWallpaper = Base();
+    m_settings.workFolder = m_scratch / "work\\";
+    m_settings.pluginFolder = m_scratch.Path();
+    m_scratch.WriteFile(bench::UserFile("zel_set.dat"), m_settings.Bytes());
+  }
+  ~CDecodeInstallation() {
+    Stop();
+    bench::EndChangersAndRestarters(m_scratch);
+  }
+
+  bool Ready() const { return m_scratch.Exists("zel_wic.spi") && m_scratch.Exists(kDecoderProgramName); }
+  std::string Base() const { return m_scratch / "base.bmp"; }
+  std::string DecoderProgram() const { return m_scratch / kDecoderProgramName; }
+  std::string Installed() const { return m_scratch / (std::string("work\\") + kTempWallpaperName); }
+  // What a plug-in decoded, written by the changer before it converts it.
+  std::string DecodedBitmapName() const { return std::string("work\\") + kPluginOutputName; }
+
+  void SetSchedule(const std::string& picture) const {
+    std::string lines;
+    for (int i = 0; i < 60; ++i) lines += picture + "\r\n";
+    m_scratch.WriteFile(bench::UserFile("zel_EveryMin.dat"), lines);
+  }
+
+  bool SetIsolated(bool isolated) const {
+    const std::string present = DecoderProgram(), away = m_scratch / "ZEL_decode.away";
+    if (m_scratch.Exists(kDecoderProgramName) == isolated) return true;
+    return isolated ? ::MoveFileA(away.c_str(), present.c_str()) != FALSE
+                    : ::MoveFileA(present.c_str(), away.c_str()) != FALSE;
+  }
+
+  // Starts the changer, waits for its first installation and a second past it.
+  bool Start() {
+    win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel);
+    m_changer = bench::Start(m_scratch / "ZEL.exe", m_scratch.Path());
+    if (!bench::WaitUntil([] { return Registry("WallPaper") != kSentinel; }, 20000)) return false;
+    ::Sleep(1000);
+    m_nChangerId = bench::ChangerProcessId();
+    m_handle = ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, m_nChangerId);
+    m_nLinuxId = LinuxProcessId(m_scratch / "ZEL.exe");
+    return m_handle != nullptr && m_nLinuxId != 0;
+  }
+
+  void Stop() {
+    if (m_handle == nullptr) return;
+    bench::Start(m_scratch / "ZEL_STOP.exe", m_scratch.Path()).Wait(70000);
+    m_changer.Wait(15000);
+    ::CloseHandle(m_handle);
+    m_handle = nullptr;
+  }
+
+  Sample Take() const { return zel::Take(m_handle, m_nLinuxId); }
+  // Whether the frame window still belongs to the process measured (no hand-over came between).
+  bool SameChanger() const { return bench::ChangerProcessId() == m_nChangerId; }
+
+  // One change, caused by what `cause` writes just after a tick of the idle changer; waits until
+  // the change has ended (the decoded bitmap removed again) and a moment more. False when no tick
+  // was seen or the change did not come.
+  bool Change(const std::function<void()>& cause, ChangeTimeline* timeline, bool watch = false) {
+    *timeline = ChangeTimeline();
+    win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel);
+    double tick = 0;
+    if (!WaitForTick(m_nLinuxId, &tick)) return false;
+    cause();
+    const double taken = tick + kDecodeCheckInterval;
+    if (NowMs() > taken - kDecodeCheckInterval / 2) return false;  // too late for the next tick to be sure
+    const std::string bitmap = m_scratch / DecodedBitmapName();
+    DWORD bitmapBytes = 0;
+    for (;;) {
+      const double now = NowMs();
+      if (Registry("WallPaper") != kSentinel) {
+        timeline->installed = now - taken;
+        break;
+      }
+      if (now - taken > 30000) return false;
+      if (watch) {
+        WIN32_FILE_ATTRIBUTE_DATA file;
+        if (::GetFileAttributesExA(bitmap.c_str(), GetFileExInfoStandard, &file)) {
+          if (timeline->bitmapFirst < 0) timeline->bitmapFirst = now - taken;
+          if (file.nFileSizeLow > bitmapBytes) timeline->bitmapLast = now - taken;
+          bitmapBytes = file.nFileSizeLow;
+        }
+        if (bench::CountProcesses(kDecoderProgramName) > 0) {
+          if (timeline->decoderFirst < 0) timeline->decoderFirst = now - taken;
+          timeline->decoderLast = now - taken;
+        }
+      }
+      ::Sleep(1);
+    }
+    bench::WaitUntil([&] { return !m_scratch.Exists(DecodedBitmapName()); }, 10000);
+    ::Sleep(300);
+    return true;
+  }
+
+  // A settings save with only a new stamp: the changer installs its picture again.
+  bool Save(ChangeTimeline* timeline) {
+    ++m_settings.stamp;
+    const std::string stamp = bench::Int32Bytes(m_settings.stamp);
+    return Change([&] { bench::OverwriteBytes(m_scratch / bench::UserFile("zel_set.dat"), 0, stamp); }, timeline);
+  }
+
+ private:
+  bench::CScratchFolder m_scratch;
+  bench::SettingsFile m_settings;
+  bench::CProcess m_changer;
+  HANDLE m_handle = nullptr;
+  DWORD m_nChangerId = 0;
+  unsigned long m_nLinuxId = 0;
+};
+
+// Times per change on each path: one untimed change on each first (so that the in-process path
+// has the plug-in's libraries warm, as a resident changer has), then pairs of settings saves, the
+// order swapped from pair to pair so that a drift of the machine's pace falls on both alike.
+// False when a change did not come or did not install the picture itself.
+bool TimeChanges(CDecodeInstallation& installation, int pairs, std::int32_t width, std::int32_t height,
+                 std::vector<double>* isolated, std::vector<double>* inProcess) {
+  for (int round = -1; round < pairs; ++round) {
+    for (int side = 0; side < 2; ++side) {
+      const bool isolate = (side == 0) == (round % 2 == 0);
+      const char* path = isolate ? "isolated" : "in-process";
+      ChangeTimeline timeline;
+      std::int32_t w = 0, h = 0;
+      if (!installation.SetIsolated(isolate)) {
+        std::printf("  the decoder program could not be renamed\n");
+        return false;
+      }
+      if (!installation.Save(&timeline)) {
+        std::printf("  a change (%s) did not come after a tick seen\n", path);
+        return false;
+      }
+      if (!BitmapSize(installation.Installed(), &w, &h) || w != width || h != height) {
+        std::printf("  a change (%s) installed a %d x %d bitmap, not the picture\n", path, static_cast<int>(w),
+                    static_cast<int>(h));
+        return false;
+      }
+      if (round >= 0) (isolate ? isolated : inProcess)->push_back(timeline.installed);
+    }
+  }
+  if (installation.SameChanger()) return true;
+  std::printf("  a hand-over to a new changer came between the changes\n");
+  return false;
+}
+
+// The times of both paths, given in pairs (isolated[i] and inProcess[i] one after the other): the
+// medians, the best and the worst, and the ratio as the median of the pairs' own ratios, which a
+// change of the machine's pace over the rounds touches least, beside the ratios of the medians
+// and of the best.
+void PrintTimes(const char* what, const std::vector<double>& isolated, const std::vector<double>& inProcess,
+                bool goal) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < isolated.size(); ++i) ratios.push_back(isolated[i] / inProcess[i]);
+  const double isolatedMedian = Median(isolated), inProcessMedian = Median(inProcess);
+  const auto isolatedRange = std::minmax_element(isolated.begin(), isolated.end());
+  const auto inProcessRange = std::minmax_element(inProcess.begin(), inProcess.end());
+  std::printf("  %s, %zu changes on each path, in pairs:\n", what, isolated.size());
+  std::printf("    isolated   median %7.1f ms   best %7.1f ms   worst %7.1f ms\n", isolatedMedian,
+              *isolatedRange.first, *isolatedRange.second);
+  std::printf("    in-process median %7.1f ms   best %7.1f ms   worst %7.1f ms\n", inProcessMedian,
+              *inProcessRange.first, *inProcessRange.second);
+  std::printf("    isolated / in-process: %.2fx (median of the pairs' ratios; %.2fx at the medians, %.2fx at the best)%s\n",
+              Median(ratios), isolatedMedian / inProcessMedian, *isolatedRange.first / *inProcessRange.first,
+              goal ? "   goal <= 1.15x" : "");
+  std::printf("    overhead of the decoder process: %+.1f ms per change at the medians, %+.1f ms at the best\n",
+              isolatedMedian - inProcessMedian, *isolatedRange.first - *inProcessRange.first);
+}
+
+// The floor of the isolated path's cost under Wine: the decoder program started as the changer
+// starts it (suspended, without a window, then resumed) and waited for, with nothing to do (without
+// a host's arguments it ends at once). The median milliseconds from the start to its end.
+double BareDecoderProcessMs(const std::string& program) {
+  std::vector<double> times;
+  for (int i = 0; i < kBareStarts; ++i) {
+    std::string commandLine = "\"" + program + "\"";
+    STARTUPINFOA startup;
+    ZeroMemory(&startup, sizeof startup);
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info;
+    ZeroMemory(&info, sizeof info);
+    const double begun = NowMs();
+    if (!::CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE,
+                          CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info)) {
+      return -1;
+    }
+    ::ResumeThread(info.hThread);
+    ::WaitForSingleObject(info.hProcess, 10000);
+    times.push_back(NowMs() - begun);
+    ::CloseHandle(info.hThread);
+    ::CloseHandle(info.hProcess);
+  }
+  return Median(times);
+}
+
+// A fresh changer on one path: its working set idle (after installing a 1 x 1 bitmap, before any
+// decode) and a second after a new schedule named the big picture, and what the bench saw of that
+// change, watched; false when it failed.
+bool FreshBigChange(CDecodeInstallation& installation, bool isolated, const std::string& big, Sample* idle,
+                    Sample* after, ChangeTimeline* timeline) {
+  installation.SetSchedule(installation.Base());
+  if (!installation.SetIsolated(isolated) || !installation.Start()) return false;
+  *idle = installation.Take();
+  if (!installation.Change([&] { installation.SetSchedule(big); }, timeline, true)) return false;
+  ::Sleep(1000);  // whatever the change left to the system has settled
+  *after = installation.Take();
+  return true;
+}
+
+void PrintTimeline(const char* path, const ChangeTimeline& t) {
+  std::printf("    %-10s", path);
+  if (t.decoderFirst >= 0) std::printf(" decoder process running %4.0f..%4.0f,", t.decoderFirst, t.decoderLast);
+  std::printf(" decoded bitmap written %4.0f..%4.0f, in the registry at %4.0f ms\n", t.bitmapFirst, t.bitmapLast,
+              t.installed);
+}
+
+// big, small: a large JPEG and a small PNG (Windows paths), made by tools/bench-changer.sh.
+bool MeasureDecoding(const std::string& big, const std::string& small) {
+  std::printf("decoding through zel_wic.spi: isolated (ZEL_decode.exe beside ZEL.exe) against in-process (the same\n"
+              "installation without it, so that the changer decodes in its own process), alternating in one changer;\n"
+              "position 2 (stretched by the desktop), so the changer converts the whole decoded picture on both paths\n"
+              "  time per change: wall-clock, from the tick that takes a settings save to the new \"WallPaper\" value\n"
+              "  in the registry: the decode, the decoded bitmap written and converted in the work folder, and on the\n"
+              "  isolated path the decoder process's start and end and the hand-over through a shared section\n");
+  CDecodeInstallation installation;
+  if (!installation.Ready()) {
+    std::printf("  the build has no bin\\plugins\\zel_wic.spi or no ZEL_decode.exe\n");
+    return false;
+  }
+  const double bare = BareDecoderProcessMs(installation.DecoderProgram());
+  std::int32_t width = 0, height = 0, smallWidth = 0, smallHeight = 0;
+  Sample idle, after, inProcessIdle, inProcessAfter;
+  ChangeTimeline first, inProcessFirst, unused;
+  if (!FreshBigChange(installation, true, big, &idle, &after, &first) ||
+      !BitmapSize(installation.Installed(), &width, &height) || width <= 1 || first.decoderFirst < 0) {
+    std::printf("  the big picture was not installed through the decoder process\n");
+    return false;
+  }
+  std::vector<double> bigIsolated, bigInProcess, smallIsolated, smallInProcess;
+  if (!TimeChanges(installation, kBigPairs, width, height, &bigIsolated, &bigInProcess)) return false;
+  if (!installation.Change([&] { installation.SetSchedule(small); }, &unused) ||
+      !BitmapSize(installation.Installed(), &smallWidth, &smallHeight) || smallWidth <= 1) {
+    std::printf("  the small picture was not installed\n");
+    return false;
+  }
+  if (!TimeChanges(installation, kSmallPairs, smallWidth, smallHeight, &smallIsolated, &smallInProcess)) return false;
+  installation.Stop();
+  if (!FreshBigChange(installation, false, big, &inProcessIdle, &inProcessAfter, &inProcessFirst)) {
+    std::printf("  the big picture was not installed in-process\n");
+    return false;
+  }
+  installation.Stop();
+
+  char what[64];
+  std::snprintf(what, sizeof what, "%d x %d JPEG", static_cast<int>(width), static_cast<int>(height));
+  PrintTimes(what, bigIsolated, bigInProcess, true);
+  std::snprintf(what, sizeof what, "%d x %d PNG", static_cast<int>(smallWidth), static_cast<int>(smallHeight));
+  PrintTimes(what, smallIsolated, smallInProcess, false);
+  std::printf("  where the time goes: the first big change of a fresh changer, watched (so a little slower), in ms\n"
+              "  from its tick:\n");
+  PrintTimeline("isolated", first);
+  PrintTimeline("in-process", inProcessFirst);
+  std::printf("    the decoder program alone, started and ended with nothing to do: %.1f ms (median of %d)\n", bare,
+              kBareStarts);
+  std::printf("  working set of ZEL.exe, a fresh changer idle and 1 s after that big change:\n");
+  std::printf("    isolated   idle %6.2f MiB, after %6.2f MiB: %.2fx, %+.2f MiB   goal: within 2 MiB of idle\n",
+              idle.workingSetMiB, after.workingSetMiB, after.workingSetMiB / idle.workingSetMiB,
+              after.workingSetMiB - idle.workingSetMiB);
+  std::printf("    in-process idle %6.2f MiB, after %6.2f MiB: %.2fx, %+.2f MiB\n", inProcessIdle.workingSetMiB,
+              inProcessAfter.workingSetMiB, inProcessAfter.workingSetMiB / inProcessIdle.workingSetMiB,
+              inProcessAfter.workingSetMiB - inProcessIdle.workingSetMiB);
+  std::printf("    private bytes: isolated %+.2f MiB, in-process %+.2f MiB\n", after.privateMiB - idle.privateMiB,
+              inProcessAfter.privateMiB - inProcessIdle.privateMiB);
+  return true;
+}
+
 }  // namespace
 }  // namespace zel
 
@@ -476,20 +885,30 @@ int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 120;
   const int changes = argc > 2 ? std::atoi(argv[2]) : 1000;
   zel::g_serverId = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 0;
-  if (seconds <= 0 || changes <= 0) {
-    std::fprintf(stderr, "usage: changer_resources [SECONDS [CHANGES [SERVER]]]\n");
+  const std::string big = argc > 4 ? argv[4] : "";
+  const std::string small = argc > 5 ? argv[5] : "";
+  if (seconds < 0 || changes < 0) {
+    std::fprintf(stderr, "usage: changer_resources [SECONDS [CHANGES [SERVER [BIG.jpg SMALL.png]]]]\n");
     return 2;
   }
   if (zel::win::MutexExists(zel::kChangerMutexName)) {
     std::fprintf(stderr, "changer_resources: a changer is already running\n");
     return 1;
   }
-  std::printf("ZEL.exe under Wine, combination mode, check interval %d ms\n", zel::kCheckInterval);
-  bool ok = zel::MeasureIdle("idle, every schedule full (the minute schedule answers)", true, seconds);
-  ok = zel::MeasureIdle("idle, only the month-day schedule full (every lookup asked when the tick reads)", false,
-                        seconds) && ok;
-  zel::MeasureServerRequest();
-  ok = zel::MeasureChanges(changes) && ok;
+  bool ok = true;
+  if (seconds > 0) {
+    std::printf("ZEL.exe under Wine, combination mode, check interval %d ms\n", zel::kCheckInterval);
+    ok = zel::MeasureIdle("idle, every schedule full (the minute schedule answers)", true, seconds) && ok;
+    ok = zel::MeasureIdle("idle, only the month-day schedule full (every lookup asked when the tick reads)", false,
+                          seconds) && ok;
+    zel::MeasureServerRequest();
+  }
+  if (changes > 0) ok = zel::MeasureChanges(changes) && ok;
+  if (!big.empty() && !small.empty()) {
+    ok = zel::MeasureDecoding(big, small) && ok;
+  } else {
+    std::printf("decoding: not measured (no pictures given)\n");
+  }
   std::fflush(stdout);
   return ok ? 0 : 1;
 }
