@@ -489,9 +489,8 @@ bool MeasureChanges(int changes) {
 // wallpaper's value in the registry. It holds everything a change does on both paths (the decode
 // through the plug-in, the decoded bitmap written to the work folder and converted, the desktop
 // values) and, on the isolated path, the decoder process's start under Wine, the hand-over of the
-// request and of the decoded blocks (a shared section, which the changer maps read-only; no file
-// in the work folder; Wine backs the section with an unlinked file in its server folder, so
-// the decoder's first writes into it cost more than into private memory) and the process's end,
+// request (a small shared section) and of the decoded blocks (copied out of the waiting decoder
+// process's memory; no file in the work folder) and the process's end,
 // which the changer waits for. The changer's own CPU time would leave out
 // the decoder process and the time spent waiting for the system to start and end it, so it is no
 // honest measure of what isolation costs. The save is written just after a tick seen in the
@@ -825,7 +824,7 @@ bool MeasureDecoding(const std::string& big, const std::string& small) {
               "position 2 (stretched by the desktop), so the changer converts the whole decoded picture on both paths\n"
               "  time per change: wall-clock, from the tick that takes a settings save to the new \"WallPaper\" value\n"
               "  in the registry: the decode, the decoded bitmap written and converted in the work folder, and on the\n"
-              "  isolated path the decoder process's start and end and the hand-over through a shared section\n");
+              "  isolated path the decoder process's start and end and the blocks copied out of it\n");
   CDecodeInstallation installation;
   if (!installation.Ready()) {
     std::printf("  the build has no bin\\plugins\\zel_wic.spi or no ZEL_decode.exe\n");

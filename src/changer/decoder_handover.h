@@ -1,6 +1,8 @@
 // What the changer or the editor and the decoder process (ZEL_decode.exe) hand each other: one
 // small shared record for the request and the answer, and the limits the host holds the answer
-// to. Window-free; the host side is CIsolatedPluginDecoder, the other side src/decoder.
+// to. The decoded blocks themselves stay where the plug-in put them: the host copies them out of
+// the decoder process's memory while that process waits. Window-free; the host side is
+// CIsolatedPluginDecoder, the other side src/decoder.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +22,7 @@ constexpr unsigned kDecodeTimeLimitMs = 20000;
 // How the decoder process's answer ended.
 enum class DecoderAnswer : std::uint32_t {
   kNone = 0,        // nothing written yet (the process ended or was ended before answering)
-  kDecoded = 1,     // the blocks are in the answer's section: the information block, then the pixels
+  kDecoded = 1,     // the blocks lie at the answer's addresses in the decoder process
   kNotDecoded = 2,  // no plug-in of the folder decoded the picture
 };
 
@@ -30,7 +32,8 @@ constexpr std::uint32_t kMaxInfoBlockBytes = 1u << 20;
 constexpr std::uint32_t kMaxPixelBlockBytes = 1u << 30;
 
 // The shared record. The host fills the request and zeroes the answer; the decoder process writes
-// the answer and then signals "done". Paths are in the programs' code page, NUL-terminated.
+// the answer, signals "done" and keeps the blocks in place until the host signals "release".
+// Paths are in the programs' code page, NUL-terminated.
 struct DecoderHandover {
   static constexpr std::size_t kPathBytes = 1024;
   static constexpr std::size_t kHeadBytes = 2048;
@@ -40,10 +43,11 @@ struct DecoderHandover {
   char pluginFolder[kPathBytes];
   char head[kHeadBytes];  // the picture's first bytes, then zeros
   // Answer.
-  std::uint32_t answer;      // a DecoderAnswer
-  std::uint32_t infoBytes;   // the information block's length in the section
-  std::uint32_t pixelBytes;  // the pixel block's length, after the information block
-  std::uint32_t section;     // the section's handle value in the decoder process
+  std::uint32_t answer;        // a DecoderAnswer
+  std::uint32_t infoAddress;   // where the information block lies in the decoder process
+  std::uint32_t infoBytes;     // and its length
+  std::uint32_t pixelAddress;  // the same for the pixel block
+  std::uint32_t pixelBytes;
 };
 
 // Whether an answer's block lengths are ones the host takes: each within its limit and both
@@ -54,7 +58,7 @@ inline bool AnswerSizesAcceptable(std::uint32_t infoBytes, std::uint32_t pixelBy
 
 // The inherited handles the decoder process is given, as their values (the same in both processes):
 // the shared record, the "done" event it sets after answering, the "release" event it waits for
-// before ending, and the host process, whose end ends it too.
+// (with the blocks in place) before ending, and the host process, whose end ends it too.
 struct DecoderHandles {
   std::uint32_t record = 0;
   std::uint32_t done = 0;

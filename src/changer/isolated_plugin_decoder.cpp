@@ -1,9 +1,11 @@
 // The host side of the decoder process: the shared record, the process in a job of its own, the
-// bounded wait and the answer's blocks taken through a read-only view.
+// bounded wait and the answer's blocks copied out of the waiting process.
 #include "changer/isolated_plugin_decoder.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <utility>
 
 #include "win/unique_handle.h"
@@ -96,6 +98,14 @@ bool PumpMessages() {
 
 enum class Wake { kAnswered, kEnded, kTimedOut, kAbandoned };
 
+// Copies bytes bytes at address of process into target; false unless all of them were there.
+bool CopyFromProcess(HANDLE process, std::uint32_t address, std::uint32_t bytes, std::uint8_t* target) {
+  SIZE_T copied = 0;
+  return ::ReadProcessMemory(process, reinterpret_cast<const void*>(static_cast<UINT_PTR>(address)), target, bytes,
+                             &copied) != FALSE &&
+         copied == bytes;
+}
+
 }  // namespace
 
 CIsolatedPluginDecoder::CIsolatedPluginDecoder(ISystem& system, std::string decoderProgram, DecoderWait wait)
@@ -167,18 +177,18 @@ IsolatedDecode CIsolatedPluginDecoder::RunDecoderProcess(const std::string& pict
   STARTUPINFOA startup;
   std::memset(&startup, 0, sizeof startup);
   startup.cb = sizeof startup;
-  PROCESS_INFORMATION info;
-  std::memset(&info, 0, sizeof info);
+  PROCESS_INFORMATION created;
+  std::memset(&created, 0, sizeof created);
   // Suspended until it is in its job, so that nothing of it runs outside.
   if (::CreateProcessA(m_strProgram.c_str(), &commandLine[0], nullptr, nullptr, TRUE,
-                       CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info) == FALSE) {
+                       CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, nullptr, &startup, &created) == FALSE) {
     return IsolatedDecode::kInProcess;
   }
   *started = true;
-  const win::UniqueKernelHandle thread(info.hThread);
+  const win::UniqueKernelHandle thread(created.hThread);
   win::UniqueKernelHandle job(CreateKillOnCloseJob());
-  if (job && ::AssignProcessToJobObject(job.Get(), info.hProcess) == FALSE) job.Reset();
-  CDecoderProcess process(info.hProcess, job.Release(), release.Get());
+  if (job && ::AssignProcessToJobObject(job.Get(), created.hProcess) == FALSE) job.Reset();
+  CDecoderProcess process(created.hProcess, job.Release(), release.Get());
   ::ResumeThread(thread.Get());
 
   // Waits for the answer, the process's end, the time limit or the caller giving the decode up.
@@ -227,28 +237,27 @@ IsolatedDecode CIsolatedPluginDecoder::RunDecoderProcess(const std::string& pict
       return IsolatedDecode::kAbandoned;
   }
 
-  // The answer, read once: the process may still be running and is trusted no further.
+  // The answer, read once: the process is still running and is trusted no further.
   const std::uint32_t answer = handover->answer;
+  const std::uint32_t infoAddress = handover->infoAddress;
   const std::uint32_t infoBytes = handover->infoBytes;
+  const std::uint32_t pixelAddress = handover->pixelAddress;
   const std::uint32_t pixelBytes = handover->pixelBytes;
-  const std::uint32_t sectionValue = handover->section;
   if (answer == static_cast<std::uint32_t>(DecoderAnswer::kNotDecoded)) return IsolatedDecode::kNotDecoded;
   if (answer != static_cast<std::uint32_t>(DecoderAnswer::kDecoded) || !AnswerSizesAcceptable(infoBytes, pixelBytes)) {
     return IsolatedDecode::kBadAnswer;
   }
-  // The section is taken over with read access only; a value that names no section of the
-  // process, or a section smaller than the lengths, gives no view.
-  HANDLE section = nullptr;
-  if (::DuplicateHandle(process.Handle(), reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(sectionValue)),
-                        ::GetCurrentProcess(), &section, FILE_MAP_READ, FALSE, 0) == FALSE) {
+  // The blocks are copied out of the waiting process into this one's memory: an address that
+  // does not hold as many bytes there fails the copy. Once the process has gone, nothing can
+  // change them while the converter checks and reads them.
+  const std::unique_ptr<std::uint8_t[]> info(new (std::nothrow) std::uint8_t[infoBytes]);
+  const std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[pixelBytes]);
+  if (!info || !pixels || !CopyFromProcess(process.Handle(), infoAddress, infoBytes, info.get()) ||
+      !CopyFromProcess(process.Handle(), pixelAddress, pixelBytes, pixels.get())) {
     return IsolatedDecode::kBadAnswer;
   }
-  const win::UniqueKernelHandle ownSection(section);
-  process.End(false);  // the section lives on in this process's handle
-  const CMappedView view(ownSection.Get(), FILE_MAP_READ, static_cast<SIZE_T>(infoBytes) + pixelBytes);
-  if (view.Data() == nullptr) return IsolatedDecode::kBadAnswer;
-  const auto* bytes = static_cast<const std::uint8_t*>(view.Data());
-  sink(ByteBlock{bytes, infoBytes}, ByteBlock{bytes + infoBytes, pixelBytes});
+  process.End(false);
+  sink(ByteBlock{info.get(), infoBytes}, ByteBlock{pixels.get(), pixelBytes});
   return IsolatedDecode::kDecoded;
 }
 

@@ -1,8 +1,8 @@
 // ZEL_decode.exe: decodes one picture with the Susie plug-ins of a folder on behalf of the changer
 // or the editor, which start it and wait for it with a time limit. A plug-in that crashes or hangs
-// takes only this process down. It reads the request from the shared record it was handed, puts
-// the decoded blocks into a section of its own, answers, and waits until the host has taken the
-// section before it ends. It ends at once when its host does, and when started by anyone else.
+// takes only this process down. It reads the request from the shared record it was handed,
+// answers where the decoded blocks lie in its memory, and keeps them there until the host has
+// copied them and releases it. It ends at once when its host does, and when started by anyone else.
 #include "win/windows_api.h"
 
 #include <cstring>
@@ -42,48 +42,6 @@ DWORD WINAPI WatchHost(void* host) {
 
 std::string Terminated(const char* text, std::size_t size) { return std::string(text, ::strnlen(text, size)); }
 
-// The answer's section: the information block, then the pixels; kept open until the process
-// ends so that the host can take it over.
-class CAnswer {
- public:
-  void Take(ByteBlock info, ByteBlock pixels) {
-    if (info.size > kMaxInfoBlockBytes || pixels.size > kMaxPixelBlockBytes ||
-        !AnswerSizesAcceptable(static_cast<std::uint32_t>(info.size), static_cast<std::uint32_t>(pixels.size))) {
-      return;
-    }
-    const std::uint64_t total = static_cast<std::uint64_t>(info.size) + pixels.size;
-    m_section.Reset(::CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                         static_cast<DWORD>(total), nullptr));
-    if (!m_section) return;
-    void* view = ::MapViewOfFile(m_section.Get(), FILE_MAP_WRITE, 0, 0, static_cast<SIZE_T>(total));
-    if (view == nullptr) {
-      m_section.Reset();
-      return;
-    }
-    auto* bytes = static_cast<std::uint8_t*>(view);
-    std::memcpy(bytes, info.data, info.size);
-    std::memcpy(bytes + info.size, pixels.data, pixels.size);
-    ::UnmapViewOfFile(view);
-    m_nInfoBytes = static_cast<std::uint32_t>(info.size);
-    m_nPixelBytes = static_cast<std::uint32_t>(pixels.size);
-  }
-  void WriteInto(DecoderHandover& handover) const {
-    if (!m_section) {
-      handover.answer = static_cast<std::uint32_t>(DecoderAnswer::kNotDecoded);
-      return;
-    }
-    handover.infoBytes = m_nInfoBytes;
-    handover.pixelBytes = m_nPixelBytes;
-    handover.section = static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(m_section.Get()));
-    handover.answer = static_cast<std::uint32_t>(DecoderAnswer::kDecoded);
-  }
-
- private:
-  win::UniqueKernelHandle m_section;
-  std::uint32_t m_nInfoBytes = 0;
-  std::uint32_t m_nPixelBytes = 0;
-};
-
 UINT Run(const char* commandLine) {
   DecoderHandles handles;
   if (!ParseDecoderArguments(commandLine != nullptr ? commandLine : "", &handles)) return kNotStartedByHost;
@@ -97,19 +55,28 @@ UINT Run(const char* commandLine) {
   const std::string pluginFolder = Terminated(handover.pluginFolder, sizeof handover.pluginFolder);
   const std::vector<char> head(handover.head, handover.head + sizeof handover.head);
 
-  CAnswer answer;
+  // The blocks are answered where the plug-in put them, and kept there (locked, the plug-in
+  // loaded) until the host has copied them and releases this process.
+  handover.answer = static_cast<std::uint32_t>(DecoderAnswer::kNotDecoded);
   {
     // Plug-ins that decode through COM find it set up.
     const win::CScopedComInit com;
     win::CWin32System system;
     CSusiePluginDecoder decoder(system);
-    decoder.Decode(picture, head, pluginFolder, [&](ByteBlock info, ByteBlock pixels) { answer.Take(info, pixels); });
+    decoder.Decode(picture, head, pluginFolder, [&](ByteBlock info, ByteBlock pixels) {
+      if (info.size > kMaxInfoBlockBytes || pixels.size > kMaxPixelBlockBytes) return;
+      handover.infoAddress = static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(info.data));
+      handover.infoBytes = static_cast<std::uint32_t>(info.size);
+      handover.pixelAddress = static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(pixels.data));
+      handover.pixelBytes = static_cast<std::uint32_t>(pixels.size);
+      handover.answer = static_cast<std::uint32_t>(DecoderAnswer::kDecoded);
+      ::SetEvent(HandleOf(handles.done));
+      ::WaitForSingleObject(HandleOf(handles.release), kDecodeTimeLimitMs);
+    });
   }
-  answer.WriteInto(handover);
-  ::UnmapViewOfFile(view);
+  // Not decoded (or released): the answer stands; the host stops waiting at "done".
   ::SetEvent(HandleOf(handles.done));
-  // The host takes the section over and then releases this process; it ends it when it does not.
-  ::WaitForSingleObject(HandleOf(handles.release), kDecodeTimeLimitMs);
+  ::UnmapViewOfFile(view);
   return 0;
 }
 

@@ -137,6 +137,37 @@ TEST_F(IsolatedPluginDecoder, APluginFindsTheLibraryItShipsBesideItself) {
   }
 }
 
+// A decoder process that lies about its blocks (tests/wine/changer/lying_decoder.cpp): the host
+// takes no length past its limits and no answer it does not know, copies nothing from an address
+// that holds nothing, and the picture counts as one no plug-in reads. Lengths within the limits
+// but past the real block (longer.ztp) are copied as far as the process's memory gives them (Wine
+// gives the zeros of its reserved pages, Windows fails the copy); either way nothing is written.
+TEST_F(IsolatedPluginDecoder, TheHostTrustsNoAnswerOfTheDecoderProcess) {
+  m_scratch.CopyProgram("lying_decoder.exe");
+  const struct Case {
+    const char* picture;
+    bool copyMayWork;
+  } cases[] = {
+      {"nowhere.ztp", false}, {"huge.ztp", false}, {"unknown.ztp", false}, {"silent.ztp", false}, {"longer.ztp", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    m_scratch.WriteFile(c.picture, ZtpPicture(1, 1));
+    CIsolatedPluginDecoder decoder(m_system, m_scratch / "lying_decoder.exe", DecoderWait{});
+    CWallpaperConverter converter(m_system, decoder);
+    const PluginDecode result =
+        converter.DecodeWithPlugin(m_scratch / c.picture, m_scratch / "out.bmp", m_scratch / "plugins\\");
+    if (c.copyMayWork && decoder.LastOutcome() == IsolatedDecode::kDecoded) {
+      EXPECT_EQ(result, PluginDecode::kBadBlocks);  // an information block of zeros
+    } else {
+      EXPECT_EQ(result, PluginDecode::kNotDecoded);
+      EXPECT_EQ(decoder.LastOutcome(), IsolatedDecode::kBadAnswer);
+    }
+    EXPECT_FALSE(m_scratch.Exists("out.bmp"));
+    EXPECT_EQ(bench::CountProcesses("lying_decoder.exe"), 0);
+  }
+}
+
 // The decoder program started by anyone but a host (no arguments, other arguments, handle values
 // that name nothing it was given) ends at once with a failure and leaves nothing behind.
 TEST_F(IsolatedPluginDecoder, TheDecoderProgramStartedByHandEndsAtOnce) {
