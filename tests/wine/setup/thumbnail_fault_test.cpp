@@ -138,6 +138,15 @@ class EditorFaultyPlugin : public bench::CEditorFixture {
     ASSERT_TRUE(bench::WaitUntilHidden(entry)) << "the entry dialog stays open";
   }
 
+  // The hanging plug-in in the folder and a loop page of two rows: hang.ztp, which it never
+  // returns from, and plain.bmp, a bitmap that needs no plug-in.
+  void OpenHangingAndPlainRows() {
+    ASSERT_NO_FATAL_FAILURE(InstallPlugin("ztp_hang.spi"));
+    m_scratch.WriteFile("hang.ztp", SmallZtp());
+    m_scratch.WriteFile("plain.bmp", bench::Bmp24(8, 6, std::vector<std::uint32_t>(48, 0x30A040)));
+    ASSERT_NO_FATAL_FAILURE(OpenLoopPage({m_scratch / "hang.ztp", m_scratch / "plain.bmp"}));
+  }
+
   HWND m_hList = nullptr;
   HWND m_hView = nullptr;
 };
@@ -212,11 +221,8 @@ TEST_F(EditorFaultyPlugin, CrashingPluginLeavesTheEditorRunningAndTheEditedRowsS
 // A plug-in that never returns: the decode is given up as soon as the user selects another row or
 // closes the dialog or the editor, long before the time limit, and its process goes with it.
 TEST_F(EditorFaultyPlugin, HangingDecodeIsGivenUpByAnotherRowAClosedDialogAndAClosedEditor) {
-  ASSERT_NO_FATAL_FAILURE(InstallPlugin("ztp_hang.spi"));
-  m_scratch.WriteFile("hang.ztp", SmallZtp());
-  m_scratch.WriteFile("plain.bmp", bench::Bmp24(8, 6, std::vector<std::uint32_t>(48, 0x30A040)));
   const std::string hang = m_scratch / "hang.ztp", plain = m_scratch / "plain.bmp";
-  ASSERT_NO_FATAL_FAILURE(OpenLoopPage({hang, plain}));
+  ASSERT_NO_FATAL_FAILURE(OpenHangingAndPlainRows());
 
   // Another row: its bitmap shows, which the view's one thread can make only once it has given
   // the hanging decode up.
@@ -255,11 +261,8 @@ TEST_F(EditorFaultyPlugin, HangingDecodeIsGivenUpByAnotherRowAClosedDialogAndACl
 // Left alone, a hanging decode ends at the time limit with the row saying it cannot be shown; an
 // editor that is killed while one hangs takes its decoder process with it.
 TEST_F(EditorFaultyPlugin, HangingDecodeEndsAtTheTimeLimitAndDiesWithAKilledEditor) {
-  ASSERT_NO_FATAL_FAILURE(InstallPlugin("ztp_hang.spi"));
-  m_scratch.WriteFile("hang.ztp", SmallZtp());
-  m_scratch.WriteFile("plain.bmp", bench::Bmp24(8, 6, std::vector<std::uint32_t>(48, 0x30A040)));
   const std::string hang = m_scratch / "hang.ztp", plain = m_scratch / "plain.bmp";
-  ASSERT_NO_FATAL_FAILURE(OpenLoopPage({hang, plain}));
+  ASSERT_NO_FATAL_FAILURE(OpenHangingAndPlainRows());
 
   ASSERT_NO_FATAL_FAILURE(StartHangingDecode(0));
   const DWORD begun = ::GetTickCount();
