@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "changer/main_frame.h"
 #include "setup/dialog_driver.h"
 #include "support/bench.h"
@@ -298,15 +302,17 @@ TEST_F(ChangerWallpaper, TemporaryBitmapHeldByAnotherProgramIsInstalledOnceFree)
 // A work folder that does not exist fails the installation at once, without the waits for a
 // held file: a stop asked for right after the start is obeyed within 2 seconds. What follows is
 // what always followed: with a bitmap as the base wallpaper nothing can be installed and the
-// desktop keeps its value; with a base wallpaper for the plug-ins, the wallpaper is cleared.
+// desktop keeps its value; with a base wallpaper for the plug-ins, the wallpaper is cleared once
+// the decoder process has found no plug-in for it, or, when the stop comes while it still looks,
+// the decode is given up and the desktop keeps its value.
 TEST_F(ChangerWallpaper, MissingWorkFolderFailsAtOnceAndAStopIsObeyedWithinTwoSeconds) {
   struct Case {
     const char* name;
     const char* baseWallpaper;
-    const char* afterwards;
+    std::vector<std::string> afterwards;  // what the desktop's value may be
   } cases[] = {
-      {"a bitmap base wallpaper", "pics\\base.bmp", kSentinel},
-      {"a base wallpaper for the plug-ins", "pics\\photo.jpg", ""},
+      {"a bitmap base wallpaper", "pics\\base.bmp", {kSentinel}},
+      {"a base wallpaper for the plug-ins", "pics\\photo.jpg", {"", kSentinel}},
   };
   m_scratch.WriteFile("pics\\photo.jpg", "no plug-in here reads this");
   for (const Case& c : cases) {
@@ -323,7 +329,8 @@ TEST_F(ChangerWallpaper, MissingWorkFolderFailsAtOnceAndAStopIsObeyedWithinTwoSe
     EXPECT_EQ(m_changer.Wait(15 * kSeconds), 0);
     EXPECT_LT(::GetTickCount() - asked, 2 * kSeconds);
     EXPECT_TRUE(WaitForNoChanger(10 * kSeconds));
-    EXPECT_EQ(Registry("WallPaper"), c.afterwards);
+    const std::string afterwards = Registry("WallPaper");
+    EXPECT_NE(std::find(c.afterwards.begin(), c.afterwards.end(), afterwards), c.afterwards.end()) << afterwards;
     EXPECT_FALSE(m_scratch.Exists("missing"));
   }
 }
