@@ -2,7 +2,7 @@
 // that decides whether a change is due and makes it (or hands over to a fresh changer).
 #include "win/windows_api.h"
 
-#include "changer/display_position.h"
+#include "picture/display_position.h"
 #include "changer/main_frame.h"
 #include "changer/work_files.h"
 #include "win/named_objects.h"

@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "changer/loop_position.h"
-#include "changer/selection.h"
-#include "changer/isolated_plugin_decoder.h"
+#include "schedule/loop_position.h"
+#include "schedule/selection.h"
+#include "picture/isolated_plugin_decoder.h"
 #include "changer/tick_gate.h"
-#include "changer/wallpaper_converter.h"
+#include "picture/wallpaper_converter.h"
 #include "shared/settings.h"
 #include "win/named_objects.h"
 #include "win/unique_handle.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "changer/display_position.h"
+#include "picture/display_position.h"
 #include "changer/main_frame.h"
-#include "changer/picture_renderer.h"
+#include "picture/picture_renderer.h"
 #include "changer/resource.h"
 #include "shared/system.h"
 #include "win/named_objects.h"

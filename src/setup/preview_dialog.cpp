@@ -4,7 +4,7 @@
 
 #include <ctime>
 
-#include "changer/selection_core.h"
+#include "schedule/selection_core.h"
 #include "setup/resource.h"
 #include "setup/resource_texts.h"
 #include "setup/schedule_preview.h"

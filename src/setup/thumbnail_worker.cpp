@@ -9,9 +9,9 @@
 #include <new>
 #include <vector>
 
-#include "changer/display_position.h"
-#include "changer/isolated_plugin_decoder.h"
-#include "changer/wallpaper_converter.h"
+#include "picture/display_position.h"
+#include "picture/isolated_plugin_decoder.h"
+#include "picture/wallpaper_converter.h"
 #include "setup/entry_dialogs.h"
 #include "shared/unique_file.h"
 #include "win/scoped_com_init.h"

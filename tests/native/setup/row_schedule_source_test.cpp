@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "changer/file_schedule_source.h"
+#include "schedule/file_schedule_source.h"
 #include "shared/schedule_files.h"
 #include "support/fake_system.h"
 

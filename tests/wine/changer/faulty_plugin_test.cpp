@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "changer/decoder_handover.h"
+#include "picture/decoder_handover.h"
 #include "changer/main_frame.h"
 #include "support/bench.h"
 #include "support/changer_fixture.h"
