@@ -103,4 +103,11 @@ void CModeDlg::OnOK() {
   EndDialog(win::DialogOutcome::kOk);
 }
 
+// The mode dialog and its pages are made afresh, and every page reads its file again, each time.
+void OpenModeDialog(ISystem& system, HWND owner, const CZelData& settings, const ThumbnailSettings& thumbnails) {
+  CModeDlg dialog(system, settings);
+  dialog.SetThumbnailSettings(thumbnails);
+  dialog.DoModal(owner);
+}
+
 }  // namespace zel

@@ -1,7 +1,10 @@
 #include "setup/settings_dialog.h"
 
-#include "setup/entry_dialogs.h"
-#include "setup/mode_dialog_hook.h"
+#include "setup/about_dialog.h"
+#include "setup/editor_program_name.h"
+#include "setup/file_chooser.h"
+#include "setup/folder_chooser.h"
+#include "setup/mode_dialog.h"
 #include "setup/mode_names.h"
 #include "setup/resource.h"
 #include "win/resource_text.h"
@@ -16,8 +19,6 @@ constexpr int kMaxFieldText = 1023;
 bool IsComboBoxField(int id) { return id == IDC_POSITION || id == IDC_MIRROR || id == IDC_MODE; }
 
 }  // namespace
-
-CAboutDlg::CAboutDlg() : win::CDialog(IDD_ABOUTBOX) {}
 
 CZEL_setupDlg::CZEL_setupDlg(ISystem& system)
     : win::CDialog(IDD_ZEL_SETUP_DIALOG), m_system(system), m_pZelData(std::make_unique<CZelData>(system)) {
