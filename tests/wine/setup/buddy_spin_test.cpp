@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include "setup/control_host.h"
+#include "setup/dialog_driver.h"
 #include "support/bench.h"
 
 namespace zel {

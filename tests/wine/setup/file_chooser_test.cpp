@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "setup/dialog_driver.h"
+#include "setup/drop_files.h"
 #include "support/bench.h"
 
 namespace zel {
