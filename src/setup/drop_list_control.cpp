@@ -6,6 +6,7 @@
 #include "setup/resource.h"
 #include "setup/storable_paths.h"
 #include "win/dropped_files.h"
+#include "win/message_box.h"
 #include "win/resource_text.h"
 
 namespace zel {
@@ -101,8 +102,7 @@ void CDropListCtrl::OnDropFiles(HDROP drop) {
     if (!paths.empty()) InsertDroppedFiles(*this, paths);
   } else {
     ::DragFinish(drop);
-    ::MessageBoxA(::GetParent(Handle()), win::LoadResourceText(IDS_DROP_REFUSED).c_str(),
-                  win::LoadResourceText(IDS_DROP_REFUSED_CAPTION).c_str(), MB_OK);
+    win::ShowMessageBox(::GetParent(Handle()), IDS_DROP_REFUSED, IDS_DROP_REFUSED_CAPTION);
   }
 }
 

@@ -3,6 +3,6 @@
 
 namespace zel {
 
-constexpr const char kEditorProgramName[] = "ZEL_setup";
+constexpr const wchar_t kEditorProgramName[] = L"ZEL_setup";
 
 }  // namespace zel

@@ -2,7 +2,7 @@
 
 #include "setup/resource.h"
 #include "setup/schedule_list_model.h"
-#include "win/resource_text.h"
+#include "win/message_box.h"
 
 namespace zel {
 
@@ -36,7 +36,7 @@ void CIntervalDlg::OnOK() {
   parts.seconds = m_spnSeconds.GetPos();
   const std::int32_t interval = JoinInterval(parts);
   if (interval == 0) {
-    ::MessageBoxA(Handle(), win::LoadResourceText(IDS_ZERO_INTERVAL).c_str(), nullptr, MB_OK);
+    win::ShowMessageBox(Handle(), IDS_ZERO_INTERVAL, std::nullopt);  // the system's own caption
     return;
   }
   m_bExitAfterChange = exitAfterChange ? 1 : 0;

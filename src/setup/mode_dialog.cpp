@@ -6,6 +6,7 @@
 #include "setup/preview_dialog.h"
 #include "setup/resource.h"
 #include "setup/row_schedule_source.h"
+#include "win/message_box.h"
 #include "win/resource_text.h"
 
 namespace zel {
@@ -92,8 +93,8 @@ void CModeDlg::OpenPreview() {
 }
 
 void CModeDlg::OnOK() {
-  if (::MessageBoxA(Handle(), win::LoadResourceText(IDS_CONFIRM_UPDATE).c_str(),
-                    win::LoadResourceText(IDS_CONFIRM_UPDATE_CAPTION).c_str(), MB_YESNO | MB_ICONWARNING) != IDYES) {
+  if (win::ShowMessageBox(Handle(), IDS_CONFIRM_UPDATE, IDS_CONFIRM_UPDATE_CAPTION, win::MessageButtons::kYesNo,
+                          win::MessageIcon::kWarning) != win::MessageAnswer::kYes) {
     return;  // the dialog stays open with every edit
   }
   // Every page writes its file, visited or not; a page that cannot write says so, and the others

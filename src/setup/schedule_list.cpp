@@ -7,6 +7,8 @@
 #include "setup/resource_texts.h"
 #include "setup/wallpaper_entry_dialog.h"
 #include "shared/schedule_files.h"
+#include "win/code_page_path.h"
+#include "win/message_box.h"
 #include "win/resource_text.h"
 
 namespace zel {
@@ -51,7 +53,7 @@ void CScheduleListDlg::LoadSchedule() {
 bool CScheduleListDlg::SaveSchedule() {
   const ScheduleSaveResult saved = SaveScheduleRows(m_system, CurrentRows());
   if (!saved.ok) {
-    win::ShowMessage(Handle(), saved.message, kEditorProgramName);
+    win::ShowMessageBox(Handle(), win::FromCodePage(saved.message), kEditorProgramName);
     return false;
   }
   EndDialog(win::DialogOutcome::kOk);
@@ -104,7 +106,7 @@ void CScheduleListDlg::AddRow() {
 void CScheduleListDlg::EditRow() {
   const int mark = m_lstSchedule.SelectionMark();
   if (mark < 0 || mark >= m_lstSchedule.RowCount()) {
-    win::ShowMessage(Handle(), win::LoadResourceText(IDS_NOT_SELECTED), kEditorProgramName);
+    win::ShowMessageBox(Handle(), IDS_NOT_SELECTED, kEditorProgramName);
     return;
   }
   std::string picture;
@@ -117,7 +119,7 @@ void CScheduleListDlg::EditRow() {
 
 void CScheduleListDlg::DeleteRow() {
   if (!DeleteMarkedRow(m_lstSchedule)) {
-    win::ShowMessage(Handle(), win::LoadResourceText(IDS_NOT_SELECTED), kEditorProgramName);
+    win::ShowMessageBox(Handle(), IDS_NOT_SELECTED, kEditorProgramName);
     return;
   }
   UpdateButtons();

@@ -7,6 +7,8 @@
 #include "setup/mode_dialog.h"
 #include "setup/mode_names.h"
 #include "setup/resource.h"
+#include "win/code_page_path.h"
+#include "win/message_box.h"
 #include "win/resource_text.h"
 
 namespace zel {
@@ -65,7 +67,7 @@ void CZEL_setupDlg::ShowSettings() { WriteControls(ControlsFromRecord(*m_pZelDat
 void CZEL_setupDlg::StoreSettings() {
   StoreControlsInRecord(m_system, ReadControls(), m_pZelData.get());
   std::string message;
-  if (!m_pZelData->SaveSettings(&message)) win::ShowMessage(nullptr, message, kEditorProgramName);
+  if (!m_pZelData->SaveSettings(&message)) win::ShowMessageBox(nullptr, win::FromCodePage(message), kEditorProgramName);
 }
 
 void CZEL_setupDlg::WriteControls(const SettingsControls& controls) {

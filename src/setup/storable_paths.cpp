@@ -3,7 +3,7 @@
 #include "setup/editor_program_name.h"
 #include "setup/resource.h"
 #include "win/code_page_path.h"
-#include "win/resource_text.h"
+#include "win/message_box.h"
 
 namespace zel {
 
@@ -21,8 +21,8 @@ std::vector<std::string> StorablePaths(HWND owner, const std::vector<std::wstrin
   // The box is a wide one so that it can show the names the code page cannot.
   if (!refused.empty()) {
     // The message says why; the files' names follow, one a line.
-    const std::wstring text = win::FromCodePage(win::LoadResourceText(IDS_UNUSABLE_NAMES)) + refused;
-    ::MessageBoxW(owner, text.c_str(), win::FromCodePage(kEditorProgramName).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    const std::wstring text = win::CMessageText(IDS_UNUSABLE_NAMES).Resolve() + refused;
+    win::ShowMessageBox(owner, text, kEditorProgramName, win::MessageButtons::kOk, win::MessageIcon::kWarning);
   }
   return stored;
 }

@@ -3,7 +3,7 @@
 #include "setup/file_chooser.h"
 #include "setup/resource.h"
 #include "setup/schedule_list_model.h"
-#include "win/resource_text.h"
+#include "win/message_box.h"
 
 namespace zel {
 
@@ -55,7 +55,7 @@ bool CWallpaperEntryDlg::OnButtonClicked(int id) {
 void CWallpaperEntryDlg::OnOK() {
   if (!AcceptEntry(m_bPictureRequired != 0, m_chkUseBase.IsChecked(), m_edtFileName.Text(kMaxFileName),
                    &m_strFileName)) {
-    ::MessageBoxA(Handle(), win::LoadResourceText(IDS_NO_PICTURE).c_str(), nullptr, MB_OK);
+    win::ShowMessageBox(Handle(), IDS_NO_PICTURE, std::nullopt);  // the system's own caption
     return;
   }
   EndDialog(win::DialogOutcome::kOk);

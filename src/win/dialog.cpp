@@ -146,8 +146,4 @@ INT_PTR CALLBACK CDialog::StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPA
   return handled ? result : FALSE;
 }
 
-void ShowMessage(HWND owner, const std::string& text, const char* caption) {
-  ::MessageBoxA(owner, text.c_str(), caption, MB_OK);
-}
-
 }  // namespace zel::win

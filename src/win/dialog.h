@@ -77,7 +77,4 @@ class CDialog {
   bool m_bModal = false;
 };
 
-// A message box with one OK button and the program's name as caption (no icon).
-void ShowMessage(HWND owner, const std::string& text, const char* caption);
-
 }  // namespace zel::win
