@@ -10,11 +10,11 @@ CConditionsDlg::CConditionsDlg(ISystem& system)
       m_nFlags(ReadCombinationFlags(system)),
       m_system(system) {}
 
-BOOL CConditionsDlg::OnInitDialog() {
+bool CConditionsDlg::OnInitDialog() {
   for (std::size_t flag = 0; flag < kConditionBoxIds.size(); ++flag) {
     CheckButton(kConditionBoxIds[flag], m_nFlags[flag] != 0);
   }
-  return TRUE;
+  return true;
 }
 
 CombinationFlags CConditionsDlg::CheckedFlags() const {

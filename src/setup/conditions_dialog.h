@@ -26,7 +26,7 @@ class CConditionsDlg : public win::CDialog {
   CombinationFlags m_nFlags;
 
  protected:
-  BOOL OnInitDialog() override;
+  bool OnInitDialog() override;
 
  private:
   ISystem& m_system;

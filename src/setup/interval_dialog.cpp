@@ -8,7 +8,7 @@ namespace zel {
 
 CIntervalDlg::CIntervalDlg() : win::CDialog(IDD_LOOP_INTERVAL) {}
 
-BOOL CIntervalDlg::OnInitDialog() {
+bool CIntervalDlg::OnInitDialog() {
   HWND dialog = Handle();
   m_chkRandom.Attach(dialog, IDC_IV_RANDOM);
   m_chkExitAfterChange.Attach(dialog, IDC_IV_EXIT_AFTER_CHANGE);
@@ -24,7 +24,7 @@ BOOL CIntervalDlg::OnInitDialog() {
   m_spnHours.SetUp(0, 23, parts.hours, Item(IDC_IV_HOURS), 10);
   m_spnMinutes.SetUp(0, 59, parts.minutes, Item(IDC_IV_MINUTES), 10);
   m_spnSeconds.SetUp(0, 59, parts.seconds, Item(IDC_IV_SECONDS), 10);
-  return TRUE;
+  return true;
 }
 
 void CIntervalDlg::OnOK() {

@@ -19,12 +19,13 @@ class CIntervalDlg : public win::CDialog {
  public:
   CIntervalDlg();
 
-  std::int32_t m_bExitAfterChange = 0;  // hidden check box IDC_IV_EXIT_AFTER_CHANGE, carried from file to file
+  // The hidden check box IDC_IV_EXIT_AFTER_CHANGE, carried from file to file.
+  std::int32_t m_bExitAfterChange = 0;
   std::int32_t m_bRandom = 0;
   std::int32_t m_nInterval = kDefaultLoopInterval;  // seconds
 
  protected:
-  BOOL OnInitDialog() override;
+  bool OnInitDialog() override;
   void OnOK() override;
 
  private:

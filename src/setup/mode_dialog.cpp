@@ -24,7 +24,7 @@ CModeDlg::CModeDlg(ISystem& system, const CZelData& settings)
   for (auto& page : m_pages) page = std::make_unique<CScheduleListDlg>(system);
 }
 
-BOOL CModeDlg::OnInitDialog() {
+bool CModeDlg::OnInitDialog() {
   m_hTabs = Item(IDC_MODE_TABS);
   // The tab control is the pages' parent; the dialog manager looks into it for their controls.
   ::SetWindowLongA(m_hTabs, GWL_EXSTYLE, ::GetWindowLongA(m_hTabs, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
@@ -51,7 +51,7 @@ BOOL CModeDlg::OnInitDialog() {
   // Tab 0 whatever change mode the main settings dialog shows.
   ::SendMessageA(m_hTabs, TCM_SETCURSEL, 0, 0);
   ::ShowWindow(m_hTabs, SW_SHOW);
-  return TRUE;
+  return true;
 }
 
 HWND CModeDlg::PageWindow(int tab) const {

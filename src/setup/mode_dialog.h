@@ -31,7 +31,7 @@ class CModeDlg : public win::CDialog {
   void SetThumbnailSettings(const ThumbnailSettings& settings) { m_thumbnailSettings = settings; }
 
  protected:
-  BOOL OnInitDialog() override;
+  bool OnInitDialog() override;
   bool OnNotify(int id, NMHDR* header, LRESULT* result) override;
   bool OnButtonClicked(int id) override;
   // 更新: asks, and on Yes saves every page in tab order and closes.

@@ -16,14 +16,14 @@ namespace zel {
 CScheduleListDlg::CScheduleListDlg(ISystem& system)
     : win::CDialog(IDD_SCHEDULE_LIST, win::DialogKind::kChildPage), m_system(system) {}
 
-BOOL CScheduleListDlg::OnInitDialog() {
+bool CScheduleListDlg::OnInitDialog() {
   m_lstSchedule.Attach(Handle(), IDC_SL_LIST);
   m_thumbnail.Attach(Handle(), IDC_SL_THUMBNAIL);
   m_thumbnail.SetSettings(m_thumbnailSettings);
   LoadSchedule();
   UpdateButtons();
   UpdateThumbnail();
-  return TRUE;
+  return true;
 }
 
 void CScheduleListDlg::UpdateThumbnail() {

@@ -20,8 +20,8 @@ namespace zel {
 
 class ISystem;
 
-// A list page (IDD_SCHEDULE_LIST), a child window of the mode dialog's tab control. The page's change
-// mode is set before the window is made and stays for the page's life.
+// A list page (IDD_SCHEDULE_LIST), a child window of the mode dialog's tab control. The page's
+// change mode is set before the window is made and stays for the page's life.
 class CScheduleListDlg : public win::CDialog {
  public:
   explicit CScheduleListDlg(ISystem& system);
@@ -54,7 +54,7 @@ class CScheduleListDlg : public win::CDialog {
   void UpdateThumbnail();
 
  protected:
-  BOOL OnInitDialog() override;
+  bool OnInitDialog() override;
   bool OnButtonClicked(int id) override;
   bool OnNotify(int id, NMHDR* header, LRESULT* result) override;
 

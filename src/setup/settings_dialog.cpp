@@ -27,7 +27,7 @@ CZEL_setupDlg::CZEL_setupDlg(ISystem& system)
   m_hIcon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));
 }
 
-BOOL CZEL_setupDlg::OnInitDialog() {
+bool CZEL_setupDlg::OnInitDialog() {
   HWND dialog = Handle();
   m_cmbPosition.Attach(dialog, IDC_POSITION);
   m_cmbMirror.Attach(dialog, IDC_MIRROR);
@@ -59,7 +59,7 @@ BOOL CZEL_setupDlg::OnInitDialog() {
   ShowSettings();
   // The system puts the focus on the first control in tab order, the display-position list,
   // whose help text thereby shows at once.
-  return TRUE;
+  return true;
 }
 
 void CZEL_setupDlg::ShowSettings() { WriteControls(ControlsFromRecord(*m_pZelData)); }

@@ -29,7 +29,7 @@ class CZEL_setupDlg : public win::CDialog {
   void StoreSettings();
 
  protected:
-  BOOL OnInitDialog() override;
+  bool OnInitDialog() override;
   bool OnCommand(int id, int notifyCode, HWND control) override;
   bool OnButtonClicked(int id) override;
   void OnOK() override;

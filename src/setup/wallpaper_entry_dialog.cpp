@@ -16,7 +16,7 @@ constexpr int kMaxFileName = 1023;
 
 CWallpaperEntryDlg::CWallpaperEntryDlg() : win::CDialog(IDD_WALLPAPER_ENTRY) {}
 
-BOOL CWallpaperEntryDlg::OnInitDialog() {
+bool CWallpaperEntryDlg::OnInitDialog() {
   HWND dialog = Handle();
   m_chkUseBase.Attach(dialog, IDC_WE_USE_BASE);
   m_edtFileName.Attach(dialog, IDC_WE_NAME);
@@ -29,7 +29,7 @@ BOOL CWallpaperEntryDlg::OnInitDialog() {
   EnableNameControls(opening.nameEnabled);
   m_edtFileName.SetText(m_strFileName);
   ::SetFocus(m_edtFileName.Handle());
-  return FALSE;  // the focus is set
+  return false;  // the focus is set
 }
 
 void CWallpaperEntryDlg::EnableNameControls(bool enable) const {

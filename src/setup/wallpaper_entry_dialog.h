@@ -28,7 +28,7 @@ class CWallpaperEntryDlg : public win::CDialog {
   std::int32_t m_bPictureRequired = 0;
 
  protected:
-  BOOL OnInitDialog() override;
+  bool OnInitDialog() override;
   bool OnButtonClicked(int id) override;
   void OnOK() override;
 

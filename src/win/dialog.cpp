@@ -102,7 +102,7 @@ INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, bool* hand
   *handled = true;
   switch (message) {
     case WM_INITDIALOG:
-      return OnInitDialog();
+      return OnInitDialog() ? TRUE : FALSE;
     case WM_COMMAND:
       *handled = OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
       return *handled ? TRUE : FALSE;
