@@ -12,7 +12,6 @@
 #include "picture/display_position.h"
 #include "picture/isolated_plugin_decoder.h"
 #include "picture/wallpaper_converter.h"
-#include "setup/entry_dialogs.h"
 #include "shared/unique_file.h"
 #include "win/scoped_com_init.h"
 #include "win/unique_handle.h"

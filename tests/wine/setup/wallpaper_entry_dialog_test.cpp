@@ -11,7 +11,7 @@
 
 #include "setup/dialog_driver.h"
 #include "setup/drop_files.h"
-#include "setup/entry_dialogs.h"
+#include "setup/wallpaper_entry_dialog.h"
 #include "setup/resource.h"
 #include "setup/screenshot_pause.h"
 #include "support/bench.h"
