@@ -146,9 +146,11 @@ void CScheduleListDlg::LoadSchedule() {
 }
 
 bool CScheduleListDlg::SaveSchedule() {
-  const ScheduleSaveResult saved = SaveScheduleRows(m_system, CurrentRows());
-  if (!saved.ok) {
-    win::ShowMessage(Handle(), saved.message, kEditorProgramName);
+  const SaveResult saved = SaveScheduleRows(m_system, CurrentRows());
+  if (saved.outcome != SaveOutcome::kSaved) {
+    if (saved.outcome == SaveOutcome::kWriteFailed) {
+      win::ShowMessage(Handle(), CResourceTexts().Text(IDS_SCHEDULE_WRITE_FAILED, {saved.path}), kEditorProgramName);
+    }
     return false;
   }
   EndDialog(win::DialogOutcome::kOk);

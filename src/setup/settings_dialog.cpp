@@ -4,6 +4,7 @@
 #include "setup/mode_dialog_hook.h"
 #include "setup/mode_names.h"
 #include "setup/resource.h"
+#include "setup/resource_texts.h"
 #include "win/resource_text.h"
 
 namespace zel {
@@ -63,8 +64,10 @@ void CZEL_setupDlg::ShowSettings() { WriteControls(ControlsFromRecord(*m_pZelDat
 
 void CZEL_setupDlg::StoreSettings() {
   StoreControlsInRecord(m_system, ReadControls(), m_pZelData.get());
-  std::string message;
-  if (!m_pZelData->SaveSettings(&message)) win::ShowMessage(nullptr, message, kEditorProgramName);
+  const SaveResult saved = m_pZelData->SaveSettings();
+  if (saved.outcome == SaveOutcome::kWriteFailed) {
+    win::ShowMessage(nullptr, CResourceTexts().Text(IDS_SETTINGS_WRITE_FAILED, {saved.path}), kEditorProgramName);
+  }
 }
 
 void CZEL_setupDlg::WriteControls(const SettingsControls& controls) {

@@ -184,16 +184,12 @@ std::string ScheduleFileBytes(const ScheduleRows& rows) {
   return writer.Bytes();
 }
 
-ScheduleSaveResult SaveScheduleRows(ISystem& system, const ScheduleRows& rows) {
-  ScheduleSaveResult result;
-  if (rows.mode == kCombination) return result;
-  result.ok = ReplaceFileContent(system, ScheduleWritePath(system, rows.mode), ScheduleFileBytes(rows));
-  if (!result.ok) {
-    const std::string base = ScheduleBaseName(rows.mode);
-    const std::string named = IsSlotMode(rows.mode) ? GetUserFileName(system, base) : base;
-    result.message = "設定データの出力に失敗しました。[" + named + "]";
-  }
-  return result;
+SaveResult SaveScheduleRows(ISystem& system, const ScheduleRows& rows) {
+  if (rows.mode == kCombination) return {SaveOutcome::kNoListPage, std::string()};
+  const bool written = ReplaceFileContent(system, ScheduleWritePath(system, rows.mode), ScheduleFileBytes(rows));
+  const std::string base = ScheduleBaseName(rows.mode);
+  return {written ? SaveOutcome::kSaved : SaveOutcome::kWriteFailed,
+          IsSlotMode(rows.mode) ? GetUserFileName(system, base) : base};
 }
 
 }  // namespace zel
