@@ -22,8 +22,8 @@ namespace zel {
 
 namespace {
 
-// The wallpaper chooser's filter and initial wildcard (its title is IDS_WALLPAPER_CHOOSER_TITLE).
-constexpr const char kWallpaperFilter[] = "BMP File(*.bmp)|*.bmp|All Files(*.*)|*.*|";
+// The wallpaper chooser's initial wildcard (its title and filter are IDS_WALLPAPER_CHOOSER_TITLE
+// and IDS_WALLPAPER_CHOOSER_FILTER).
 constexpr const char kWallpaperWildcard[] = "*.bmp";
 
 // The longest path the file chooser returns, in characters.
@@ -120,8 +120,8 @@ BrowseOutcome BrowseForFile(HWND owner, const std::string& title, std::string* p
 }
 
 BrowseOutcome BrowseForWallpaper(HWND owner, std::string* path) {
-  return BrowseForFile(owner, win::LoadResourceText(IDS_WALLPAPER_CHOOSER_TITLE), path, kWallpaperFilter,
-                       kWallpaperWildcard);
+  return BrowseForFile(owner, win::LoadResourceText(IDS_WALLPAPER_CHOOSER_TITLE), path,
+                       win::LoadResourceText(IDS_WALLPAPER_CHOOSER_FILTER), kWallpaperWildcard);
 }
 
 namespace {
