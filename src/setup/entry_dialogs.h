@@ -31,8 +31,8 @@ class CWallpaperEntryDlg : public win::CDialog {
   std::string GetFileName() const { return m_strFileName; }
   void SetPrompt(const std::string& prompt) { m_strPrompt = prompt; }
 
-  // Non-zero: the base wallpaper cannot be chosen and OK wants a file name.
-  std::int32_t m_bPictureRequired = 0;
+  // True: the base wallpaper cannot be chosen and OK wants a file name.
+  bool m_bPictureRequired = false;
 
  protected:
   BOOL OnInitDialog() override;
@@ -55,6 +55,8 @@ class CIntervalDlg : public win::CDialog {
  public:
   CIntervalDlg();
 
+  // The two flags stay the file's 32-bit values: one the dialog is not run over is written back
+  // as it was read.
   std::int32_t m_bExitAfterChange = 0;  // hidden check box 1110, carried from file to file
   std::int32_t m_bRandom = 0;
   std::int32_t m_nInterval = kDefaultLoopInterval;  // seconds

@@ -185,7 +185,7 @@ bool CScheduleListDlg::RunEntryDialog(const EntryRequest& request, std::string* 
   CWallpaperEntryDlg entry;
   entry.SetFileName(request.picture);
   entry.SetPrompt(request.prompt);
-  entry.m_bPictureRequired = request.pictureRequired ? 1 : 0;
+  entry.m_bPictureRequired = request.pictureRequired;
   if (entry.DoModal(::GetAncestor(Handle(), GA_ROOT)) != win::DialogOutcome::kOk) return false;
   *picture = entry.GetFileName();
   return true;

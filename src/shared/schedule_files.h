@@ -78,6 +78,7 @@ struct ScheduleRows {
   ChangeMode mode = kDaily;
   std::vector<std::vector<std::string>> rows;
   // Loop only: the update interval dialog's values (the picture count is the row count on save).
+  // The two flags are the header's 32-bit values, so that one loaded is saved as it was.
   std::int32_t exitAfterChange = 0;
   std::int32_t random = 0;
   std::int32_t interval = kDefaultLoopInterval;
