@@ -18,9 +18,7 @@ bool CDropEdit::Attach(HWND dialog, int id) {
 
 LRESULT CDropEdit::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DROPFILES) {
-    HDROP drop = reinterpret_cast<HDROP>(wParam);
-    const std::vector<std::wstring> dropped = win::DroppedFiles(drop);
-    ::DragFinish(drop);
+    const std::vector<std::wstring> dropped = win::DroppedFiles(reinterpret_cast<HDROP>(wParam));
     if (!dropped.empty()) {
       const std::vector<std::string> stored = StorablePaths(::GetParent(Handle()), {dropped.front()});
       if (!stored.empty()) SetText(stored.front());

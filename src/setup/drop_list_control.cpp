@@ -93,15 +93,14 @@ LRESULT CDropListCtrl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CDropListCtrl::OnDropFiles(HDROP drop) {
+  // Reading the drop releases it, whether or not the page takes its files.
+  const std::vector<std::wstring> dropped = win::DroppedFiles(drop);
   if (m_bDropEnabled) {
     // The paths as the shell gives them, in its order, with no look at their type; a name the
     // code page cannot hold comes as its short name, or is named in a message and left out.
-    const std::vector<std::wstring> dropped = win::DroppedFiles(drop);
-    ::DragFinish(drop);
     const std::vector<std::string> paths = StorablePaths(::GetParent(Handle()), dropped);
     if (!paths.empty()) InsertDroppedFiles(*this, paths);
   } else {
-    ::DragFinish(drop);
     win::ShowMessageBox(::GetParent(Handle()), IDS_DROP_REFUSED, IDS_DROP_REFUSED_CAPTION);
   }
 }

@@ -15,7 +15,6 @@ namespace zel {
 namespace {
 
 // The wallpaper chooser's filter and initial wildcard (its title is IDS_WALLPAPER_CHOOSER_TITLE).
-constexpr const char kWallpaperFilter[] = "BMP File(*.bmp)|*.bmp|All Files(*.*)|*.*|";
 constexpr const char kWallpaperWildcard[] = "*.bmp";
 
 // The longest path the file chooser returns, in characters.
@@ -61,8 +60,8 @@ BrowseOutcome BrowseForFile(HWND owner, const std::string& title, std::string* p
 }
 
 BrowseOutcome BrowseForWallpaper(HWND owner, std::string* path) {
-  return BrowseForFile(owner, win::LoadResourceText(IDS_WALLPAPER_CHOOSER_TITLE), path, kWallpaperFilter,
-                       kWallpaperWildcard);
+  return BrowseForFile(owner, win::LoadResourceText(IDS_WALLPAPER_CHOOSER_TITLE), path,
+                       win::LoadResourceText(IDS_WALLPAPER_CHOOSER_FILTER), kWallpaperWildcard);
 }
 
 }  // namespace zel

@@ -19,7 +19,8 @@ class CIntervalDlg : public win::CDialog {
  public:
   CIntervalDlg();
 
-  // The hidden check box IDC_IV_EXIT_AFTER_CHANGE, carried from file to file.
+  // The two flags stay the file's 32-bit values: one the dialog is not run over is written back
+  // as it was read. The hidden check box IDC_IV_EXIT_AFTER_CHANGE, carried from file to file.
   std::int32_t m_bExitAfterChange = 0;
   std::int32_t m_bRandom = 0;
   std::int32_t m_nInterval = kDefaultLoopInterval;  // seconds

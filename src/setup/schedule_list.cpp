@@ -51,9 +51,12 @@ void CScheduleListDlg::LoadSchedule() {
 }
 
 bool CScheduleListDlg::SaveSchedule() {
-  const ScheduleSaveResult saved = SaveScheduleRows(m_system, CurrentRows());
-  if (!saved.ok) {
-    win::ShowMessageBox(Handle(), win::FromCodePage(saved.message), kEditorProgramName);
+  const SaveResult saved = SaveScheduleRows(m_system, CurrentRows());
+  if (saved.outcome != SaveOutcome::kSaved) {
+    if (saved.outcome == SaveOutcome::kWriteFailed) {
+      win::ShowMessageBox(Handle(), win::FromCodePage(CResourceTexts().Text(IDS_SCHEDULE_WRITE_FAILED, {saved.path})),
+                          kEditorProgramName);
+    }
     return false;
   }
   EndDialog(win::DialogOutcome::kOk);
@@ -88,7 +91,7 @@ bool CScheduleListDlg::RunEntryDialog(const EntryRequest& request, std::string* 
   CWallpaperEntryDlg entry;
   entry.SetFileName(request.picture);
   entry.SetPrompt(request.prompt);
-  entry.m_bPictureRequired = request.pictureRequired ? 1 : 0;
+  entry.m_bPictureRequired = request.pictureRequired;
   if (entry.DoModal(::GetAncestor(Handle(), GA_ROOT)) != win::DialogOutcome::kOk) return false;
   *picture = entry.GetFileName();
   return true;

@@ -7,6 +7,7 @@
 #include "setup/mode_dialog.h"
 #include "setup/mode_names.h"
 #include "setup/resource.h"
+#include "setup/resource_texts.h"
 #include "win/code_page_path.h"
 #include "win/message_box.h"
 #include "win/resource_text.h"
@@ -66,8 +67,11 @@ void CZEL_setupDlg::ShowSettings() { WriteControls(ControlsFromRecord(*m_pZelDat
 
 void CZEL_setupDlg::StoreSettings() {
   StoreControlsInRecord(m_system, ReadControls(), m_pZelData.get());
-  std::string message;
-  if (!m_pZelData->SaveSettings(&message)) win::ShowMessageBox(nullptr, win::FromCodePage(message), kEditorProgramName);
+  const SaveResult saved = m_pZelData->SaveSettings();
+  if (saved.outcome == SaveOutcome::kWriteFailed) {
+    win::ShowMessageBox(nullptr, win::FromCodePage(CResourceTexts().Text(IDS_SETTINGS_WRITE_FAILED, {saved.path})),
+                        kEditorProgramName);
+  }
 }
 
 void CZEL_setupDlg::WriteControls(const SettingsControls& controls) {

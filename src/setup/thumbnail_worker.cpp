@@ -13,6 +13,7 @@
 #include "picture/isolated_plugin_decoder.h"
 #include "picture/wallpaper_converter.h"
 #include "shared/unique_file.h"
+#include "win/gdi_scope.h"
 #include "win/scoped_com_init.h"
 #include "win/unique_handle.h"
 #include "win/win32_system.h"
@@ -98,17 +99,19 @@ bool ScaleIntoFrame(const std::vector<std::uint8_t>& file, const ThumbnailReques
 
   win::UniqueMemoryDc memory(::CreateCompatibleDC(nullptr));
   if (!memory) return false;
-  HGDIOBJ previous = ::SelectObject(memory.Get(), bitmap.Get());
-  ::PatBlt(memory.Get(), 0, 0, frame.width, frame.height, BLACKNESS);
-  ::SetStretchBltMode(memory.Get(), HALFTONE);
-  ::SetBrushOrgEx(memory.Get(), 0, 0, nullptr);
-  // A bottom-up bitmap counts its source rows from the bottom; the cut is centred, so the same
-  // offset serves both ways up to a row.
-  const int drawn = ::StretchDIBits(memory.Get(), target.x, target.y, target.width, target.height, source.x, source.y,
-                                    source.width, source.height, file.data() + pixelOffset, info, DIB_RGB_COLORS,
-                                    SRCCOPY);
-  ::GdiFlush();
-  ::SelectObject(memory.Get(), previous);
+  int drawn = 0;
+  {
+    // The bitmap is selected out again before it leaves with the result.
+    const win::CScopedSelectObject selected(memory.Get(), bitmap.Get());
+    ::PatBlt(memory.Get(), 0, 0, frame.width, frame.height, BLACKNESS);
+    ::SetStretchBltMode(memory.Get(), HALFTONE);
+    ::SetBrushOrgEx(memory.Get(), 0, 0, nullptr);
+    // A bottom-up bitmap counts its source rows from the bottom; the cut is centred, so the same
+    // offset serves both ways up to a row.
+    drawn = ::StretchDIBits(memory.Get(), target.x, target.y, target.width, target.height, source.x, source.y,
+                            source.width, source.height, file.data() + pixelOffset, info, DIB_RGB_COLORS, SRCCOPY);
+    ::GdiFlush();
+  }
   if (drawn == 0 || drawn == static_cast<int>(GDI_ERROR)) return false;
   result->bitmap = std::move(bitmap);
   return true;

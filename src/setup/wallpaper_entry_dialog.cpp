@@ -22,7 +22,7 @@ bool CWallpaperEntryDlg::OnInitDialog() {
   m_edtFileName.Attach(dialog, IDC_WE_NAME);
   CenterOnCursor();
 
-  const EntryOpening opening = OpenEntry(m_bPictureRequired != 0, m_strFileName);
+  const EntryOpening opening = OpenEntry(m_bPictureRequired, m_strFileName);
   EnableItem(IDC_WE_USE_BASE, opening.useBaseEnabled);
   m_chkUseBase.SetCheck(opening.useBaseChecked);
   SetItemText(IDC_WE_PROMPT, m_strPrompt);
@@ -53,7 +53,7 @@ bool CWallpaperEntryDlg::OnButtonClicked(int id) {
 }
 
 void CWallpaperEntryDlg::OnOK() {
-  if (!AcceptEntry(m_bPictureRequired != 0, m_chkUseBase.IsChecked(), m_edtFileName.Text(kMaxFileName),
+  if (!AcceptEntry(m_bPictureRequired, m_chkUseBase.IsChecked(), m_edtFileName.Text(kMaxFileName),
                    &m_strFileName)) {
     win::ShowMessageBox(Handle(), IDS_NO_PICTURE, std::nullopt);  // the system's own caption
     return;

@@ -24,8 +24,8 @@ class CWallpaperEntryDlg : public win::CDialog {
   std::string GetFileName() const { return m_strFileName; }
   void SetPrompt(const std::string& prompt) { m_strPrompt = prompt; }
 
-  // Non-zero: the base wallpaper cannot be chosen and OK wants a file name.
-  std::int32_t m_bPictureRequired = 0;
+  // True: the base wallpaper cannot be chosen and OK wants a file name.
+  bool m_bPictureRequired = false;
 
  protected:
   bool OnInitDialog() override;

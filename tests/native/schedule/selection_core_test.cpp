@@ -56,7 +56,7 @@ struct Bench {
   void Save(ChangeMode mode, const std::vector<std::pair<std::size_t, std::string>>& pictures) {
     ScheduleRows rows = MakeFixedRows(mode);
     for (const auto& [row, picture] : pictures) rows.rows[row].back() = picture;
-    ASSERT_TRUE(SaveScheduleRows(system, rows).ok);
+    ASSERT_EQ(SaveScheduleRows(system, rows).outcome, SaveOutcome::kSaved);
   }
   void Picture(const std::string& path) { system.WriteFile(path, "BM"); }
   Selection At(std::int32_t mode, const Moment& moment) {
@@ -219,7 +219,7 @@ TEST(ComingChanges, LoopListsTheEntriesInTurnOrAsRandom) {
       rows.rows.push_back({p});
       bench.Picture(p);
     }
-    ASSERT_TRUE(SaveScheduleRows(bench.system, rows).ok);
+    ASSERT_EQ(SaveScheduleRows(bench.system, rows).outcome, SaveOutcome::kSaved);
     const auto changes = [&] {
       bench.settings.m_nMode = kLoop;
       CUtcClock clock;
@@ -247,7 +247,7 @@ TEST(ComingChanges, LoopWithAShortIntervalStopsAtTheBound) {
   rows.rows = {{"C:\\p\\a.bmp"}, {"C:\\p\\b.bmp"}};
   bench.Picture("C:\\p\\a.bmp");
   bench.Picture("C:\\p\\b.bmp");
-  ASSERT_TRUE(SaveScheduleRows(bench.system, rows).ok);
+  ASSERT_EQ(SaveScheduleRows(bench.system, rows).outcome, SaveOutcome::kSaved);
   EXPECT_EQ(Coming(bench, kLoop, May5(7, 0)).size(), kMaxComingChanges);
 }
 

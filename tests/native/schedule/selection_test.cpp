@@ -289,7 +289,7 @@ TEST(PickFromLoop, HeaderCountsOfTenAndTwentySixAsTheEditorWritesThem) {
     rows.mode = kLoop;
     rows.interval = 60;
     for (int i = 0; i < count; ++i) rows.rows.push_back({"C:\\p\\" + std::to_string(i) + ".bmp"});
-    ASSERT_TRUE(SaveScheduleRows(system, rows).ok);
+    ASSERT_EQ(SaveScheduleRows(system, rows).outcome, SaveOutcome::kSaved);
     Changer changer(system, kLoop);
     changer.loop.loopPosition = count - 2;  // handed over: the next pick is the last entry
     EXPECT_EQ(changer.Tick(), "C:\\p\\" + std::to_string(count - 1) + ".bmp") << count;

@@ -262,7 +262,7 @@ TEST(ListRows, LoadedPagesSaveTheSameBytesAgain) {
     shown.rows = ListRows(mode, list);
     EXPECT_EQ(shown.rows, loaded.rows);
     const std::string before = system.ReadFile(ScheduleWritePath(system, mode));
-    ASSERT_TRUE(SaveScheduleRows(system, shown).ok);
+    ASSERT_EQ(SaveScheduleRows(system, shown).outcome, SaveOutcome::kSaved);
     if (mode == kLoop) {
       EXPECT_EQ(system.ReadFile(ScheduleWritePath(system, mode)), before);
     }

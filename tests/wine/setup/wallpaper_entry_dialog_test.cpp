@@ -66,7 +66,7 @@ class EntryDialog : public ::testing::Test {
 TEST_F(EntryDialog, DroppedFileIsTakenAsTheNameAndReturnedAsGiven) {
   CWallpaperEntryDlg dialog;
   dialog.SetPrompt("設定する壁紙を決定してください。");
-  dialog.m_bPictureRequired = 1;
+  dialog.m_bPictureRequired = true;
   std::string field;
   POINT mouse = {};
   RECT frame = {};
