@@ -22,7 +22,7 @@ CMainFrame::CMainFrame(ISystem& system, bool anotherChanger)
 
   // Take over the loop position a previous changer left for this one.
   if (win::AtomExists(kCurrentPositionAtomName)) {
-    m_loop.loopPosition = ReadCurrentPosition(m_system);
+    m_loop.loopPosition = ReadCurrentPosition(m_system).value_or(-1);
     win::RemoveAtom(kCurrentPositionAtomName);
   } else {
     m_loop.loopPosition = -1;

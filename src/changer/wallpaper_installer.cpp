@@ -6,6 +6,7 @@
 #include "changer/wallpaper_installer.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,12 +69,12 @@ Installation CWallpaperInstaller::Install(const std::string& picture, std::int32
 
 Installation CWallpaperInstaller::Install(const std::string& picture, std::int32_t position, std::int32_t brightness,
                                           const std::string& baseWallpaper, bool allowDecode) {
-  std::string found = picture;
-  m_converter.ResolvePicture(found, baseWallpaper);
-  if (found.empty()) {
+  const std::optional<std::string> resolved = m_converter.ResolvePicture(picture, baseWallpaper);
+  if (!resolved) {
     Clear();
     return Installation::kFailed;
   }
+  const std::string& found = *resolved;
 
   if (!CWallpaperConverter::IsBitmapFile(found)) {
     // The plug-in output bitmap itself is never handed to the plug-ins again, so a base wallpaper

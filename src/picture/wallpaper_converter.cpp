@@ -32,10 +32,12 @@ constexpr int kTempRetries = 25;
 
 void CWallpaperConverter::SetTempPath(const std::string& name) { m_strTempPath = GetFullPath(m_system, name); }
 
-void CWallpaperConverter::ResolvePicture(std::string& picture, const std::string& baseWallpaper) {
+std::optional<std::string> CWallpaperConverter::ResolvePicture(const std::string& picture,
+                                                               const std::string& baseWallpaper) const {
   std::string found = FindPictureOnDisk(m_system, picture);
   if (found.empty()) found = FindPictureOnDisk(m_system, baseWallpaper);
-  picture = found;
+  if (found.empty()) return std::nullopt;
+  return found;
 }
 
 bool CWallpaperConverter::IsBitmapFile(const std::string& path) {
@@ -51,7 +53,7 @@ bool CWallpaperConverter::IsBitmapFile(const std::string& path) {
   return AsciiLower(path.substr(dot + 1)) == "bmp";
 }
 
-bool CWallpaperConverter::DoubleWidth(InMemoryBitmap& bitmap, int mirrorFirst) {
+bool CWallpaperConverter::DoubleWidth(InMemoryBitmap& bitmap, bool mirrorFirst) {
   Layout layout;
   if (!ReadLayout(bitmap.info, &layout) || layout.IsRunLength() || layout.rowBytes > bitmap.pixels.size()) return false;
   const std::uint64_t size2 = DoubledBlockSize(layout, layout.imageSize);
@@ -76,7 +78,7 @@ bool CWallpaperConverter::DoubleWidth(InMemoryBitmap& bitmap, int mirrorFirst) {
       std::memcpy(rowCopy.data(), in, stride);
       in = rowCopy.data();
     }
-    DoubleRow(in, out, stride2, layout.width, layout.bitCount, mirrorFirst == 1);
+    DoubleRow(in, out, stride2, layout.width, layout.bitCount, mirrorFirst);
   }
   const std::size_t rowsEnd = stride2 * layout.rows;
   bitmap.pixels.resize(static_cast<std::size_t>(size2));
@@ -136,7 +138,7 @@ bool CWallpaperConverter::WriteTempBitmap(const std::uint8_t* fileHeader, const 
   return false;
 }
 
-bool CWallpaperConverter::ConvertBitmap(const std::string& source, int doubling, int mirrorFirst, int percent) {
+bool CWallpaperConverter::ConvertBitmap(const std::string& source, bool doubling, bool mirrorFirst, int percent) {
   try {
     SourceBitmap opened;
     if (!OpenSourceBitmap(m_system, source, &opened)) return false;
@@ -146,12 +148,12 @@ bool CWallpaperConverter::ConvertBitmap(const std::string& source, int doubling,
     // itself, which must be read before it is written. Everything else streams in bands.
     const bool sameFile = AsciiLower(GetFullPath(m_system, source)) == AsciiLower(GetTempPath());
     if (!opened.layout.IsRunLength() && !sameFile) {
-      return ConvertInBands(opened.file.Get(), opened.layout, opened.fileHeader, opened.bitmap.info, n, doubling == 1,
-                            mirrorFirst == 1, percent);
+      return ConvertInBands(opened.file.Get(), opened.layout, opened.fileHeader, opened.bitmap.info, n, doubling,
+                            mirrorFirst, percent);
     }
-    ReadPixels(opened.file.Get(), opened.layout, opened.pixelBytes, doubling == 1, &opened.bitmap);
+    ReadPixels(opened.file.Get(), opened.layout, opened.pixelBytes, doubling, &opened.bitmap);
     opened.file.Close();
-    if (doubling == 1) {
+    if (doubling) {
       if (!DoubleWidth(opened.bitmap, mirrorFirst)) return false;
       n *= 2;
     }
@@ -166,7 +168,7 @@ bool CWallpaperConverter::ConvertBitmap(const std::string& source, int doubling,
   }
 }
 
-bool CWallpaperConverter::RenderBitmap(const std::string& source, int doubling, int mirrorFirst, int percent,
+bool CWallpaperConverter::RenderBitmap(const std::string& source, bool doubling, bool mirrorFirst, int percent,
                                       Placement placement, const ScreenLayout& screen) {
   try {
     RenderedPicture rendered;
@@ -175,16 +177,16 @@ bool CWallpaperConverter::RenderBitmap(const std::string& source, int doubling, 
       if (!OpenSourceBitmap(m_system, source, &opened)) return false;
       if (opened.layout.bitCount == 24 && opened.layout.compression == kRgb) {
         // The usual photo: its rows stream from the file a band at a time.
-        if (doubling == 1 && DoubledBlockSize(opened.layout, opened.layout.imageSize) == 0) return false;
+        if (doubling && DoubledBlockSize(opened.layout, opened.layout.imageSize) == 0) return false;
         CPictureRenderer::SourceFormat format;
-        format.width = doubling == 1 ? 2 * opened.layout.width : opened.layout.width;
+        format.width = doubling ? 2 * opened.layout.width : opened.layout.width;
         format.rows = opened.layout.rows;
         format.topDown = opened.layout.IsTopDown();
-        CFileRows rows(opened.file.Get(), Get32(opened.fileHeader + 10), opened.layout, doubling == 1, mirrorFirst == 1);
+        CFileRows rows(opened.file.Get(), Get32(opened.fileHeader + 10), opened.layout, doubling, mirrorFirst);
         if (!CPictureRenderer::RenderRows(format, rows, placement, screen, &rendered)) return false;
       } else {
-        ReadPixels(opened.file.Get(), opened.layout, opened.pixelBytes, doubling == 1, &opened.bitmap);
-        if (doubling == 1 && !DoubleWidth(opened.bitmap, mirrorFirst)) return false;
+        ReadPixels(opened.file.Get(), opened.layout, opened.pixelBytes, doubling, &opened.bitmap);
+        if (doubling && !DoubleWidth(opened.bitmap, mirrorFirst)) return false;
         if (!CPictureRenderer::Render(opened.bitmap, placement, screen, &rendered)) return false;
       }
     }  // the source is closed and its blocks are gone before the file is written
