@@ -14,8 +14,8 @@ namespace zel {
 enum class Placement { kByDesktop, kFill, kFit };
 
 struct DisplayRow {
-  int doubling;     // 1: twice as wide with the mirror image
-  int mirrorFirst;  // 1: the mirror image on the left
+  bool doubling;     // twice as wide with the mirror image
+  bool mirrorFirst;  // the mirror image on the left
   int style;        // "WallPaperStyle"
   int tile;         // "TileWallPaper"
   Placement placement = Placement::kByDesktop;

@@ -255,6 +255,87 @@ bool CPictureRenderer::Render(const InMemoryBitmap& picture, Placement placement
   }
 }
 
+namespace {
+
+// The part of the screen the picture covers, and the part of the placed picture it shows (as a
+// part of its width and height, 0..1).
+struct CoveredRegion {
+  std::int64_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  int width = 0;
+  int height = 0;
+  double s0 = 0, s1 = 0, t0 = 0, t1 = 0;
+};
+
+CoveredRegion RegionOnScreen(const PlacedPicture& placed, std::uint32_t width, std::uint32_t height) {
+  CoveredRegion region;
+  region.x0 = std::max<std::int64_t>(0, placed.left);
+  region.x1 = std::min<std::int64_t>(width, placed.left + placed.width);
+  region.y0 = std::max<std::int64_t>(0, placed.top);
+  region.y1 = std::min<std::int64_t>(height, placed.top + placed.height);
+  region.width = static_cast<int>(region.x1 - region.x0);
+  region.height = static_cast<int>(region.y1 - region.y0);
+  region.s0 = static_cast<double>(region.x0 - placed.left) / placed.width;
+  region.s1 = static_cast<double>(region.x1 - placed.left) / placed.width;
+  region.t0 = static_cast<double>(region.y0 - placed.top) / placed.height;
+  region.t1 = static_cast<double>(region.y1 - placed.top) / placed.height;
+  return region;
+}
+
+// Lays the background where the picture does not reach (everywhere unless it covers the whole
+// screen) and zeroes every row's padding.
+void FillBackground(std::uint8_t* rows, std::size_t stride, std::uint32_t width, std::uint32_t height,
+                    const std::uint8_t (&background)[3], bool covered) {
+  for (std::uint32_t r = 0; r < height; ++r) {
+    std::uint8_t* row = rows + r * stride;
+    if (!covered) {
+      for (std::uint32_t x = 0; x < width; ++x) std::memcpy(row + 3 * x, background, 3);
+    }
+    std::memset(row + 3 * static_cast<std::size_t>(width), 0, stride - 3 * static_cast<std::size_t>(width));
+  }
+}
+
+// Resamples the region band of output rows by band of output rows (bandRows each), reading for
+// each band the source rows under it and rowMargin rows either side for the filter's reach; the
+// band's tiles are spread over workers threads. start and perOutputRow place the output rows on
+// the source rows. False when the source cannot give its rows or the library fails.
+bool RenderBands(BandTiles& tiles, CPictureRenderer::IRowSource& source, std::uint32_t sourceRows, int regionHeight,
+                 int bandRows, int rowMargin, double start, double perOutputRow, unsigned workers) {
+  const unsigned tileCount = static_cast<unsigned>((tiles.regionWidth + tiles.tileColumns - 1) / tiles.tileColumns);
+  for (int o0 = 0; o0 < regionHeight; o0 += bandRows) {
+    const int o1 = std::min(regionHeight, o0 + bandRows);
+    const double a = start + o0 * perOutputRow;
+    const double b = start + o1 * perOutputRow;
+    const std::int64_t i0 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(a)) - rowMargin, 0, sourceRows - 1);
+    const std::int64_t i1 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(b)) + rowMargin, i0 + 1, sourceRows);
+    std::size_t sourceStride = 0;
+    tiles.in = source.Rows(static_cast<std::uint32_t>(i0), static_cast<std::uint32_t>(i1 - i0), &sourceStride);
+    if (tiles.in == nullptr || sourceStride > INT_MAX) return false;
+    tiles.sourceStride = static_cast<int>(sourceStride);
+    tiles.count = static_cast<int>(i1 - i0);
+    tiles.o0 = o0;
+    tiles.o1 = o1;
+    tiles.bt0 = static_cast<float>((a - i0) / tiles.count);
+    tiles.bt1 = static_cast<float>((b - i0) / tiles.count);
+    CWorkerThreads::Run(workers, tileCount, &BandTiles::RunTile, &tiles);
+    if (tiles.failed.load()) return false;
+  }
+  return true;
+}
+
+// Swaps the rows top for bottom.
+void TurnOver(std::uint8_t* rows, std::size_t stride, std::uint32_t height) {
+  std::vector<std::uint8_t> swap(stride);
+  for (std::uint32_t r = 0; r < height / 2; ++r) {
+    std::uint8_t* first = rows + r * stride;
+    std::uint8_t* last = rows + (height - 1 - r) * stride;
+    std::memcpy(swap.data(), first, stride);
+    std::memcpy(first, last, stride);
+    std::memcpy(last, swap.data(), stride);
+  }
+}
+
+}  // namespace
+
 bool CPictureRenderer::RenderRows(const SourceFormat& format, IRowSource& source, Placement placement,
                                   const ScreenLayout& screen, RenderedPicture* out, unsigned threads) {
   if (placement != Placement::kFill && placement != Placement::kFit) return false;
@@ -267,45 +348,22 @@ bool CPictureRenderer::RenderRows(const SourceFormat& format, IRowSource& source
     const std::size_t stride = static_cast<std::size_t>(RowStride(width, 24));
     std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> rows(stride * height);
 
-    // The part of the screen the picture covers, and the part of the scaled picture it shows.
     const PlacedPicture placed = Place(format.width, format.rows, placement, width, height);
-    const std::int64_t x0 = std::max<std::int64_t>(0, placed.left);
-    const std::int64_t x1 = std::min<std::int64_t>(width, placed.left + placed.width);
-    const std::int64_t y0 = std::max<std::int64_t>(0, placed.top);
-    const std::int64_t y1 = std::min<std::int64_t>(height, placed.top + placed.height);
-    const int regionWidth = static_cast<int>(x1 - x0);
-    const int regionHeight = static_cast<int>(y1 - y0);
-    const double s0 = static_cast<double>(x0 - placed.left) / placed.width;
-    const double s1 = static_cast<double>(x1 - placed.left) / placed.width;
-    const double t0 = static_cast<double>(y0 - placed.top) / placed.height;
-    const double t1 = static_cast<double>(y1 - placed.top) / placed.height;
+    const CoveredRegion region = RegionOnScreen(placed, width, height);
 
     // Rows are rendered in the picture's own order (from the bottom for a bottom-up picture)
     // and turned over at the end for a top-down one.
     const bool topDown = format.topDown;
-    const double tFirst = topDown ? t0 : 1 - t1;
-    const double tLast = topDown ? t1 : 1 - t0;
-    const std::size_t firstRow = static_cast<std::size_t>(topDown ? y0 : height - y1);
+    const double tFirst = topDown ? region.t0 : 1 - region.t1;
+    const double tLast = topDown ? region.t1 : 1 - region.t0;
+    const std::size_t firstRow = static_cast<std::size_t>(topDown ? region.y0 : height - region.y1);
 
     // The background where the picture does not reach, and zero padding.
     const std::uint8_t background[3] = {static_cast<std::uint8_t>(screen.background >> 16),
                                         static_cast<std::uint8_t>(screen.background >> 8),
                                         static_cast<std::uint8_t>(screen.background)};
-    const bool covered = x0 == 0 && y0 == 0 && x1 == width && y1 == height;
-    for (std::uint32_t r = 0; r < height; ++r) {
-      std::uint8_t* row = rows.data() + r * stride;
-      if (!covered) {
-        for (std::uint32_t x = 0; x < width; ++x) std::memcpy(row + 3 * x, background, 3);
-      }
-      std::memset(row + 3 * static_cast<std::size_t>(width), 0, stride - 3 * static_cast<std::size_t>(width));
-    }
-
-    const int alphaChannel = format.alpha ? 3 : STBIR_ALPHA_CHANNEL_NONE;
-    // A side that is reduced averages the areas each screen pixel covers exactly (the library's
-    // box filter, a trapezoid when it reduces); a side that is enlarged is interpolated smoothly
-    // (Catmull-Rom).
-    const stbir_filter horizontal = placed.width < format.width ? STBIR_FILTER_BOX : STBIR_FILTER_CATMULLROM;
-    const stbir_filter vertical = placed.height < format.rows ? STBIR_FILTER_BOX : STBIR_FILTER_CATMULLROM;
+    const bool covered = region.x0 == 0 && region.y0 == 0 && region.x1 == width && region.y1 == height;
+    FillBackground(rows.data(), stride, width, height, background, covered);
 
     // Band by band and tile by tile: the output pixels of a band of rows and a tile of columns
     // need the source pixels under them and, for the filter's reach, a margin around. Each such
@@ -314,72 +372,45 @@ bool CPictureRenderer::RenderRows(const SourceFormat& format, IRowSource& source
     // as in one pass; only at the picture's own edges does the library repeat the edge pixels,
     // as it would in one pass. Small pieces keep the library's work on its weights small (it
     // grows with the product of the input and output widths) and its rows in the cache.
-    const double start = tFirst * format.rows;                        // source rows before the region
-    const double perOutputRow = (tLast - tFirst) * format.rows / regionHeight;
-    const double left = s0 * format.width;                            // source columns before the region
-    const double perOutputColumn = (s1 - s0) * format.width / regionWidth;
+    const double start = tFirst * format.rows;  // source rows before the region
+    const double perOutputRow = (tLast - tFirst) * format.rows / region.height;
+    const double perOutputColumn = (region.s1 - region.s0) * format.width / region.width;
     const int rowMargin = static_cast<int>(std::ceil(std::max(perOutputRow, 1.0))) + 3;
-    const int columnMargin = static_cast<int>(std::ceil(std::max(perOutputColumn, 1.0))) + 3;
     const std::size_t sourceRowBytes = static_cast<std::size_t>(format.width) * static_cast<std::size_t>(format.channels);
     const double bandSourceRows = std::max<double>(kMinBandRows, static_cast<double>(kBandBytes / sourceRowBytes));
     const int bandRows = std::max(1, static_cast<int>(bandSourceRows / std::max(perOutputRow, 1.0)));
-    const int tileColumns = static_cast<int>(kTileColumns);
 
-    std::uint8_t* regionStart = rows.data() + firstRow * stride + 3 * static_cast<std::size_t>(x0);
-    const std::size_t bandStride = 4 * static_cast<std::size_t>(regionWidth);
+    const std::size_t bandStride = 4 * static_cast<std::size_t>(region.width);
     std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> band;
-    if (format.channels == 4) band.resize(bandStride * static_cast<std::size_t>(std::min(bandRows, regionHeight)));
+    if (format.channels == 4) band.resize(bandStride * static_cast<std::size_t>(std::min(bandRows, region.height)));
 
     // The tiles of a band are independent of each other: they are spread over the processor's
     // cores, each tile resampled and laid into the rows by one thread. Every tile reads the same
     // source positions whichever thread takes it, so the result is the same with any number.
     BandTiles tiles;
     tiles.format = &format;
-    tiles.regionStart = regionStart;
+    tiles.regionStart = rows.data() + firstRow * stride + 3 * static_cast<std::size_t>(region.x0);
     tiles.stride = stride;
     tiles.band = band.data();
     tiles.bandStride = bandStride;
-    tiles.regionWidth = regionWidth;
-    tiles.tileColumns = tileColumns;
-    tiles.left = left;
+    tiles.regionWidth = region.width;
+    tiles.tileColumns = static_cast<int>(kTileColumns);
+    tiles.left = region.s0 * format.width;  // source columns before the region
     tiles.perOutputColumn = perOutputColumn;
-    tiles.columnMargin = columnMargin;
-    tiles.alphaChannel = alphaChannel;
-    tiles.horizontal = horizontal;
-    tiles.vertical = vertical;
+    tiles.columnMargin = static_cast<int>(std::ceil(std::max(perOutputColumn, 1.0))) + 3;
+    tiles.alphaChannel = format.alpha ? 3 : STBIR_ALPHA_CHANNEL_NONE;
+    // A side that is reduced averages the areas each screen pixel covers exactly (the library's
+    // box filter, a trapezoid when it reduces); a side that is enlarged is interpolated smoothly
+    // (Catmull-Rom).
+    tiles.horizontal = placed.width < format.width ? STBIR_FILTER_BOX : STBIR_FILTER_CATMULLROM;
+    tiles.vertical = placed.height < format.rows ? STBIR_FILTER_BOX : STBIR_FILTER_CATMULLROM;
     std::memcpy(tiles.background, background, sizeof background);
-    const unsigned tileCount = static_cast<unsigned>((regionWidth + tileColumns - 1) / tileColumns);
     const unsigned workers = threads == 0 ? CWorkerThreads::Available() : threads;
-
-    for (int o0 = 0; o0 < regionHeight; o0 += bandRows) {
-      const int o1 = std::min(regionHeight, o0 + bandRows);
-      const double a = start + o0 * perOutputRow;
-      const double b = start + o1 * perOutputRow;
-      const std::int64_t i0 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(a)) - rowMargin, 0, format.rows - 1);
-      const std::int64_t i1 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(b)) + rowMargin, i0 + 1, format.rows);
-      std::size_t sourceStride = 0;
-      tiles.in = source.Rows(static_cast<std::uint32_t>(i0), static_cast<std::uint32_t>(i1 - i0), &sourceStride);
-      if (tiles.in == nullptr || sourceStride > INT_MAX) return false;
-      tiles.sourceStride = static_cast<int>(sourceStride);
-      tiles.count = static_cast<int>(i1 - i0);
-      tiles.o0 = o0;
-      tiles.o1 = o1;
-      tiles.bt0 = static_cast<float>((a - i0) / tiles.count);
-      tiles.bt1 = static_cast<float>((b - i0) / tiles.count);
-      CWorkerThreads::Run(workers, tileCount, &BandTiles::RunTile, &tiles);
-      if (tiles.failed.load()) return false;
+    if (!RenderBands(tiles, source, format.rows, region.height, bandRows, rowMargin, start, perOutputRow, workers)) {
+      return false;
     }
 
-    if (topDown) {
-      std::vector<std::uint8_t> swap(stride);
-      for (std::uint32_t r = 0; r < height / 2; ++r) {
-        std::uint8_t* first = rows.data() + r * stride;
-        std::uint8_t* last = rows.data() + (height - 1 - r) * stride;
-        std::memcpy(swap.data(), first, stride);
-        std::memcpy(first, last, stride);
-        std::memcpy(last, swap.data(), stride);
-      }
-    }
+    if (topDown) TurnOver(rows.data(), stride, height);
     out->width = width;
     out->height = height;
     out->rows = std::move(rows);

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,19 +57,19 @@ class CWallpaperConverter {
   // True when the extension of the path's file name (after its last dot) is "bmp" in any case.
   static bool IsBitmapFile(const std::string& path);
 
-  // Reads the bitmap at source, doubles it with its mirror image when doubling is 1 (the mirror
-  // on the left when mirrorFirst is 1), scales its brightness by percent and writes it to the
+  // Reads the bitmap at source, doubles it with its mirror image when doubling is set (the mirror
+  // on the left when mirrorFirst is set), scales its brightness by percent and writes it to the
   // temporary bitmap path. True when written; false when the source cannot be used or the
   // temporary bitmap cannot be written (at once for a missing or unwritable folder; after a few
   // seconds when another program keeps it open).
-  bool ConvertBitmap(const std::string& source, int doubling, int mirrorFirst, int percent);
+  bool ConvertBitmap(const std::string& source, bool doubling, bool mirrorFirst, int percent);
 
   // Reads the bitmap at source, doubles it as ConvertBitmap does, renders it for the screen with
   // the placement (Fill or Fit, see CPictureRenderer), scales the brightness of the rendered
   // pixels by percent and writes the 24-bit result to the temporary bitmap path. True when
   // written; false when the source cannot be used or rendered, or the temporary bitmap cannot be
   // written.
-  bool RenderBitmap(const std::string& source, int doubling, int mirrorFirst, int percent, Placement placement,
+  bool RenderBitmap(const std::string& source, bool doubling, bool mirrorFirst, int percent, Placement placement,
                    const ScreenLayout& screen);
 
   // Writes a decoded picture as a bitmap file.
@@ -78,16 +79,16 @@ class CWallpaperConverter {
   // decode it and writes the result as a bitmap file at target.
   PluginDecode DecodeWithPlugin(const std::string& picture, const std::string& target, const std::string& pluginFolder);
 
-  // Finds the picture on disk: its folder is searched with its name as the pattern, and the path
-  // becomes the first match with the spelling stored on disk. When nothing matches, the base
-  // wallpaper is looked up the same way; when that is missing too, the path becomes empty.
-  void ResolvePicture(std::string& picture, const std::string& baseWallpaper);
+  // Finds the picture on disk: its folder is searched with its name as the pattern, and the
+  // result is the first match with the spelling stored on disk. When nothing matches, the base
+  // wallpaper is looked up the same way; none when that is missing too.
+  std::optional<std::string> ResolvePicture(const std::string& picture, const std::string& baseWallpaper) const;
 
   // Steps of ConvertBitmap, each in place on the picture. DoubleWidth makes every row the row
   // followed by its mirror image (or the mirror image first), widening the rows inside the pixel
   // block; false, with the picture unchanged, when it cannot be doubled (compressed pixels,
   // missing rows, sizes too large).
-  bool DoubleWidth(InMemoryBitmap& bitmap, int mirrorFirst);
+  bool DoubleWidth(InMemoryBitmap& bitmap, bool mirrorFirst);
   // Scales the colours by percent: the pixel bytes at 24 bits; at 16 and 32 bits each pixel's
   // red, green and blue channels (5-5-5 and 8-8-8 uncompressed, or the bit-field masks), with
   // alpha and unused bits untouched; the colour table at 1, 4 and 8 bits. The remainder is

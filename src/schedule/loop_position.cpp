@@ -15,14 +15,14 @@ bool WriteCurrentPosition(ISystem& system, std::int32_t loopPosition) {
   return ReplaceFileContent(system, path, writer.Bytes());
 }
 
-std::int32_t ReadCurrentPosition(ISystem& system) {
+std::optional<std::int32_t> ReadCurrentPosition(ISystem& system) {
   CFileReader reader;
   if (!reader.Open(system, GetFullPath(system, GetUserFileName(system, kCurrentPositionFileName)), LineEnds::kText) &&
       !reader.Open(system, GetFullPath(system, kCurrentPositionFileName), LineEnds::kText)) {
-    return -1;
+    return std::nullopt;
   }
   unsigned char bytes[4];
-  if (reader.Read(bytes, 4) < 4) return -1;
+  if (reader.Read(bytes, 4) < 4) return std::nullopt;
   return ReadInt32(bytes);
 }
 

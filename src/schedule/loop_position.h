@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace zel {
@@ -24,8 +25,8 @@ std::int32_t HandOverValue(std::int32_t loopPosition);
 // Writes the hand-over value into the per-user position file. False when it cannot be written.
 bool WriteCurrentPosition(ISystem& system, std::int32_t loopPosition);
 
-// The loop position handed over: from the per-user file, else the common "zel_cp.dat"; -1 when
+// The loop position handed over: from the per-user file, else the common "zel_cp.dat"; none when
 // neither opens or the file holds fewer than four bytes.
-std::int32_t ReadCurrentPosition(ISystem& system);
+std::optional<std::int32_t> ReadCurrentPosition(ISystem& system);
 
 }  // namespace zel

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "picture/display_position.h"
@@ -126,9 +127,9 @@ ThumbnailOutcome Produce(const ThumbnailRequest& request, const std::function<bo
   CWallpaperConverter converter(system, decoder);
 
   // The file the changer would show for this name, without a base wallpaper to stand in.
-  std::string picture = request.picture;
-  converter.ResolvePicture(picture, std::string());
-  if (picture.empty()) return ThumbnailOutcome::kMissing;
+  const std::optional<std::string> found = converter.ResolvePicture(request.picture, std::string());
+  if (!found) return ThumbnailOutcome::kMissing;
+  std::string picture = *found;
 
   CTempFile decoded;
   if (!CWallpaperConverter::IsBitmapFile(picture)) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -823,7 +824,8 @@ TEST(ResolvePicture, FindsThePictureOrTheBaseWallpaperWithTheirSpellingOnDisk) {
   const std::string base = "C:\\zel\\data\\common.bmp";
   struct Case {
     const char* what;
-    std::string picture, base, resolved;
+    std::string picture, base;
+    std::optional<std::string> resolved;
   } cases[] = {
       {"exists", "C:\\pics\\Summer.BMP", base, "C:\\pics\\Summer.BMP"},
       {"other letter case", "C:\\pics\\summer.bmp", base, "C:\\pics\\Summer.BMP"},
@@ -832,14 +834,12 @@ TEST(ResolvePicture, FindsThePictureOrTheBaseWallpaperWithTheirSpellingOnDisk) {
       {"missing folder gives the base", "C:\\nowhere\\summer.bmp", base, base},
       {"a folder is no picture", "C:\\pics\\folder.bmp", base, base},
       {"empty gives the base", "", base, base},
-      {"both missing give nothing", "C:\\pics\\winter.bmp", "C:\\zel\\data\\gone.bmp", ""},
+      {"both missing give nothing", "C:\\pics\\winter.bmp", "C:\\zel\\data\\gone.bmp", std::nullopt},
   };
   CFakePictureDecoder decoder;
   CWallpaperConverter converter(system, decoder);
   for (const Case& c : cases) {
-    std::string picture = c.picture;
-    converter.ResolvePicture(picture, c.base);
-    EXPECT_EQ(picture, c.resolved) << c.what;
+    EXPECT_EQ(converter.ResolvePicture(c.picture, c.base), c.resolved) << c.what;
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "support/fake_system.h"
 
 namespace zel {
@@ -38,11 +40,11 @@ TEST(LoopPosition, FileHoldsTheValueInTextForm) {
 
 TEST(LoopPosition, ReadingFallsBackToTheCommonFileAndRejectsShortOnes) {
   CFakeSystem system;
-  EXPECT_EQ(ReadCurrentPosition(system), -1);
+  EXPECT_EQ(ReadCurrentPosition(system), std::nullopt);
   system.WriteFile("C:\\zel\\zel_cp.dat", std::string("\x05\x00\x00\x00", 4));
   EXPECT_EQ(ReadCurrentPosition(system), 5);
   system.WriteFile(kUserFile, std::string("\x07\x00", 2));
-  EXPECT_EQ(ReadCurrentPosition(system), -1);  // the per-user file opens, but holds too little
+  EXPECT_EQ(ReadCurrentPosition(system), std::nullopt);  // the per-user file opens, but holds too little
   system.WriteFile(kUserFile, std::string("\x07\x00\x00\x00", 4));
   EXPECT_EQ(ReadCurrentPosition(system), 7);
 }
