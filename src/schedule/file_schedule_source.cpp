@@ -1,7 +1,6 @@
 #include "schedule/file_schedule_source.h"
 
-#include <cstdio>
-
+#include "schedule/month_day_line.h"
 #include "shared/system.h"
 
 namespace zel {
@@ -28,18 +27,11 @@ SlotAnswer CFileScheduleSource::MonthDayLine(int month, int day) {
   CFileReader reader;
   if (!OpenScheduleFile(m_system, kDaily, &reader)) return answer;
   answer.outcome = SlotOutcome::kEmptySlot;
-  char key[16];
-  std::snprintf(key, sizeof key, "%02d%02d", month, day);
+  const std::string key = MonthDayKey(month, day);
   std::string line;
   while (reader.ReadLine(kMaxTextLine, &line) == CFileReader::Line::kComplete) {
-    // The first line keyed with the date counts; a line shorter than the key never matches.
-    if (line.size() >= 4 && line.compare(0, 4, key) == 0) {
-      if (line.size() > 4) {
-        answer.outcome = SlotOutcome::kPicture;
-        answer.picture = line.substr(4);
-      }
-      return answer;
-    }
+    // The first line keyed with the date counts.
+    if (TakeMonthDayLine(line, key, &answer)) return answer;
   }
   return answer;
 }
