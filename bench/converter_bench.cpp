@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "bench_child.h"
-#include "changer/picture_decoder.h"
-#include "changer/wallpaper_converter.h"
+#include "picture/picture_decoder.h"
+#include "picture/wallpaper_converter.h"
 
 namespace {
 

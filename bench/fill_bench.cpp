@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "bench_child.h"
-#include "changer/picture_decoder.h"
-#include "changer/wallpaper_converter.h"
-#include "changer/picture_renderer.h"
-#include "changer/worker_threads.h"
+#include "picture/picture_decoder.h"
+#include "picture/wallpaper_converter.h"
+#include "picture/picture_renderer.h"
+#include "picture/worker_threads.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "changer/selection.h"
-#include "changer/selection_core.h"
+#include "schedule/selection.h"
+#include "schedule/selection_core.h"
 #include "setup/row_schedule_source.h"
 #include "setup/schedule_preview.h"
 #include "shared/schedule_files.h"

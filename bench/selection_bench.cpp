@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "changer/selection.h"
+#include "schedule/selection.h"
 #include "shared/schedule_files.h"
 #include "shared/settings.h"
 #include "shared/text_stream.h"

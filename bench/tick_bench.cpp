@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "changer/selection.h"
+#include "schedule/selection.h"
 #include "changer/tick_gate.h"
 #include "shared/file_list.h"
 #include "shared/full_path.h"

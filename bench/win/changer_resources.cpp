@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-#include "changer/decoder_handover.h"
+#include "picture/decoder_handover.h"
 #include "changer/main_frame.h"
 #include "changer/work_files.h"
 #include "support/bench.h"

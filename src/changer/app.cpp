@@ -43,7 +43,7 @@ int RunChangerLoop(CMainFrame& frame, win::CWin32System& system) {
   for (;;) {
     handles.clear();
     if (frame.TickTimer() != nullptr) handles.push_back(frame.TickTimer());
-    for (void* change : system.ChangeHandles()) handles.push_back(change);
+    for (HANDLE change : system.ChangeHandles()) handles.push_back(change);
     const DWORD count = static_cast<DWORD>(handles.size());
     const DWORD result =
         ::MsgWaitForMultipleObjectsEx(count, handles.data(), INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);

@@ -2,9 +2,8 @@
 // that decides whether a change is due and makes it (or hands over to a fresh changer).
 #include "win/windows_api.h"
 
-#include "changer/display_position.h"
+#include "picture/display_position.h"
 #include "changer/main_frame.h"
-#include "changer/work_files.h"
 #include "win/named_objects.h"
 
 namespace zel {
@@ -12,8 +11,7 @@ namespace zel {
 void CMainFrame::CopySettings() {
   m_nPosition = m_pZelData->m_nPosition;
   m_nBrightness = m_pZelData->m_nBrightness;
-  m_strWorkFolder = m_pZelData->GetWorkFolder();
-  m_strPluginFolder = m_pZelData->GetPluginFolder();
+  m_installer.SetFolders(m_pZelData->GetWorkFolder(), m_pZelData->GetPluginFolder());
 }
 
 void CMainFrame::ArmTickTimer(std::int32_t dueMs, std::int32_t periodMs) {
@@ -43,7 +41,6 @@ void CMainFrame::CheckAndChange() {
   const TickDecision decision = m_tick.Decide(*m_pZelData, m_selector, m_strCurrentWallpaper, m_loop);
   if (decision.reloaded) {
     CopySettings();
-    m_converter.SetTempPath(m_strWorkFolder + kTempWallpaperName);
   }
   if (!decision.install) return;
   const WantedWallpaper& wanted = decision.wanted;
@@ -59,6 +56,13 @@ void CMainFrame::CheckAndChange() {
   }
   ChangeWallpaper(wanted.path, wanted.position, wanted.brightness);
   m_strCurrentWallpaper = wanted.path;
+}
+
+void CMainFrame::ChangeWallpaper(const std::string& picture, std::int32_t position, std::int32_t brightness) {
+  const std::string& base = m_pZelData->GetBaseWallpaper();
+  const std::string wanted = picture.empty() ? base : picture;
+  if (m_installer.Install(wanted, position, brightness, base) != Installation::kFailed) return;
+  m_installer.Install(base, m_pZelData->m_nPosition, m_pZelData->m_nBrightness, base);
 }
 
 void CMainFrame::OnTick() {

@@ -2,7 +2,6 @@
 #include "changer/main_frame.h"
 
 #include "changer/resource.h"
-#include "changer/work_files.h"
 #include "shared/file_list.h"
 #include "shared/full_path.h"
 #include "shared/schedule_files.h"
@@ -15,20 +14,15 @@ CMainFrame::CMainFrame(ISystem& system, bool anotherChanger)
     : m_system(system),
       m_bAnotherChanger(anotherChanger),
       m_pZelData(std::make_unique<CZelData>(system)),
-      m_decoder(system, CIsolatedPluginDecoder::DecoderProgramPath(),
-                DecoderWait{true, [] { return win::AtomExists(kExitAtomName); }}),
-      m_converter(system, m_decoder),
+      m_installer(system, DecoderWait{true, [] { return win::AtomExists(kExitAtomName); }}),
       m_selector(system),
       m_tick(system) {  // seeds the random loop order once, with the start time
   m_strCurrentWallpaper.clear();
-  m_converter.SetTempPath(kTempWallpaperName);
-  m_strWorkFolder = ".\\";
-  m_strPluginFolder = ".\\";
   m_loop.lastLoopChange = -1;
 
   // Take over the loop position a previous changer left for this one.
   if (win::AtomExists(kCurrentPositionAtomName)) {
-    m_loop.loopPosition = ReadCurrentPosition(m_system);
+    m_loop.loopPosition = ReadCurrentPosition(m_system).value_or(-1);
     win::RemoveAtom(kCurrentPositionAtomName);
   } else {
     m_loop.loopPosition = -1;
@@ -52,7 +46,6 @@ bool CMainFrame::OnCreate() {
                          GetFullPath(m_system, GetUserFileName(m_system, ScheduleBaseName(kDaily)))});
   m_pZelData->LoadSettings();  // without a settings file the defaults stay
   CopySettings();
-  m_converter.SetTempPath(m_strWorkFolder + kTempWallpaperName);
   // Waking from one wait for the timer costs far less than a WM_TIMER message does.
   m_tickTimer.Reset(::CreateWaitableTimerA(nullptr, FALSE, nullptr));
   ArmTickTimer(0, 0);  // the first tick at once
@@ -103,7 +96,7 @@ LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       const LRESULT result = Default(message, wParam, lParam);
       // A decode under way (this message can come while a tick waits for one) is given up, so
       // that the reset below is not left waiting behind it.
-      m_decoder.AbandonRunning();
+      m_installer.AbandonDecode();
       OnEndSession();  // also when the end of the session was cancelled
       return result;
     }

@@ -11,11 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "changer/loop_position.h"
-#include "changer/selection.h"
-#include "changer/isolated_plugin_decoder.h"
+#include "schedule/loop_position.h"
+#include "schedule/selection.h"
 #include "changer/tick_gate.h"
-#include "changer/wallpaper_converter.h"
+#include "changer/wallpaper_installer.h"
 #include "shared/settings.h"
 #include "win/named_objects.h"
 #include "win/unique_handle.h"
@@ -30,7 +29,6 @@ constexpr unsigned kTickTimerId = 1;
 // A process makes at most this many changes, then hands over to a fresh changer.
 constexpr int kChangesPerProcess = 60;
 constexpr const char kRestarterName[] = "ZEL_REB.exe";
-constexpr const char kPluginOutputName[] = "aaa.bmp";
 
 class CMainFrame : public win::CWindow {
  public:
@@ -56,10 +54,6 @@ class CMainFrame : public win::CWindow {
 
   // Installs picture (falling back to the base wallpaper when it cannot be installed).
   void ChangeWallpaper(const std::string& picture, std::int32_t position, std::int32_t brightness);
-  // Installs picture as the desktop wallpaper; true when installed.
-  bool InstallWallpaper(const std::string& picture, std::int32_t position, std::int32_t brightness);
-  // Removes the wallpaper: "WallPaper" becomes empty.
-  void ClearWallpaper();
 
  protected:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -74,16 +68,8 @@ class CMainFrame : public win::CWindow {
   // Quits when a stop request is there: saves the loop position and closes the window.
   bool ObeyStopRequest();
   void OnEndSession();
+  // Copies the settings the tick reads and hands the folders to the installer.
   void CopySettings();
-  // How installing one picture ended.
-  enum class Installation {
-    kInstalled,
-    kFailed,     // the picture cannot be shown (the caller falls back to the base wallpaper)
-    kAbandoned,  // its decode was given up for a stop or the end of the session: nothing changed
-  };
-  // allowDecode is false for the plug-in output bitmap, which is never decoded again.
-  Installation Install(std::string picture, std::int32_t position, std::int32_t brightness, bool allowDecode);
-  void SetDesktopValues(const std::string* tile, const std::string* style, const std::string& wallpaper);
 
   ISystem& m_system;
   const bool m_bAnotherChanger;
@@ -95,16 +81,12 @@ class CMainFrame : public win::CWindow {
   std::string m_strCurrentWallpaper;
   std::int32_t m_nPosition = 2;
   std::int32_t m_nBrightness = 100;
-  std::string m_strWorkFolder;
-  std::string m_strPluginFolder;
   LoopState m_loop;
   // Set by WM_DISPLAYCHANGE: the next tick renders and installs the wanted picture again at the
   // new screen size when its placement is Fill or Fit.
   bool m_bDisplayChanged = false;
-  // Plug-ins run in a decoder process; while it works the window answers its messages, and a stop
-  // request or the end of the session ends it.
-  CIsolatedPluginDecoder m_decoder;
-  CWallpaperConverter m_converter;
+  // Installs the pictures (decoding, converting, the desktop values).
+  CWallpaperInstaller m_installer;
   CWallpaperSelector m_selector;
   // When the tick reads the files and works out the picture; also holds "reinstall at the next
   // tick" (RequestReinstall).

@@ -8,9 +8,10 @@ namespace zel {
 
 void CMainFrame::OnEndSession() {
   if (m_pZelData->m_bShutdownBase != 0) {
-    InstallWallpaper(m_pZelData->GetBaseWallpaper(), m_pZelData->m_nPosition, m_pZelData->m_nBrightness);
+    const std::string base = m_pZelData->GetBaseWallpaper();
+    m_installer.Install(base, m_pZelData->m_nPosition, m_pZelData->m_nBrightness, base);
   } else {
-    ClearWallpaper();
+    m_installer.Clear();
   }
 }
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "changer/loop_position.h"
-#include "changer/selection.h"
+#include "schedule/loop_position.h"
+#include "schedule/selection.h"
 #include "shared/settings.h"
 
 namespace zel {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "changer/decoder_handover.h"
-#include "changer/susie_plugin_decoder.h"
+#include "picture/decoder_handover.h"
+#include "picture/susie_plugin_decoder.h"
 #include "win/library_search.h"
 #include "win/scoped_com_init.h"
 #include "win/unique_handle.h"

@@ -241,95 +241,113 @@ bool KeepGoing(ProgressCallback progress, int done, int total, LONG data) {
   return progress == nullptr || progress(done, total, data) == 0;
 }
 
-// Decodes the frame into a new pixel block of the upright picture's bottom-up rows and fills the
-// header to match.
-PictureResult DecodePixels(const CDecoded& decoded, ProgressCallback progress, LONG progressData,
-                           BITMAPINFOHEADER* header, UniqueLocalMemory* pixels) {
+// A converter from the frame's pixel format to 32-bit BGRA with straight alpha.
+PictureResult CreateBgraConverter(const CDecoded& decoded, CComPtr<IWICFormatConverter>* converter) {
+  HRESULT hr = decoded.Factory()->CreateFormatConverter(converter->Out());
+  if (FAILED(hr)) return CodeFor(hr, PictureResult::kInternalError);
+  hr = (*converter)->Initialize(decoded.Frame(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                WICBitmapPaletteTypeCustom);
+  if (FAILED(hr)) return CodeFor(hr, PictureResult::kUnknownFormat);  // a pixel format this system cannot convert
+  return PictureResult::kSuccess;
+}
+
+// Copies the frame as top-down BGRA rows of the upright picture into rows, a band at a time so
+// that the callback can follow and abort. A picture stored upright is decoded straight into its
+// rows; any other goes through one band of stored rows, placed turned or mirrored into the
+// upright rows.
+PictureResult CopyUprightRows(const CDecoded& decoded, IWICFormatConverter* converter, BYTE* rows,
+                              ProgressCallback progress, LONG progressData) {
   const UINT storedWidth = decoded.Width();
   const UINT storedHeight = decoded.Height();
   const int orientation = decoded.Orientation();
-  const UINT width = decoded.UprightWidth();
-  const UINT height = decoded.UprightHeight();
-  RowLayout wide;
-  if (!zel::plugin::ComputeRowLayout(width, height, 32, &wide)) return PictureResult::kOutOfMemory;
   // Stored rows of 4-byte pixels need no padding; a band of them is never larger than the picture.
   const UINT storedStride = storedWidth * 4;
-
-  CComPtr<IWICFormatConverter> converter;
-  HRESULT hr = decoded.Factory()->CreateFormatConverter(converter.Out());
-  if (FAILED(hr)) return CodeFor(hr, PictureResult::kInternalError);
-  hr = converter->Initialize(decoded.Frame(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
-                             WICBitmapPaletteTypeCustom);
-  if (FAILED(hr)) return CodeFor(hr, PictureResult::kUnknownFormat);  // a pixel format this system cannot convert
-
-  pixels->Reset(::LocalAlloc(LMEM_MOVEABLE, wide.imageSize));
-  if (!pixels->IsValid()) return PictureResult::kOutOfMemory;
-  BYTE* rows = static_cast<BYTE*>(::LocalLock(pixels->Get()));
-  if (rows == nullptr) return PictureResult::kOutOfMemory;
-
-  // Top-down BGRA rows first, a band at a time so that the callback can follow and abort. A
-  // picture stored upright is decoded straight into its rows; any other goes through one band of
-  // stored rows, placed turned or mirrored into the upright rows.
   std::unique_ptr<BYTE[]> band;
   if (orientation != zel::plugin::kUpright) {
     band.reset(new (std::nothrow) BYTE[std::size_t{storedStride} * (storedHeight < kBandRows ? storedHeight : kBandRows)]);
-    if (band == nullptr) {
-      ::LocalUnlock(pixels->Get());
-      return PictureResult::kOutOfMemory;
-    }
+    if (band == nullptr) return PictureResult::kOutOfMemory;
   }
   const int total = static_cast<int>(storedHeight);
-  PictureResult result =
-      KeepGoing(progress, 0, total, progressData) ? PictureResult::kSuccess : PictureResult::kAborted;
-  for (UINT top = 0; result == PictureResult::kSuccess && top < storedHeight; top += kBandRows) {
+  if (!KeepGoing(progress, 0, total, progressData)) return PictureResult::kAborted;
+  for (UINT top = 0; top < storedHeight; top += kBandRows) {
     const UINT count = storedHeight - top < kBandRows ? storedHeight - top : kBandRows;
     const WICRect rect = {0, static_cast<INT>(top), static_cast<INT>(storedWidth), static_cast<INT>(count)};
     BYTE* target = band != nullptr ? band.get() : rows + std::size_t{storedStride} * top;
-    hr = converter->CopyPixels(&rect, storedStride, storedStride * count, target);
-    if (FAILED(hr)) {
-      result = CodeFor(hr, PictureResult::kCorrupted);
-      break;
-    }
+    const HRESULT hr = converter->CopyPixels(&rect, storedStride, storedStride * count, target);
+    if (FAILED(hr)) return CodeFor(hr, PictureResult::kCorrupted);
     if (band != nullptr) {
       zel::plugin::PlaceUprightBand(band.get(), top, count, storedWidth, storedHeight, orientation, rows);
     }
-    if (!KeepGoing(progress, static_cast<int>(top + count), total, progressData)) result = PictureResult::kAborted;
+    if (!KeepGoing(progress, static_cast<int>(top + count), total, progressData)) return PictureResult::kAborted;
   }
-  if (result != PictureResult::kSuccess) {
-    ::LocalUnlock(pixels->Get());
-    return result;
-  }
+  return PictureResult::kSuccess;
+}
 
+// Turns the top-down BGRA rows into the rows handed over: packed to 24 bits when every pixel is
+// opaque, then bottom-up. The layout of the result.
+RowLayout FinishRows(BYTE* rows, UINT width, UINT height, const RowLayout& wide, unsigned* bitCount) {
   const bool opaque = zel::plugin::AllOpaque(rows, std::size_t{width} * height);
-  const unsigned bitCount = opaque ? 24 : 32;
+  *bitCount = opaque ? 24 : 32;
   RowLayout layout = wide;
   if (opaque) {
     zel::plugin::ComputeRowLayout(width, height, 24, &layout);
     zel::plugin::PackBgraToBgr(rows, width, height);
   }
   zel::plugin::FlipRows(rows, layout.stride, height);
-  ::LocalUnlock(pixels->Get());
-  if (layout.imageSize < wide.imageSize) {
-    // Give back what the narrower rows no longer need; the larger block stays valid if not.
-    HLOCAL smaller = ::LocalReAlloc(pixels->Get(), layout.imageSize, LMEM_MOVEABLE);
-    if (smaller != nullptr) {
-      pixels->Release();  // the block moved: the old handle is no longer ours to free
-      pixels->Reset(smaller);
-    }
-  }
+  return layout;
+}
 
+// Gives back what narrower rows no longer need; the larger block stays valid if not.
+void ShrinkBlock(UniqueLocalMemory* pixels, SIZE_T bytes) {
+  HLOCAL smaller = ::LocalReAlloc(pixels->Get(), bytes, LMEM_MOVEABLE);
+  if (smaller != nullptr) {
+    pixels->Release();  // the block moved: the old handle is no longer ours to free
+    pixels->Reset(smaller);
+  }
+}
+
+// The header of bottom-up rows of the upright picture.
+void FillHeader(const CDecoded& decoded, unsigned bitCount, DWORD imageSize, BITMAPINFOHEADER* header) {
   std::memset(header, 0, sizeof *header);
   header->biSize = sizeof(BITMAPINFOHEADER);
-  header->biWidth = static_cast<LONG>(width);
-  header->biHeight = static_cast<LONG>(height);  // positive: bottom-up rows
+  header->biWidth = static_cast<LONG>(decoded.UprightWidth());
+  header->biHeight = static_cast<LONG>(decoded.UprightHeight());  // positive: bottom-up rows
   header->biPlanes = 1;
   header->biBitCount = static_cast<WORD>(bitCount);
   header->biCompression = BI_RGB;
-  header->biSizeImage = layout.imageSize;
+  header->biSizeImage = imageSize;
   WORD dpiX, dpiY;
   decoded.Resolution(&dpiX, &dpiY);
   header->biXPelsPerMeter = static_cast<LONG>(dpiX / 0.0254 + 0.5);
   header->biYPelsPerMeter = static_cast<LONG>(dpiY / 0.0254 + 0.5);
+}
+
+// Decodes the frame into a new pixel block of the upright picture's bottom-up rows and fills the
+// header to match.
+PictureResult DecodePixels(const CDecoded& decoded, ProgressCallback progress, LONG progressData,
+                           BITMAPINFOHEADER* header, UniqueLocalMemory* pixels) {
+  const UINT width = decoded.UprightWidth();
+  const UINT height = decoded.UprightHeight();
+  RowLayout wide;
+  if (!zel::plugin::ComputeRowLayout(width, height, 32, &wide)) return PictureResult::kOutOfMemory;
+  CComPtr<IWICFormatConverter> converter;
+  PictureResult result = CreateBgraConverter(decoded, &converter);
+  if (result != PictureResult::kSuccess) return result;
+
+  pixels->Reset(::LocalAlloc(LMEM_MOVEABLE, wide.imageSize));
+  if (!pixels->IsValid()) return PictureResult::kOutOfMemory;
+  unsigned bitCount = 32;
+  RowLayout layout = wide;
+  {
+    const zel::win::CLocalLockGuard lock(pixels->Get());
+    BYTE* rows = static_cast<BYTE*>(lock.Data());
+    if (rows == nullptr) return PictureResult::kOutOfMemory;
+    result = CopyUprightRows(decoded, converter.Get(), rows, progress, progressData);
+    if (result != PictureResult::kSuccess) return result;
+    layout = FinishRows(rows, width, height, wide, &bitCount);
+  }  // unlocked before the block is made smaller
+  if (layout.imageSize < wide.imageSize) ShrinkBlock(pixels, layout.imageSize);
+  FillHeader(decoded, bitCount, layout.imageSize, header);
   return PictureResult::kSuccess;
 }
 
@@ -405,10 +423,11 @@ PictureResult StorePicture(const CDecoded& decoded, ProgressCallback progress, L
 
   UniqueLocalMemory info(::LocalAlloc(LMEM_MOVEABLE, sizeof header));
   if (!info.IsValid()) return PictureResult::kOutOfMemory;
-  void* target = ::LocalLock(info.Get());
-  if (target == nullptr) return PictureResult::kOutOfMemory;
-  std::memcpy(target, &header, sizeof header);
-  ::LocalUnlock(info.Get());
+  {
+    const zel::win::CLocalLockGuard lock(info.Get());
+    if (lock.Data() == nullptr) return PictureResult::kOutOfMemory;
+    std::memcpy(lock.Data(), &header, sizeof header);
+  }
 
   *hInfo = info.Release();
   *hBm = pixels.Release();

@@ -6,6 +6,7 @@
 #include "setup/preview_dialog.h"
 #include "setup/resource.h"
 #include "setup/row_schedule_source.h"
+#include "win/message_box.h"
 #include "win/resource_text.h"
 
 namespace zel {
@@ -23,7 +24,7 @@ CModeDlg::CModeDlg(ISystem& system, const CZelData& settings)
   for (auto& page : m_pages) page = std::make_unique<CScheduleListDlg>(system);
 }
 
-BOOL CModeDlg::OnInitDialog() {
+bool CModeDlg::OnInitDialog() {
   m_hTabs = Item(IDC_MODE_TABS);
   // The tab control is the pages' parent; the dialog manager looks into it for their controls.
   ::SetWindowLongA(m_hTabs, GWL_EXSTYLE, ::GetWindowLongA(m_hTabs, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
@@ -50,7 +51,7 @@ BOOL CModeDlg::OnInitDialog() {
   // Tab 0 whatever change mode the main settings dialog shows.
   ::SendMessageA(m_hTabs, TCM_SETCURSEL, 0, 0);
   ::ShowWindow(m_hTabs, SW_SHOW);
-  return TRUE;
+  return true;
 }
 
 HWND CModeDlg::PageWindow(int tab) const {
@@ -92,8 +93,8 @@ void CModeDlg::OpenPreview() {
 }
 
 void CModeDlg::OnOK() {
-  if (::MessageBoxA(Handle(), win::LoadResourceText(IDS_CONFIRM_UPDATE).c_str(),
-                    win::LoadResourceText(IDS_CONFIRM_UPDATE_CAPTION).c_str(), MB_YESNO | MB_ICONWARNING) != IDYES) {
+  if (win::ShowMessageBox(Handle(), IDS_CONFIRM_UPDATE, IDS_CONFIRM_UPDATE_CAPTION, win::MessageButtons::kYesNo,
+                          win::MessageIcon::kWarning) != win::MessageAnswer::kYes) {
     return;  // the dialog stays open with every edit
   }
   // Every page writes its file, visited or not; a page that cannot write says so, and the others
@@ -101,6 +102,13 @@ void CModeDlg::OnOK() {
   for (auto& page : m_pages) page->SaveSchedule();
   m_dlgConditions.SaveConditions();
   EndDialog(win::DialogOutcome::kOk);
+}
+
+// The mode dialog and its pages are made afresh, and every page reads its file again, each time.
+void OpenModeDialog(ISystem& system, HWND owner, const CZelData& settings, const ThumbnailSettings& thumbnails) {
+  CModeDlg dialog(system, settings);
+  dialog.SetThumbnailSettings(thumbnails);
+  dialog.DoModal(owner);
 }
 
 }  // namespace zel

@@ -8,7 +8,7 @@
 #include <array>
 #include <memory>
 
-#include "setup/entry_dialogs.h"
+#include "setup/conditions_dialog.h"
 #include "setup/schedule_list.h"
 #include "setup/schedule_list_model.h"
 #include "setup/thumbnail_settings.h"
@@ -18,7 +18,7 @@ namespace zel {
 
 class ISystem;
 
-// The mode dialog (resource 145). It owns its eight pages; the display-conditions page reads the
+// The mode dialog (IDD_MODE). It owns its eight pages; the display-conditions page reads the
 // combination flags when the dialog object is made. settings is the record as the main settings
 // dialog shows it (change mode, base wallpaper), for the schedule preview.
 class CModeDlg : public win::CDialog {
@@ -31,7 +31,7 @@ class CModeDlg : public win::CDialog {
   void SetThumbnailSettings(const ThumbnailSettings& settings) { m_thumbnailSettings = settings; }
 
  protected:
-  BOOL OnInitDialog() override;
+  bool OnInitDialog() override;
   bool OnNotify(int id, NMHDR* header, LRESULT* result) override;
   bool OnButtonClicked(int id) override;
   // 更新: asks, and on Yes saves every page in tab order and closes.
@@ -49,5 +49,11 @@ class CModeDlg : public win::CDialog {
   HWND m_hTabs = nullptr;
   ThumbnailSettings m_thumbnailSettings;
 };
+
+// Runs the mode dialog modally, owned by owner, over the editor's one system; its result is not
+// looked at. settings: the record as the main dialog shows it, which the schedule preview decides
+// with; the list pages' thumbnails are made with thumbnails. The main settings dialog's 詳細
+// button opens it through this one call.
+void OpenModeDialog(ISystem& system, HWND owner, const CZelData& settings, const ThumbnailSettings& thumbnails);
 
 }  // namespace zel

@@ -4,7 +4,7 @@
 
 #include <ctime>
 
-#include "changer/selection_core.h"
+#include "schedule/selection_core.h"
 #include "setup/resource.h"
 #include "setup/resource_texts.h"
 #include "setup/schedule_preview.h"
@@ -54,7 +54,7 @@ CPreviewDlg::CPreviewDlg(ISystem& system, const CZelData& settings, IScheduleSou
       m_source(source),
       m_thumbnailSettings(thumbnails) {}
 
-BOOL CPreviewDlg::OnInitDialog() {
+bool CPreviewDlg::OnInitDialog() {
   m_thumbnail.Attach(Handle(), IDC_PREVIEW_THUMBNAIL);
   m_thumbnail.SetSettings(m_thumbnailSettings);
   HWND list = Item(IDC_PV_COMING);
@@ -89,7 +89,7 @@ BOOL CPreviewDlg::OnInitDialog() {
   // Both pickers start at the current local time, which they take when they are made.
   ShowAnswer(true);
   ::SetTimer(Handle(), kPollTimer, kPollMs, nullptr);
-  return TRUE;
+  return true;
 }
 
 void CPreviewDlg::ShowAnswer(bool force) {

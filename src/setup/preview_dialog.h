@@ -24,7 +24,7 @@ class CPreviewDlg : public win::CDialog {
   CPreviewDlg(ISystem& system, const CZelData& settings, IScheduleSource& source, const ThumbnailSettings& thumbnails);
 
  protected:
-  BOOL OnInitDialog() override;
+  bool OnInitDialog() override;
   bool OnNotify(int id, NMHDR* header, LRESULT* result) override;
   // The timer that takes up a moment set without a notification.
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;

@@ -105,7 +105,8 @@
 #define IDC_PREVIEW_THUMBNAIL 1207
 
 // Strings of the main settings dialog (setup.rc): help texts, folder chooser titles, the
-// display-position and mirror list items. Each string-table block of 16 ids belongs to one script.
+// display-position and mirror list items, the settings file's write failure ("%s" stands for its
+// path). Each string-table block of 16 ids belongs to one script.
 #define IDS_HELP_POSITION 2000
 #define IDS_HELP_MIRROR 2001
 #define IDS_HELP_INTERVAL 2002
@@ -124,9 +125,11 @@
 #define IDS_MIRROR_NONE 2021
 #define IDS_MIRROR_RIGHT 2022
 #define IDS_MIRROR_LEFT 2023
+#define IDS_SETTINGS_WRITE_FAILED 2032
 
 // Strings of the schedule editor's dialogs (schedule_dialogs.rc): the change modes' names, the
-// list pages' headings and prompts ("%s" stands for a row's labels), messages, the schedule
+// list pages' headings and prompts ("%s" stands for a row's labels), messages (a schedule file's
+// write failure: "%s" stands for the file), the wallpaper chooser's title and filter, the schedule
 // preview's and the thumbnails' texts.
 #define IDS_MODE_DAILY 2112
 #define IDS_MODE_DAY_BY_DAY 2113
@@ -173,3 +176,5 @@
 #define IDS_THUMB_NO_PICTURE 2177
 #define IDS_THUMB_MISSING 2178
 #define IDS_THUMB_UNDECODABLE 2179
+#define IDS_SCHEDULE_WRITE_FAILED 2192
+#define IDS_WALLPAPER_CHOOSER_FILTER 2193

@@ -1,6 +1,6 @@
 #include "setup/row_schedule_source.h"
 
-#include <cstdio>
+#include "schedule/month_day_line.h"
 
 namespace zel {
 
@@ -42,22 +42,16 @@ SlotAnswer CRowScheduleSource::SlotLine(ChangeMode mode, int line) {
 SlotAnswer CRowScheduleSource::MonthDayLine(int month, int day) {
   SlotAnswer answer;
   answer.outcome = SlotOutcome::kEmptySlot;
-  char key[16];
-  std::snprintf(key, sizeof key, "%02d%02d", month, day);
+  const std::string key = MonthDayKey(month, day);
   for (const std::vector<std::string>& row : m_rows[kDaily].rows) {
     // Month, day and picture are one line in the file; the first line keyed with the date counts.
     // Only the line's first four bytes are put together until the key matches.
     std::string start;
-    for (std::size_t i = 0; i < row.size() && start.size() < 4; ++i) start.append(row[i], 0, 4 - start.size());
-    if (start != key) continue;
-    const std::string line = LineOf(row, true, kMaxTextLine);
-    {
-      if (line.size() > 4) {
-        answer.outcome = SlotOutcome::kPicture;
-        answer.picture = line.substr(4);
-      }
-      return answer;
+    for (std::size_t i = 0; i < row.size() && start.size() < key.size(); ++i) {
+      start.append(row[i], 0, key.size() - start.size());
     }
+    if (start != key) continue;
+    if (TakeMonthDayLine(LineOf(row, true, kMaxTextLine), key, &answer)) return answer;
   }
   return answer;
 }

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "changer/schedule_source.h"
+#include "schedule/schedule_source.h"
 #include "shared/schedule_files.h"
 
 namespace zel {

@@ -1,124 +1,29 @@
 #include "setup/schedule_list.h"
 
 #include <commctrl.h>
-#include <shellapi.h>
 
-#include "setup/editor_controls.h"
+#include "setup/editor_program_name.h"
 #include "setup/resource.h"
 #include "setup/resource_texts.h"
+#include "setup/wallpaper_entry_dialog.h"
 #include "shared/schedule_files.h"
-#include "win/dropped_files.h"
+#include "win/code_page_path.h"
+#include "win/message_box.h"
 #include "win/resource_text.h"
 
 namespace zel {
 
-namespace {
-
-// The item points into text, which must outlive it.
-LVITEMA TextItem(int row, int column, const std::string& text) {
-  LVITEMA item = {};
-  item.mask = LVIF_TEXT;
-  item.iItem = row;
-  item.iSubItem = column;
-  item.pszText = const_cast<char*>(text.c_str());
-  return item;
-}
-
-}  // namespace
-
-bool CDropListCtrl::Attach(HWND dialog, int id) {
-  if (!Subclass(dialog, id)) return false;
-  ::DragAcceptFiles(Handle(), TRUE);
-  return true;
-}
-
-void CDropListCtrl::SetColumns(const std::vector<ListColumn>& columns) const {
-  while (Send(LVM_DELETECOLUMN, 0) != FALSE) {
-  }
-  Send(LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    LVCOLUMNA column = {};
-    column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    column.fmt = columns[i].align == ColumnAlign::kCentre ? LVCFMT_CENTER : LVCFMT_LEFT;
-    column.cx = columns[i].width;
-    std::string heading = win::LoadResourceText(columns[i].headingId);
-    column.pszText = &heading[0];
-    column.iSubItem = static_cast<int>(i);
-    Send(LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
-  }
-}
-
-int CDropListCtrl::RowCount() const { return static_cast<int>(Send(LVM_GETITEMCOUNT)); }
-
-int CDropListCtrl::SelectionMark() const { return static_cast<int>(Send(LVM_GETSELECTIONMARK)); }
-
-void CDropListCtrl::SetSelectionMark(int row) { Send(LVM_SETSELECTIONMARK, 0, row); }
-
-std::string CDropListCtrl::CellText(int row, int column) const {
-  std::string buffer(512, '\0');
-  for (;;) {
-    LVITEMA item = {};
-    item.iSubItem = column;
-    item.pszText = &buffer[0];
-    item.cchTextMax = static_cast<int>(buffer.size());
-    const int length = static_cast<int>(Send(LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
-    // A text that fills the buffer may have been cut: try again with more room.
-    if (length < static_cast<int>(buffer.size()) - 1 || buffer.size() >= 65536) {
-      buffer.resize(static_cast<std::size_t>(length > 0 ? length : 0));
-      return buffer;
-    }
-    buffer.assign(buffer.size() * 2, '\0');
-  }
-}
-
-void CDropListCtrl::SetCellText(int row, int column, const std::string& text) {
-  LVITEMA item = TextItem(row, column, text);
-  Send(LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-}
-
-void CDropListCtrl::InsertRow(int index, const std::vector<std::string>& texts) {
-  const std::string first = texts.empty() ? std::string() : texts[0];
-  LVITEMA item = TextItem(index, 0, first);
-  const int row = static_cast<int>(Send(LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
-  if (row < 0) return;
-  for (std::size_t column = 1; column < texts.size(); ++column) SetCellText(row, static_cast<int>(column), texts[column]);
-}
-
-void CDropListCtrl::DeleteRow(int index) { Send(LVM_DELETEITEM, static_cast<WPARAM>(index)); }
-
-void CDropListCtrl::DeleteAllRows() { Send(LVM_DELETEALLITEMS); }
-
-LRESULT CDropListCtrl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_DROPFILES) OnDropFiles(reinterpret_cast<HDROP>(wParam));
-  return Default(message, wParam, lParam);
-}
-
-void CDropListCtrl::OnDropFiles(HDROP drop) {
-  if (m_bDropEnabled) {
-    // The paths as the shell gives them, in its order, with no look at their type; a name the
-    // code page cannot hold comes as its short name, or is named in a message and left out.
-    const std::vector<std::wstring> dropped = win::DroppedFiles(drop);
-    ::DragFinish(drop);
-    const std::vector<std::string> paths = StorablePaths(::GetParent(Handle()), dropped);
-    if (!paths.empty()) InsertDroppedFiles(*this, paths);
-  } else {
-    ::DragFinish(drop);
-    ::MessageBoxA(::GetParent(Handle()), win::LoadResourceText(IDS_DROP_REFUSED).c_str(),
-                  win::LoadResourceText(IDS_DROP_REFUSED_CAPTION).c_str(), MB_OK);
-  }
-}
-
 CScheduleListDlg::CScheduleListDlg(ISystem& system)
     : win::CDialog(IDD_SCHEDULE_LIST, win::DialogKind::kChildPage), m_system(system) {}
 
-BOOL CScheduleListDlg::OnInitDialog() {
+bool CScheduleListDlg::OnInitDialog() {
   m_lstSchedule.Attach(Handle(), IDC_SL_LIST);
   m_thumbnail.Attach(Handle(), IDC_SL_THUMBNAIL);
   m_thumbnail.SetSettings(m_thumbnailSettings);
   LoadSchedule();
   UpdateButtons();
   UpdateThumbnail();
-  return TRUE;
+  return true;
 }
 
 void CScheduleListDlg::UpdateThumbnail() {
@@ -146,9 +51,12 @@ void CScheduleListDlg::LoadSchedule() {
 }
 
 bool CScheduleListDlg::SaveSchedule() {
-  const ScheduleSaveResult saved = SaveScheduleRows(m_system, CurrentRows());
-  if (!saved.ok) {
-    win::ShowMessage(Handle(), saved.message, kEditorProgramName);
+  const SaveResult saved = SaveScheduleRows(m_system, CurrentRows());
+  if (saved.outcome != SaveOutcome::kSaved) {
+    if (saved.outcome == SaveOutcome::kWriteFailed) {
+      win::ShowMessageBox(Handle(), win::FromCodePage(CResourceTexts().Text(IDS_SCHEDULE_WRITE_FAILED, {saved.path})),
+                          kEditorProgramName);
+    }
     return false;
   }
   EndDialog(win::DialogOutcome::kOk);
@@ -183,7 +91,7 @@ bool CScheduleListDlg::RunEntryDialog(const EntryRequest& request, std::string* 
   CWallpaperEntryDlg entry;
   entry.SetFileName(request.picture);
   entry.SetPrompt(request.prompt);
-  entry.m_bPictureRequired = request.pictureRequired ? 1 : 0;
+  entry.m_bPictureRequired = request.pictureRequired;
   if (entry.DoModal(::GetAncestor(Handle(), GA_ROOT)) != win::DialogOutcome::kOk) return false;
   *picture = entry.GetFileName();
   return true;
@@ -201,7 +109,7 @@ void CScheduleListDlg::AddRow() {
 void CScheduleListDlg::EditRow() {
   const int mark = m_lstSchedule.SelectionMark();
   if (mark < 0 || mark >= m_lstSchedule.RowCount()) {
-    win::ShowMessage(Handle(), win::LoadResourceText(IDS_NOT_SELECTED), kEditorProgramName);
+    win::ShowMessageBox(Handle(), IDS_NOT_SELECTED, kEditorProgramName);
     return;
   }
   std::string picture;
@@ -214,7 +122,7 @@ void CScheduleListDlg::EditRow() {
 
 void CScheduleListDlg::DeleteRow() {
   if (!DeleteMarkedRow(m_lstSchedule)) {
-    win::ShowMessage(Handle(), win::LoadResourceText(IDS_NOT_SELECTED), kEditorProgramName);
+    win::ShowMessageBox(Handle(), IDS_NOT_SELECTED, kEditorProgramName);
     return;
   }
   UpdateButtons();

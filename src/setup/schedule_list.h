@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "setup/entry_dialogs.h"
+#include "setup/drop_list_control.h"
+#include "setup/interval_dialog.h"
 #include "setup/schedule_list_model.h"
 #include "setup/thumbnail_view.h"
 #include "shared/settings.h"
@@ -19,40 +20,8 @@ namespace zel {
 
 class ISystem;
 
-// The page's list view (report view, single selection). It holds the page's rows: the page keeps
-// no other copy. Its window accepts dropped files; only with the drop-enabled flag set (the loop
-// page) does a drop add rows.
-class CDropListCtrl : public win::CSubclassedControl, public IRowList {
- public:
-  // Takes over the list view with this id and lets its window accept dropped files.
-  bool Attach(HWND dialog, int id);
-
-  void SetDropEnabled(bool enabled) { m_bDropEnabled = enabled; }
-  bool IsDropEnabled() const { return m_bDropEnabled; }
-
-  // Replaces the columns and turns on full-row selection.
-  void SetColumns(const std::vector<ListColumn>& columns) const;
-
-  int RowCount() const override;
-  int SelectionMark() const override;
-  void SetSelectionMark(int row) override;
-  std::string CellText(int row, int column) const override;
-  void SetCellText(int row, int column, const std::string& text) override;
-  void InsertRow(int index, const std::vector<std::string>& texts) override;
-  void DeleteRow(int index) override;
-  void DeleteAllRows() override;
-
- protected:
-  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-
- private:
-  void OnDropFiles(HDROP drop);
-
-  bool m_bDropEnabled = false;
-};
-
-// A list page (resource 137), a child window of the mode dialog's tab control. The page's change
-// mode is set before the window is made and stays for the page's life.
+// A list page (IDD_SCHEDULE_LIST), a child window of the mode dialog's tab control. The page's
+// change mode is set before the window is made and stays for the page's life.
 class CScheduleListDlg : public win::CDialog {
  public:
   explicit CScheduleListDlg(ISystem& system);
@@ -85,7 +54,7 @@ class CScheduleListDlg : public win::CDialog {
   void UpdateThumbnail();
 
  protected:
-  BOOL OnInitDialog() override;
+  bool OnInitDialog() override;
   bool OnButtonClicked(int id) override;
   bool OnNotify(int id, NMHDR* header, LRESULT* result) override;
 

@@ -54,13 +54,13 @@ int PictureColumn(ChangeMode mode);
 
 // The seven buttons of a list page.
 struct ListButtons {
-  bool add = false;        // 1030 追加
-  bool edit = false;       // 1078 編集
-  bool remove = false;     // 1032 削除
-  bool removeAll = false;  // 1033 全削除
-  bool moveUp = false;     // 1113 上に移動
-  bool moveDown = false;   // 1114 下に移動
-  bool interval = false;   // 1031 更新間隔設定
+  bool add = false;        // IDC_SL_ADD 追加
+  bool edit = false;       // IDC_SL_EDIT 編集
+  bool remove = false;     // IDC_SL_DELETE 削除
+  bool removeAll = false;  // IDC_SL_DELETE_ALL 全削除
+  bool moveUp = false;     // IDC_SL_MOVE_UP 上に移動
+  bool moveDown = false;   // IDC_SL_MOVE_DOWN 下に移動
+  bool interval = false;   // IDC_SL_INTERVAL 更新間隔設定
 };
 // Only the loop page adds, deletes and moves rows; on the calendar pages 編集 is always enabled.
 ListButtons EnabledButtons(ChangeMode mode, int rowCount, int selectionMark);
@@ -104,16 +104,16 @@ std::vector<std::vector<std::string>> ListRows(ChangeMode mode, const IRowList& 
 
 // The wallpaper entry dialog.
 struct EntryOpening {
-  bool useBaseEnabled = false;  // 1082 can be clicked
-  bool useBaseChecked = false;  // 1082 checked
-  bool nameEnabled = false;     // 1083, 1038, 1039 and 1040
+  bool useBaseEnabled = false;  // IDC_WE_USE_BASE can be clicked
+  bool useBaseChecked = false;  // IDC_WE_USE_BASE checked
+  bool nameEnabled = false;     // IDC_WE_PROMPT, IDC_WE_NAME_LABEL, IDC_WE_NAME and IDC_WE_BROWSE
 };
-// With a picture required 1082 is disabled and unchecked; otherwise an empty file name (the base
-// wallpaper) checks it and disables the name controls.
+// With a picture required IDC_WE_USE_BASE is disabled and unchecked; otherwise an empty file name
+// (the base wallpaper) checks it and disables the name controls.
 EntryOpening OpenEntry(bool pictureRequired, const std::string& fileName);
-// OK: the candidate is empty when 1082 is checked, else the field's text. False (the dialog stays
-// open with the IDS_NO_PICTURE message) when a picture is required and the candidate is empty; otherwise
-// *fileName becomes the candidate.
+// OK: the candidate is empty when IDC_WE_USE_BASE is checked, else the field's text. False (the
+// dialog stays open with the IDS_NO_PICTURE message) when a picture is required and the candidate is
+// empty; otherwise *fileName becomes the candidate.
 bool AcceptEntry(bool pictureRequired, bool useBaseChecked, const std::string& fieldText, std::string* fileName);
 
 // The update interval as the dialog shows it: hours, minutes and seconds by integer division.
@@ -126,7 +126,7 @@ IntervalParts SplitInterval(std::int32_t interval);
 std::int32_t JoinInterval(const IntervalParts& parts);
 
 // The check box of each combination flag, in flag order (change modes 0 to 5): the weekday's box
-// is 1104 and the month's 1103, against the order of the control numbers.
+// is IDC_CD_DAY_OF_THE_WEEK and the month's IDC_CD_EVERY_MON, against the order of their numbers.
 extern const std::array<int, 6> kConditionBoxIds;
 
 }  // namespace zel

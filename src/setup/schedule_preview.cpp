@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "changer/selection.h"
+#include "schedule/selection.h"
 #include "setup/mode_names.h"
 #include "setup/resource.h"
 #include "setup/schedule_list_model.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "changer/selection_core.h"
+#include "schedule/selection_core.h"
 #include "setup/editor_texts.h"
 
 namespace zel {

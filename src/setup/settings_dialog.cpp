@@ -1,9 +1,15 @@
 #include "setup/settings_dialog.h"
 
-#include "setup/entry_dialogs.h"
-#include "setup/mode_dialog_hook.h"
+#include "setup/about_dialog.h"
+#include "setup/editor_program_name.h"
+#include "setup/file_chooser.h"
+#include "setup/folder_chooser.h"
+#include "setup/mode_dialog.h"
 #include "setup/mode_names.h"
 #include "setup/resource.h"
+#include "setup/resource_texts.h"
+#include "win/code_page_path.h"
+#include "win/message_box.h"
 #include "win/resource_text.h"
 
 namespace zel {
@@ -17,14 +23,12 @@ bool IsComboBoxField(int id) { return id == IDC_POSITION || id == IDC_MIRROR || 
 
 }  // namespace
 
-CAboutDlg::CAboutDlg() : win::CDialog(IDD_ABOUTBOX) {}
-
 CZEL_setupDlg::CZEL_setupDlg(ISystem& system)
     : win::CDialog(IDD_ZEL_SETUP_DIALOG), m_system(system), m_pZelData(std::make_unique<CZelData>(system)) {
   m_hIcon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));
 }
 
-BOOL CZEL_setupDlg::OnInitDialog() {
+bool CZEL_setupDlg::OnInitDialog() {
   HWND dialog = Handle();
   m_cmbPosition.Attach(dialog, IDC_POSITION);
   m_cmbMirror.Attach(dialog, IDC_MIRROR);
@@ -56,15 +60,18 @@ BOOL CZEL_setupDlg::OnInitDialog() {
   ShowSettings();
   // The system puts the focus on the first control in tab order, the display-position list,
   // whose help text thereby shows at once.
-  return TRUE;
+  return true;
 }
 
 void CZEL_setupDlg::ShowSettings() { WriteControls(ControlsFromRecord(*m_pZelData)); }
 
 void CZEL_setupDlg::StoreSettings() {
   StoreControlsInRecord(m_system, ReadControls(), m_pZelData.get());
-  std::string message;
-  if (!m_pZelData->SaveSettings(&message)) win::ShowMessage(nullptr, message, kEditorProgramName);
+  const SaveResult saved = m_pZelData->SaveSettings();
+  if (saved.outcome == SaveOutcome::kWriteFailed) {
+    win::ShowMessageBox(nullptr, win::FromCodePage(CResourceTexts().Text(IDS_SETTINGS_WRITE_FAILED, {saved.path})),
+                        kEditorProgramName);
+  }
 }
 
 void CZEL_setupDlg::WriteControls(const SettingsControls& controls) {

@@ -1,12 +1,12 @@
-// The settings editor's dialogs: the main settings dialog, in which the basic and extended
-// settings of the record are edited, and the about box of its system menu.
+// The settings editor's main settings dialog, in which the basic and extended settings of the
+// record are edited.
 #pragma once
 
 #include <windows.h>
 
 #include <memory>
 
-#include "setup/editor_controls.h"
+#include "setup/buddy_spin.h"
 #include "setup/settings_form.h"
 #include "shared/settings.h"
 #include "win/controls.h"
@@ -16,13 +16,7 @@ namespace zel {
 
 class ISystem;
 
-// The about box (dialog resource 100).
-class CAboutDlg : public win::CDialog {
- public:
-  CAboutDlg();
-};
-
-// The main settings dialog (dialog resource 102). It owns the settings record, created with the
+// The main settings dialog (IDD_ZEL_SETUP_DIALOG). It owns the settings record, created with the
 // dialog object (both default groups and the per-user settings path) and loaded when the dialog
 // opens. Only 更新して閉じる writes the settings file.
 class CZEL_setupDlg : public win::CDialog {
@@ -35,7 +29,7 @@ class CZEL_setupDlg : public win::CDialog {
   void StoreSettings();
 
  protected:
-  BOOL OnInitDialog() override;
+  bool OnInitDialog() override;
   bool OnCommand(int id, int notifyCode, HWND control) override;
   bool OnButtonClicked(int id) override;
   void OnOK() override;

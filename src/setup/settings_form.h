@@ -15,20 +15,20 @@ class ISystem;
 
 // The values of the dialog's controls, one member per control.
 struct SettingsControls {
-  int positionIndex = -1;      // display-position list 1004: selected index, -1 for none
+  int positionIndex = -1;      // display-position list IDC_POSITION: selected index, -1 for none
   int mirrorIndex = -1;        // mirror-doubling list IDC_MIRROR: selected index, -1 for none
-  int interval = 0;            // spin 1005 (shown in 1006)
-  int brightness = 0;          // spin 1012 (shown in 1011)
-  std::string baseWallpaper;   // edit 1017
-  bool shutdownBase = false;   // check box 1115
-  std::string workFolder;      // edit 1021
-  std::string pluginFolder;    // edit 1022
-  int modeIndex = -1;          // change-mode list 1007: selected index, -1 for none
+  int interval = 0;            // spin IDC_INTERVAL_SPIN (shown in IDC_INTERVAL)
+  int brightness = 0;          // spin IDC_BRIGHTNESS_SPIN (shown in IDC_BRIGHTNESS)
+  std::string baseWallpaper;   // edit IDC_BASE_WALLPAPER
+  bool shutdownBase = false;   // check box IDC_SHUTDOWN_BASE
+  std::string workFolder;      // edit IDC_WORK_FOLDER
+  std::string pluginFolder;    // edit IDC_PLUGIN_FOLDER
+  int modeIndex = -1;          // change-mode list IDC_MODE: selected index, -1 for none
 };
 
-// The stored display position is shown in two lists: the display-position list 1004 gives the
-// placement (centre, tile, stretch, fill, fit) and the mirror-doubling list whether the picture is
-// doubled with its mirror image to its right or to its left.
+// The stored display position is shown in two lists: the display-position list IDC_POSITION gives
+// the placement (centre, tile, stretch, fill, fit) and the mirror-doubling list whether the picture
+// is doubled with its mirror image to its right or to its left.
 constexpr int kPositionItemCount = 5;
 // The lists' items in list order, as string ids (setup/resource.h).
 extern const int kPositionItems[kPositionItemCount];
@@ -55,8 +55,8 @@ PositionLists CompletePositionLists(PositionLists lists);
 // selected in either the stored value is kept, so a value the lists cannot show survives saving.
 std::int32_t PositionOfLists(PositionLists lists, std::int32_t storedPosition);
 
-// The change-mode list 1007: the stored change mode of each item in list order, each shown by its
-// name (ModeNameId).
+// The change-mode list IDC_MODE: the stored change mode of each item in list order, each shown by
+// its name (ModeNameId).
 constexpr int kModeItemCount = 8;
 extern const ChangeMode kModeItems[kModeItemCount];
 

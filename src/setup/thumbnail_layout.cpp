@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "changer/display_position.h"
+#include "picture/display_position.h"
 #include "setup/resource.h"
 
 namespace zel {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "win/gdi_scope.h"
 #include "win/resource_text.h"
 
 namespace zel {
@@ -67,17 +68,16 @@ void CThumbnailView::Paint(HDC dc) const {
   if (m_outcome == ThumbnailOutcome::kShown && m_bitmap) {
     win::UniqueMemoryDc memory(::CreateCompatibleDC(dc));
     if (!memory) return;
-    HGDIOBJ previous = ::SelectObject(memory.Get(), m_bitmap.Get());
+    const win::CScopedSelectObject selected(memory.Get(), m_bitmap.Get());
     ::BitBlt(dc, m_layout.frame.x, m_layout.frame.y, m_layout.frame.width, m_layout.frame.height, memory.Get(), 0,
              0, SRCCOPY);
-    ::SelectObject(memory.Get(), previous);
     return;
   }
   const std::string text = win::LoadResourceText(ThumbnailText(m_outcome));
   if (text.empty()) return;
   // The text in the dialog's font, centred both ways.
   HGDIOBJ font = reinterpret_cast<HGDIOBJ>(::SendMessageA(Handle(), WM_GETFONT, 0, 0));
-  HGDIOBJ previousFont = font != nullptr ? ::SelectObject(dc, font) : nullptr;
+  const win::CScopedSelectObject selectedFont(dc, font);
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
   RECT measured = client;
@@ -89,7 +89,6 @@ void CThumbnailView::Paint(HDC dc) const {
   placed.top = client.top + ((client.bottom - client.top) - height) / 2;
   placed.bottom = placed.top + height;
   ::DrawTextA(dc, text.c_str(), -1, &placed, DT_CENTER | DT_WORDBREAK);
-  if (previousFont != nullptr) ::SelectObject(dc, previousFont);
 }
 
 void CThumbnailView::Shutdown() {
@@ -109,10 +108,8 @@ LRESULT CThumbnailView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT fills every pixel
     case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = ::BeginPaint(Handle(), &paint);
-      if (dc != nullptr) Paint(dc);
-      ::EndPaint(Handle(), &paint);
+      const win::CPaintDc paint(Handle());
+      if (paint.Get() != nullptr) Paint(paint.Get());
       return 0;
     }
     case WM_PRINTCLIENT:

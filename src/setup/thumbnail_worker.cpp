@@ -7,13 +7,14 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
-#include "changer/display_position.h"
-#include "changer/isolated_plugin_decoder.h"
-#include "changer/wallpaper_converter.h"
-#include "setup/entry_dialogs.h"
+#include "picture/display_position.h"
+#include "picture/isolated_plugin_decoder.h"
+#include "picture/wallpaper_converter.h"
 #include "shared/unique_file.h"
+#include "win/gdi_scope.h"
 #include "win/scoped_com_init.h"
 #include "win/unique_handle.h"
 #include "win/win32_system.h"
@@ -99,17 +100,19 @@ bool ScaleIntoFrame(const std::vector<std::uint8_t>& file, const ThumbnailReques
 
   win::UniqueMemoryDc memory(::CreateCompatibleDC(nullptr));
   if (!memory) return false;
-  HGDIOBJ previous = ::SelectObject(memory.Get(), bitmap.Get());
-  ::PatBlt(memory.Get(), 0, 0, frame.width, frame.height, BLACKNESS);
-  ::SetStretchBltMode(memory.Get(), HALFTONE);
-  ::SetBrushOrgEx(memory.Get(), 0, 0, nullptr);
-  // A bottom-up bitmap counts its source rows from the bottom; the cut is centred, so the same
-  // offset serves both ways up to a row.
-  const int drawn = ::StretchDIBits(memory.Get(), target.x, target.y, target.width, target.height, source.x, source.y,
-                                    source.width, source.height, file.data() + pixelOffset, info, DIB_RGB_COLORS,
-                                    SRCCOPY);
-  ::GdiFlush();
-  ::SelectObject(memory.Get(), previous);
+  int drawn = 0;
+  {
+    // The bitmap is selected out again before it leaves with the result.
+    const win::CScopedSelectObject selected(memory.Get(), bitmap.Get());
+    ::PatBlt(memory.Get(), 0, 0, frame.width, frame.height, BLACKNESS);
+    ::SetStretchBltMode(memory.Get(), HALFTONE);
+    ::SetBrushOrgEx(memory.Get(), 0, 0, nullptr);
+    // A bottom-up bitmap counts its source rows from the bottom; the cut is centred, so the same
+    // offset serves both ways up to a row.
+    drawn = ::StretchDIBits(memory.Get(), target.x, target.y, target.width, target.height, source.x, source.y,
+                            source.width, source.height, file.data() + pixelOffset, info, DIB_RGB_COLORS, SRCCOPY);
+    ::GdiFlush();
+  }
   if (drawn == 0 || drawn == static_cast<int>(GDI_ERROR)) return false;
   result->bitmap = std::move(bitmap);
   return true;
@@ -124,9 +127,9 @@ ThumbnailOutcome Produce(const ThumbnailRequest& request, const std::function<bo
   CWallpaperConverter converter(system, decoder);
 
   // The file the changer would show for this name, without a base wallpaper to stand in.
-  std::string picture = request.picture;
-  converter.ResolvePicture(picture, std::string());
-  if (picture.empty()) return ThumbnailOutcome::kMissing;
+  const std::optional<std::string> found = converter.ResolvePicture(request.picture, std::string());
+  if (!found) return ThumbnailOutcome::kMissing;
+  std::string picture = *found;
 
   CTempFile decoded;
   if (!CWallpaperConverter::IsBitmapFile(picture)) {

@@ -15,7 +15,9 @@ constexpr const char kCombinationFileName[] = "zel_Combination.dat";
 // Days of each month in a leap year: the Daily file has a line for 29 February.
 constexpr int kLeapYearDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
-constexpr const char* kWeekdayLabels[7] = {"日曜日", "月曜日", "火曜日", "水曜日", "木曜日", "金曜日", "土曜日"};
+// The weekday rows' keys, Sunday first. They belong to the schedule data (a weekday row is known
+// by its key, as a month-day row by its "MMDD"), so they are constants here, not editor texts.
+constexpr const char* kWeekdayFileKeys[7] = {"日曜日", "月曜日", "火曜日", "水曜日", "木曜日", "金曜日", "土曜日"};
 
 std::string Format(const char* format, int value) {
   char text[16];
@@ -117,7 +119,7 @@ ScheduleRows MakeFixedRows(ChangeMode mode) {
       }
       break;
     case kDayOfTheWeek:
-      for (const char* label : kWeekdayLabels) result.rows.push_back({label, std::string()});
+      for (const char* label : kWeekdayFileKeys) result.rows.push_back({label, std::string()});
       break;
     case kDayByDay:
     case kEveryMon:
@@ -184,16 +186,12 @@ std::string ScheduleFileBytes(const ScheduleRows& rows) {
   return writer.Bytes();
 }
 
-ScheduleSaveResult SaveScheduleRows(ISystem& system, const ScheduleRows& rows) {
-  ScheduleSaveResult result;
-  if (rows.mode == kCombination) return result;
-  result.ok = ReplaceFileContent(system, ScheduleWritePath(system, rows.mode), ScheduleFileBytes(rows));
-  if (!result.ok) {
-    const std::string base = ScheduleBaseName(rows.mode);
-    const std::string named = IsSlotMode(rows.mode) ? GetUserFileName(system, base) : base;
-    result.message = "設定データの出力に失敗しました。[" + named + "]";
-  }
-  return result;
+SaveResult SaveScheduleRows(ISystem& system, const ScheduleRows& rows) {
+  if (rows.mode == kCombination) return {SaveOutcome::kNoListPage, std::string()};
+  const bool written = ReplaceFileContent(system, ScheduleWritePath(system, rows.mode), ScheduleFileBytes(rows));
+  const std::string base = ScheduleBaseName(rows.mode);
+  return {written ? SaveOutcome::kSaved : SaveOutcome::kWriteFailed,
+          IsSlotMode(rows.mode) ? GetUserFileName(system, base) : base};
 }
 
 }  // namespace zel

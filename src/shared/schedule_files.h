@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/save_result.h"
 #include "shared/settings.h"
 #include "shared/text_stream.h"
 
@@ -77,6 +78,7 @@ struct ScheduleRows {
   ChangeMode mode = kDaily;
   std::vector<std::vector<std::string>> rows;
   // Loop only: the update interval dialog's values (the picture count is the row count on save).
+  // The two flags are the header's 32-bit values, so that one loaded is saved as it was.
   std::int32_t exitAfterChange = 0;
   std::int32_t random = 0;
   std::int32_t interval = kDefaultLoopInterval;
@@ -97,20 +99,15 @@ ScheduleRows MakeFixedRows(ChangeMode mode);
 // no loop rows and the dialog's defaults.
 ScheduleRows LoadScheduleRows(ISystem& system, ChangeMode mode);
 
-struct ScheduleSaveResult {
-  bool ok = false;
-  std::string message;  // when not ok: the text the page shows
-};
-
 // The file bytes for rows as they stand, nothing sorted, skipped or checked: Daily month, day and
 // picture joined, slot modes the picture, Loop the header with the current row count and then the
 // pictures; each row one line.
 std::string ScheduleFileBytes(const ScheduleRows& rows);
 
-// Writes rows into the per-user file of their mode as one complete replacement. On failure the
-// old file stays byte for byte and message is "設定データの出力に失敗しました。[%s]" with the
-// per-user file name for the slot modes and the bare base name for Daily and Loop. Combination
-// has no list page: nothing is written and the result is not ok, without a message.
-ScheduleSaveResult SaveScheduleRows(ISystem& system, const ScheduleRows& rows);
+// Writes rows into the per-user file of their mode as one complete replacement. On failure
+// (kWriteFailed) the old file stays byte for byte. path names the file as the editor's failure
+// message names it: the per-user file name for the slot modes, the bare base name for Daily and
+// Loop. Combination has no list page: nothing is written, kNoListPage with no path.
+SaveResult SaveScheduleRows(ISystem& system, const ScheduleRows& rows);
 
 }  // namespace zel

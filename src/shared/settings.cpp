@@ -84,13 +84,10 @@ std::string CZelData::SerializedBytes() const {
   return bytes;
 }
 
-bool CZelData::SaveSettings(std::string* failureMessage) {
+SaveResult CZelData::SaveSettings() {
   m_tStamp = m_system.Now();
-  if (!ReplaceFileContent(m_system, m_strSetPath, SerializedBytes())) {
-    if (failureMessage) *failureMessage = "設定データの書き込みに失敗しました。To[" + m_strSetPath + "]";
-    return false;
-  }
-  return true;
+  const bool written = ReplaceFileContent(m_system, m_strSetPath, SerializedBytes());
+  return {written ? SaveOutcome::kSaved : SaveOutcome::kWriteFailed, m_strSetPath};
 }
 
 bool CZelData::IsChanged() const {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "shared/save_result.h"
+
 namespace zel {
 
 class ISystem;
@@ -44,10 +46,9 @@ class CZelData {
   // True when the per-user file, or failing that the common "zel_set.dat", was read; false when
   // neither opens (the record is then unchanged). Values the file does not hold keep their value.
   bool LoadSettings();
-  // Stamps the record with the current time and writes the per-user file. False when it cannot
-  // be written: the old file is kept and *failureMessage (when given) becomes the text the editor
-  // shows, "設定データの書き込みに失敗しました。To[<path>]".
-  bool SaveSettings(std::string* failureMessage = nullptr);
+  // Stamps the record with the current time and writes the per-user file. kWriteFailed when it
+  // cannot be written: the old file is kept, and path is the per-user file's full path.
+  SaveResult SaveSettings();
   // True when the per-user file's stamp differs from the loaded one; false when it is equal or the
   // file cannot be opened or holds fewer than four bytes.
   bool IsChanged() const;

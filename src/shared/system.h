@@ -1,6 +1,8 @@
 // What the window-free logic needs from the operating system, behind one small interface.
-// The Windows programs pass the real calls (GetFullPathNameA, GetUserNameA, _findfirst, time,
-// localtime, MoveFileExA, MessageBoxA, CreateFileA); native tests pass stand-ins. Never includes windows.h.
+// The Windows programs pass the real calls (win::CWin32System: GetFullPathNameA, GetUserNameA,
+// FindFirstFileW, GetSystemTimeAsFileTime, localtime, fopen and CreateFileA, DeleteFileA,
+// MoveFileExA, Sleep, FindFirstChangeNotificationA); native tests pass stand-ins. It shows no UI:
+// an operation that fails says so in its result. Never includes windows.h.
 #pragma once
 
 #include <cstddef>

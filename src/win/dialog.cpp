@@ -102,7 +102,7 @@ INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, bool* hand
   *handled = true;
   switch (message) {
     case WM_INITDIALOG:
-      return OnInitDialog();
+      return OnInitDialog() ? TRUE : FALSE;
     case WM_COMMAND:
       *handled = OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
       return *handled ? TRUE : FALSE;
@@ -144,10 +144,6 @@ INT_PTR CALLBACK CDialog::StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPA
     self->m_hWnd = nullptr;
   }
   return handled ? result : FALSE;
-}
-
-void ShowMessage(HWND owner, const std::string& text, const char* caption) {
-  ::MessageBoxA(owner, text.c_str(), caption, MB_OK);
 }
 
 }  // namespace zel::win

@@ -51,8 +51,9 @@ class CDialog {
   bool IsButtonChecked(int id) const;
 
  protected:
-  // Returns TRUE to let the system put the focus on the first control in tab order.
-  virtual BOOL OnInitDialog() { return TRUE; }
+  // True lets the system put the focus on the first control in tab order; false says the
+  // dialog has set the focus itself.
+  virtual bool OnInitDialog() { return true; }
   // A WM_COMMAND; true when it was handled. The default sends IDOK to OnOK and IDCANCEL to
   // OnCancel (buttons 1 and 2, Enter on the default button 1, Escape, the close box; a child
   // page takes both without acting) and every other BN_CLICKED to OnButtonClicked. A dialog that
@@ -76,8 +77,5 @@ class CDialog {
   HWND m_hWnd = nullptr;
   bool m_bModal = false;
 };
-
-// A message box with one OK button and the program's name as caption (no icon).
-void ShowMessage(HWND owner, const std::string& text, const char* caption);
 
 }  // namespace zel::win

@@ -2,9 +2,19 @@
 
 #include <limits>
 
+#include "win/unique_handle.h"
+
 namespace zel::win {
 
 namespace {
+
+// A shell drop, released with DragFinish.
+struct DropTraits {
+  using Handle = HDROP;
+  static Handle Empty() { return nullptr; }
+  static bool IsValid(Handle h) { return h != nullptr; }
+  static void Close(Handle h) { ::DragFinish(h); }
+};
 
 // The file index for which DragQueryFile answers with the number of files in the drop.
 constexpr UINT kFileCountQuery = std::numeric_limits<UINT>::max();
@@ -12,6 +22,7 @@ constexpr UINT kFileCountQuery = std::numeric_limits<UINT>::max();
 }  // namespace
 
 std::vector<std::wstring> DroppedFiles(HDROP drop) {
+  const CUniqueHandle<DropTraits> owner(drop);
   std::vector<std::wstring> paths;
   const UINT count = ::DragQueryFileW(drop, kFileCountQuery, nullptr, 0);
   paths.reserve(count);

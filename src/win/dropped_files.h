@@ -10,8 +10,8 @@
 namespace zel::win {
 
 // The full paths of the files in a WM_DROPFILES handle, in the shell's order, each as long as it
-// is (the length is asked for every file). The handle stays valid: the receiver releases it with
-// DragFinish.
+// is (the length is asked for every file). The drop is taken over: it is released (DragFinish)
+// before this returns, so the receiver does nothing more with the handle.
 std::vector<std::wstring> DroppedFiles(HDROP drop);
 
 }  // namespace zel::win

@@ -31,8 +31,9 @@ bool StartProcess(const char* applicationName) {
   if (!::CreateProcessA(applicationName, nullptr, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
     return false;
   }
-  ::CloseHandle(process.hThread);
-  ::CloseHandle(process.hProcess);
+  // Nothing waits for the process: both its handles are closed at once (the thread's first).
+  const UniqueKernelHandle started(process.hProcess);
+  const UniqueKernelHandle thread(process.hThread);
   return true;
 }
 

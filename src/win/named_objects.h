@@ -2,6 +2,8 @@
 // owned, global atoms with their reference counts, and process starts by application name.
 #pragma once
 
+#include "win/windows_api.h"
+
 #include <functional>
 #include <string>
 
@@ -13,11 +15,10 @@ constexpr const char kEditorMutexName[] = "ZEL_Setup";    // the settings editor
 constexpr const char kExitAtomName[] = "ZEL_EXIT";        // a stop request
 constexpr const char kCurrentPositionAtomName[] = "ZEL_CURPOS";  // a loop position was handed over
 
-// The class of the changer's hidden frame window, and the message (WM_APP + 1) the stop command
-// posts to it after adding "ZEL_EXIT": the changer looks for the request at once instead of at its
-// next tick.
+// The class of the changer's hidden frame window, and the message the stop command posts to it
+// after adding "ZEL_EXIT": the changer looks for the request at once instead of at its next tick.
 constexpr const char kChangerWindowClassName[] = "ZelmoraChangerFrame";
-constexpr unsigned kLookForStopMessage = 0x8000 + 1;
+constexpr UINT kLookForStopMessage = WM_APP + 1;
 
 // The longest the stop command and the restarter wait for a changer, in milliseconds.
 constexpr unsigned kCommandWaitLimitMs = 60000;

@@ -85,7 +85,8 @@ struct FindHandleTraits {
   static void Close(Handle h) { ::FindClose(h); }
 };
 
-// A memory device context (CreateCompatibleDC); what was selected into it is put back by its user.
+// A memory device context (CreateCompatibleDC); what was selected into it is put back by its user
+// (CScopedSelectObject, win/gdi_scope.h).
 struct MemoryDcTraits {
   using Handle = HDC;
   static Handle Empty() { return nullptr; }

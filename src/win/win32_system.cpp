@@ -144,15 +144,15 @@ std::unique_ptr<IFolderWatch> CWin32System::WatchFolder(const std::string& folde
   return std::make_unique<CChangeNotification>(handle, m_watches);
 }
 
-std::vector<void*> CWin32System::ChangeHandles() const {
-  std::vector<void*> handles;
+std::vector<HANDLE> CWin32System::ChangeHandles() const {
+  std::vector<HANDLE> handles;
   for (const CChangeNotification* watch : m_watches) {
     if (watch->Awaited()) handles.push_back(watch->Get());
   }
   return handles;
 }
 
-void CWin32System::NoteChange(void* handle) {
+void CWin32System::NoteChange(HANDLE handle) {
   for (CChangeNotification* watch : m_watches) {
     if (watch->Get() == handle) watch->NoteSignalled();
   }

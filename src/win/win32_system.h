@@ -1,6 +1,8 @@
 // The real system calls behind the window-free logic's interface.
 #pragma once
 
+#include "win/windows_api.h"
+
 #include <string>
 #include <vector>
 
@@ -31,11 +33,11 @@ class CWin32System : public ISystem {
   // waits for ChangeHandles with its messages and passes a signalled one to NoteChange.
   std::unique_ptr<IFolderWatch> WatchFolder(const std::string& folder) override;
 
-  // The notification handles (HANDLE) that wait for a change: those whose last change a tick has
+  // The notification handles that wait for a change: those whose last change a tick has
   // taken.
-  std::vector<void*> ChangeHandles() const;
+  std::vector<HANDLE> ChangeHandles() const;
   // A handle from ChangeHandles was signalled: its watch reports the change at its next call.
-  void NoteChange(void* handle);
+  void NoteChange(HANDLE handle);
 
  private:
   std::vector<CChangeNotification*> m_watches;  // every watch made and not yet destroyed

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "changer/bitmap_layout.h"
-#include "changer/picture_decoder.h"
-#include "changer/wallpaper_converter.h"
+#include "picture/bitmap_layout.h"
+#include "picture/picture_decoder.h"
+#include "picture/wallpaper_converter.h"
 #include "fuzz_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "changer/picture_decoder.h"
-#include "changer/wallpaper_converter.h"
+#include "picture/picture_decoder.h"
+#include "picture/wallpaper_converter.h"
 #include "fuzz_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

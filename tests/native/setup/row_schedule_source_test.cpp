@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "changer/file_schedule_source.h"
+#include "schedule/file_schedule_source.h"
 #include "shared/schedule_files.h"
 #include "support/fake_system.h"
 
@@ -27,7 +27,7 @@ TEST(CRowScheduleSource, AnswersWhatTheSavedFileWouldAnswer) {
       page.rows[4] = {"01", "02", "C:\\p\\second 0102.bmp"};  // a repeated key: the first line wins
       page.rows[7] = {"1", "", ""};                           // shorter than a key
     }
-    ASSERT_TRUE(SaveScheduleRows(system, page).ok);
+    ASSERT_EQ(SaveScheduleRows(system, page).outcome, SaveOutcome::kSaved);
     rows.SetRows(page);
   }
   CFileScheduleSource file(system);
@@ -55,7 +55,7 @@ TEST(CRowScheduleSource, LoopHeaderAndEntriesAsSaved) {
   page.interval = 10;  // 0x0A: a line end in the header bytes
   for (int i = 0; i < 26; ++i) page.rows.push_back({"C:\\p\\" + std::to_string(i) + ".bmp"});
   page.rows[3] = {"C:\\p\\" + std::string(1100, 'y')};
-  ASSERT_TRUE(SaveScheduleRows(system, page).ok);
+  ASSERT_EQ(SaveScheduleRows(system, page).outcome, SaveOutcome::kSaved);
   CRowScheduleSource rows;
   rows.SetRows(page);
   CFileScheduleSource file(system);

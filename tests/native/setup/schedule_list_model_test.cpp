@@ -262,7 +262,7 @@ TEST(ListRows, LoadedPagesSaveTheSameBytesAgain) {
     shown.rows = ListRows(mode, list);
     EXPECT_EQ(shown.rows, loaded.rows);
     const std::string before = system.ReadFile(ScheduleWritePath(system, mode));
-    ASSERT_TRUE(SaveScheduleRows(system, shown).ok);
+    ASSERT_EQ(SaveScheduleRows(system, shown).outcome, SaveOutcome::kSaved);
     if (mode == kLoop) {
       EXPECT_EQ(system.ReadFile(ScheduleWritePath(system, mode)), before);
     }
@@ -330,7 +330,8 @@ TEST(IntervalDialog, SplitsTheIntervalIntoHoursMinutesAndSeconds) {
 }
 
 TEST(ConditionsPage, FlagsMapToTheirBoxesAgainstTheControlOrder) {
-  // Flag k belongs to change mode k; the weekday's box is 1104 and the month's 1103.
+  // Flag k belongs to change mode k; the weekday's box is IDC_CD_DAY_OF_THE_WEEK and the month's
+  // IDC_CD_EVERY_MON.
   EXPECT_EQ(kConditionBoxIds, (std::array<int, 6>{1101, 1102, 1104, 1103, 1105, 1106}));
 }
 

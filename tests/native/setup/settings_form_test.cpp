@@ -1,6 +1,7 @@
 // The main settings dialog's logic on plain control values: the change-mode list in both
 // directions, the two display-position lists in both directions, what the controls show for a
-// record, what the record takes from the controls, and the two default buttons.
+// record, what the record takes from the controls, the two default buttons, and the texts a failed
+// save is worded with.
 #include "setup/settings_form.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ TEST(PositionLists, ValuesTheListsCannotShowSelectNothingAndAreSavedUnchanged) {
     EXPECT_EQ(shown.mirrorIndex, -1);
     StoreControlsInRecord(system, shown, &record);
     EXPECT_EQ(record.m_nPosition, stored);
-    ASSERT_TRUE(record.SaveSettings());
+    ASSERT_EQ(record.SaveSettings().outcome, SaveOutcome::kSaved);
     CZelData reread(system);
     ASSERT_TRUE(reread.LoadSettings());
     EXPECT_EQ(reread.m_nPosition, stored);
@@ -176,7 +177,7 @@ TEST(StoreSettings, RecordTakesTheControlsAndTheFileHoldsThem) {
   EXPECT_EQ(record.GetPluginFolder(), "D:\\spi\\");                 // not doubled
   EXPECT_EQ(record.m_nMode, kDayOfTheWeek);
 
-  ASSERT_TRUE(record.SaveSettings());
+  ASSERT_EQ(record.SaveSettings().outcome, SaveOutcome::kSaved);
   CZelData reread(system);
   ASSERT_TRUE(reread.LoadSettings());
   EXPECT_EQ(reread.m_tStamp, 1234567890);
@@ -290,6 +291,23 @@ TEST(HelpTexts, EightFieldsHaveTheirOwnTextInShiftJis) {
   for (int item : kMirrorItems) {
     EXPECT_NE(help(IDC_MIRROR).find("”" + rc.Text(item) + "”"), std::string::npos) << rc.Text(item);
   }
+}
+
+TEST(SaveFailureTexts, TheScriptsWordEachFailureWithTheFileItNames) {
+  // The file name goes in as it is: a "%s" in it is not taken for another value.
+  struct Case {
+    int id;
+    std::string path;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {IDS_SETTINGS_WRITE_FAILED, "C:\\zel\\root_zel_set.dat",
+       "設定データの書き込みに失敗しました。To[C:\\zel\\root_zel_set.dat]"},
+      {IDS_SCHEDULE_WRITE_FAILED, "zel_Daily.dat", "設定データの出力に失敗しました。[zel_Daily.dat]"},
+      {IDS_SCHEDULE_WRITE_FAILED, "%s_zel_EveryMon.dat", "設定データの出力に失敗しました。[%s_zel_EveryMon.dat]"},
+  };
+  const testing::CRcTexts texts;
+  for (const Case& c : cases) EXPECT_EQ(texts.Text(c.id, {c.path}), c.shown) << c.path;
 }
 
 }  // namespace

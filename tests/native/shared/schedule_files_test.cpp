@@ -218,9 +218,8 @@ TEST(SaveScheduleRows, WritesTheHandMadeBytesOfEveryMode) {
   };
   for (const Case& c : cases) {
     CFakeSystem system;
-    const ScheduleSaveResult result = SaveScheduleRows(system, c.rows);
-    EXPECT_TRUE(result.ok) << c.name;
-    EXPECT_EQ(result.message, "") << c.name;
+    const SaveResult result = SaveScheduleRows(system, c.rows);
+    EXPECT_EQ(result.outcome, SaveOutcome::kSaved) << c.name;
     EXPECT_EQ(system.ReadFile(std::string("C:\\zel\\root_") + ScheduleBaseName(c.rows.mode)), c.bytes) << c.name;
     EXPECT_FALSE(system.Exists(std::string("C:\\zel\\") + ScheduleBaseName(c.rows.mode))) << c.name;
   }
@@ -233,7 +232,7 @@ TEST(SaveScheduleRows, LoopCountsOfTenAndTwentySixRoundTrip) {
     rows.mode = kLoop;
     rows.interval = 60;
     for (int i = 0; i < count; ++i) rows.rows.push_back({"C:\\p\\" + std::to_string(i) + ".bmp"});
-    ASSERT_TRUE(SaveScheduleRows(system, rows).ok);
+    ASSERT_EQ(SaveScheduleRows(system, rows).outcome, SaveOutcome::kSaved);
 
     const std::string bytes = system.ReadFile("C:\\zel\\root_zel_Loop.dat");
     const std::string countOnDisk = count == 10 ? std::string("\x0d\x0a\0\0\0", 5) : std::string("\x1a\0\0\0", 4);
@@ -261,13 +260,13 @@ TEST(SaveScheduleRows, LoadedAndSavedUnchangedRewritesTheSameBytes) {
       for (std::size_t k = 0; k < rows.rows.size(); k += 3) rows.rows[k].back() = "C:\\pics\\" + std::to_string(k) + ".bmp";
       rows.rows.back().back() = "http://example.com/Last.JPG";
     }
-    ASSERT_TRUE(SaveScheduleRows(system, rows).ok);
+    ASSERT_EQ(SaveScheduleRows(system, rows).outcome, SaveOutcome::kSaved);
     const std::string path = std::string("C:\\zel\\root_") + ScheduleBaseName(mode);
     const std::string first = system.ReadFile(path);
 
     const ScheduleRows loaded = LoadScheduleRows(system, mode);
     EXPECT_EQ(loaded.rows, rows.rows) << mode;
-    ASSERT_TRUE(SaveScheduleRows(system, loaded).ok);
+    ASSERT_EQ(SaveScheduleRows(system, loaded).outcome, SaveOutcome::kSaved);
     EXPECT_EQ(system.ReadFile(path), first) << mode;
   }
 }
@@ -275,7 +274,7 @@ TEST(SaveScheduleRows, LoadedAndSavedUnchangedRewritesTheSameBytes) {
 TEST(SaveScheduleRows, DailyLinesOutOfOrderComeBackWithTheKeysOfTheirRows) {
   CFakeSystem system;
   system.WriteFile("C:\\zel\\root_zel_Daily.dat", "1224C:\\p\\xmas.bmp\r\n0101C:\\p\\new.bmp\r\n");
-  ASSERT_TRUE(SaveScheduleRows(system, LoadScheduleRows(system, kDaily)).ok);
+  ASSERT_EQ(SaveScheduleRows(system, LoadScheduleRows(system, kDaily)).outcome, SaveOutcome::kSaved);
   const std::string bytes = system.ReadFile("C:\\zel\\root_zel_Daily.dat");
   const std::string want = "0101C:\\p\\xmas.bmp\r\n0102C:\\p\\new.bmp\r\n0103\r\n";
   EXPECT_EQ(bytes.substr(0, want.size()), want);
@@ -304,12 +303,22 @@ TEST(SaveScheduleRows, FailedSaveKeepsTheOldFileAndNamesIt) {
     system.failReplace = true;
     ScheduleRows rows = MakeFixedRows(c.mode);
     rows.rows.push_back(std::vector<std::string>(ScheduleColumnCount(c.mode), "new.bmp"));
-    const ScheduleSaveResult result = SaveScheduleRows(system, rows);
-    EXPECT_FALSE(result.ok) << c.shownName;
-    EXPECT_EQ(result.message, "設定データの出力に失敗しました。[" + c.shownName + "]");
+    const SaveResult result = SaveScheduleRows(system, rows);
+    EXPECT_EQ(result.outcome, SaveOutcome::kWriteFailed) << c.shownName;
+    EXPECT_EQ(result.path, c.shownName);
     EXPECT_EQ(system.ReadFile(path), old) << c.shownName;
     EXPECT_FALSE(system.Exists(path + ".new")) << c.shownName;
   }
+}
+
+TEST(SaveScheduleRows, CombinationHasNoListPageAndWritesNothing) {
+  CFakeSystem system;
+  ScheduleRows rows = MakeFixedRows(kCombination);
+  rows.rows.push_back({"C:\\p\\a.bmp"});
+  const SaveResult result = SaveScheduleRows(system, rows);
+  EXPECT_EQ(result.outcome, SaveOutcome::kNoListPage);
+  EXPECT_EQ(result.path, "");
+  EXPECT_FALSE(system.Exists("C:\\zel\\root_zel_Combination.dat"));
 }
 
 // ---- combination flags ------------------------------------------------------------------------

@@ -65,8 +65,9 @@ TEST(Settings, SaveWritesTheLayoutByteForByte) {
   data.SetBaseWallpaper("D:\\pic\\\x95\x5c.bmp");
   data.SetWorkFolder("C:\\work\\");
   data.SetPluginFolder("C:\\spi\\");
-  std::string message;
-  ASSERT_TRUE(data.SaveSettings(&message));
+  const SaveResult saved = data.SaveSettings();
+  ASSERT_EQ(saved.outcome, SaveOutcome::kSaved);
+  EXPECT_EQ(saved.path, kUserFile);
   EXPECT_EQ(data.m_tStamp, 0x01020304);
   const std::string expected = std::string("\x04\x03\x02\x01", 4) + std::string("\x01\x00\x00\x00", 4) +
                                std::string("\x0f\x27\x00\x00", 4) + std::string("\x32\x00\x00\x00", 4) +
@@ -74,7 +75,6 @@ TEST(Settings, SaveWritesTheLayoutByteForByte) {
                                std::string("\x07\x00\x00\x00", 4) + "D:\\pic\\\x95\x5c.bmp\nC:\\work\\\nC:\\spi\\\n";
   EXPECT_EQ(system.ReadFile(kUserFile), expected);
   EXPECT_FALSE(system.Exists(kCommonFile));  // writers never write the common file
-  EXPECT_TRUE(message.empty());
 }
 
 TEST(Settings, LoadReadsEveryFieldAndNormalisesThePathLines) {
@@ -164,7 +164,7 @@ TEST(Settings, CommonFileServesUntilThePerUserFileExists) {
   EXPECT_FALSE(data.IsChanged());           // the common file is never looked at for changes
 
   system.now = 600;
-  ASSERT_TRUE(data.SaveSettings());
+  ASSERT_EQ(data.SaveSettings().outcome, SaveOutcome::kSaved);
   EXPECT_TRUE(system.Exists(kUserFile));
   EXPECT_EQ(system.ReadFile(kCommonFile).substr(0, 4), Int32(500));  // untouched
   EXPECT_FALSE(data.IsChanged());
@@ -204,14 +204,14 @@ TEST(Settings, IsChangedComparesTheStoredStamp) {
 TEST(Settings, TwoSavesWithinOneSecondCarryTheSameStamp) {
   CFakeSystem system;
   CZelData editor(system);
-  ASSERT_TRUE(editor.SaveSettings());
+  ASSERT_EQ(editor.SaveSettings().outcome, SaveOutcome::kSaved);
   CZelData changer(system);
   ASSERT_TRUE(changer.LoadSettings());
   editor.m_nInterval = 900;
-  ASSERT_TRUE(editor.SaveSettings());
+  ASSERT_EQ(editor.SaveSettings().outcome, SaveOutcome::kSaved);
   EXPECT_FALSE(changer.IsChanged());
   system.now += 1;
-  ASSERT_TRUE(editor.SaveSettings());
+  ASSERT_EQ(editor.SaveSettings().outcome, SaveOutcome::kSaved);
   EXPECT_TRUE(changer.IsChanged());
 }
 
@@ -248,11 +248,11 @@ TEST(Settings, FailedSaveKeepsThePreviousFileAndSaysSo) {
   system.failReplace = true;
   CZelData data(system);
   data.m_nInterval = 9000;
-  std::string message;
-  EXPECT_FALSE(data.SaveSettings(&message));
+  const SaveResult saved = data.SaveSettings();
+  EXPECT_EQ(saved.outcome, SaveOutcome::kWriteFailed);
   EXPECT_EQ(system.ReadFile(kUserFile), previous);
   EXPECT_FALSE(system.Exists(std::string(kUserFile) + ".new"));
-  EXPECT_EQ(message, std::string("設定データの書き込みに失敗しました。To[") + kUserFile + "]");
+  EXPECT_EQ(saved.path, kUserFile);
 }
 
 TEST(Settings, ModeNumbersUseTheirLowBits) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "changer/picture_decoder.h"
+#include "picture/picture_decoder.h"
 
 namespace zel::testing {
 

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "changer/decoder_handover.h"
+#include "picture/decoder_handover.h"
 #include "changer/main_frame.h"
 #include "support/bench.h"
 #include "support/changer_fixture.h"
@@ -256,7 +256,9 @@ TEST_F(FaultyPlugin, TheEndOfTheSessionDuringAHangingDecodeResetsTheDesktop) {
     // The tick that waited goes on after the answer (until the system ends the process).
     ::Sleep(1000);
     EXPECT_EQ(Registry("WallPaper"), reset) << "the waiting tick undid the reset";
-    if (shutdownBase == 1) EXPECT_TRUE(Shows(0x7F0000));
+    if (shutdownBase == 1) {
+      EXPECT_TRUE(Shows(0x7F0000));
+    }
     EXPECT_LE(StopAndMeasure(), 2 * kSeconds);
     RemovePlugin("ztp_hang.spi");
   }

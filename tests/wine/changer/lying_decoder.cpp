@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "changer/decoder_handover.h"
+#include "picture/decoder_handover.h"
 
 namespace {
 

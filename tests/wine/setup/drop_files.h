@@ -1,7 +1,7 @@
 // Files dropped on a window as the shell hands them over: WM_DROPFILES carries a handle to a
 // DROPFILES block followed by the NUL-separated paths (ANSI, or wide as a shell of today gives
 // them) and a closing NUL, in memory of the receiving process (which releases it with
-// DragFinish). Also files with names outside the code page, made through the wide calls, and
+// DragFinish, through win::DroppedFiles). Also files with names outside the code page, made through the wide calls, and
 // the editor's message box about them, read wide.
 #pragma once
 

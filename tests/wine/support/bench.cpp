@@ -1,6 +1,6 @@
 #include "support/bench.h"
 
-#include "changer/decoder_handover.h"
+#include "picture/decoder_handover.h"
 
 #include <lmcons.h>
 #include <tlhelp32.h>

@@ -1,4 +1,4 @@
-// The wide WM_DROPFILES decoder over drop blocks as the shell makes them.
+// The wide WM_DROPFILES decoder over drop blocks as the shell makes them; it releases each drop.
 #include "win/dropped_files.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,8 @@ TEST(DropDecoder, GivesEveryPathWholeInTheShellsOrder) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(win::DroppedFiles(c.drop), c.expected);
-    ::DragFinish(c.drop);
+    // DragFinish frees the block: its handle no longer names any memory.
+    EXPECT_EQ(::GlobalSize(c.drop), 0u) << "the drop is not released";
   }
 }
 

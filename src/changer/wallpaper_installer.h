@@ -1,0 +1,67 @@
+// Making a picture the desktop wallpaper: the picture is found on disk, a picture that is no
+// bitmap is decoded by the plug-ins (in the decoder process) into the plug-in output bitmap, the
+// temporary bitmap is produced from the bitmap (converted, or rendered for Fill and Fit), the
+// desktop's three values are written under HKEY_CURRENT_USER "Control Panel\desktop" and the
+// system is told to show it. The changer's main window owns one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "picture/isolated_plugin_decoder.h"
+#include "picture/wallpaper_converter.h"
+
+namespace zel {
+
+class ISystem;
+
+constexpr const char kPluginOutputName[] = "aaa.bmp";
+
+// How installing one picture ended.
+enum class Installation {
+  kInstalled,
+  kFailed,     // the picture cannot be shown (the caller falls back to the base wallpaper)
+  kAbandoned,  // its decode was given up for a stop or the end of the session: nothing changed
+};
+
+class CWallpaperInstaller {
+ public:
+  // Files are reached through system; wait is how the decoder process is waited for.
+  CWallpaperInstaller(ISystem& system, DecoderWait wait);
+  CWallpaperInstaller(const CWallpaperInstaller&) = delete;
+  CWallpaperInstaller& operator=(const CWallpaperInstaller&) = delete;
+
+  // The work folder (where the temporary bitmap and the plug-in output bitmap are written) and the
+  // plug-in folder, each ending with "\".
+  void SetFolders(const std::string& workFolder, const std::string& pluginFolder);
+
+  // Installs picture as the desktop wallpaper; a picture that is not on disk is replaced by
+  // baseWallpaper, and with neither the wallpaper is cleared.
+  Installation Install(const std::string& picture, std::int32_t position, std::int32_t brightness,
+                       const std::string& baseWallpaper);
+  // Removes the wallpaper: "WallPaper" becomes empty.
+  void Clear();
+
+  // Gives up a decode under way (see CIsolatedPluginDecoder::AbandonRunning).
+  void AbandonDecode() { m_decoder.AbandonRunning(); }
+
+ private:
+  // allowDecode is false for the plug-in output bitmap, which is never decoded again.
+  Installation Install(const std::string& picture, std::int32_t position, std::int32_t brightness,
+                       const std::string& baseWallpaper, bool allowDecode);
+  // Lets the plug-ins decode picture into the plug-in output bitmap and installs that.
+  Installation InstallDecoded(const std::string& picture, std::int32_t position, std::int32_t brightness,
+                              const std::string& baseWallpaper);
+  // Writes the desktop values; a null tile or style leaves that value as it is.
+  void SetDesktopValues(const std::string* tile, const std::string* style, const std::string& wallpaper);
+
+  ISystem& m_system;
+  // Plug-ins run in a decoder process; while it works the window answers its messages, and a stop
+  // request or the end of the session ends it.
+  CIsolatedPluginDecoder m_decoder;
+  CWallpaperConverter m_converter;
+  std::string m_strWorkFolder = ".\\";
+  std::string m_strPluginFolder = ".\\";
+};
+
+}  // namespace zel

@@ -1,0 +1,51 @@
+// The decoder process's command line, written by the host and read by the decoder program.
+#include "picture/decoder_handover.h"
+
+#include <cstring>
+
+namespace zel {
+
+namespace {
+
+// One decimal value of at most ten digits that fits 32 bits and is not zero; pos moves past it
+// and the spaces before it.
+bool ReadValue(const std::string& text, std::size_t* pos, std::uint32_t* value) {
+  while (*pos < text.size() && text[*pos] == ' ') ++*pos;
+  std::uint64_t number = 0;
+  std::size_t digits = 0;
+  while (*pos < text.size() && text[*pos] >= '0' && text[*pos] <= '9') {
+    number = number * 10 + static_cast<std::uint64_t>(text[*pos] - '0');
+    ++*pos;
+    if (++digits > 10) return false;
+  }
+  if (digits == 0 || number == 0 || number > 0xFFFFFFFFu) return false;
+  *value = static_cast<std::uint32_t>(number);
+  return true;
+}
+
+}  // namespace
+
+std::string DecoderCommandLine(const std::string& program, const DecoderHandles& handles) {
+  return "\"" + program + "\" " + kDecoderArgument + " " + std::to_string(handles.record) + " " +
+         std::to_string(handles.done) + " " + std::to_string(handles.release) + " " + std::to_string(handles.host);
+}
+
+bool ParseDecoderArguments(const std::string& arguments, DecoderHandles* handles) {
+  std::size_t pos = 0;
+  while (pos < arguments.size() && arguments[pos] == ' ') ++pos;
+  const std::size_t argumentLength = std::strlen(kDecoderArgument);
+  if (arguments.compare(pos, argumentLength, kDecoderArgument) != 0) return false;
+  pos += argumentLength;
+  if (pos >= arguments.size() || arguments[pos] != ' ') return false;
+  DecoderHandles read;
+  if (!ReadValue(arguments, &pos, &read.record) || !ReadValue(arguments, &pos, &read.done) ||
+      !ReadValue(arguments, &pos, &read.release) || !ReadValue(arguments, &pos, &read.host)) {
+    return false;
+  }
+  while (pos < arguments.size() && arguments[pos] == ' ') ++pos;
+  if (pos != arguments.size()) return false;
+  *handles = read;
+  return true;
+}
+
+}  // namespace zel

@@ -1,0 +1,74 @@
+// Decodes a picture that is no bitmap in a process of its own (ZEL_decode.exe), so that a plug-in
+// that crashes, hangs or writes where it must not harms only that process. The host waits at most
+// kDecodeTimeLimitMs, answering its window's messages where it has one, and ends the process when
+// the decode is abandoned; a crash, a time-out or an abandoned decode count as a picture no
+// plug-in can read. Where the decoder program cannot be started (an installation without it), the
+// plug-ins are asked in this process as before. Window-free to its users; the implementation is
+// isolated_plugin_decoder_win.cpp (Windows only).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "picture/decoder_handover.h"
+#include "picture/picture_decoder.h"
+#include "picture/susie_plugin_decoder.h"
+
+namespace zel {
+
+class ISystem;
+
+// How the host waits for a decoder process.
+struct DecoderWait {
+  // Dispatches this thread's messages while it waits (the changer's window stays responsive).
+  bool pumpMessages = false;
+  // Asked about every 100 ms while the decode runs; true abandons it.
+  std::function<bool()> abandon;
+  unsigned timeLimitMs = kDecodeTimeLimitMs;
+};
+
+// How the last decode went, for the tests and the benchmark.
+enum class IsolatedDecode {
+  kDecoded,
+  kNotDecoded,     // the process answered that no plug-in decoded the picture
+  kCrashed,        // the process ended without an answer
+  kTimedOut,       // it did not answer within the time limit and was ended
+  kAbandoned,      // the host gave it up (a stop, the end of the session, a closed editor)
+  kBadAnswer,      // the answer's blocks could not be taken (sizes, section)
+  kInProcess,      // the decoder program could not be started; the plug-ins ran in this process
+};
+
+class CIsolatedPluginDecoder : public IPictureDecoder {
+ public:
+  // decoderProgram: the decoder program's full path (DecoderProgramPath() for the one beside
+  // this program).
+  CIsolatedPluginDecoder(ISystem& system, std::string decoderProgram, DecoderWait wait);
+
+  bool Decode(const std::string& picture, const std::vector<char>& head, const std::string& pluginFolder,
+              const BlockSink& sink) override;
+
+  // Ends every decode under way now (each counts as abandoned); decodes started after this call
+  // run as usual. For a handler that runs while a decode waits (the end of the session).
+  void AbandonRunning() { m_nAbandonedUpTo = m_nStarted; }
+
+  IsolatedDecode LastOutcome() const { return m_lastOutcome; }
+
+  // The decoder program beside the running program's own file.
+  static std::string DecoderProgramPath();
+
+ private:
+  // Runs one decode in a decoder process; started is false when the program could not be started.
+  IsolatedDecode RunDecoderProcess(const std::string& picture, const std::vector<char>& head,
+                                   const std::string& pluginFolder, const BlockSink& sink, bool* started);
+  bool Abandoned(unsigned ticket) const;
+
+  CSusiePluginDecoder m_inProcess;
+  std::string m_strProgram;
+  DecoderWait m_wait;
+  unsigned m_nStarted = 0;        // decodes begun so far
+  unsigned m_nAbandonedUpTo = 0;  // decodes up to this number are abandoned
+  IsolatedDecode m_lastOutcome = IsolatedDecode::kNotDecoded;
+};
+
+}  // namespace zel

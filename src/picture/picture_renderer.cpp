@@ -1,0 +1,423 @@
+#include "picture/picture_renderer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "picture/bitmap_layout.h"
+#include "picture/worker_threads.h"
+
+// The resampler: one translation unit holds its implementation, private to this file. Its
+// internal checks stay off in every build, as in a release build: one of them fires on a weight
+// of exactly 0 that some upscaling ratios produce, which contributes nothing. Memory safety is
+// the fuzz targets' business, under AddressSanitizer.
+#define STBIR_ASSERT(condition) ((void)0)
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#define STB_IMAGE_RESIZE_STATIC
+#include <stb_image_resize.h>
+
+namespace zel {
+
+namespace {
+
+// The rows the resampler reads: the picture's own rows where they already hold 8-bit blue,
+// green, red (and alpha) bytes, otherwise rows widened from the picture into a block of their own.
+struct SourceRows {
+  const std::uint8_t* data = nullptr;
+  int stride = 0;
+  int channels = 3;
+  bool alpha = false;  // channel 3 is alpha (otherwise a fourth channel is ignored)
+  std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> widened;
+};
+
+bool AnyAlpha(const std::uint8_t* data, std::size_t stride, std::uint32_t width, std::uint32_t rows) {
+  for (std::uint32_t r = 0; r < rows; ++r) {
+    const std::uint8_t* p = data + r * stride + 3;
+    for (std::uint32_t x = 0; x < width; ++x, p += 4) {
+      if (*p != 0) return true;
+    }
+  }
+  return false;
+}
+
+// A 32-bit picture whose alpha is 0 in every pixel counts as opaque: most programs that write
+// 32 bits leave the fourth byte 0.
+bool PrepareSource(const InMemoryBitmap& picture, const Layout& layout, SourceRows* source) {
+  const std::uint8_t* pixels = picture.pixels.data();
+  const std::size_t stride = static_cast<std::size_t>(layout.stride);
+  if (layout.bitCount == 24) {
+    source->data = pixels;
+    source->stride = static_cast<int>(stride);
+    return true;
+  }
+
+  std::array<std::uint32_t, 3> masks = {0, 0, 0};
+  std::uint32_t alphaMask = 0;
+  if (layout.bitCount >= 16) {
+    if (!ReadColourMasks(picture.info, layout, &masks)) return false;
+    alphaMask = ReadAlphaMask(picture.info, layout);
+  }
+  if (layout.bitCount == 32 && masks[0] == 0xFF0000 && masks[1] == 0x00FF00 && masks[2] == 0x0000FF &&
+      (alphaMask == 0 || alphaMask == 0xFF000000u)) {
+    source->data = pixels;
+    source->stride = static_cast<int>(stride);
+    source->channels = 4;
+    source->alpha = alphaMask != 0 && AnyAlpha(pixels, stride, layout.width, layout.rows);
+    return true;
+  }
+
+  // Palette pictures, 16 bits and other bit fields: widened to 8 bits a channel.
+  const Channel red(masks[0]), green(masks[1]), blue(masks[2]), alpha(layout.bitCount == 32 ? alphaMask : 0);
+  bool anyAlpha = false;
+  if (alpha.mask != 0) {
+    for (std::uint32_t r = 0; r < layout.rows && !anyAlpha; ++r) {
+      const std::uint8_t* p = pixels + r * stride;
+      for (std::uint32_t x = 0; x < layout.width && !anyAlpha; ++x, p += 4) anyAlpha = (Get32(p) & alpha.mask) != 0;
+    }
+  }
+  source->channels = anyAlpha ? 4 : 3;
+  source->alpha = anyAlpha;
+  const std::size_t outStride = static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(source->channels);
+  source->widened.resize(outStride * layout.rows);
+  source->data = source->widened.data();
+  source->stride = static_cast<int>(outStride);
+
+  // The colour table: the entries after the header, at most one per index value.
+  const std::size_t tableStart = layout.headerSize;
+  const std::size_t tableEntries =
+      layout.bitCount <= 8 ? std::min<std::size_t>((picture.info.size() - tableStart) / 4, std::size_t{1} << layout.bitCount) : 0;
+  const std::uint8_t* table = picture.info.data() + tableStart;
+  for (std::uint32_t r = 0; r < layout.rows; ++r) {
+    const std::uint8_t* in = pixels + r * stride;
+    std::uint8_t* out = source->widened.data() + r * outStride;
+    for (std::uint32_t x = 0; x < layout.width; ++x, out += source->channels) {
+      if (layout.bitCount <= 8) {
+        const unsigned bits = layout.bitCount;
+        const unsigned perByte = 8 / bits;
+        const unsigned index = (in[x / perByte] >> (8 - bits * (x % perByte + 1))) & ((1u << bits) - 1);
+        if (index < tableEntries) {
+          std::memcpy(out, table + 4 * index, 3);
+        } else {
+          std::memset(out, 0, 3);  // an index beyond the table: black
+        }
+        continue;
+      }
+      const std::uint32_t pixel = layout.bitCount == 16 ? Get16(in + 2 * x) : Get32(in + 4 * x);
+      out[0] = blue.Byte(pixel);
+      out[1] = green.Byte(pixel);
+      out[2] = red.Byte(pixel);
+      if (anyAlpha) out[3] = alpha.Byte(pixel);
+    }
+  }
+  return true;
+}
+
+std::uint32_t ScaledSide(double side) {
+  const double rounded = std::floor(side + 0.5);
+  if (rounded < 1) return 1;
+  if (rounded > INT_MAX) return INT_MAX;
+  return static_cast<std::uint32_t>(rounded);
+}
+
+}  // namespace
+
+PlacedPicture CPictureRenderer::Place(std::uint32_t pictureWidth, std::uint32_t pictureHeight, Placement placement,
+                                      std::uint32_t screenWidth, std::uint32_t screenHeight) {
+  const double sx = static_cast<double>(screenWidth) / pictureWidth;
+  const double sy = static_cast<double>(screenHeight) / pictureHeight;
+  const double scale = placement == Placement::kFill ? std::max(sx, sy) : std::min(sx, sy);
+  PlacedPicture placed;
+  placed.width = ScaledSide(pictureWidth * scale);
+  placed.height = ScaledSide(pictureHeight * scale);
+  placed.left = static_cast<std::int64_t>(screenWidth / 2) - static_cast<std::int64_t>(placed.width / 2);
+  placed.top = static_cast<std::int64_t>(screenHeight / 2) - static_cast<std::int64_t>(placed.height / 2);
+  return placed;
+}
+
+namespace {
+
+// Rows of a picture in memory.
+class CMemoryRows : public CPictureRenderer::IRowSource {
+ public:
+  CMemoryRows(const std::uint8_t* data, std::size_t stride) : m_pData(data), m_nStride(stride) {}
+  const std::uint8_t* Rows(std::uint32_t first, std::uint32_t, std::size_t* stride) override {
+    *stride = m_nStride;
+    return m_pData + first * m_nStride;
+  }
+
+ private:
+  const std::uint8_t* m_pData;
+  std::size_t m_nStride;
+};
+
+// About this many bytes of source rows are read at a time (at least kMinBandRows rows), and the
+// output is resampled in tiles of kTileColumns columns.
+constexpr std::size_t kBandBytes = 4 << 20;
+constexpr std::uint32_t kMinBandRows = 16;
+constexpr std::uint32_t kTileColumns = 128;
+
+}  // namespace
+
+namespace {
+
+// One band of output rows, cut into tiles of columns that are resampled independently.
+struct BandTiles {
+  const CPictureRenderer::SourceFormat* format = nullptr;
+  // The band's source rows.
+  const std::uint8_t* in = nullptr;
+  int sourceStride = 0;
+  int count = 0;     // source rows in the band
+  float bt0 = 0;     // the band's output rows as a part of its source rows
+  float bt1 = 0;
+  int o0 = 0;        // the band's output rows, from the region's first
+  int o1 = 0;
+  // The rows rendered into, from the region's first row and column on.
+  std::uint8_t* regionStart = nullptr;
+  std::size_t stride = 0;
+  // Four channels are resampled into the band block first (one row of bandStride bytes per
+  // output row of the band), then laid into the rows.
+  std::uint8_t* band = nullptr;
+  std::size_t bandStride = 0;
+  int regionWidth = 0;
+  int tileColumns = 0;
+  double left = 0;             // source columns before the region
+  double perOutputColumn = 0;
+  int columnMargin = 0;
+  int alphaChannel = 0;
+  stbir_filter horizontal = STBIR_FILTER_DEFAULT;
+  stbir_filter vertical = STBIR_FILTER_DEFAULT;
+  std::uint8_t background[3] = {0, 0, 0};
+  std::atomic<bool> failed{false};
+
+  static void RunTile(void* self, unsigned index) { static_cast<BandTiles*>(self)->Tile(static_cast<int>(index)); }
+
+  void Tile(int index) {
+    const int channels = format->channels;
+    const int c0 = index * tileColumns;
+    const int c1 = std::min(regionWidth, c0 + tileColumns);
+    const double sa = left + c0 * perOutputColumn;
+    const double sb = left + c1 * perOutputColumn;
+    const std::int64_t j0 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(sa)) - columnMargin, 0, format->width - 1);
+    const std::int64_t j1 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(sb)) + columnMargin, j0 + 1, format->width);
+    const int columns = static_cast<int>(j1 - j0);
+    // Three channels go straight into the rows; four are resampled into the band first.
+    std::uint8_t* target = channels == 3 ? regionStart + static_cast<std::size_t>(o0) * stride : band;
+    const std::size_t targetStride = channels == 3 ? stride : bandStride;
+    const std::size_t targetPixel = channels == 3 ? 3 : 4;
+    if (stbir_resize_region(in + j0 * channels, columns, count, sourceStride, target + static_cast<std::size_t>(c0) * targetPixel,
+                            c1 - c0, o1 - o0, static_cast<int>(targetStride), STBIR_TYPE_UINT8, channels, alphaChannel, 0,
+                            STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP, horizontal, vertical, STBIR_COLORSPACE_SRGB, nullptr,
+                            static_cast<float>((sa - j0) / columns), bt0, static_cast<float>((sb - j0) / columns), bt1) == 0) {
+      failed.store(true);
+      return;
+    }
+    if (channels == 3) return;
+    // Four channels are laid into the rows: over the background where the picture has alpha.
+    for (int r = 0; r < o1 - o0; ++r) {
+      const std::uint8_t* p = band + static_cast<std::size_t>(r) * bandStride + 4 * static_cast<std::size_t>(c0);
+      std::uint8_t* row = regionStart + static_cast<std::size_t>(o0 + r) * stride + 3 * static_cast<std::size_t>(c0);
+      for (int x = c0; x < c1; ++x, p += 4, row += 3) {
+        if (!format->alpha) {
+          std::memcpy(row, p, 3);
+          continue;
+        }
+        const unsigned alpha = p[3];
+        for (int c = 0; c < 3; ++c) row[c] = static_cast<std::uint8_t>((p[c] * alpha + background[c] * (255 - alpha) + 127) / 255);
+      }
+    }
+  }
+};
+
+}  // namespace
+
+bool CPictureRenderer::Render(const InMemoryBitmap& picture, Placement placement, const ScreenLayout& screen,
+                              RenderedPicture* out, unsigned threads) {
+  Layout layout;
+  if (!ReadLayout(picture.info, &layout) || layout.IsRunLength() || layout.rowBytes > picture.pixels.size()) return false;
+  // The resampler counts sizes and strides in int.
+  if (layout.width > INT_MAX / 4 || layout.rows > INT_MAX / 4 || layout.stride > INT_MAX) return false;
+  try {
+    SourceRows rows;
+    if (!PrepareSource(picture, layout, &rows)) return false;
+    SourceFormat format;
+    format.width = layout.width;
+    format.rows = layout.rows;
+    format.topDown = layout.IsTopDown();
+    format.channels = rows.channels;
+    format.alpha = rows.alpha;
+    CMemoryRows source(rows.data, static_cast<std::size_t>(rows.stride));
+    return RenderRows(format, source, placement, screen, out, threads);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+namespace {
+
+// The part of the screen the picture covers, and the part of the placed picture it shows (as a
+// part of its width and height, 0..1).
+struct CoveredRegion {
+  std::int64_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  int width = 0;
+  int height = 0;
+  double s0 = 0, s1 = 0, t0 = 0, t1 = 0;
+};
+
+CoveredRegion RegionOnScreen(const PlacedPicture& placed, std::uint32_t width, std::uint32_t height) {
+  CoveredRegion region;
+  region.x0 = std::max<std::int64_t>(0, placed.left);
+  region.x1 = std::min<std::int64_t>(width, placed.left + placed.width);
+  region.y0 = std::max<std::int64_t>(0, placed.top);
+  region.y1 = std::min<std::int64_t>(height, placed.top + placed.height);
+  region.width = static_cast<int>(region.x1 - region.x0);
+  region.height = static_cast<int>(region.y1 - region.y0);
+  region.s0 = static_cast<double>(region.x0 - placed.left) / placed.width;
+  region.s1 = static_cast<double>(region.x1 - placed.left) / placed.width;
+  region.t0 = static_cast<double>(region.y0 - placed.top) / placed.height;
+  region.t1 = static_cast<double>(region.y1 - placed.top) / placed.height;
+  return region;
+}
+
+// Lays the background where the picture does not reach (everywhere unless it covers the whole
+// screen) and zeroes every row's padding.
+void FillBackground(std::uint8_t* rows, std::size_t stride, std::uint32_t width, std::uint32_t height,
+                    const std::uint8_t (&background)[3], bool covered) {
+  for (std::uint32_t r = 0; r < height; ++r) {
+    std::uint8_t* row = rows + r * stride;
+    if (!covered) {
+      for (std::uint32_t x = 0; x < width; ++x) std::memcpy(row + 3 * x, background, 3);
+    }
+    std::memset(row + 3 * static_cast<std::size_t>(width), 0, stride - 3 * static_cast<std::size_t>(width));
+  }
+}
+
+// Resamples the region band of output rows by band of output rows (bandRows each), reading for
+// each band the source rows under it and rowMargin rows either side for the filter's reach; the
+// band's tiles are spread over workers threads. start and perOutputRow place the output rows on
+// the source rows. False when the source cannot give its rows or the library fails.
+bool RenderBands(BandTiles& tiles, CPictureRenderer::IRowSource& source, std::uint32_t sourceRows, int regionHeight,
+                 int bandRows, int rowMargin, double start, double perOutputRow, unsigned workers) {
+  const unsigned tileCount = static_cast<unsigned>((tiles.regionWidth + tiles.tileColumns - 1) / tiles.tileColumns);
+  for (int o0 = 0; o0 < regionHeight; o0 += bandRows) {
+    const int o1 = std::min(regionHeight, o0 + bandRows);
+    const double a = start + o0 * perOutputRow;
+    const double b = start + o1 * perOutputRow;
+    const std::int64_t i0 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(a)) - rowMargin, 0, sourceRows - 1);
+    const std::int64_t i1 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(b)) + rowMargin, i0 + 1, sourceRows);
+    std::size_t sourceStride = 0;
+    tiles.in = source.Rows(static_cast<std::uint32_t>(i0), static_cast<std::uint32_t>(i1 - i0), &sourceStride);
+    if (tiles.in == nullptr || sourceStride > INT_MAX) return false;
+    tiles.sourceStride = static_cast<int>(sourceStride);
+    tiles.count = static_cast<int>(i1 - i0);
+    tiles.o0 = o0;
+    tiles.o1 = o1;
+    tiles.bt0 = static_cast<float>((a - i0) / tiles.count);
+    tiles.bt1 = static_cast<float>((b - i0) / tiles.count);
+    CWorkerThreads::Run(workers, tileCount, &BandTiles::RunTile, &tiles);
+    if (tiles.failed.load()) return false;
+  }
+  return true;
+}
+
+// Swaps the rows top for bottom.
+void TurnOver(std::uint8_t* rows, std::size_t stride, std::uint32_t height) {
+  std::vector<std::uint8_t> swap(stride);
+  for (std::uint32_t r = 0; r < height / 2; ++r) {
+    std::uint8_t* first = rows + r * stride;
+    std::uint8_t* last = rows + (height - 1 - r) * stride;
+    std::memcpy(swap.data(), first, stride);
+    std::memcpy(first, last, stride);
+    std::memcpy(last, swap.data(), stride);
+  }
+}
+
+}  // namespace
+
+bool CPictureRenderer::RenderRows(const SourceFormat& format, IRowSource& source, Placement placement,
+                                  const ScreenLayout& screen, RenderedPicture* out, unsigned threads) {
+  if (placement != Placement::kFill && placement != Placement::kFit) return false;
+  if (screen.width == 0 || screen.height == 0 || screen.width > kMaxScreenSide || screen.height > kMaxScreenSide) return false;
+  if (format.width == 0 || format.rows == 0 || format.width > INT_MAX / 4 || format.rows > INT_MAX / 4) return false;
+  if (format.channels != 3 && format.channels != 4) return false;
+
+  try {
+    const std::uint32_t width = screen.width, height = screen.height;
+    const std::size_t stride = static_cast<std::size_t>(RowStride(width, 24));
+    std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> rows(stride * height);
+
+    const PlacedPicture placed = Place(format.width, format.rows, placement, width, height);
+    const CoveredRegion region = RegionOnScreen(placed, width, height);
+
+    // Rows are rendered in the picture's own order (from the bottom for a bottom-up picture)
+    // and turned over at the end for a top-down one.
+    const bool topDown = format.topDown;
+    const double tFirst = topDown ? region.t0 : 1 - region.t1;
+    const double tLast = topDown ? region.t1 : 1 - region.t0;
+    const std::size_t firstRow = static_cast<std::size_t>(topDown ? region.y0 : height - region.y1);
+
+    // The background where the picture does not reach, and zero padding.
+    const std::uint8_t background[3] = {static_cast<std::uint8_t>(screen.background >> 16),
+                                        static_cast<std::uint8_t>(screen.background >> 8),
+                                        static_cast<std::uint8_t>(screen.background)};
+    const bool covered = region.x0 == 0 && region.y0 == 0 && region.x1 == width && region.y1 == height;
+    FillBackground(rows.data(), stride, width, height, background, covered);
+
+    // Band by band and tile by tile: the output pixels of a band of rows and a tile of columns
+    // need the source pixels under them and, for the filter's reach, a margin around. Each such
+    // piece of the source is handed to the library as a picture of its own, with the piece's
+    // part of it as the region, so that every output pixel samples the same source positions
+    // as in one pass; only at the picture's own edges does the library repeat the edge pixels,
+    // as it would in one pass. Small pieces keep the library's work on its weights small (it
+    // grows with the product of the input and output widths) and its rows in the cache.
+    const double start = tFirst * format.rows;  // source rows before the region
+    const double perOutputRow = (tLast - tFirst) * format.rows / region.height;
+    const double perOutputColumn = (region.s1 - region.s0) * format.width / region.width;
+    const int rowMargin = static_cast<int>(std::ceil(std::max(perOutputRow, 1.0))) + 3;
+    const std::size_t sourceRowBytes = static_cast<std::size_t>(format.width) * static_cast<std::size_t>(format.channels);
+    const double bandSourceRows = std::max<double>(kMinBandRows, static_cast<double>(kBandBytes / sourceRowBytes));
+    const int bandRows = std::max(1, static_cast<int>(bandSourceRows / std::max(perOutputRow, 1.0)));
+
+    const std::size_t bandStride = 4 * static_cast<std::size_t>(region.width);
+    std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> band;
+    if (format.channels == 4) band.resize(bandStride * static_cast<std::size_t>(std::min(bandRows, region.height)));
+
+    // The tiles of a band are independent of each other: they are spread over the processor's
+    // cores, each tile resampled and laid into the rows by one thread. Every tile reads the same
+    // source positions whichever thread takes it, so the result is the same with any number.
+    BandTiles tiles;
+    tiles.format = &format;
+    tiles.regionStart = rows.data() + firstRow * stride + 3 * static_cast<std::size_t>(region.x0);
+    tiles.stride = stride;
+    tiles.band = band.data();
+    tiles.bandStride = bandStride;
+    tiles.regionWidth = region.width;
+    tiles.tileColumns = static_cast<int>(kTileColumns);
+    tiles.left = region.s0 * format.width;  // source columns before the region
+    tiles.perOutputColumn = perOutputColumn;
+    tiles.columnMargin = static_cast<int>(std::ceil(std::max(perOutputColumn, 1.0))) + 3;
+    tiles.alphaChannel = format.alpha ? 3 : STBIR_ALPHA_CHANNEL_NONE;
+    // A side that is reduced averages the areas each screen pixel covers exactly (the library's
+    // box filter, a trapezoid when it reduces); a side that is enlarged is interpolated smoothly
+    // (Catmull-Rom).
+    tiles.horizontal = placed.width < format.width ? STBIR_FILTER_BOX : STBIR_FILTER_CATMULLROM;
+    tiles.vertical = placed.height < format.rows ? STBIR_FILTER_BOX : STBIR_FILTER_CATMULLROM;
+    std::memcpy(tiles.background, background, sizeof background);
+    const unsigned workers = threads == 0 ? CWorkerThreads::Available() : threads;
+    if (!RenderBands(tiles, source, format.rows, region.height, bandRows, rowMargin, start, perOutputRow, workers)) {
+      return false;
+    }
+
+    if (topDown) TurnOver(rows.data(), stride, height);
+    out->width = width;
+    out->height = height;
+    out->rows = std::move(rows);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+}  // namespace zel

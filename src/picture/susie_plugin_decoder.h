@@ -1,0 +1,32 @@
+// Decodes a picture that is no bitmap with the first Susie plug-in of the plug-in folder that
+// accepts it, one plug-in library loaded at a time. Windows only (plug-ins are 32-bit libraries).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "picture/picture_decoder.h"
+
+namespace zel {
+
+class ISystem;
+
+class CSusiePluginDecoder : public IPictureDecoder {
+ public:
+  // The plug-in folder is listed through system.
+  explicit CSusiePluginDecoder(ISystem& system) : m_system(system) {}
+
+  // Asks the folder's *.spi files in the order the file system lists them, each loaded by its full
+  // path so that the libraries it ships beside itself are found: a library that does
+  // not load or lacks one of IsSupported, GetPictureInfo and GetPicture is passed over, and so is
+  // one that declines the picture, fails, or reports success without both blocks. The blocks of
+  // the first that decodes go to sink while they are locked; they are freed, and the library is
+  // unloaded, before this returns.
+  bool Decode(const std::string& picture, const std::vector<char>& head, const std::string& pluginFolder,
+              const BlockSink& sink) override;
+
+ private:
+  ISystem& m_system;
+};
+
+}  // namespace zel

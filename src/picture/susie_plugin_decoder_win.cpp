@@ -1,0 +1,111 @@
+// The Susie plug-in decoder: loads the plug-ins of the folder one at a time and lets the first
+// that accepts the picture decode it.
+#include "picture/susie_plugin_decoder.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "shared/file_list.h"
+#include "shared/system.h"
+#include "win/library_search.h"
+#include "win/susie_interface.h"
+#include "win/unique_handle.h"
+
+namespace zel {
+
+namespace {
+
+static_assert(sizeof(void*) == 4, "Susie plug-ins (*.spi) are 32-bit libraries");
+
+using susie::GetPictureInfoProc;
+using susie::GetPictureProc;
+using susie::IsSupportedProc;
+using susie::PictureInfo;
+
+constexpr unsigned int kFromFile = 0;  // the first argument names a file on disk
+
+// The decode is never cancelled. Some plug-ins call the progress callback without checking it
+// for null, so they get one that always answers "go on".
+int WINAPI KeepGoing(int, int, LONG) { return 0; }
+
+// The three entry points of one loaded plug-in; null when one is missing.
+struct PluginEntries {
+  IsSupportedProc isSupported = nullptr;
+  GetPictureInfoProc getPictureInfo = nullptr;
+  GetPictureProc getPicture = nullptr;
+};
+
+// An exported function by name, as the type the interface declares for it.
+template <typename Proc>
+Proc EntryPoint(HMODULE module, const char* name) {
+  return reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(::GetProcAddress(module, name)));
+}
+
+// Looks the three up in this order and stops at the first one missing.
+bool LookUpEntries(HMODULE module, PluginEntries* entries) {
+  entries->isSupported = EntryPoint<IsSupportedProc>(module, "IsSupported");
+  if (entries->isSupported == nullptr) return false;
+  entries->getPictureInfo = EntryPoint<GetPictureInfoProc>(module, "GetPictureInfo");
+  if (entries->getPictureInfo == nullptr) return false;
+  entries->getPicture = EntryPoint<GetPictureProc>(module, "GetPicture");
+  return entries->getPicture != nullptr;
+}
+
+ByteBlock BlockOf(const win::CLocalLockGuard& lock) {
+  ByteBlock block;
+  if (lock.Data() != nullptr) {
+    block.data = static_cast<const std::uint8_t*>(lock.Data());
+    block.size = lock.Size();
+  }
+  return block;
+}
+
+}  // namespace
+
+bool CSusiePluginDecoder::Decode(const std::string& picture, const std::vector<char>& head,
+                                 const std::string& pluginFolder, const BlockSink& sink) {
+  // The list lives for this call only; its items go with it.
+  CFileList plugins(m_system);
+  plugins.Search({"*.spi", ""}, pluginFolder);
+  for (CFileItem* item = plugins.GetFirst(); item != nullptr; item = plugins.GetNext()) {
+    win::UniqueModule module(win::LoadPluginLibrary(item->GetPath()));
+    if (!module) continue;
+    PluginEntries entries;
+    if (!LookUpEntries(module.Get(), &entries)) continue;
+
+    // A writable copy of the path, as the interface declares it.
+    std::vector<char> path(picture.begin(), picture.end());
+    path.push_back('\0');
+    if (entries.isSupported(path.data(), static_cast<DWORD>(reinterpret_cast<DWORD_PTR>(head.data()))) == 0) continue;
+
+    PictureInfo info;
+    std::memset(&info, 0, sizeof info);
+    const int infoResult = entries.getPictureInfo(path.data(), 0, kFromFile, &info);
+    win::UniqueLocalMemory infoText(info.hInfo);  // not used, but ours to free
+    if (infoResult != 0) continue;
+
+    HLOCAL infoHandle = nullptr;
+    HLOCAL pixelHandle = nullptr;
+    if (entries.getPicture(path.data(), 0, kFromFile, &infoHandle, &pixelHandle, KeepGoing, 0) != 0) continue;
+    win::UniqueLocalMemory infoMemory(infoHandle);
+    win::UniqueLocalMemory pixelMemory(pixelHandle);
+    if (!infoMemory || !pixelMemory) continue;  // "success" without a picture
+
+    {
+      const win::CLocalLockGuard infoLock(infoMemory.Get());
+      const win::CLocalLockGuard pixelLock(pixelMemory.Get());
+      sink(BlockOf(infoLock), BlockOf(pixelLock));
+    }
+    // Unlocked; the memory is freed before the library is unloaded.
+    infoMemory.Reset();
+    pixelMemory.Reset();
+    module.Reset();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace zel

@@ -1,0 +1,118 @@
+// The wallpaper converter: reads a Windows bitmap, optionally doubles it with its mirror image,
+// scales its brightness and writes the temporary wallpaper bitmap; writes a picture that a Susie
+// plug-in decoded into memory as a bitmap file. Window-free byte work; the plug-ins are reached
+// through the decoder it is given (IPictureDecoder).
+//
+// The member GetTempPath has the name of a windows.h macro: Win32 files include
+// "win/windows_api.h" first, which removes it.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "picture/display_position.h"
+#include "picture/in_memory_bitmap.h"
+#include "shared/unique_file.h"
+
+namespace zel {
+
+class IPictureDecoder;
+class ISystem;
+struct Layout;
+struct ScreenLayout;
+
+// How writing a decoded picture as a bitmap file ended.
+enum class BitmapWrite {
+  kWritten,
+  kFileFailed,  // the file cannot be created or written (a partly written one is removed)
+  kBadBlocks,   // a bit count other than 1, 4, 8, 16, 24 or 32, or a header describing more than the
+                // blocks hold: nothing is written
+};
+
+// How decoding a picture with the plug-ins and writing it as a bitmap file ended.
+enum class PluginDecode {
+  kWritten,
+  kPictureUnreadable,  // the picture cannot be opened
+  kNotDecoded,         // no plug-in decoded it
+  kFileFailed,         // decoded, but the writer's kFileFailed
+  kBadBlocks,          // decoded, but the writer's kBadBlocks
+};
+
+class CWallpaperConverter {
+ public:
+  // Files are reached through system; pictures that are no bitmap are decoded by decoder.
+  CWallpaperConverter(ISystem& system, IPictureDecoder& decoder) : m_system(system), m_decoder(decoder) {}
+  virtual ~CWallpaperConverter() = default;
+  CWallpaperConverter(const CWallpaperConverter&) = delete;
+  CWallpaperConverter& operator=(const CWallpaperConverter&) = delete;
+
+  // Stores the full path of name as the temporary bitmap path.
+  void SetTempPath(const std::string& name);
+  std::string GetTempPath() const { return m_strTempPath; }
+
+  // True when the extension of the path's file name (after its last dot) is "bmp" in any case.
+  static bool IsBitmapFile(const std::string& path);
+
+  // Reads the bitmap at source, doubles it with its mirror image when doubling is set (the mirror
+  // on the left when mirrorFirst is set), scales its brightness by percent and writes it to the
+  // temporary bitmap path. True when written; false when the source cannot be used or the
+  // temporary bitmap cannot be written (at once for a missing or unwritable folder; after a few
+  // seconds when another program keeps it open).
+  bool ConvertBitmap(const std::string& source, bool doubling, bool mirrorFirst, int percent);
+
+  // Reads the bitmap at source, doubles it as ConvertBitmap does, renders it for the screen with
+  // the placement (Fill or Fit, see CPictureRenderer), scales the brightness of the rendered
+  // pixels by percent and writes the 24-bit result to the temporary bitmap path. True when
+  // written; false when the source cannot be used or rendered, or the temporary bitmap cannot be
+  // written.
+  bool RenderBitmap(const std::string& source, bool doubling, bool mirrorFirst, int percent, Placement placement,
+                   const ScreenLayout& screen);
+
+  // Writes a decoded picture as a bitmap file.
+  BitmapWrite WriteBitmapFile(const std::string& path, ByteBlock info, ByteBlock pixels);
+
+  // Lets the decoder's first plug-in in pluginFolder (ending with "\") that accepts the picture
+  // decode it and writes the result as a bitmap file at target.
+  PluginDecode DecodeWithPlugin(const std::string& picture, const std::string& target, const std::string& pluginFolder);
+
+  // Finds the picture on disk: its folder is searched with its name as the pattern, and the
+  // result is the first match with the spelling stored on disk. When nothing matches, the base
+  // wallpaper is looked up the same way; none when that is missing too.
+  std::optional<std::string> ResolvePicture(const std::string& picture, const std::string& baseWallpaper) const;
+
+  // Steps of ConvertBitmap, each in place on the picture. DoubleWidth makes every row the row
+  // followed by its mirror image (or the mirror image first), widening the rows inside the pixel
+  // block; false, with the picture unchanged, when it cannot be doubled (compressed pixels,
+  // missing rows, sizes too large).
+  bool DoubleWidth(InMemoryBitmap& bitmap, bool mirrorFirst);
+  // Scales the colours by percent: the pixel bytes at 24 bits; at 16 and 32 bits each pixel's
+  // red, green and blue channels (5-5-5 and 8-8-8 uncompressed, or the bit-field masks), with
+  // alpha and unused bits untouched; the colour table at 1, 4 and 8 bits. The remainder is
+  // dropped, results are clamped to the channel's range; 0 and 100 change nothing.
+  void AdjustBrightness(InMemoryBitmap& bitmap, int percent);
+
+ private:
+  // Writes the file header and the blocks to the temporary bitmap, waiting while another program
+  // holds it. False when it cannot be opened or written (a partly written one is removed).
+  bool WriteTempBitmap(const std::uint8_t* fileHeader, const std::vector<std::uint8_t>& info, const std::uint8_t* pixels,
+                       std::size_t pixelBytes);
+  // Opens the temporary bitmap for writing, waiting (about five seconds at most) only while
+  // another program holds it; empty when it cannot be opened.
+  CUniqueFile OpenTempBitmap();
+  // ConvertBitmap for uncompressed pixels, read from the open file (at the pixel offset) a band
+  // of rows at a time, each row dimmed and doubled in one pass, and written band by band; the
+  // result is byte for byte what the whole-picture steps give. False when the temporary bitmap
+  // cannot be written (a partly written one is removed).
+  bool ConvertInBands(std::FILE* file, const Layout& layout, std::uint8_t* fileHeader, std::vector<std::uint8_t> info,
+                      std::uint64_t imageBytes, bool doubling, bool mirrorFirst, int percent);
+
+  ISystem& m_system;
+  IPictureDecoder& m_decoder;
+  std::string m_strTempPath;
+};
+
+}  // namespace zel

@@ -1,0 +1,32 @@
+// The loop state of one changer process and its hand-over to the next one through the
+// current-position file "<user>_zel_cp.dat": one 32-bit little-endian value in the text form of
+// the data files (a byte 0x0A is stored as 0x0D 0x0A).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace zel {
+
+class ISystem;
+
+constexpr const char kCurrentPositionFileName[] = "zel_cp.dat";
+
+struct LoopState {
+  std::int32_t lastLoopChange = -1;  // when the loop list was last picked from; -1: not yet
+  std::int32_t loopPosition = -1;    // index picked last; -1: none
+};
+
+// The value a quitting changer hands over: loop position - 1, so that the successor's first
+// sequential pick lands on the entry shown last; -1 when no entry was picked.
+std::int32_t HandOverValue(std::int32_t loopPosition);
+
+// Writes the hand-over value into the per-user position file. False when it cannot be written.
+bool WriteCurrentPosition(ISystem& system, std::int32_t loopPosition);
+
+// The loop position handed over: from the per-user file, else the common "zel_cp.dat"; none when
+// neither opens or the file holds fewer than four bytes.
+std::optional<std::int32_t> ReadCurrentPosition(ISystem& system);
+
+}  // namespace zel

@@ -1,0 +1,62 @@
+#include "schedule/selection.h"
+
+#include "schedule/file_schedule_source.h"
+#include "shared/system.h"
+
+namespace zel {
+
+CWallpaperSelector::CWallpaperSelector(ISystem& system)
+    : CWallpaperSelector(system, std::make_unique<CSeededRandom>(static_cast<std::uint32_t>(system.Now()))) {}
+
+CWallpaperSelector::CWallpaperSelector(ISystem& system, std::unique_ptr<IRandomSource> random)
+    : m_system(system), m_random(std::move(random)) {}
+
+Moment CWallpaperSelector::Current() {
+  Moment moment;
+  moment.time = m_system.Now();
+  moment.local = m_system.LocalTime(moment.time);
+  return moment;
+}
+
+Selection CWallpaperSelector::Select(const CZelData& settings, const Moment& moment,
+                                     const std::string& currentWallpaper, LoopState& loop) {
+  CFileScheduleSource source(m_system);
+  CSelectionCore core(m_system, source);
+  return core.Select(settings, moment, currentWallpaper, loop, *m_random);
+}
+
+WantedWallpaper CWallpaperSelector::SelectWallpaper(const CZelData& settings, const std::string& currentWallpaper,
+                                                    std::int32_t position, std::int32_t brightness, LoopState& loop) {
+  WantedWallpaper wanted;
+  wanted.path = Select(settings, Current(), currentWallpaper, loop).picture;
+  wanted.position = position;
+  wanted.brightness = brightness;
+  return wanted;
+}
+
+std::string CWallpaperSelector::LookupTimed(ChangeMode mode) {
+  CFileScheduleSource source(m_system);
+  CSelectionCore core(m_system, source);
+  return core.LookupTimed(mode, Current().local).scheduled;
+}
+
+std::string CWallpaperSelector::LookupMonthDay() { return LookupTimed(kDaily); }
+std::string CWallpaperSelector::LookupDayOfMonth() { return LookupTimed(kDayByDay); }
+std::string CWallpaperSelector::LookupWeekday() { return LookupTimed(kDayOfTheWeek); }
+std::string CWallpaperSelector::LookupMonth() { return LookupTimed(kEveryMon); }
+std::string CWallpaperSelector::LookupHour() { return LookupTimed(kEveryHour); }
+std::string CWallpaperSelector::LookupMinute() { return LookupTimed(kEveryMin); }
+
+std::string CWallpaperSelector::PickFromLoop(const std::string& currentWallpaper, LoopState& loop) {
+  CFileScheduleSource source(m_system);
+  CSelectionCore core(m_system, source);
+  return core.PickFromLoop(Current(), currentWallpaper, loop, *m_random).scheduled;
+}
+
+std::string CWallpaperSelector::LookupCombination() {
+  CFileScheduleSource source(m_system);
+  CSelectionCore core(m_system, source);
+  return core.LookupCombination(Current().local).scheduled;
+}
+
+}  // namespace zel

@@ -1,0 +1,221 @@
+#include "schedule/selection_core.h"
+
+#include <map>
+
+#include "shared/picture_path.h"
+#include "schedule/selection.h"
+#include "shared/full_path.h"
+
+namespace zel {
+
+namespace {
+
+// The slot line a timed mode looks at for the local time; 0 for the month-day schedule, which is
+// keyed instead.
+int SlotLineOf(ChangeMode mode, const LocalTimeFields& local) {
+  switch (mode) {
+    case kDayByDay: return local.day;
+    case kDayOfTheWeek: return local.weekday + 1;  // Sunday first
+    case kEveryMon: return local.month;
+    case kEveryHour: return local.hour + 1;
+    case kEveryMin: return local.minute + 1;
+    default: return 0;
+  }
+}
+
+SelectionOutcome OutcomeOf(SlotOutcome outcome) {
+  switch (outcome) {
+    case SlotOutcome::kPicture: return SelectionOutcome::kScheduled;
+    case SlotOutcome::kEmptySlot: return SelectionOutcome::kEmptySlot;
+    case SlotOutcome::kNoScheduleFile: break;
+  }
+  return SelectionOutcome::kNoScheduleFile;
+}
+
+
+// A picture that the installation would look for on disk.
+bool NeedsDiskCheck(const Selection& selection) {
+  return !BaseStandsIn(selection.outcome) && selection.outcome != SelectionOutcome::kRandomPick &&
+         !selection.scheduled.empty();
+}
+
+// Random numbers for the coming loop picks, which are only listed as random: any number does.
+class CNoRandom : public IRandomSource {
+ public:
+  std::int32_t Next() override { return 0; }
+};
+
+}  // namespace
+
+bool BaseStandsIn(SelectionOutcome outcome) {
+  return outcome != SelectionOutcome::kScheduled && outcome != SelectionOutcome::kKeptCurrent &&
+         outcome != SelectionOutcome::kRandomPick;
+}
+
+Selection CSelectionCore::LookupTimed(ChangeMode mode, const LocalTimeFields& local) {
+  Selection selection;
+  selection.mode = mode;
+  selection.condition = mode;
+  SlotAnswer answer;
+  if (mode == kDaily) {
+    answer = m_source.MonthDayLine(local.month, local.day);
+  } else {
+    const int line = SlotLineOf(mode, local);
+    // A line outside the mode's slots is never read.
+    if (line < 1 || static_cast<std::size_t>(line) > ScheduleSlotCount(mode)) {
+      answer.outcome = SlotOutcome::kEmptySlot;
+    } else {
+      answer = m_source.SlotLine(mode, line);
+    }
+  }
+  selection.outcome = OutcomeOf(answer.outcome);
+  if (selection.outcome == SelectionOutcome::kScheduled) selection.scheduled = answer.picture;
+  return selection;
+}
+
+Selection CSelectionCore::LookupCombination(const LocalTimeFields& local) {
+  // Precedence: the finest condition that has a picture wins.
+  static constexpr ChangeMode kOrder[] = {kEveryMin, kEveryHour, kDayOfTheWeek, kEveryMon, kDayByDay, kDaily};
+  const CombinationFlags flags = m_source.Flags();
+  Selection result;
+  result.mode = kCombination;
+  result.outcome = SelectionOutcome::kNoConditionSet;
+  for (ChangeMode condition : kOrder) {
+    if (flags[condition] == 0) continue;
+    Selection found = LookupTimed(condition, local);
+    found.mode = kCombination;
+    if (found.outcome == SelectionOutcome::kScheduled) return found;
+    // The reason told is the strongest seen: an empty slot over a missing schedule.
+    if (result.outcome != SelectionOutcome::kEmptySlot) result.outcome = found.outcome;
+  }
+  return result;
+}
+
+Selection CSelectionCore::PickFromLoop(const Moment& moment, const std::string& currentWallpaper, LoopState& loop,
+                                       IRandomSource& random) {
+  Selection selection;
+  selection.mode = kLoop;
+  selection.condition = kLoop;
+  LoopHeader header;
+  if (!m_source.LoopListHeader(&header)) {
+    selection.outcome = SelectionOutcome::kNoScheduleFile;
+    return selection;
+  }
+  selection.outcome = SelectionOutcome::kEmptySlot;
+  if (header.count < 1) return selection;
+
+  // Sums in 64 bits: an interval or a handed-over position from a file can be any 32-bit value.
+  const std::int64_t now = moment.time;
+  const bool due = loop.lastLoopChange < 0 || now >= static_cast<std::int64_t>(loop.lastLoopChange) + header.interval;
+  if (!due) {
+    selection.outcome = SelectionOutcome::kKeptCurrent;
+    selection.scheduled = currentWallpaper;
+    selection.loopIndex = loop.loopPosition;
+    return selection;
+  }
+
+  loop.lastLoopChange = moment.time;
+  const std::int64_t n = header.random != 0 ? random.Next() : static_cast<std::int64_t>(loop.loopPosition) + 1;
+  // Truncating division: a negative n gives a negative (or zero) index, which finds no line.
+  const std::int64_t index = n % header.count;
+  loop.loopPosition = static_cast<std::int32_t>(index);
+  selection.loopIndex = loop.loopPosition;
+
+  std::string line;
+  if (!m_source.LoopEntry(index, &line)) return selection;
+  selection.outcome = header.random != 0 ? SelectionOutcome::kRandomPick : SelectionOutcome::kScheduled;
+  selection.scheduled = GetFullPath(m_system, line);
+  return selection;
+}
+
+Selection CSelectionCore::Select(const CZelData& settings, const Moment& moment, const std::string& currentWallpaper,
+                                 LoopState& loop, IRandomSource& random) {
+  const ChangeMode mode = ChangerMode(settings.m_nMode);
+  Selection selection;
+  switch (mode) {
+    case kCombination: selection = LookupCombination(moment.local); break;
+    case kLoop: selection = PickFromLoop(moment, currentWallpaper, loop, random); break;
+    default: selection = LookupTimed(mode, moment.local); break;
+  }
+  std::string result = selection.scheduled;
+  if (result.empty()) {
+    // Nothing scheduled: the base wallpaper, also where the loop keeps an empty current wallpaper.
+    result = settings.GetBaseWallpaper();
+    if (!BaseStandsIn(selection.outcome)) selection.outcome = SelectionOutcome::kEmptySlot;
+  }
+  if (!selection.scheduled.empty()) selection.scheduled = GetFullPath(m_system, selection.scheduled);
+  selection.picture = GetFullPath(m_system, result);
+  return selection;
+}
+
+bool CSelectionCore::OnDisk(const std::string& path) { return !FindPictureOnDisk(m_system, path).empty(); }
+
+void CSelectionCore::CheckOnDisk(const CZelData& settings, Selection* selection) {
+  // A random pick stands for any entry: the one it happened to hit is not looked for.
+  if (!NeedsDiskCheck(*selection)) return;
+  if (OnDisk(selection->scheduled)) return;
+  selection->outcome = SelectionOutcome::kPictureMissing;
+  selection->picture = GetFullPath(m_system, settings.GetBaseWallpaper());
+}
+
+std::vector<ScheduledChange> CSelectionCore::ComingChanges(const CZelData& settings, const Moment& from,
+                                                           ILocalClock& clock, LoopState loop) {
+  std::vector<ScheduledChange> changes;
+  const std::int64_t end = static_cast<std::int64_t>(from.time) + 24 * 60 * 60;
+  CNoRandom random;
+  std::string shown;
+  // Each picture is looked for on disk once.
+  std::map<std::string, bool> onDisk;
+  auto settle = [&](Selection* selection) {
+    if (!NeedsDiskCheck(*selection)) return;
+    auto known = onDisk.find(selection->scheduled);
+    if (known == onDisk.end()) known = onDisk.emplace(selection->scheduled, OnDisk(selection->scheduled)).first;
+    if (!known->second) {
+      selection->outcome = SelectionOutcome::kPictureMissing;
+      selection->picture = GetFullPath(m_system, settings.GetBaseWallpaper());
+    }
+  };
+
+  if (ChangerMode(settings.m_nMode) == kLoop) {
+    LoopHeader header;
+    if (!m_source.LoopListHeader(&header) || header.count < 1) return changes;
+    // Picks come once per interval; an interval under a second picks at every tick.
+    const std::int64_t step = header.interval > 0 ? header.interval : 1;
+    Selection first = Select(settings, from, std::string(), loop, random);
+    shown = first.picture;
+    // At most as many picks as changes are listed: a short interval cannot make this run long.
+    std::size_t picks = 0;
+    for (std::int64_t t = from.time + step; t <= end && picks < kMaxComingChanges; t += step, ++picks) {
+      Moment at;
+      at.time = static_cast<std::int32_t>(t);
+      at.local = clock.Fields(at.time);
+      Selection next = Select(settings, at, shown, loop, random);
+      settle(&next);
+      // In random order every pick is listed, since any entry may come up.
+      if (next.outcome != SelectionOutcome::kRandomPick && next.picture == shown) continue;
+      shown = next.picture;
+      changes.push_back({at, next});
+    }
+    return changes;
+  }
+
+  Selection now = Select(settings, from, std::string(), loop, random);
+  settle(&now);
+  shown = now.picture;
+  // The first minute boundary after the moment, then every minute: the timed schedules change
+  // only there (a change of the clock's offset included, as the local fields are read afresh).
+  const std::int64_t firstMinute = static_cast<std::int64_t>(from.time) - from.local.second + 60;
+  for (std::int64_t t = firstMinute; t <= end && changes.size() < kMaxComingChanges; t += 60) {
+    Moment at;
+    at.time = static_cast<std::int32_t>(t);
+    at.local = clock.Fields(at.time);
+    Selection next = Select(settings, at, std::string(), loop, random);
+    settle(&next);
+    if (next.picture == shown) continue;
+    shown = next.picture;
+    changes.push_back({at, next});
+  }
+  return changes;
+}
+
+}  // namespace zel

@@ -1,0 +1,112 @@
+// The one decision which picture the desktop shows at a moment, shared by the changer's tick and
+// the editor's preview: the change mode picks a schedule, the moment's local date and time (or,
+// for the loop list, the update interval) pick a line, and the base wallpaper stands in whenever
+// the schedule has nothing. The schedules come from an IScheduleSource and the moment is given, so
+// the editor asks exactly what the changer will do, about any moment, before anything is saved.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "schedule/loop_position.h"
+#include "schedule/schedule_source.h"
+#include "shared/settings.h"
+#include "shared/system.h"
+
+namespace zel {
+
+class IRandomSource;
+
+// The moment to decide for: seconds since 1970 (the loop's interval counts in them) and the local
+// calendar fields of those seconds (the timed schedules look at them).
+struct Moment {
+  std::int32_t time = 0;
+  LocalTimeFields local;
+};
+
+// Local calendar fields of any moment, for stepping through the coming day.
+class ILocalClock {
+ public:
+  virtual ~ILocalClock() = default;
+  virtual LocalTimeFields Fields(std::int32_t time) = 0;
+};
+
+// The system's local time (localtime on Windows).
+class CSystemLocalClock : public ILocalClock {
+ public:
+  explicit CSystemLocalClock(ISystem& system) : m_system(system) {}
+  LocalTimeFields Fields(std::int32_t time) override { return m_system.LocalTime(time); }
+
+ private:
+  ISystem& m_system;
+};
+
+enum class SelectionOutcome {
+  kScheduled,       // the schedule names the picture
+  kKeptCurrent,     // loop list between two picks: the wallpaper shown stays
+  kRandomPick,      // loop list in random order: which entry comes up is not known beforehand
+  kNoScheduleFile,  // base wallpaper: the mode (every set condition, for the combination) has no schedule
+  kEmptySlot,       // base wallpaper: the schedule has nothing for the moment
+  kNoConditionSet,  // base wallpaper: the combination has every condition cleared
+  kPictureMissing,  // base wallpaper: the scheduled picture is not on disk (asked for with CheckOnDisk)
+};
+
+// What the selection decided.
+struct Selection {
+  ChangeMode mode = kDaily;       // the mode the changer works in for the stored value
+  ChangeMode condition = kDaily;  // combination: the schedule whose picture won (kScheduled, kPictureMissing)
+  SelectionOutcome outcome = SelectionOutcome::kEmptySlot;
+  std::string scheduled;  // the picture the schedule names, as a full path; empty when none
+  std::string picture;    // what the changer installs, as a full path: scheduled, else the base wallpaper
+  std::int32_t loopIndex = -1;  // loop list: the entry picked (-1 none)
+};
+
+// True when the base wallpaper stands in for the schedule.
+bool BaseStandsIn(SelectionOutcome outcome);
+
+// One coming change of the wanted picture.
+struct ScheduledChange {
+  Moment at;
+  Selection selection;
+};
+
+// The most changes ComingChanges lists: one for every minute of a day.
+constexpr std::size_t kMaxComingChanges = 1440;
+
+class CSelectionCore {
+ public:
+  // system makes the full paths (GetFullPath) and, for CheckOnDisk, looks into folders.
+  CSelectionCore(ISystem& system, IScheduleSource& source) : m_system(system), m_source(source) {}
+
+  // The changer's decision at a moment. The loop list writes loop (when a pick is due) and takes
+  // random numbers from random; currentWallpaper stands between two loop picks.
+  Selection Select(const CZelData& settings, const Moment& moment, const std::string& currentWallpaper,
+                   LoopState& loop, IRandomSource& random);
+
+  // Turns a scheduled picture that is not on disk into the base wallpaper, as the installation
+  // does: a picture counts as on disk when its folder lists a file its name matches.
+  void CheckOnDisk(const CZelData& settings, Selection* selection);
+
+  // The moments after `from`, within 24 hours, at which the wanted picture changes, each with
+  // what then shows, at most kMaxComingChanges. The timed schedules are looked at on every minute
+  // boundary; the loop list at every pick (at most kMaxComingChanges picks), starting from `loop`
+  // (a changer starting at `from`); entries in random order are listed as kRandomPick. Pictures
+  // are checked on disk.
+  std::vector<ScheduledChange> ComingChanges(const CZelData& settings, const Moment& from, ILocalClock& clock,
+                                             LoopState loop);
+
+  // The per-mode lookups at a moment, before the base wallpaper stands in.
+  Selection LookupTimed(ChangeMode mode, const LocalTimeFields& local);
+  Selection LookupCombination(const LocalTimeFields& local);
+  Selection PickFromLoop(const Moment& moment, const std::string& currentWallpaper, LoopState& loop,
+                         IRandomSource& random);
+
+ private:
+  bool OnDisk(const std::string& path);
+
+  ISystem& m_system;
+  IScheduleSource& m_source;
+};
+
+}  // namespace zel

@@ -1,0 +1,46 @@
+// The list view of a schedule list page, which holds the page's rows and takes dropped files.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "setup/schedule_list_model.h"
+#include "win/controls.h"
+
+namespace zel {
+
+// The page's list view (report view, single selection). It holds the page's rows: the page keeps
+// no other copy. Its window accepts dropped files; only with the drop-enabled flag set (the loop
+// page) does a drop add rows.
+class CDropListCtrl : public win::CSubclassedControl, public IRowList {
+ public:
+  // Takes over the list view with this id and lets its window accept dropped files.
+  bool Attach(HWND dialog, int id);
+
+  void SetDropEnabled(bool enabled) { m_bDropEnabled = enabled; }
+  bool IsDropEnabled() const { return m_bDropEnabled; }
+
+  // Replaces the columns and turns on full-row selection.
+  void SetColumns(const std::vector<ListColumn>& columns) const;
+
+  int RowCount() const override;
+  int SelectionMark() const override;
+  void SetSelectionMark(int row) override;
+  std::string CellText(int row, int column) const override;
+  void SetCellText(int row, int column, const std::string& text) override;
+  void InsertRow(int index, const std::vector<std::string>& texts) override;
+  void DeleteRow(int index) override;
+  void DeleteAllRows() override;
+
+ protected:
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void OnDropFiles(HDROP drop);
+
+  bool m_bDropEnabled = false;
+};
+
+}  // namespace zel

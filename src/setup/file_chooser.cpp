@@ -1,0 +1,67 @@
+#include "setup/file_chooser.h"
+
+#include <commdlg.h>
+
+#include <vector>
+
+#include "setup/browse_paths.h"
+#include "setup/resource.h"
+#include "setup/storable_paths.h"
+#include "win/code_page_path.h"
+#include "win/resource_text.h"
+
+namespace zel {
+
+namespace {
+
+// The wallpaper chooser's filter and initial wildcard (its title is IDS_WALLPAPER_CHOOSER_TITLE).
+constexpr const char kWallpaperWildcard[] = "*.bmp";
+
+// The longest path the file chooser returns, in characters.
+constexpr DWORD kMaxChosenPath = 32768;
+
+}  // namespace
+
+BrowseOutcome BrowseForFile(HWND owner, const std::string& title, std::string* path, const std::string& filter,
+                            const std::string& wildcard) {
+  // Run in wide characters, so that a chosen name the code page cannot hold arrives intact.
+  std::wstring fileName = win::FromCodePage(InitialFileName(*path, wildcard));
+  fileName.resize(kMaxChosenPath, L'\0');
+
+  // The dialog moves the current folder to wherever the user browses; the full-path normaliser
+  // and the defaults resolve against it, so it is put back afterwards.
+  std::wstring currentFolder(::GetCurrentDirectoryW(0, nullptr), L'\0');
+  const DWORD folderLength =
+      currentFolder.empty() ? 0 : ::GetCurrentDirectoryW(static_cast<DWORD>(currentFolder.size()), &currentFolder[0]);
+
+  const std::wstring systemFilter = win::FromCodePage(FileDialogFilter(filter));
+  const std::wstring wideTitle = win::FromCodePage(title);
+  OPENFILENAMEW dialog;
+  ZeroMemory(&dialog, sizeof dialog);
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = owner;
+  dialog.lpstrFilter = systemFilter.c_str();
+  dialog.nFilterIndex = 1;
+  dialog.lpstrFile = &fileName[0];
+  dialog.nMaxFile = static_cast<DWORD>(fileName.size());
+  dialog.lpstrTitle = wideTitle.c_str();
+  dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+  // FALSE is both a cancel and a chooser that could not run (CommDlgExtendedError tells them
+  // apart); either way nothing was chosen.
+  bool chosen = ::GetOpenFileNameW(&dialog) != FALSE;
+
+  if (folderLength > 0 && folderLength < currentFolder.size()) ::SetCurrentDirectoryW(currentFolder.c_str());
+  if (chosen) {
+    const std::vector<std::string> stored = StorablePaths(owner, {fileName.c_str()});
+    chosen = !stored.empty();
+    if (chosen) *path = stored.front();
+  }
+  return chosen ? BrowseOutcome::kChosen : BrowseOutcome::kCancelled;
+}
+
+BrowseOutcome BrowseForWallpaper(HWND owner, std::string* path) {
+  return BrowseForFile(owner, win::LoadResourceText(IDS_WALLPAPER_CHOOSER_TITLE), path,
+                       win::LoadResourceText(IDS_WALLPAPER_CHOOSER_FILTER), kWallpaperWildcard);
+}
+
+}  // namespace zel

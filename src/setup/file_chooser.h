@@ -1,0 +1,24 @@
+// The editor's open-file dialog, and the wallpaper chooser every wallpaper field uses.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "setup/browse_outcome.h"
+
+namespace zel {
+
+// Runs an open-file dialog owned by owner. path is the initial file name (the wildcard is
+// appended when it is empty or ends with ':' or '\'); when chosen it holds the chosen file's full
+// path, in the form StorablePaths gives (a file it refuses counts as cancelled). filter is
+// "description|pattern|...|". The process's current folder is the same afterwards, whatever the
+// outcome.
+BrowseOutcome BrowseForFile(HWND owner, const std::string& title, std::string* path, const std::string& filter,
+                            const std::string& wildcard);
+
+// BrowseForFile for a wallpaper, as every wallpaper field of the editor chooses one: bitmaps
+// listed first, all files as the second filter.
+BrowseOutcome BrowseForWallpaper(HWND owner, std::string* path);
+
+}  // namespace zel

@@ -1,0 +1,255 @@
+#include "schedule/selection_core.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "schedule/file_schedule_source.h"
+#include "schedule/selection.h"
+#include "shared/schedule_files.h"
+#include "support/fake_system.h"
+
+namespace zel {
+namespace {
+
+using testing::CFakeSystem;
+
+constexpr const char kBase[] = "C:\\zel\\base.bmp";
+
+// Local time as UTC, so any moment has known fields.
+class CUtcClock : public ILocalClock {
+ public:
+  LocalTimeFields Fields(std::int32_t time) override {
+    const std::time_t t = time;
+    std::tm tm = {};
+    gmtime_r(&t, &tm);
+    LocalTimeFields f;
+    f.year = tm.tm_year + 1900;
+    f.month = tm.tm_mon + 1;
+    f.day = tm.tm_mday;
+    f.weekday = tm.tm_wday;
+    f.hour = tm.tm_hour;
+    f.minute = tm.tm_min;
+    f.second = tm.tm_sec;
+    return f;
+  }
+};
+
+// 2024-05-05 (a Sunday) at hh:mm:ss UTC.
+Moment May5(int hour, int minute, int second = 0) {
+  CUtcClock clock;
+  Moment m;
+  m.time = 1714867200 + hour * 3600 + minute * 60 + second;
+  m.local = clock.Fields(m.time);
+  return m;
+}
+
+class CFixedRandom : public IRandomSource {
+ public:
+  std::int32_t Next() override { return 1; }
+};
+
+struct Bench {
+  Bench() : settings(system), source(system), core(system, source) { settings.SetBaseWallpaper(kBase); }
+  void Save(ChangeMode mode, const std::vector<std::pair<std::size_t, std::string>>& pictures) {
+    ScheduleRows rows = MakeFixedRows(mode);
+    for (const auto& [row, picture] : pictures) rows.rows[row].back() = picture;
+    ASSERT_EQ(SaveScheduleRows(system, rows).outcome, SaveOutcome::kSaved);
+  }
+  void Picture(const std::string& path) { system.WriteFile(path, "BM"); }
+  Selection At(std::int32_t mode, const Moment& moment) {
+    settings.m_nMode = mode;
+    LoopState loop;
+    CFixedRandom random;
+    Selection s = core.Select(settings, moment, std::string(), loop, random);
+    return s;
+  }
+  CFakeSystem system;
+  CZelData settings;
+  CFileScheduleSource source;
+  CSelectionCore core;
+};
+
+TEST(SelectionCore, TellsWhyTheBaseWallpaperStandsIn) {
+  struct Case {
+    const char* name;
+    std::int32_t mode;
+    bool hourFile;
+    const char* flags;  // nullptr: no flags file
+    SelectionOutcome want;
+  };
+  const Case cases[] = {
+      {"no hour file", kEveryHour, false, nullptr, SelectionOutcome::kNoScheduleFile},
+      {"hour slot empty", kEveryHour, true, nullptr, SelectionOutcome::kEmptySlot},
+      {"combination, no flagged file at all", kCombination, false, "000010", SelectionOutcome::kNoScheduleFile},
+      {"combination, a flagged file with nothing now", kCombination, true, "000011", SelectionOutcome::kEmptySlot},
+      {"combination, every flag clear", kCombination, true, "000000", SelectionOutcome::kNoConditionSet},
+      {"loop without a list", kLoop, false, nullptr, SelectionOutcome::kNoScheduleFile},
+  };
+  for (const Case& c : cases) {
+    Bench bench;
+    if (c.hourFile) bench.Save(kEveryHour, {{3, "C:\\p\\three.bmp"}});
+    if (c.flags != nullptr) {
+      CombinationFlags flags;
+      for (int k = 0; k < 6; ++k) flags[k] = c.flags[k] == '1';
+      ASSERT_TRUE(WriteCombinationFlags(bench.system, flags));
+    }
+    const Selection s = bench.At(c.mode, May5(7, 30));
+    EXPECT_EQ(s.outcome, c.want) << c.name;
+    EXPECT_TRUE(BaseStandsIn(s.outcome)) << c.name;
+    EXPECT_EQ(s.picture, kBase) << c.name;
+    EXPECT_EQ(s.scheduled, "") << c.name;
+  }
+}
+
+TEST(SelectionCore, CombinationNamesTheConditionThatWon) {
+  Bench bench;
+  bench.Save(kEveryHour, {{7, "C:\\p\\hour7.bmp"}});
+  bench.Save(kDayOfTheWeek, {{0, "C:\\p\\sunday.bmp"}});
+  bench.Save(kEveryMin, {{15, "C:\\p\\minute15.bmp"}});
+  const struct {
+    Moment at;
+    ChangeMode condition;
+    const char* picture;
+  } cases[] = {
+      {May5(7, 15), kEveryMin, "C:\\p\\minute15.bmp"},
+      {May5(7, 30), kEveryHour, "C:\\p\\hour7.bmp"},
+      {May5(9, 30), kDayOfTheWeek, "C:\\p\\sunday.bmp"},
+  };
+  for (const auto& c : cases) {
+    const Selection s = bench.At(kCombination, c.at);
+    EXPECT_EQ(s.outcome, SelectionOutcome::kScheduled) << c.picture;
+    EXPECT_EQ(s.mode, kCombination) << c.picture;
+    EXPECT_EQ(s.condition, c.condition) << c.picture;
+    EXPECT_EQ(s.picture, c.picture);
+  }
+}
+
+TEST(SelectionCore, PictureMissingOnDiskGivesTheBaseWallpaper) {
+  Bench bench;
+  bench.Save(kEveryHour, {{7, "C:\\p\\there.bmp"}, {8, "C:\\p\\gone.bmp"}, {9, "C:\\p\\TH*.bmp"}});
+  bench.Picture("C:\\p\\there.bmp");
+  const struct {
+    int hour;
+    SelectionOutcome want;
+    const char* picture;
+  } cases[] = {
+      {7, SelectionOutcome::kScheduled, "C:\\p\\there.bmp"},
+      {8, SelectionOutcome::kPictureMissing, kBase},
+      // The installation takes the first file the name matches, as a wildcard and in any case.
+      {9, SelectionOutcome::kScheduled, "C:\\p\\TH*.bmp"},
+  };
+  for (const auto& c : cases) {
+    Selection s = bench.At(kEveryHour, May5(c.hour, 0));
+    bench.core.CheckOnDisk(bench.settings, &s);
+    EXPECT_EQ(s.outcome, c.want) << c.hour;
+    EXPECT_EQ(s.picture, c.picture) << c.hour;
+  }
+}
+
+// ---- coming changes ---------------------------------------------------------------------------
+
+struct Change {
+  std::int32_t secondsLater;
+  std::string picture;
+  bool operator==(const Change& o) const { return secondsLater == o.secondsLater && picture == o.picture; }
+};
+std::ostream& operator<<(std::ostream& out, const Change& c) { return out << "+" << c.secondsLater << " " << c.picture; }
+
+std::vector<Change> Coming(Bench& bench, std::int32_t mode, const Moment& from) {
+  bench.settings.m_nMode = mode;
+  CUtcClock clock;
+  std::vector<Change> changes;
+  for (const ScheduledChange& c : bench.core.ComingChanges(bench.settings, from, clock, LoopState())) {
+    changes.push_back({c.at.time - from.time, c.selection.picture});
+  }
+  return changes;
+}
+
+TEST(ComingChanges, HourScheduleChangesAtTheHoursWhosePictureDiffers) {
+  Bench bench;
+  for (const char* p : {"C:\\p\\night.bmp", "C:\\p\\day.bmp"}) bench.Picture(p);
+  std::vector<std::pair<std::size_t, std::string>> hours;
+  for (std::size_t h = 0; h < 24; ++h) hours.push_back({h, h >= 8 && h < 20 ? "C:\\p\\day.bmp" : "C:\\p\\night.bmp"});
+  hours[12].second = "C:\\p\\noon.bmp";  // not on disk: the base wallpaper for that hour
+  bench.Save(kEveryHour, hours);
+  // From 07:59:30: the first change at the next minute boundary that differs, 08:00.
+  EXPECT_EQ(Coming(bench, kEveryHour, May5(7, 59, 30)),
+            (std::vector<Change>{{30, "C:\\p\\day.bmp"},
+                                 {30 + 4 * 3600, kBase},
+                                 {30 + 5 * 3600, "C:\\p\\day.bmp"},
+                                 {30 + 12 * 3600, "C:\\p\\night.bmp"}}));
+}
+
+TEST(ComingChanges, NothingChangesWhenEveryMinuteShowsTheSame) {
+  Bench bench;
+  EXPECT_TRUE(Coming(bench, kEveryHour, May5(7, 0)).empty());  // no file: the base all day
+  bench.Save(kDaily, {{125, "C:\\p\\may5.bmp"}});                // 05-05 in the leap-year rows
+  bench.Picture("C:\\p\\may5.bmp");
+  EXPECT_EQ(Coming(bench, kDaily, May5(7, 0)), (std::vector<Change>{{17 * 3600, kBase}}));
+}
+
+TEST(ComingChanges, MinuteScheduleIsBoundedToOneDay) {
+  Bench bench;
+  std::vector<std::pair<std::size_t, std::string>> minutes;
+  for (std::size_t m = 0; m < 60; ++m) {
+    minutes.push_back({m, "C:\\p\\m" + std::to_string(m) + ".bmp"});
+    bench.Picture(minutes.back().second);
+  }
+  bench.Save(kEveryMin, minutes);
+  bench.settings.m_nMode = kEveryMin;
+  CUtcClock clock;
+  const auto changes = bench.core.ComingChanges(bench.settings, May5(7, 0), clock, LoopState());
+  ASSERT_EQ(changes.size(), kMaxComingChanges);
+  EXPECT_EQ(changes.front().at.time - May5(7, 0).time, 60);
+  EXPECT_EQ(changes.back().at.time - May5(7, 0).time, 24 * 3600);
+  for (const auto& c : changes) ASSERT_EQ(c.selection.picture, "C:\\p\\m" + std::to_string(c.at.local.minute) + ".bmp");
+}
+
+TEST(ComingChanges, LoopListsTheEntriesInTurnOrAsRandom) {
+  for (std::int32_t random : {0, 1}) {
+    Bench bench;
+    ScheduleRows rows;
+    rows.mode = kLoop;
+    rows.random = random;
+    rows.interval = 6 * 3600;
+    for (const char* p : {"C:\\p\\a.bmp", "C:\\p\\b.bmp", "C:\\p\\c.bmp"}) {
+      rows.rows.push_back({p});
+      bench.Picture(p);
+    }
+    ASSERT_EQ(SaveScheduleRows(bench.system, rows).outcome, SaveOutcome::kSaved);
+    const auto changes = [&] {
+      bench.settings.m_nMode = kLoop;
+      CUtcClock clock;
+      return bench.core.ComingChanges(bench.settings, May5(7, 0), clock, LoopState());
+    }();
+    ASSERT_EQ(changes.size(), 4u) << random;
+    const char* inTurn[] = {"C:\\p\\b.bmp", "C:\\p\\c.bmp", "C:\\p\\a.bmp", "C:\\p\\b.bmp"};
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+      EXPECT_EQ(changes[i].at.time - May5(7, 0).time, static_cast<std::int32_t>((i + 1) * 6 * 3600)) << random;
+      if (random == 0) {
+        EXPECT_EQ(changes[i].selection.outcome, SelectionOutcome::kScheduled);
+        EXPECT_EQ(changes[i].selection.picture, inTurn[i]);
+      } else {
+        EXPECT_EQ(changes[i].selection.outcome, SelectionOutcome::kRandomPick);
+      }
+    }
+  }
+}
+
+TEST(ComingChanges, LoopWithAShortIntervalStopsAtTheBound) {
+  Bench bench;
+  ScheduleRows rows;
+  rows.mode = kLoop;
+  rows.interval = 0;  // picks at every tick
+  rows.rows = {{"C:\\p\\a.bmp"}, {"C:\\p\\b.bmp"}};
+  bench.Picture("C:\\p\\a.bmp");
+  bench.Picture("C:\\p\\b.bmp");
+  ASSERT_EQ(SaveScheduleRows(bench.system, rows).outcome, SaveOutcome::kSaved);
+  EXPECT_EQ(Coming(bench, kLoop, May5(7, 0)).size(), kMaxComingChanges);
+}
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,184 @@
+// The isolated plug-in decoder under Wine with the real decoder program and test plug-ins that
+// fail in the ways real ones do: what each fault comes to, that a decode never waits past its
+// bound, that no decoder process is left, that the pictures a good plug-in decodes are byte for
+// byte those of the in-process decoder, and that a plug-in's own library beside it is found.
+#include "win/windows_api.h"
+
+#include "picture/isolated_plugin_decoder.h"
+#include "picture/wallpaper_converter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/bench.h"
+#include "win/win32_system.h"
+
+namespace zel {
+namespace {
+
+constexpr char kDecoderProgram[] = "ZEL_decode.exe";
+
+std::string ZtpPicture(std::int32_t width, std::int32_t height) {
+  std::string pixels;
+  for (int i = 0; i < width * height * 3; ++i) pixels.push_back(static_cast<char>(i * 7 + 3));
+  return "ZTP1" + bench::Int32Bytes(width) + bench::Int32Bytes(height) + pixels;
+}
+
+class IsolatedPluginDecoder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_scratch.MakeFolder("plugins");
+    m_scratch.CopyProgram(kDecoderProgram);
+    m_scratch.WriteFile("photo.ztp", ZtpPicture(5, 3));
+    ASSERT_EQ(bench::CountProcesses(kDecoderProgram), 0) << "a decoder process was left by an earlier test";
+  }
+  void TearDown() override { EXPECT_EQ(bench::CountProcesses(kDecoderProgram), 0) << "a decoder process was left"; }
+
+  void AddPlugin(const std::string& built) {
+    ASSERT_TRUE(m_scratch.CopyTestPlugin(built, "plugins\\" + built)) << built;
+  }
+  std::string DecoderPath() const { return m_scratch / kDecoderProgram; }
+
+  // Decodes photo.ztp into out.bmp with the isolated decoder; the time it took goes to *ms.
+  PluginDecode Decode(CIsolatedPluginDecoder& decoder, DWORD* ms = nullptr) {
+    CWallpaperConverter converter(m_system, decoder);
+    const DWORD begun = ::GetTickCount();
+    const PluginDecode result =
+        converter.DecodeWithPlugin(m_scratch / "photo.ztp", m_scratch / "out.bmp", m_scratch / "plugins\\");
+    if (ms != nullptr) *ms = ::GetTickCount() - begun;
+    return result;
+  }
+
+  bench::CScratchFolder m_scratch;
+  win::CWin32System m_system;
+};
+
+TEST_F(IsolatedPluginDecoder, AGoodPluginGivesTheBitmapOfTheInProcessDecoder) {
+  AddPlugin("ztp_decode.spi");
+  CSusiePluginDecoder inProcess(m_system);
+  CWallpaperConverter converter(m_system, inProcess);
+  ASSERT_EQ(converter.DecodeWithPlugin(m_scratch / "photo.ztp", m_scratch / "expected.bmp", m_scratch / "plugins\\"),
+            PluginDecode::kWritten);
+
+  CIsolatedPluginDecoder decoder(m_system, DecoderPath(), DecoderWait{});
+  ASSERT_EQ(Decode(decoder), PluginDecode::kWritten);
+  EXPECT_EQ(decoder.LastOutcome(), IsolatedDecode::kDecoded);
+  EXPECT_EQ(m_scratch.ReadFile("out.bmp"), m_scratch.ReadFile("expected.bmp"));
+}
+
+// Each way a plug-in fails, in the decoder process: what the decode comes to, within its bound.
+TEST_F(IsolatedPluginDecoder, EveryFaultOfAPluginIsAPictureNoPluginReads) {
+  struct Case {
+    const char* plugin;
+    PluginDecode result;
+    IsolatedDecode outcome;
+  };
+  const Case cases[] = {
+      {"ztp_crash.spi", PluginDecode::kNotDecoded, IsolatedDecode::kCrashed},
+      {"ztp_hang.spi", PluginDecode::kNotDecoded, IsolatedDecode::kTimedOut},
+      {"ztp_nullpicture.spi", PluginDecode::kNotDecoded, IsolatedDecode::kNotDecoded},
+      {"ztp_huge.spi", PluginDecode::kBadBlocks, IsolatedDecode::kDecoded},  // the blocks are refused
+      {"ztp_short.spi", PluginDecode::kBadBlocks, IsolatedDecode::kDecoded},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plugin);
+    ::DeleteFileA((m_scratch / "plugins\\").append(c.plugin).c_str());
+    AddPlugin(c.plugin);
+    DecoderWait wait;
+    wait.timeLimitMs = 3000;  // the hanging plug-in is given up after this
+    CIsolatedPluginDecoder decoder(m_system, DecoderPath(), wait);
+    DWORD ms = 0;
+    EXPECT_EQ(Decode(decoder, &ms), c.result);
+    EXPECT_EQ(decoder.LastOutcome(), c.outcome);
+    EXPECT_LT(ms, 3000u + 2500u);
+    EXPECT_FALSE(m_scratch.Exists("out.bmp"));
+    EXPECT_EQ(bench::CountProcesses(kDecoderProgram), 0);
+    ::DeleteFileA((m_scratch / "plugins\\").append(c.plugin).c_str());
+  }
+}
+
+// The caller gives a hanging decode up (a stop request, a closed editor): the process is ended
+// at once, long before the time limit.
+TEST_F(IsolatedPluginDecoder, ADecodeGivenUpByTheCallerEndsItsProcessAtOnce) {
+  AddPlugin("ztp_hang.spi");
+  const DWORD begun = ::GetTickCount();
+  CIsolatedPluginDecoder decoder(m_system, DecoderPath(), DecoderWait{false, [begun] { return ::GetTickCount() - begun > 500; }});
+  DWORD ms = 0;
+  EXPECT_EQ(Decode(decoder, &ms), PluginDecode::kNotDecoded);
+  EXPECT_EQ(decoder.LastOutcome(), IsolatedDecode::kAbandoned);
+  EXPECT_LT(ms, 2500u);
+}
+
+TEST_F(IsolatedPluginDecoder, WithoutTheDecoderProgramThePluginsRunInThisProcess) {
+  AddPlugin("ztp_decode.spi");
+  ::DeleteFileA(DecoderPath().c_str());
+  CIsolatedPluginDecoder decoder(m_system, DecoderPath(), DecoderWait{});
+  EXPECT_EQ(Decode(decoder), PluginDecode::kWritten);
+  EXPECT_EQ(decoder.LastOutcome(), IsolatedDecode::kInProcess);
+  EXPECT_TRUE(m_scratch.Exists("out.bmp"));
+}
+
+// ztp_helper_user.spi imports ztp_helper.dll, which lies beside it in the plug-in folder (neither
+// the current folder nor the program's): found both in the decoder process and in this one.
+TEST_F(IsolatedPluginDecoder, APluginFindsTheLibraryItShipsBesideItself) {
+  AddPlugin("ztp_helper_user.spi");
+  ASSERT_TRUE(m_scratch.CopyTestPlugin("helper\\ztp_helper.dll", "plugins\\ztp_helper.dll"));
+  for (bool isolated : {true, false}) {
+    SCOPED_TRACE(isolated ? "isolated" : "in process");
+    if (!isolated) ::DeleteFileA(DecoderPath().c_str());
+    CIsolatedPluginDecoder decoder(m_system, DecoderPath(), DecoderWait{});
+    ASSERT_EQ(Decode(decoder), PluginDecode::kWritten);
+    EXPECT_EQ(decoder.LastOutcome(), isolated ? IsolatedDecode::kDecoded : IsolatedDecode::kInProcess);
+    const std::string bitmap = m_scratch.ReadFile("out.bmp");
+    ASSERT_GT(bitmap.size(), 54u);
+    EXPECT_EQ(static_cast<unsigned char>(bitmap[54]), 0xA5);  // the first pixel's blue, from the library
+    ::DeleteFileA((m_scratch / "out.bmp").c_str());
+  }
+}
+
+// A decoder process that lies about its blocks (tests/wine/changer/lying_decoder.cpp): the host
+// takes no length past its limits and no answer it does not know, copies nothing from an address
+// that holds nothing, and the picture counts as one no plug-in reads. Lengths within the limits
+// but past the real block (longer.ztp) are copied as far as the process's memory gives them (Wine
+// gives the zeros of its reserved pages, Windows fails the copy); either way nothing is written.
+TEST_F(IsolatedPluginDecoder, TheHostTrustsNoAnswerOfTheDecoderProcess) {
+  m_scratch.CopyProgram("lying_decoder.exe");
+  const struct Case {
+    const char* picture;
+    bool copyMayWork;
+  } cases[] = {
+      {"nowhere.ztp", false}, {"huge.ztp", false}, {"unknown.ztp", false}, {"silent.ztp", false}, {"longer.ztp", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    m_scratch.WriteFile(c.picture, ZtpPicture(1, 1));
+    CIsolatedPluginDecoder decoder(m_system, m_scratch / "lying_decoder.exe", DecoderWait{});
+    CWallpaperConverter converter(m_system, decoder);
+    const PluginDecode result =
+        converter.DecodeWithPlugin(m_scratch / c.picture, m_scratch / "out.bmp", m_scratch / "plugins\\");
+    if (c.copyMayWork && decoder.LastOutcome() == IsolatedDecode::kDecoded) {
+      EXPECT_EQ(result, PluginDecode::kBadBlocks);  // an information block of zeros
+    } else {
+      EXPECT_EQ(result, PluginDecode::kNotDecoded);
+      EXPECT_EQ(decoder.LastOutcome(), IsolatedDecode::kBadAnswer);
+    }
+    EXPECT_FALSE(m_scratch.Exists("out.bmp"));
+    EXPECT_EQ(bench::CountProcesses("lying_decoder.exe"), 0);
+  }
+}
+
+// The decoder program started by anyone but a host (no arguments, other arguments, handle values
+// that name nothing it was given) ends at once with a failure and leaves nothing behind.
+TEST_F(IsolatedPluginDecoder, TheDecoderProgramStartedByHandEndsAtOnce) {
+  for (const char* arguments : {"", "/zel-decode", "/zel-decode 1 2 3", "/zel-decode 4 8 12 16", "photo.ztp"}) {
+    SCOPED_TRACE(arguments);
+    bench::CProcess process = bench::Start(DecoderPath(), m_scratch.Path(), arguments);
+    const int exitCode = process.Wait(5000);
+    EXPECT_NE(exitCode, -1) << "still running";
+    EXPECT_NE(exitCode, 0);
+  }
+}
+
+}  // namespace
+}  // namespace zel
