@@ -14,11 +14,8 @@ unsigned CWorkerThreads::Available() {
 }
 
 void CWorkerThreads::Run(unsigned threads, unsigned parts, void (*part)(void*, unsigned), void* context) {
-  WorkerJob job;
-  job.parts = parts;
-  job.part = part;
-  job.context = context;
-  const unsigned helpers = std::min(std::clamp(threads, 1u, kMaxThreads), std::max(parts, 1u)) - 1;
+  WorkerJob job(parts, part, context);
+  const unsigned helpers = job.Helpers(threads, kMaxThreads);
   std::vector<std::thread> started;
   for (unsigned i = 0; i < helpers; ++i) {
     try {
