@@ -303,7 +303,10 @@ TEST_F(Thumbnail, LargePictureLeavesTheDialogAnsweringAndTheChangersFilesAlone) 
               static_cast<unsigned long>(took), probes.load(), slowestMs.load());
   EXPECT_EQ(m_page->Thumbnail().Outcome(), ThumbnailOutcome::kShown);
   EXPECT_GE(probes, 5) << "the picture took " << took << " ms";
-  EXPECT_LE(slowestMs, 100) << probes << " probes over " << took << " ms";
+  // A page that waited for the picture would answer no sooner than the picture is made (well over
+  // a second); a busy machine may delay any answer by a scheduling slice or two.
+  EXPECT_LE(slowestMs, 500) << probes << " probes over " << took << " ms";
+  EXPECT_LT(slowestMs, static_cast<long>(took) / 2) << probes << " probes over " << took << " ms";
   // The picture was made in the system's temporary folder, and nothing of it is left there.
   EXPECT_TRUE(sawTemporaryFiles);
   EXPECT_EQ(FilesIn(temp), std::vector<std::string>());
