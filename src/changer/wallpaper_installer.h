@@ -15,8 +15,6 @@ namespace zel {
 
 class ISystem;
 
-constexpr const char kPluginOutputName[] = "aaa.bmp";
-
 // How installing one picture ended.
 enum class Installation {
   kInstalled,

@@ -19,7 +19,7 @@ namespace {
 constexpr DWORD kWaitSliceMs = 100;     // how often an abandoned decode is noticed
 constexpr DWORD kEndWaitMs = 2000;      // how long a released process is given to end by itself
 
-// A read-only or writable view of a section, unmapped with this object.
+// A view of a section, unmapped with this object.
 class CMappedView {
  public:
   CMappedView(HANDLE section, DWORD access, SIZE_T bytes)

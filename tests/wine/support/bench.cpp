@@ -120,16 +120,17 @@ CProcess Start(const std::string& program, const std::string& currentFolder, con
   return CProcess(win::UniqueKernelHandle(info.hProcess));
 }
 
-int CountProcesses(const char* fileName) {
+std::vector<DWORD> ProcessIds(const char* fileName, bool* listed) {
+  std::vector<DWORD> ids;
   const win::UniqueKernelHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  if (!snapshot) return -1;
+  if (listed != nullptr) *listed = snapshot.IsValid();
+  if (!snapshot) return ids;
   PROCESSENTRY32 entry;
   entry.dwSize = sizeof entry;
-  int count = 0;
   for (BOOL more = ::Process32First(snapshot.Get(), &entry); more; more = ::Process32Next(snapshot.Get(), &entry)) {
-    if (::lstrcmpiA(entry.szExeFile, fileName) == 0) ++count;
+    if (::lstrcmpiA(entry.szExeFile, fileName) == 0) ids.push_back(entry.th32ProcessID);
   }
-  return count;
+  return ids;
 }
 
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {

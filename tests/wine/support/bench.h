@@ -64,8 +64,15 @@ class CProcess {
 // Starts program (a path) with the given current folder and no command line.
 CProcess Start(const std::string& program, const std::string& currentFolder, const std::string& arguments = "");
 
-// How many processes of this file name ("ZEL_decode.exe", any case) run in the prefix.
-int CountProcesses(const char* fileName);
+// The ids of the processes of this file name ("ZEL_decode.exe", any case) that run in the prefix;
+// *listed (where given) is false when the processes could not be listed.
+std::vector<DWORD> ProcessIds(const char* fileName, bool* listed = nullptr);
+// How many of them there are; -1 when the processes could not be listed.
+inline int CountProcesses(const char* fileName) {
+  bool listed = false;
+  const std::size_t count = ProcessIds(fileName, &listed).size();
+  return listed ? static_cast<int>(count) : -1;
+}
 
 // Polls condition every 50 ms until it holds or timeoutMs has passed; true when it held.
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs);

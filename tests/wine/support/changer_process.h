@@ -6,8 +6,6 @@
 
 #include "win/windows_api.h"
 
-#include <tlhelp32.h>
-
 #include <string>
 
 #include "changer/main_frame.h"
@@ -64,25 +62,17 @@ inline bool OverwriteBytes(const std::string& path, long offset, const std::stri
 inline void EndChangersAndRestarters(const CScratchFolder& folder) {
   for (int round = 0; round < 5; ++round) {
     bool found = false;
-    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot != INVALID_HANDLE_VALUE) {
-      win::UniqueKernelHandle owned(snapshot);
-      PROCESSENTRY32 entry;
-      entry.dwSize = sizeof entry;
-      for (BOOL more = ::Process32First(snapshot, &entry); more; more = ::Process32Next(snapshot, &entry)) {
-        if (::lstrcmpiA(entry.szExeFile, "ZEL_REB.exe") != 0) continue;
-        HANDLE process = ::OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE,
-                                       entry.th32ProcessID);
-        if (process == nullptr) continue;
-        win::UniqueKernelHandle restarter(process);
-        char image[MAX_PATH] = {};
-        DWORD size = MAX_PATH;
-        if (::QueryFullProcessImageNameA(process, 0, image, &size) &&
-            ::lstrcmpiA(image, (folder / "ZEL_REB.exe").c_str()) == 0) {
-          ::TerminateProcess(process, 99);
-          ::WaitForSingleObject(process, 5000);
-          found = true;
-        }
+    for (DWORD id : ProcessIds("ZEL_REB.exe")) {
+      HANDLE process = ::OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, id);
+      if (process == nullptr) continue;
+      win::UniqueKernelHandle restarter(process);
+      char image[MAX_PATH] = {};
+      DWORD size = MAX_PATH;
+      if (::QueryFullProcessImageNameA(process, 0, image, &size) &&
+          ::lstrcmpiA(image, (folder / "ZEL_REB.exe").c_str()) == 0) {
+        ::TerminateProcess(process, 99);
+        ::WaitForSingleObject(process, 5000);
+        found = true;
       }
     }
     if (win::MutexExists(kChangerMutexName) || ChangerProcessId() != 0) {
