@@ -45,12 +45,13 @@ std::string Terminated(const char* text, std::size_t size) { return std::string(
 UINT Run(const char* commandLine) {
   DecoderHandles handles;
   if (!ParseDecoderArguments(commandLine != nullptr ? commandLine : "", &handles)) return kNotStartedByHost;
-  void* view = ::MapViewOfFile(HandleOf(handles.record), FILE_MAP_WRITE, 0, 0, sizeof(DecoderHandover));
-  if (view == nullptr) return kNotStartedByHost;
+  const win::UniqueMappedView view(
+      ::MapViewOfFile(HandleOf(handles.record), FILE_MAP_WRITE, 0, 0, sizeof(DecoderHandover)));
+  if (!view) return kNotStartedByHost;
   HANDLE watcher = ::CreateThread(nullptr, 0, WatchHost, HandleOf(handles.host), 0, nullptr);
   if (watcher == nullptr) return kNotStartedByHost;
   ::CloseHandle(watcher);
-  auto& handover = *static_cast<DecoderHandover*>(view);
+  auto& handover = *static_cast<DecoderHandover*>(view.Get());
   const std::string picture = Terminated(handover.picture, sizeof handover.picture);
   const std::string pluginFolder = Terminated(handover.pluginFolder, sizeof handover.pluginFolder);
   const std::vector<char> head(handover.head, handover.head + sizeof handover.head);
@@ -76,7 +77,6 @@ UINT Run(const char* commandLine) {
   }
   // Not decoded (or released): the answer stands; the host stops waiting at "done".
   ::SetEvent(HandleOf(handles.done));
-  ::UnmapViewOfFile(view);
   return 0;
 }
 

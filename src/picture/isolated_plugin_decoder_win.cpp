@@ -19,22 +19,6 @@ namespace {
 constexpr DWORD kWaitSliceMs = 100;     // how often an abandoned decode is noticed
 constexpr DWORD kEndWaitMs = 2000;      // how long a released process is given to end by itself
 
-// A view of a section, unmapped with this object.
-class CMappedView {
- public:
-  CMappedView(HANDLE section, DWORD access, SIZE_T bytes)
-      : m_pView(section != nullptr ? ::MapViewOfFile(section, access, 0, 0, bytes) : nullptr) {}
-  ~CMappedView() {
-    if (m_pView != nullptr) ::UnmapViewOfFile(m_pView);
-  }
-  CMappedView(const CMappedView&) = delete;
-  CMappedView& operator=(const CMappedView&) = delete;
-  void* Data() const { return m_pView; }
-
- private:
-  void* m_pView;
-};
-
 // The started decoder process. However the decode ends, the process does not outlive this object:
 // it is released to end by itself, and ended when it does not; the job (where the system gave one)
 // ends it too should this program die first.
@@ -162,8 +146,9 @@ IsolatedDecode CIsolatedPluginDecoder::RunDecoderProcess(const std::string& pict
   ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentProcess(), ::GetCurrentProcess(), &self, SYNCHRONIZE, TRUE, 0);
   win::UniqueKernelHandle host(self);
   if (!record || !done || !release || !host) return IsolatedDecode::kInProcess;
-  const CMappedView recordView(record.Get(), FILE_MAP_WRITE, sizeof(DecoderHandover));
-  auto* handover = static_cast<DecoderHandover*>(recordView.Data());
+  const win::UniqueMappedView recordView(
+      ::MapViewOfFile(record.Get(), FILE_MAP_WRITE, 0, 0, sizeof(DecoderHandover)));
+  auto* handover = static_cast<DecoderHandover*>(recordView.Get());
   if (handover == nullptr) return IsolatedDecode::kInProcess;
   std::memset(handover, 0, sizeof *handover);
   CopyPath(picture, handover->picture);

@@ -102,6 +102,14 @@ struct ProcessHeapTraits {
   static void Close(Handle h) { ::HeapFree(::GetProcessHeap(), 0, h); }
 };
 
+// A view of a section (MapViewOfFile).
+struct MappedViewTraits {
+  using Handle = void*;
+  static Handle Empty() { return nullptr; }
+  static bool IsValid(Handle h) { return h != nullptr; }
+  static void Close(Handle h) { ::UnmapViewOfFile(h); }
+};
+
 using UniqueKernelHandle = CUniqueHandle<KernelHandleTraits>;
 using UniqueRegKey = CUniqueHandle<RegKeyTraits>;
 using UniqueModule = CUniqueHandle<ModuleTraits>;
@@ -110,6 +118,7 @@ using UniqueGdiObject = CUniqueHandle<GdiObjectTraits>;
 using UniqueFindHandle = CUniqueHandle<FindHandleTraits>;  // a folder listing (FindFirstFile)
 using UniqueHeapMemory = CUniqueHandle<ProcessHeapTraits>;
 using UniqueMemoryDc = CUniqueHandle<MemoryDcTraits>;
+using UniqueMappedView = CUniqueHandle<MappedViewTraits>;
 
 // Holds a lock on a local-memory handle for one scope.
 class CLocalLockGuard {
