@@ -162,10 +162,15 @@ bool CDesktopCanvas::Place(std::size_t index, const InMemoryBitmap& picture, Mon
       // Scaled to the rectangle on each axis by itself, averaging in linear light as the
       // renderer does. Both the source and the canvas hold their rows bottom-up unless the
       // source is top-down, which is then turned over in the rectangle.
+      // A reduced side takes the box filter (the exact average of the area under each pixel),
+      // an enlarged one Catmull-Rom, as the renderer's.
       std::uint8_t* bottomLeft = Pixel(r.left, r.top + r.height - 1);
-      if (stbir_resize_uint8_srgb(picture.pixels.data(), static_cast<int>(w), static_cast<int>(h), static_cast<int>(stride),
-                                  bottomLeft, static_cast<int>(r.width), static_cast<int>(r.height),
-                                  static_cast<int>(m_nStride), 3, STBIR_ALPHA_CHANNEL_NONE, 0) == 0) {
+      const stbir_filter across = r.width < w ? STBIR_FILTER_BOX : STBIR_FILTER_CATMULLROM;
+      const stbir_filter down = r.height < h ? STBIR_FILTER_BOX : STBIR_FILTER_CATMULLROM;
+      if (stbir_resize(picture.pixels.data(), static_cast<int>(w), static_cast<int>(h), static_cast<int>(stride), bottomLeft,
+                       static_cast<int>(r.width), static_cast<int>(r.height), static_cast<int>(m_nStride), STBIR_TYPE_UINT8, 3,
+                       STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP, across, down, STBIR_COLORSPACE_SRGB,
+                       nullptr) == 0) {
         return false;
       }
       if (topDown) {
