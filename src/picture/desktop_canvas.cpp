@@ -120,17 +120,27 @@ bool CDesktopCanvas::RenderRows(std::size_t index, const CPictureRenderer::Sourc
 bool CDesktopCanvas::Place(std::size_t index, const InMemoryBitmap& picture, MonitorPlacement placement) {
   if (m_picture.rows.empty() || index >= m_monitors.size()) return false;
   zel::Layout layout;
-  if (!ReadLayout(picture.info, &layout) || layout.bitCount != 24 || layout.compression != kRgb ||
-      layout.rowBytes > picture.pixels.size() || layout.width > INT_MAX / 4 || layout.rows > INT_MAX / 4 ||
-      layout.stride > INT_MAX) {
+  if (!ReadLayout(picture.info, &layout) || layout.rowBytes > picture.pixels.size() || layout.width > INT_MAX / 4 ||
+      layout.rows > INT_MAX / 4 || layout.stride > INT_MAX) {
     return false;
+  }
+  // The rows drawn from: an uncompressed 24-bit picture's own, any other picture's rendered at
+  // its own size (an exact copy of 24-bit rows), which widens palettes, 16 and 32 bits and lays
+  // alpha over the desktop colour as Fill and Fit do.
+  RenderedPicture widened;
+  const std::uint8_t* pixels = picture.pixels.data();
+  std::size_t stride = static_cast<std::size_t>(layout.stride);
+  bool topDown = layout.IsTopDown();
+  if (layout.bitCount != 24 || layout.compression != kRgb) {
+    if (!CPictureRenderer::Render(picture, Placement::kFit, {layout.width, layout.rows, m_nBackground}, &widened)) return false;
+    pixels = widened.rows.data();
+    stride = static_cast<std::size_t>(RowStride(widened.width, 24));
+    topDown = false;
   }
   const CanvasRect& r = m_monitors[index];
   const std::uint32_t w = layout.width, h = layout.rows;
-  const std::size_t stride = static_cast<std::size_t>(layout.stride);
-  const bool topDown = layout.IsTopDown();
   // A source row by its place from the top.
-  auto sourceRow = [&](std::uint32_t y) { return picture.pixels.data() + (topDown ? y : h - 1 - y) * stride; };
+  auto sourceRow = [&](std::uint32_t y) { return pixels + (topDown ? y : h - 1 - y) * stride; };
 
   switch (placement) {
     case MonitorPlacement::kCentre: {
@@ -167,7 +177,7 @@ bool CDesktopCanvas::Place(std::size_t index, const InMemoryBitmap& picture, Mon
       std::uint8_t* bottomLeft = Pixel(r.left, r.top + r.height - 1);
       const stbir_filter across = r.width < w ? STBIR_FILTER_BOX : STBIR_FILTER_CATMULLROM;
       const stbir_filter down = r.height < h ? STBIR_FILTER_BOX : STBIR_FILTER_CATMULLROM;
-      if (stbir_resize(picture.pixels.data(), static_cast<int>(w), static_cast<int>(h), static_cast<int>(stride), bottomLeft,
+      if (stbir_resize(pixels, static_cast<int>(w), static_cast<int>(h), static_cast<int>(stride), bottomLeft,
                        static_cast<int>(r.width), static_cast<int>(r.height), static_cast<int>(m_nStride), STBIR_TYPE_UINT8, 3,
                        STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP, across, down, STBIR_COLORSPACE_SRGB,
                        nullptr) == 0) {

@@ -72,10 +72,11 @@ class CDesktopCanvas {
   bool RenderRows(std::size_t index, const CPictureRenderer::SourceFormat& format, CPictureRenderer::IRowSource& source,
                   Placement placement, unsigned threads = 0);
 
-  // Centre, tile or stretch for one monitor, of an uncompressed 24-bit picture (bottom-up or
-  // top-down). Centre and tile leave the rest of the rectangle in the desktop colour laid by
-  // Clear. False, with the canvas unchanged, when there is no canvas, the index names no
-  // monitor, or the picture is no uncompressed 24-bit picture whose rows the block holds.
+  // Centre, tile or stretch for one monitor, of a picture of any bit count the renderer reads
+  // (other than 24 bits widened as the renderer widens it, alpha laid over the desktop colour).
+  // Centre and tile leave the rest of the rectangle in the desktop colour laid by Clear. False,
+  // with the canvas unchanged, when there is no canvas, the index names no monitor, or the
+  // renderer refuses the picture (a header it does not take, run-length pixels, rows missing).
   bool Place(std::size_t index, const InMemoryBitmap& picture, MonitorPlacement placement);
 
   // Rolls the canvas by the virtual screen's origin, for a desktop that tiles it from the

@@ -250,6 +250,48 @@ TEST(DesktopCanvas, CentreTileAndStretchAreDrawnInsideTheMonitorsRectangle) {
   }
 }
 
+TEST(DesktopCanvas, PicturesOfOtherBitCountsArePlacedInTheirOwnColours) {
+  // A 4 x 2 palette picture (8 bits, four table entries) and a 32-bit one with alpha: tiled,
+  // every pixel is its table colour, and alpha lies over the desktop colour.
+  Info info;
+  info.width = 4;
+  info.height = 2;
+  info.bitCount = 8;
+  const std::uint32_t table[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0x102030};
+  std::string block = info.Bytes();
+  for (const std::uint32_t c : table) block += testing::Entry(c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF);
+  InMemoryBitmap palette;
+  palette.info.assign(block.begin(), block.end());
+  // Bottom-up rows of 4 indices: the bottom row 3 2 1 0, the top row 0 1 2 3.
+  palette.pixels = {3, 2, 1, 0, 0, 1, 2, 3};
+  const std::vector<MonitorRect> monitors = {{0, 0, 8, 4, true}, {8, 0, 16, 4, false}};
+  CDesktopCanvas canvas;
+  ASSERT_TRUE(canvas.Layout(monitors));
+  ASSERT_TRUE(canvas.Clear(kBackground));
+  ASSERT_TRUE(canvas.Place(1, palette, MonitorPlacement::kTile));
+  for (std::uint32_t y = 0; y < 4; ++y) {
+    for (std::uint32_t x = 0; x < 8; ++x) {
+      const std::uint32_t index = y % 2 == 0 ? x % 4 : 3 - x % 4;
+      ASSERT_EQ(At(canvas.Picture(), 8 + x, y), table[index]) << x << "," << y;
+      ASSERT_EQ(At(canvas.Picture(), x, y), kBackgroundRgb);
+    }
+  }
+
+  Info info32;
+  info32.width = 2;
+  info32.height = 1;
+  info32.bitCount = 32;
+  const std::string bytes32 = info32.Bytes();
+  InMemoryBitmap alpha;
+  alpha.info.assign(bytes32.begin(), bytes32.end());
+  alpha.pixels = {0, 0, 255, 255, /* opaque red */ 255, 255, 255, 0 /* transparent white */};
+  ASSERT_TRUE(canvas.Place(0, alpha, MonitorPlacement::kCentre));
+  // Centred in 8 x 4 (halves rounded down): columns 3 and 4 of row 2.
+  EXPECT_EQ(At(canvas.Picture(), 3, 2), 0xFF0000u);
+  EXPECT_EQ(At(canvas.Picture(), 4, 2), kBackgroundRgb);
+  EXPECT_EQ(At(canvas.Picture(), 2, 2), kBackgroundRgb);
+}
+
 TEST(DesktopCanvas, RefusesWhatItCannotLayOutOrDraw) {
   CDesktopCanvas canvas;
   EXPECT_FALSE(canvas.Layout({}));
@@ -267,9 +309,10 @@ TEST(DesktopCanvas, RefusesWhatItCannotLayOutOrDraw) {
   EXPECT_FALSE(canvas.Render(2, photo, Placement::kFill));
   EXPECT_FALSE(canvas.Render(0, photo, Placement::kByDesktop));
   EXPECT_FALSE(canvas.Place(2, photo, MonitorPlacement::kCentre));
-  InMemoryBitmap eightBit = photo;
-  eightBit.info[14] = 8;
-  EXPECT_FALSE(canvas.Place(0, eightBit, MonitorPlacement::kTile));
+  InMemoryBitmap runLength = photo;
+  runLength.info[14] = 8;
+  runLength.info[16] = 1;  // BI_RLE8
+  EXPECT_FALSE(canvas.Place(0, runLength, MonitorPlacement::kTile));
   InMemoryBitmap cutShort = photo;
   cutShort.pixels.resize(cutShort.pixels.size() / 2);
   EXPECT_FALSE(canvas.Place(0, cutShort, MonitorPlacement::kCentre));
