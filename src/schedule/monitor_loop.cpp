@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <numeric>
+#include <utility>
 
 namespace zel {
 
@@ -37,6 +39,12 @@ std::int64_t NthFree(std::int64_t rank, const std::vector<std::int64_t>& taken) 
   }
   return candidate;
 }
+
+// Random numbers for the coming picks, which are only listed as random: any number does.
+class CNoRandom : public IRandomSource {
+ public:
+  std::int32_t Next() override { return 0; }
+};
 
 }  // namespace
 
@@ -111,6 +119,57 @@ std::vector<Selection> CMonitorLoop::Select(const CZelData& settings, const Mome
     selections.push_back(s);
   }
   return selections;
+}
+
+std::vector<MonitorChange> CMonitorLoop::ComingChanges(const CZelData& settings, const Moment& from, ILocalClock& clock,
+                                                       LoopState loop, std::size_t monitors) {
+  std::vector<MonitorChange> changes;
+  if (monitors == 0) return changes;
+  LoopHeader header;
+  if (ChangerMode(settings.m_nMode) != kLoop || monitors == 1 || !m_source.LoopListHeader(&header) || header.count < 1) {
+    for (const ScheduledChange& change : m_core.ComingChanges(settings, from, clock, loop)) {
+      changes.push_back({change.at, std::vector<Selection>(monitors, change.selection)});
+    }
+    return changes;
+  }
+
+  // As the core lists the loop's picks, for every monitor at once.
+  const std::int64_t end = static_cast<std::int64_t>(from.time) + 24 * 60 * 60;
+  const std::int64_t step = header.interval > 0 ? header.interval : 1;
+  CNoRandom random;
+  // Each picture is looked for on disk once: whether it is missing, and then what stands in.
+  std::map<std::string, std::pair<bool, std::string>> onDisk;
+  const auto settle = [&](Selection* selection) {
+    if (BaseStandsIn(selection->outcome) || selection->outcome == SelectionOutcome::kRandomPick || selection->scheduled.empty()) return;
+    auto known = onDisk.find(selection->scheduled);
+    if (known == onDisk.end()) {
+      Selection probe = *selection;
+      m_core.CheckOnDisk(settings, &probe);
+      known = onDisk.emplace(selection->scheduled, std::make_pair(probe.outcome == SelectionOutcome::kPictureMissing, probe.picture)).first;
+    }
+    if (known->second.first) {
+      selection->outcome = SelectionOutcome::kPictureMissing;
+      selection->picture = known->second.second;
+    }
+  };
+  std::vector<std::string> shown;
+  for (const Selection& s : Select(settings, from, {}, loop, random, monitors)) shown.push_back(s.picture);
+  std::size_t picks = 0;
+  for (std::int64_t t = from.time + step; t <= end && picks < kMaxComingChanges; t += step, ++picks) {
+    Moment at;
+    at.time = static_cast<std::int32_t>(t);
+    at.local = clock.Fields(at.time);
+    std::vector<Selection> next = Select(settings, at, shown, loop, random, monitors);
+    bool changed = false;
+    for (std::size_t i = 0; i < next.size(); ++i) {
+      settle(&next[i]);
+      changed = changed || next[i].outcome == SelectionOutcome::kRandomPick || next[i].picture != shown[i];
+    }
+    if (!changed) continue;
+    for (std::size_t i = 0; i < next.size(); ++i) shown[i] = next[i].picture;
+    changes.push_back({at, std::move(next)});
+  }
+  return changes;
 }
 
 }  // namespace zel

@@ -25,6 +25,12 @@ namespace zel {
 // their top edge (the given order where both are equal).
 std::vector<std::size_t> LoopOrder(const std::vector<MonitorRect>& monitors);
 
+// One coming change of what the monitors show: every monitor's selection, monitor 1's first.
+struct MonitorChange {
+  Moment at;
+  std::vector<Selection> selections;
+};
+
 class CMonitorLoop {
  public:
   // core decides every entry; source is the schedules core reads (for the loop list's header).
@@ -38,6 +44,13 @@ class CMonitorLoop {
   std::vector<Selection> Select(const CZelData& settings, const Moment& moment,
                                 const std::vector<std::string>& currentWallpapers, LoopState& loop,
                                 IRandomSource& random, std::size_t monitors);
+
+  // CSelectionCore::ComingChanges for `monitors` monitors: outside the loop mode, or for one
+  // monitor, each of the core's changes with its selection on every monitor; in the loop, every
+  // pick at which some monitor's picture changes (in random order every pick), each monitor's
+  // picture checked on disk, at most kMaxComingChanges, starting from `loop`.
+  std::vector<MonitorChange> ComingChanges(const CZelData& settings, const Moment& from, ILocalClock& clock, LoopState loop,
+                                           std::size_t monitors);
 
  private:
   CSelectionCore& m_core;

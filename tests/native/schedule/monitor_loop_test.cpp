@@ -233,5 +233,56 @@ TEST(MonitorLoop, OnePictureForEveryMonitorWhereTheLoopHasNothingToShareOut) {
   }
 }
 
+// Local fields are not looked at by the loop.
+class CNoClock : public ILocalClock {
+ public:
+  LocalTimeFields Fields(std::int32_t) override { return {}; }
+};
+
+TEST(MonitorLoop, ComingChangesListEveryMonitorsPictureAtEachPick) {
+  Bench bench(5);
+  for (const int e : {0, 1, 2, 4}) bench.system.WriteFile(Entry(e), "BM");  // p3.bmp is missing
+  CNoClock clock;
+  Moment from;
+  from.time = 1000;
+  const std::vector<MonitorChange> changes = bench.loop.ComingChanges(bench.settings, from, clock, LoopState(), 2);
+  // The first pick shows 0 and 1 now; a day of one-minute picks follows.
+  ASSERT_EQ(changes.size(), kMaxComingChanges);
+  const struct {
+    std::int32_t at;
+    std::vector<std::string> pictures;
+    std::vector<SelectionOutcome> outcomes;
+  } expected[] = {
+      {1060, {Entry(2), kBase}, {SelectionOutcome::kScheduled, SelectionOutcome::kPictureMissing}},
+      {1120, {Entry(4), Entry(0)}, {SelectionOutcome::kScheduled, SelectionOutcome::kScheduled}},
+      {1180, {Entry(1), Entry(2)}, {SelectionOutcome::kScheduled, SelectionOutcome::kScheduled}},
+      {1240, {kBase, Entry(4)}, {SelectionOutcome::kPictureMissing, SelectionOutcome::kScheduled}},
+  };
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(changes[i].at.time, expected[i].at);
+    ASSERT_EQ(changes[i].selections.size(), 2u);
+    for (std::size_t m = 0; m < 2; ++m) {
+      EXPECT_EQ(changes[i].selections[m].picture, expected[i].pictures[m]);
+      EXPECT_EQ(changes[i].selections[m].outcome, expected[i].outcomes[m]);
+    }
+  }
+
+  // One entry on two monitors: nothing ever changes.
+  Bench single(1);
+  single.system.WriteFile(Entry(0), "BM");
+  EXPECT_TRUE(single.loop.ComingChanges(single.settings, from, clock, LoopState(), 2).empty());
+  // In random order every pick is listed, each monitor's as random.
+  Bench random(5, 1);
+  const std::vector<MonitorChange> drawn = random.loop.ComingChanges(random.settings, from, clock, LoopState(), 3);
+  ASSERT_EQ(drawn.size(), kMaxComingChanges);
+  for (const Selection& s : drawn.front().selections) EXPECT_EQ(s.outcome, SelectionOutcome::kRandomPick);
+  // Another mode: the core's changes, the same on every monitor.
+  Bench daily(5);
+  daily.settings.m_nMode = kEveryHour;
+  const std::vector<MonitorChange> none = daily.loop.ComingChanges(daily.settings, from, clock, LoopState(), 2);
+  EXPECT_EQ(none.size(), daily.core.ComingChanges(daily.settings, from, clock, LoopState()).size());
+}
+
 }  // namespace
 }  // namespace zel
