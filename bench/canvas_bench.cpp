@@ -117,7 +117,8 @@ int main() {
   const std::string magick = folder + "/out.bmp";
   const double sourceMb = FileMb(source);
 
-  std::printf("canvas_bench: %d x %d, 24 bits (%.1f MB), filled to 3840 x 2160 + 1920 x 1080 on one 5760 x 2160 canvas; median of %d runs\n",
+  std::printf("canvas_bench: %d x %d, 24 bits (%.1f MB), filled to 3840 x 2160 + 1920 x 1080 on one 5760 x 2160 canvas;"
+              " median of %d runs\n",
               kWidth, kHeight, sourceMb, kRuns);
   std::printf("  threads: ours up to %u (CWorkerThreads)\n", zel::CWorkerThreads::Available());
   const Figure idle = Median([] { return InChild([] { return true; }); }, kRuns);

@@ -66,12 +66,16 @@ std::vector<Selection> CMonitorLoop::Select(const CZelData& settings, const Mome
   const std::int64_t count = header.count;
   const std::int64_t steps = static_cast<std::int64_t>(monitors);
   const bool firstPick = loop.lastLoopChange < 0;
-  const bool due = firstPick || static_cast<std::int64_t>(moment.time) >= static_cast<std::int64_t>(loop.lastLoopChange) + header.interval;
+  const bool due =
+      firstPick || static_cast<std::int64_t>(moment.time) >= static_cast<std::int64_t>(loop.lastLoopChange) + header.interval;
   if (!due) {
     // Every monitor keeps what it shows.
     for (std::size_t i = 0; i < monitors; ++i) {
       Selection kept = m_core.Select(settings, moment, current(i), loop, random);
-      if (i > 0) kept.loopIndex = header.random == 0 && loop.loopPosition >= 0 ? (loop.loopPosition + static_cast<std::int64_t>(i)) % count : -1;
+      if (i > 0) {
+        const bool known = header.random == 0 && loop.loopPosition >= 0;
+        kept.loopIndex = known ? static_cast<std::int32_t>((loop.loopPosition + static_cast<std::int64_t>(i)) % count) : -1;
+      }
       selections.push_back(kept);
     }
     return selections;
@@ -140,12 +144,16 @@ std::vector<MonitorChange> CMonitorLoop::ComingChanges(const CZelData& settings,
   // Each picture is looked for on disk once: whether it is missing, and then what stands in.
   std::map<std::string, std::pair<bool, std::string>> onDisk;
   const auto settle = [&](Selection* selection) {
-    if (BaseStandsIn(selection->outcome) || selection->outcome == SelectionOutcome::kRandomPick || selection->scheduled.empty()) return;
+    if (BaseStandsIn(selection->outcome) || selection->outcome == SelectionOutcome::kRandomPick ||
+        selection->scheduled.empty()) {
+      return;
+    }
     auto known = onDisk.find(selection->scheduled);
     if (known == onDisk.end()) {
       Selection probe = *selection;
       m_core.CheckOnDisk(settings, &probe);
-      known = onDisk.emplace(selection->scheduled, std::make_pair(probe.outcome == SelectionOutcome::kPictureMissing, probe.picture)).first;
+      const bool missing = probe.outcome == SelectionOutcome::kPictureMissing;
+      known = onDisk.emplace(selection->scheduled, std::make_pair(missing, probe.picture)).first;
     }
     if (known->second.first) {
       selection->outcome = SelectionOutcome::kPictureMissing;

@@ -215,7 +215,8 @@ TEST(DesktopCanvas, CentreTileAndStretchAreDrawnInsideTheMonitorsRectangle) {
          [&](std::uint32_t x, std::uint32_t y) {
            return x >= 7 && x < 13 && y >= 3 && y < 7 ? colour(static_cast<int>(x - 7), static_cast<int>(y - 3)) : kBackgroundRgb;
          }},
-        {MonitorPlacement::kTile, [&](std::uint32_t x, std::uint32_t y) { return colour(static_cast<int>(x % 6), static_cast<int>(y % 4)); }},
+        {MonitorPlacement::kTile,
+         [&](std::uint32_t x, std::uint32_t y) { return colour(static_cast<int>(x % 6), static_cast<int>(y % 4)); }},
     };
     for (const Case& c : cases) {
       CDesktopCanvas canvas;
