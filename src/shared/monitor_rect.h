@@ -17,6 +17,12 @@ struct MonitorRect {
 
   std::int64_t Width() const { return static_cast<std::int64_t>(right) - left; }
   std::int64_t Height() const { return static_cast<std::int64_t>(bottom) - top; }
+
+  // Equal monitors: a list that compares equal to the one installed for needs no new canvas.
+  friend bool operator==(const MonitorRect& a, const MonitorRect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom && a.primary == b.primary;
+  }
+  friend bool operator!=(const MonitorRect& a, const MonitorRect& b) { return !(a == b); }
 };
 
 }  // namespace zel
