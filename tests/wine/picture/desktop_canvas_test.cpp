@@ -60,8 +60,8 @@ TEST(DesktopCanvas, EachMonitorHoldsItsOwnRenderingInTheWindowsBuild) {
       ASSERT_EQ(0, std::memcmp(ours, theirs, 3 * r.width)) << "monitor " << i << " row " << y;
     }
   }
-  // Rolled by (40, 30): the canvas's pixel (0, 0) moves to (40, 30), and back after a second roll
-  // by the rest of each side.
+  // Rolled for tiling from the primary's top left, which is the canvas's (40, 30): that pixel
+  // becomes the tile's first, and every other follows it round.
   canvas.RollForTiling();
   const RenderedPicture& rolled = canvas.Picture();
   const auto at = [](const RenderedPicture& p, std::size_t s, std::uint32_t x, std::uint32_t y) {
@@ -70,7 +70,7 @@ TEST(DesktopCanvas, EachMonitorHoldsItsOwnRenderingInTheWindowsBuild) {
   };
   for (std::uint32_t y = 0; y < picture.height; ++y) {
     for (std::uint32_t x = 0; x < picture.width; ++x) {
-      ASSERT_EQ(at(rolled, stride, (x + 40) % picture.width, (y + 30) % picture.height), at(picture, stride, x, y));
+      ASSERT_EQ(at(rolled, stride, x, y), at(picture, stride, (x + 40) % picture.width, (y + 30) % picture.height));
     }
   }
 }
