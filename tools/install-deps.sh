@@ -5,7 +5,7 @@ set -euo pipefail
 
 stamp=/var/lib/zelmora-deps.v2
 if [ -f "$stamp" ] && command -v i686-w64-mingw32-g++ >/dev/null && command -v wine >/dev/null \
-   && command -v xvfb-run >/dev/null && [ -f /usr/include/stb/stb_image_resize.h ] && locale -a 2>/dev/null | grep -qi '^ja_JP.utf8$'; then
+   && command -v xvfb-run >/dev/null && command -v Xephyr >/dev/null && [ -f /usr/include/stb/stb_image_resize.h ] && locale -a 2>/dev/null | grep -qi '^ja_JP.utf8$'; then
   exit 0
 fi
 
@@ -25,7 +25,7 @@ apt-get install -y -q --no-install-recommends \
   clang libclang-rt-14-dev \
   g++-mingw-w64-i686 binutils-mingw-w64-i686 \
   wine wine32:i386 wine64 \
-  xvfb xauth x11-apps x11-utils imagemagick \
+  xvfb xserver-xephyr xauth x11-apps x11-utils imagemagick \
   locales fonts-ipafont-gothic \
   zip unzip python3 procps \
   libstb-dev

@@ -1,0 +1,26 @@
+// The loop's "a different picture on each monitor" option, kept in bit 0 (the value 1) of the
+// settings record's reserved value. The programs of before carry the reserved value unchanged and
+// ignore it, so the option and every other bit of the value survive them. The option belongs to
+// the loop: resetting the basic settings leaves it alone. Window-free.
+#pragma once
+
+#include <cstdint>
+
+namespace zel {
+
+class CZelData;
+
+constexpr std::int32_t kPicturePerMonitorBit = 1;
+
+// True when the reserved value has the option's bit set.
+bool PicturePerMonitor(std::int32_t reserved);
+bool PicturePerMonitor(const CZelData& settings);
+
+// The reserved value with the option's bit set or cleared and every other bit as it was.
+std::int32_t WithPicturePerMonitor(std::int32_t reserved, bool on);
+void SetPicturePerMonitor(CZelData& settings, bool on);
+
+// The basic settings back to their defaults (CZelData::SetBasicDefaults), the option kept.
+void ResetBasicSettingsKeepingOption(CZelData& settings);
+
+}  // namespace zel
