@@ -487,7 +487,7 @@ bool MeasureChanges(int changes) {
 //
 // Time per change is wall-clock time from the tick that takes a settings save to the new
 // wallpaper's value in the registry. It holds everything a change does on both paths (the decode
-// through the plug-in, the decoded bitmap written to the work folder and converted, the desktop
+// through the plug-in, the decoded blocks converted in memory, the desktop
 // values) and, on the isolated path, the decoder process's start under Wine, the hand-over of the
 // request (a small shared section) and of the decoded blocks (copied out of the waiting decoder
 // process's memory; no file in the work folder) and the process's end,
@@ -586,8 +586,6 @@ struct ChangeTimeline {
   double installed = -1;     // the new value in the registry
   double decoderFirst = -1;  // a decoder process first and last seen running
   double decoderLast = -1;
-  double bitmapFirst = -1;   // the decoded bitmap in the work folder: first seen, last seen growing
-  double bitmapLast = -1;
 };
 
 // One installation in the every-minute mode (all 60 lines name one picture, so only a settings
@@ -619,8 +617,6 @@ class CDecodeInstallation {
   std::string Base() const { return m_scratch / "base.bmp"; }
   std::string DecoderProgram() const { return m_scratch / kDecoderProgramName; }
   std::string Installed() const { return m_scratch / (std::string("work\\") + kTempWallpaperName); }
-  // What a plug-in decoded, written by the changer before it converts it.
-  std::string DecodedBitmapName() const { return std::string("work\\") + kPluginOutputName; }
 
   void SetSchedule(const std::string& picture) const {
     std::string lines;
@@ -660,7 +656,7 @@ class CDecodeInstallation {
   bool SameChanger() const { return bench::ChangerProcessId() == m_nChangerId; }
 
   // One change, caused by what `cause` writes just after a tick of the idle changer; waits until
-  // the change has ended (the decoded bitmap removed again) and a moment more. False when no tick
+  // the change has ended (no decoder process left) and a moment more. False when no tick
   // was seen or the change did not come.
   bool Change(const std::function<void()>& cause, ChangeTimeline* timeline, bool watch = false) {
     *timeline = ChangeTimeline();
@@ -670,8 +666,6 @@ class CDecodeInstallation {
     cause();
     const double taken = tick + kDecodeCheckInterval;
     if (NowMs() > taken - kDecodeCheckInterval / 2) return false;  // too late for the next tick to be sure
-    const std::string bitmap = m_scratch / DecodedBitmapName();
-    DWORD bitmapBytes = 0;
     for (;;) {
       const double now = NowMs();
       if (Registry("WallPaper") != kSentinel) {
@@ -680,12 +674,6 @@ class CDecodeInstallation {
       }
       if (now - taken > 30000) return false;
       if (watch) {
-        WIN32_FILE_ATTRIBUTE_DATA file;
-        if (::GetFileAttributesExA(bitmap.c_str(), GetFileExInfoStandard, &file)) {
-          if (timeline->bitmapFirst < 0) timeline->bitmapFirst = now - taken;
-          if (file.nFileSizeLow > bitmapBytes) timeline->bitmapLast = now - taken;
-          bitmapBytes = file.nFileSizeLow;
-        }
         if (bench::CountProcesses(kDecoderProgramName) > 0) {
           if (timeline->decoderFirst < 0) timeline->decoderFirst = now - taken;
           timeline->decoderLast = now - taken;
@@ -693,7 +681,7 @@ class CDecodeInstallation {
       }
       ::Sleep(1);
     }
-    bench::WaitUntil([&] { return !m_scratch.Exists(DecodedBitmapName()); }, 10000);
+    bench::WaitUntil([] { return bench::CountProcesses(kDecoderProgramName) == 0; }, 10000);
     ::Sleep(300);
     return true;
   }
@@ -813,8 +801,7 @@ bool FreshBigChange(CDecodeInstallation& installation, bool isolated, const std:
 void PrintTimeline(const char* path, const ChangeTimeline& t) {
   std::printf("    %-10s", path);
   if (t.decoderFirst >= 0) std::printf(" decoder process running %4.0f..%4.0f,", t.decoderFirst, t.decoderLast);
-  std::printf(" decoded bitmap written %4.0f..%4.0f, in the registry at %4.0f ms\n", t.bitmapFirst, t.bitmapLast,
-              t.installed);
+  std::printf(" in the registry at %4.0f ms\n", t.installed);
 }
 
 // big, small: a large JPEG and a small PNG (Windows paths), made by tools/bench-changer.sh.
@@ -823,7 +810,7 @@ bool MeasureDecoding(const std::string& big, const std::string& small) {
               "installation without it, so that the changer decodes in its own process), alternating in one changer;\n"
               "position 2 (stretched by the desktop), so the changer converts the whole decoded picture on both paths\n"
               "  time per change: wall-clock, from the tick that takes a settings save to the new \"WallPaper\" value\n"
-              "  in the registry: the decode, the decoded bitmap written and converted in the work folder, and on the\n"
+              "  in the registry: the decode, the decoded blocks converted in memory, and on the\n"
               "  isolated path the decoder process's start and end and the blocks copied out of it\n");
   CDecodeInstallation installation;
   if (!installation.Ready()) {

@@ -1,6 +1,7 @@
 #include "picture/picture_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <new>
 
 #include "picture/bitmap_layout.h"
+#include "picture/pixel_rows.h"
 #include "picture/worker_threads.h"
 
 // The resampler: one translation unit holds its implementation, private to this file. Its
@@ -23,16 +25,6 @@ namespace zel {
 
 namespace {
 
-// The rows the resampler reads: the picture's own rows where they already hold 8-bit blue,
-// green, red (and alpha) bytes, otherwise rows widened from the picture into a block of their own.
-struct SourceRows {
-  const std::uint8_t* data = nullptr;
-  int stride = 0;
-  int channels = 3;
-  bool alpha = false;  // channel 3 is alpha (otherwise a fourth channel is ignored)
-  std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> widened;
-};
-
 bool AnyAlpha(const std::uint8_t* data, std::size_t stride, std::uint32_t width, std::uint32_t rows) {
   for (std::uint32_t r = 0; r < rows; ++r) {
     const std::uint8_t* p = data + r * stride + 3;
@@ -43,59 +35,25 @@ bool AnyAlpha(const std::uint8_t* data, std::size_t stride, std::uint32_t width,
   return false;
 }
 
-// A 32-bit picture whose alpha is 0 in every pixel counts as opaque: most programs that write
-// 32 bits leave the fourth byte 0.
-bool PrepareSource(const InMemoryBitmap& picture, const Layout& layout, SourceRows* source) {
-  const std::uint8_t* pixels = picture.pixels.data();
-  const std::size_t stride = static_cast<std::size_t>(layout.stride);
-  if (layout.bitCount == 24) {
-    source->data = pixels;
-    source->stride = static_cast<int>(stride);
-    return true;
-  }
+// How the picture's rows become the resampler's: used as they are where they already hold 8-bit
+// blue, green, red (and alpha) bytes, otherwise widened to 8 bits a channel (palette pictures,
+// 16 bits and other bit fields). A 32-bit picture whose alpha is 0 in every pixel counts as
+// opaque: most programs that write 32 bits leave the fourth byte 0.
+struct RowWidening {
+  bool widen = false;  // false: the rows are used as they are
+  int channels = 3;
+  bool alpha = false;  // channel 3 is alpha (otherwise a fourth channel is ignored)
+  unsigned bitCount = 24;
+  std::uint32_t width = 0;
+  Channel red{0}, green{0}, blue{0}, alphaChannel{0};
+  const std::uint8_t* table = nullptr;
+  std::size_t tableEntries = 0;
 
-  std::array<std::uint32_t, 3> masks = {0, 0, 0};
-  std::uint32_t alphaMask = 0;
-  if (layout.bitCount >= 16) {
-    if (!ReadColourMasks(picture.info, layout, &masks)) return false;
-    alphaMask = ReadAlphaMask(picture.info, layout);
-  }
-  if (layout.bitCount == 32 && masks[0] == 0xFF0000 && masks[1] == 0x00FF00 && masks[2] == 0x0000FF &&
-      (alphaMask == 0 || alphaMask == 0xFF000000u)) {
-    source->data = pixels;
-    source->stride = static_cast<int>(stride);
-    source->channels = 4;
-    source->alpha = alphaMask != 0 && AnyAlpha(pixels, stride, layout.width, layout.rows);
-    return true;
-  }
-
-  // Palette pictures, 16 bits and other bit fields: widened to 8 bits a channel.
-  const Channel red(masks[0]), green(masks[1]), blue(masks[2]), alpha(layout.bitCount == 32 ? alphaMask : 0);
-  bool anyAlpha = false;
-  if (alpha.mask != 0) {
-    for (std::uint32_t r = 0; r < layout.rows && !anyAlpha; ++r) {
-      const std::uint8_t* p = pixels + r * stride;
-      for (std::uint32_t x = 0; x < layout.width && !anyAlpha; ++x, p += 4) anyAlpha = (Get32(p) & alpha.mask) != 0;
-    }
-  }
-  source->channels = anyAlpha ? 4 : 3;
-  source->alpha = anyAlpha;
-  const std::size_t outStride = static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(source->channels);
-  source->widened.resize(outStride * layout.rows);
-  source->data = source->widened.data();
-  source->stride = static_cast<int>(outStride);
-
-  // The colour table: the entries after the header, at most one per index value.
-  const std::size_t tableStart = layout.headerSize;
-  const std::size_t tableEntries =
-      layout.bitCount <= 8 ? std::min<std::size_t>((picture.info.size() - tableStart) / 4, std::size_t{1} << layout.bitCount) : 0;
-  const std::uint8_t* table = picture.info.data() + tableStart;
-  for (std::uint32_t r = 0; r < layout.rows; ++r) {
-    const std::uint8_t* in = pixels + r * stride;
-    std::uint8_t* out = source->widened.data() + r * outStride;
-    for (std::uint32_t x = 0; x < layout.width; ++x, out += source->channels) {
-      if (layout.bitCount <= 8) {
-        const unsigned bits = layout.bitCount;
+  // Rows of the picture's width, widened into out (width x channels bytes).
+  void Row(const std::uint8_t* in, std::uint8_t* out) const {
+    for (std::uint32_t x = 0; x < width; ++x, out += channels) {
+      if (bitCount <= 8) {
+        const unsigned bits = bitCount;
         const unsigned perByte = 8 / bits;
         const unsigned index = (in[x / perByte] >> (8 - bits * (x % perByte + 1))) & ((1u << bits) - 1);
         if (index < tableEntries) {
@@ -105,15 +63,112 @@ bool PrepareSource(const InMemoryBitmap& picture, const Layout& layout, SourceRo
         }
         continue;
       }
-      const std::uint32_t pixel = layout.bitCount == 16 ? Get16(in + 2 * x) : Get32(in + 4 * x);
+      const std::uint32_t pixel = bitCount == 16 ? Get16(in + 2 * x) : Get32(in + 4 * x);
       out[0] = blue.Byte(pixel);
       out[1] = green.Byte(pixel);
       out[2] = red.Byte(pixel);
-      if (anyAlpha) out[3] = alpha.Byte(pixel);
+      if (alpha) out[3] = alphaChannel.Byte(pixel);
     }
   }
+};
+
+// The widening of the picture whose rows (layout.stride apart) lie at pixels; false when its
+// colour masks are missing.
+bool PrepareWidening(const std::vector<std::uint8_t>& info, const Layout& layout, const std::uint8_t* pixels,
+                     RowWidening* widening) {
+  const std::size_t stride = static_cast<std::size_t>(layout.stride);
+  widening->bitCount = layout.bitCount;
+  widening->width = layout.width;
+  if (layout.bitCount == 24) return true;
+
+  std::array<std::uint32_t, 3> masks = {0, 0, 0};
+  std::uint32_t alphaMask = 0;
+  if (layout.bitCount >= 16) {
+    if (!ReadColourMasks(info, layout, &masks)) return false;
+    alphaMask = ReadAlphaMask(info, layout);
+  }
+  if (layout.bitCount == 32 && masks[0] == 0xFF0000 && masks[1] == 0x00FF00 && masks[2] == 0x0000FF &&
+      (alphaMask == 0 || alphaMask == 0xFF000000u)) {
+    widening->channels = 4;
+    widening->alpha = alphaMask != 0 && AnyAlpha(pixels, stride, layout.width, layout.rows);
+    return true;
+  }
+
+  widening->widen = true;
+  widening->red = Channel(masks[0]);
+  widening->green = Channel(masks[1]);
+  widening->blue = Channel(masks[2]);
+  widening->alphaChannel = Channel(layout.bitCount == 32 ? alphaMask : 0);
+  bool anyAlpha = false;
+  if (widening->alphaChannel.mask != 0) {
+    for (std::uint32_t r = 0; r < layout.rows && !anyAlpha; ++r) {
+      const std::uint8_t* p = pixels + r * stride;
+      for (std::uint32_t x = 0; x < layout.width && !anyAlpha; ++x, p += 4) {
+        anyAlpha = (Get32(p) & widening->alphaChannel.mask) != 0;
+      }
+    }
+  }
+  widening->channels = anyAlpha ? 4 : 3;
+  widening->alpha = anyAlpha;
+  // The colour table: the entries after the header, at most one per index value.
+  const std::size_t tableStart = layout.headerSize;
+  widening->tableEntries =
+      layout.bitCount <= 8 ? std::min<std::size_t>((info.size() - tableStart) / 4, std::size_t{1} << layout.bitCount) : 0;
+  widening->table = info.data() + tableStart;
   return true;
 }
+
+// The rows of a picture in memory, band by band: where they lie when they need neither widening
+// nor doubling, otherwise widened and doubled with their mirror image row by row into a band of
+// their own. Each source row is read once for each band that asks for it.
+class CBlockRows : public CPictureRenderer::IRowSource {
+ public:
+  CBlockRows(const std::uint8_t* pixels, std::size_t stride, const RowWidening& widening, bool doubling, bool mirrorFirst)
+      : m_pPixels(pixels),
+        m_nStride(stride),
+        m_widening(widening),
+        m_bDoubling(doubling),
+        m_bMirrorFirst(mirrorFirst),
+        m_nPixelBytes(static_cast<std::size_t>(widening.channels)),
+        m_nOutStride(widening.widen || doubling
+                         ? static_cast<std::size_t>(widening.width) * m_nPixelBytes * (doubling ? 2 : 1)
+                         : stride) {
+    if (!widening.widen) m_nPixelBytes = widening.bitCount / 8;
+    if (!widening.widen && doubling) m_nOutStride = static_cast<std::size_t>(RowStride(2ull * widening.width, widening.bitCount));
+  }
+
+  const std::uint8_t* Rows(std::uint32_t first, std::uint32_t count, std::size_t* stride) override {
+    const std::uint8_t* in = m_pPixels + static_cast<std::size_t>(first) * m_nStride;
+    *stride = m_nOutStride;
+    if (!m_widening.widen && !m_bDoubling) return in;
+    m_band.resize(static_cast<std::size_t>(count) * m_nOutStride);
+    if (m_widening.widen && m_bDoubling) m_widened.resize(static_cast<std::size_t>(m_widening.width) * m_nPixelBytes);
+    for (std::uint32_t r = 0; r < count; ++r, in += m_nStride) {
+      std::uint8_t* out = m_band.data() + static_cast<std::size_t>(r) * m_nOutStride;
+      const std::uint8_t* row = in;
+      if (m_widening.widen) {
+        std::uint8_t* widened = m_bDoubling ? m_widened.data() : out;
+        m_widening.Row(in, widened);
+        row = widened;
+      }
+      if (m_bDoubling) {
+        DoubleRow(row, out, m_nOutStride, m_widening.width, static_cast<unsigned>(8 * m_nPixelBytes), m_bMirrorFirst);
+      }
+    }
+    return m_band.data();
+  }
+
+ private:
+  const std::uint8_t* m_pPixels;
+  std::size_t m_nStride;
+  const RowWidening& m_widening;
+  bool m_bDoubling;
+  bool m_bMirrorFirst;
+  std::size_t m_nPixelBytes;  // bytes of a pixel in the rows handed out before doubling
+  std::size_t m_nOutStride;
+  std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> m_band;
+  std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> m_widened;
+};
 
 std::uint32_t ScaledSide(double side) {
   const double rounded = std::floor(side + 0.5);
@@ -138,20 +193,6 @@ PlacedPicture CPictureRenderer::Place(std::uint32_t pictureWidth, std::uint32_t 
 }
 
 namespace {
-
-// Rows of a picture in memory.
-class CMemoryRows : public CPictureRenderer::IRowSource {
- public:
-  CMemoryRows(const std::uint8_t* data, std::size_t stride) : m_pData(data), m_nStride(stride) {}
-  const std::uint8_t* Rows(std::uint32_t first, std::uint32_t, std::size_t* stride) override {
-    *stride = m_nStride;
-    return m_pData + first * m_nStride;
-  }
-
- private:
-  const std::uint8_t* m_pData;
-  std::size_t m_nStride;
-};
 
 // About this many bytes of source rows are read at a time (at least kMinBandRows rows), and the
 // output is resampled in tiles of kTileColumns columns.
@@ -235,20 +276,28 @@ struct BandTiles {
 
 bool CPictureRenderer::Render(const InMemoryBitmap& picture, Placement placement, const ScreenLayout& screen,
                               RenderedPicture* out, unsigned threads) {
+  return RenderBlocks(picture.info, ByteBlock{picture.pixels.data(), picture.pixels.size()}, false, false, placement, screen,
+                      out, threads);
+}
+
+bool CPictureRenderer::RenderBlocks(const std::vector<std::uint8_t>& info, ByteBlock pixels, bool doubling, bool mirrorFirst,
+                                    Placement placement, const ScreenLayout& screen, RenderedPicture* out, unsigned threads) {
   Layout layout;
-  if (!ReadLayout(picture.info, &layout) || layout.IsRunLength() || layout.rowBytes > picture.pixels.size()) return false;
+  if (!ReadLayout(info, &layout) || layout.IsRunLength() || layout.rowBytes > pixels.size) return false;
+  if (doubling && DoubledBlockSize(layout, layout.imageSize) == 0) return false;
   // The resampler counts sizes and strides in int.
-  if (layout.width > INT_MAX / 4 || layout.rows > INT_MAX / 4 || layout.stride > INT_MAX) return false;
+  const std::uint64_t width = doubling ? 2ull * layout.width : layout.width;
+  if (width > INT_MAX / 4 || layout.rows > INT_MAX / 4 || RowStride(width, layout.bitCount) > INT_MAX) return false;
   try {
-    SourceRows rows;
-    if (!PrepareSource(picture, layout, &rows)) return false;
+    RowWidening widening;
+    if (!PrepareWidening(info, layout, pixels.data, &widening)) return false;
     SourceFormat format;
-    format.width = layout.width;
+    format.width = static_cast<std::uint32_t>(width);
     format.rows = layout.rows;
     format.topDown = layout.IsTopDown();
-    format.channels = rows.channels;
-    format.alpha = rows.alpha;
-    CMemoryRows source(rows.data, static_cast<std::size_t>(rows.stride));
+    format.channels = widening.channels;
+    format.alpha = widening.alpha;
+    CBlockRows source(pixels.data, static_cast<std::size_t>(layout.stride), widening, doubling, mirrorFirst);
     return RenderRows(format, source, placement, screen, out, threads);
   } catch (const std::bad_alloc&) {
     return false;
