@@ -19,7 +19,9 @@
 //     installation without it): the time per change of each picture on both paths, alternating
 //     in one changer, as a ratio (goal for the big one: at most 1.15x) and as the overhead in ms,
 //     where the first big change's time goes, and the changer's working set after the big change
-//     against its idle level (goal: within 2 MiB).
+//     against its idle level (goal: within 2 MiB). Before that, the CPU per change of the big JPEG
+//     filled to the screen (position 9) on both paths, against the plug-in's GetPicture on it
+//     measured in this process, and the ratio of the changer's own work to it (goal: at most 0.25).
 #include "win/windows_api.h"
 
 #include <psapi.h>
@@ -146,6 +148,23 @@ double LinuxCpuSeconds(unsigned long id) {
     if (any) return static_cast<double>(nanoseconds) / 1e9;
   }
   const std::string stat = ReadWhole(process + "\\stat");
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  unsigned long long user = 0, system = 0;
+  for (int k = 3; k <= 15 && (fields >> field); ++k) {
+    if (k == 14) user = std::strtoull(field.c_str(), nullptr, 10);
+    if (k == 15) system = std::strtoull(field.c_str(), nullptr, 10);
+  }
+  return static_cast<double>(user + system) / 100.0;
+}
+
+// The CPU time of a Linux process from /proc/<pid>/stat alone: in 10 ms steps, but with the time of
+// threads that have ended (the renderer's workers), which the per-thread figures leave out. -1
+// when not readable.
+double ProcessStatCpuSeconds(unsigned long id) {
+  const std::string stat = ReadWhole("Z:\\proc\\" + std::to_string(id) + "\\stat");
   const std::size_t close = stat.rfind(')');
   if (close == std::string::npos) return -1;
   std::istringstream fields(stat.substr(close + 2));
@@ -595,13 +614,14 @@ struct ChangeTimeline {
 // for it at every decode and, without it, decodes in its own process.
 class CDecodeInstallation {
  public:
-  CDecodeInstallation() {
+  explicit CDecodeInstallation(std::int32_t position = 2) {
     for (const char* program : {"ZEL.exe", "ZEL_STOP.exe", "ZEL_REB.exe"}) m_scratch.CopyProgram(program);
     ::CopyFileA((bench::BinFolder() + "plugins\\zel_wic.spi").c_str(), (m_scratch / "zel_wic.spi").c_str(), FALSE);
     m_scratch.MakeFolder("work");
     m_scratch.WriteFile("base.bmp", bench::Bmp24(1, 1, {0x808080}));
     SetSchedule(Base());
     m_settings.mode = 5;  // every minute
+    m_settings.position = position;
     m_settings.interval = kDecodeCheckInterval;
     m_settings.baseWallpaper = Base();
     m_settings.workFolder = m_scratch / "work\\";
@@ -658,7 +678,12 @@ class CDecodeInstallation {
   // One change, caused by what `cause` writes just after a tick of the idle changer; waits until
   // the change has ended (no decoder process left) and a moment more. False when no tick
   // was seen or the change did not come.
-  bool Change(const std::function<void()>& cause, ChangeTimeline* timeline, bool watch = false) {
+  // With decoderCpu, the CPU time of the decoder process is followed while it runs (its last
+  // reading before it ended, through *decoderCpu; 0 when none was seen).
+  bool Change(const std::function<void()>& cause, ChangeTimeline* timeline, bool watch = false,
+              double* decoderCpu = nullptr) {
+    if (decoderCpu != nullptr) *decoderCpu = 0;
+    unsigned long decoderId = 0;
     *timeline = ChangeTimeline();
     win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel);
     double tick = 0;
@@ -673,6 +698,13 @@ class CDecodeInstallation {
         break;
       }
       if (now - taken > 30000) return false;
+      if (decoderCpu != nullptr) {
+        if (decoderId == 0) decoderId = LinuxProcessId(kDecoderProgramName, kDecoderArgument);
+        if (decoderId != 0) {
+          const double cpu = ProcessStatCpuSeconds(decoderId);
+          if (cpu > *decoderCpu) *decoderCpu = cpu;
+        }
+      }
       if (watch) {
         if (bench::CountProcesses(kDecoderProgramName) > 0) {
           if (timeline->decoderFirst < 0) timeline->decoderFirst = now - taken;
@@ -687,11 +719,15 @@ class CDecodeInstallation {
   }
 
   // A settings save with only a new stamp: the changer installs its picture again.
-  bool Save(ChangeTimeline* timeline) {
+  bool Save(ChangeTimeline* timeline, double* decoderCpu = nullptr) {
     ++m_settings.stamp;
     const std::string stamp = bench::Int32Bytes(m_settings.stamp);
-    return Change([&] { bench::OverwriteBytes(m_scratch / bench::UserFile("zel_set.dat"), 0, stamp); }, timeline);
+    return Change([&] { bench::OverwriteBytes(m_scratch / bench::UserFile("zel_set.dat"), 0, stamp); }, timeline, false,
+                  decoderCpu);
   }
+
+  // The changer's CPU time so far, exited threads included; -1 when not known.
+  double ChangerCpuSeconds() const { return ProcessStatCpuSeconds(m_nLinuxId); }
 
  private:
   bench::CScratchFolder m_scratch;
@@ -864,6 +900,129 @@ bool MeasureDecoding(const std::string& big, const std::string& small) {
   return true;
 }
 
+// ---- CPU per change of a photo filled to the screen, against the plug-in's decode ----
+//
+// The changer's own work on a change is its CPU time per change less the plug-in's GetPicture.
+// GetPicture is measured here, in this process: zel_wic.spi loaded once, then the big JPEG
+// decoded from its file several times, the CPU time of this process around each call (the mean;
+// the blocks are freed after each). The changer runs position 9 (Fill, rendered at the screen's
+// size by the changer) on both paths, in turn:
+//  - in-process (no decoder program): the changer's CPU per change holds the decode, so its own
+//    work is that less GetPicture's;
+//  - isolated (ZEL_decode.exe): the changer's CPU per change is its own work (the blocks copied
+//    out of the decoder process, rendered and written, the desktop values); the decoder process's
+//    CPU, followed while it runs, holds GetPicture and its own start and end.
+// CPU times come from /proc/<pid>/stat, exited threads included, in 10 ms steps: the mean over
+// kFillChanges changes. The Wine server's share is not counted on either side.
+
+constexpr int kFillChanges = 8;
+constexpr int kGetPictureRuns = 5;
+
+double SelfCpuSeconds() {
+  const std::string stat = ReadWhole("Z:\\proc\\self\\stat");
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  unsigned long long user = 0, system = 0;
+  for (int k = 3; k <= 15 && (fields >> field); ++k) {
+    if (k == 14) user = std::strtoull(field.c_str(), nullptr, 10);
+    if (k == 15) system = std::strtoull(field.c_str(), nullptr, 10);
+  }
+  return static_cast<double>(user + system) / 100.0;
+}
+
+// The mean CPU milliseconds of the plug-in's GetPicture on picture; -1 when it failed.
+double GetPictureCpuMs(const std::string& plugin, const std::string& picture, double* wallMs) {
+  using GetPictureProc = int(WINAPI*)(LPSTR, LONG, unsigned int, HLOCAL*, HLOCAL*, FARPROC, LONG);
+  HMODULE module = ::LoadLibraryA(plugin.c_str());
+  if (module == nullptr) return -1;
+  const auto getPicture =
+      reinterpret_cast<GetPictureProc>(reinterpret_cast<void (*)()>(::GetProcAddress(module, "GetPicture")));
+  double cpu = 0, wall = 0;
+  bool ok = getPicture != nullptr;
+  for (int i = 0; ok && i < kGetPictureRuns; ++i) {
+    std::string path = picture;
+    HLOCAL info = nullptr, pixels = nullptr;
+    const double cpuBefore = SelfCpuSeconds();
+    const double begun = NowMs();
+    ok = getPicture(&path[0], 0, 0, &info, &pixels, nullptr, 0) == 0 && info != nullptr && pixels != nullptr;
+    wall += NowMs() - begun;
+    cpu += SelfCpuSeconds() - cpuBefore;
+    if (info != nullptr) ::LocalFree(info);
+    if (pixels != nullptr) ::LocalFree(pixels);
+  }
+  ::FreeLibrary(module);
+  *wallMs = wall / kGetPictureRuns;
+  return ok ? cpu * 1000 / kGetPictureRuns : -1;
+}
+
+double Mean(const std::vector<double>& values) {
+  double sum = 0;
+  for (double v : values) sum += v;
+  return values.empty() ? 0 : sum / static_cast<double>(values.size());
+}
+
+// The changer's CPU per change on one path (and the decoder process's, isolated), in ms.
+bool FillChanges(CDecodeInstallation& installation, bool isolated, const std::string& big, std::vector<double>* changer,
+                 std::vector<double>* decoder, std::vector<double>* wall) {
+  ChangeTimeline timeline;
+  installation.SetSchedule(installation.Base());
+  if (!installation.SetIsolated(isolated) || !installation.Start()) return false;
+  if (!installation.Change([&] { installation.SetSchedule(big); }, &timeline)) return false;  // the first, untimed
+  for (int i = 0; i < kFillChanges; ++i) {
+    double decoderCpu = 0;
+    const double before = installation.ChangerCpuSeconds();
+    if (!installation.Save(&timeline, isolated ? &decoderCpu : nullptr)) return false;
+    const double after = installation.ChangerCpuSeconds();
+    if (before < 0 || after < 0) return false;
+    changer->push_back((after - before) * 1000);
+    if (isolated) decoder->push_back(decoderCpu * 1000);
+    wall->push_back(timeline.installed);
+  }
+  const bool same = installation.SameChanger();
+  installation.Stop();
+  return same;
+}
+
+bool MeasureFillCpu(const std::string& big) {
+  std::printf("CPU per change of the big JPEG filled to the screen (position 9) through zel_wic.spi, against the\n"
+              "plug-in's GetPicture on the same file in the same run (called here, in the bench's own process);\n"
+              "mean of %d changes on each path, CPU from /proc/<pid>/stat (10 ms steps, ended threads included)\n",
+              kFillChanges);
+  CDecodeInstallation installation(9);
+  if (!installation.Ready()) {
+    std::printf("  the build has no bin\\plugins\\zel_wic.spi or no ZEL_decode.exe\n");
+    return false;
+  }
+  double getPictureWall = 0;
+  const double getPicture = GetPictureCpuMs(bench::BinFolder() + "plugins\\zel_wic.spi", big, &getPictureWall);
+  if (getPicture <= 0) {
+    std::printf("  GetPicture of zel_wic.spi failed on the big picture\n");
+    return false;
+  }
+  std::vector<double> inProcess, inProcessWall, isolatedChanger, isolatedDecoder, isolatedWall, unused;
+  if (!FillChanges(installation, false, big, &inProcess, &unused, &inProcessWall) ||
+      !FillChanges(installation, true, big, &isolatedChanger, &isolatedDecoder, &isolatedWall)) {
+    std::printf("  the changes did not come, or a hand-over came between them\n");
+    return false;
+  }
+  std::int32_t width = 0, height = 0;
+  BitmapSize(installation.Installed(), &width, &height);
+  std::printf("  screen %d x %d; GetPicture: CPU %.1f ms (wall %.1f ms), mean of %d\n", static_cast<int>(width),
+              static_cast<int>(height), getPicture, getPictureWall, kGetPictureRuns);
+  const double own = Mean(inProcess) - getPicture;
+  std::printf("  in-process: changer CPU %.1f ms per change (wall %.1f ms to the registry); own work %.1f ms:\n"
+              "    own work / GetPicture = %.2f   goal <= 0.25%s\n",
+              Mean(inProcess), Median(inProcessWall), own, own / getPicture, own / getPicture <= 0.25 ? "" : "   MISSED");
+  const double isolatedOwn = Mean(isolatedChanger);
+  std::printf("  isolated: changer CPU %.1f ms per change (its own work; wall %.1f ms), decoder process CPU %.1f ms\n"
+              "    (GetPicture, the process's start and end); own work / GetPicture = %.2f   goal <= 0.25%s\n",
+              isolatedOwn, Median(isolatedWall), Mean(isolatedDecoder), isolatedOwn / getPicture,
+              isolatedOwn / getPicture <= 0.25 ? "" : "   MISSED");
+  return true;
+}
+
 }  // namespace
 }  // namespace zel
 
@@ -890,6 +1049,7 @@ int main(int argc, char** argv) {
     zel::MeasureServerRequest();
   }
   if (changes > 0) ok = zel::MeasureChanges(changes) && ok;
+  if (!big.empty()) ok = zel::MeasureFillCpu(big) && ok;
   if (!big.empty() && !small.empty()) {
     ok = zel::MeasureDecoding(big, small) && ok;
   } else {
