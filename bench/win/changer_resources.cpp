@@ -699,7 +699,7 @@ class CDecodeInstallation {
       }
       if (now - taken > 30000) return false;
       if (decoderCpu != nullptr) {
-        if (decoderId == 0) decoderId = LinuxProcessId(kDecoderProgramName, kDecoderArgument);
+        if (decoderId == 0) decoderId = LinuxProcessId(DecoderProgram(), kDecoderArgument);
         if (decoderId != 0) {
           const double cpu = ProcessStatCpuSeconds(decoderId);
           if (cpu > *decoderCpu) *decoderCpu = cpu;
@@ -918,18 +918,36 @@ bool MeasureDecoding(const std::string& big, const std::string& small) {
 constexpr int kFillChanges = 8;
 constexpr int kGetPictureRuns = 5;
 
+// This process's CPU time, from Linux (a Z:\proc\self path would be opened by the Wine server and
+// name its own process): the process whose command line starts with this program's path (other
+// benches may run beside it), not the scripts that started it with the path as an argument.
+unsigned long SelfLinuxId() {
+  // This program's path as Linux spells it: drive Z: is the root.
+  char path[MAX_PATH] = {};
+  ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string program = path;
+  if (program.size() < 2 || (program[0] != 'Z' && program[0] != 'z') || program[1] != ':') return 0;
+  program.erase(0, 2);
+  for (char& c : program) c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  WIN32_FIND_DATAA data;
+  HANDLE find = ::FindFirstFileA("Z:\\proc\\*", &data);
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  unsigned long found = 0;
+  do {
+    char* end = nullptr;
+    const unsigned long id = std::strtoul(data.cFileName, &end, 10);
+    if (id == 0 || *end != '\0') continue;
+    std::string commandLine = ReadWhole(std::string("Z:\\proc\\") + data.cFileName + "\\cmdline");
+    for (char& c : commandLine) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (commandLine.substr(0, commandLine.find('\0')) == program) found = id;
+  } while (found == 0 && ::FindNextFileA(find, &data));
+  ::FindClose(find);
+  return found;
+}
+
 double SelfCpuSeconds() {
-  const std::string stat = ReadWhole("Z:\\proc\\self\\stat");
-  const std::size_t close = stat.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream fields(stat.substr(close + 2));
-  std::string field;
-  unsigned long long user = 0, system = 0;
-  for (int k = 3; k <= 15 && (fields >> field); ++k) {
-    if (k == 14) user = std::strtoull(field.c_str(), nullptr, 10);
-    if (k == 15) system = std::strtoull(field.c_str(), nullptr, 10);
-  }
-  return static_cast<double>(user + system) / 100.0;
+  static const unsigned long self = SelfLinuxId();
+  return self != 0 ? ProcessStatCpuSeconds(self) : -1;
 }
 
 // The mean CPU milliseconds of the plug-in's GetPicture on picture; -1 when it failed.
@@ -941,6 +959,7 @@ double GetPictureCpuMs(const std::string& plugin, const std::string& picture, do
       reinterpret_cast<GetPictureProc>(reinterpret_cast<void (*)()>(::GetProcAddress(module, "GetPicture")));
   double cpu = 0, wall = 0;
   bool ok = getPicture != nullptr;
+  ok = ok && SelfCpuSeconds() >= 0;
   for (int i = 0; ok && i < kGetPictureRuns; ++i) {
     std::string path = picture;
     HLOCAL info = nullptr, pixels = nullptr;
@@ -967,21 +986,35 @@ double Mean(const std::vector<double>& values) {
 bool FillChanges(CDecodeInstallation& installation, bool isolated, const std::string& big, std::vector<double>* changer,
                  std::vector<double>* decoder, std::vector<double>* wall) {
   ChangeTimeline timeline;
+  const char* path = isolated ? "isolated" : "in-process";
   installation.SetSchedule(installation.Base());
-  if (!installation.SetIsolated(isolated) || !installation.Start()) return false;
-  if (!installation.Change([&] { installation.SetSchedule(big); }, &timeline)) return false;  // the first, untimed
+  if (!installation.SetIsolated(isolated) || !installation.Start()) {
+    std::printf("  the changer (%s) did not start\n", path);
+    return false;
+  }
+  if (!installation.Change([&] { installation.SetSchedule(big); }, &timeline)) {  // the first, untimed
+    std::printf("  the first change (%s) did not come after a tick seen\n", path);
+    return false;
+  }
   for (int i = 0; i < kFillChanges; ++i) {
     double decoderCpu = 0;
     const double before = installation.ChangerCpuSeconds();
-    if (!installation.Save(&timeline, isolated ? &decoderCpu : nullptr)) return false;
+    if (!installation.Save(&timeline, isolated ? &decoderCpu : nullptr)) {
+      std::printf("  a change (%s) did not come after a tick seen\n", path);
+      return false;
+    }
     const double after = installation.ChangerCpuSeconds();
-    if (before < 0 || after < 0) return false;
+    if (before < 0 || after < 0) {
+      std::printf("  the changer's CPU time (%s) cannot be read\n", path);
+      return false;
+    }
     changer->push_back((after - before) * 1000);
     if (isolated) decoder->push_back(decoderCpu * 1000);
     wall->push_back(timeline.installed);
   }
   const bool same = installation.SameChanger();
   installation.Stop();
+  if (!same) std::printf("  a hand-over to a new changer (%s) came between the changes\n", path);
   return same;
 }
 
@@ -998,13 +1031,13 @@ bool MeasureFillCpu(const std::string& big) {
   double getPictureWall = 0;
   const double getPicture = GetPictureCpuMs(bench::BinFolder() + "plugins\\zel_wic.spi", big, &getPictureWall);
   if (getPicture <= 0) {
-    std::printf("  GetPicture of zel_wic.spi failed on the big picture\n");
+    std::printf("  GetPicture of zel_wic.spi failed on the big picture (this process's CPU time %s)\n",
+                SelfCpuSeconds() >= 0 ? "read" : "not readable");
     return false;
   }
   std::vector<double> inProcess, inProcessWall, isolatedChanger, isolatedDecoder, isolatedWall, unused;
   if (!FillChanges(installation, false, big, &inProcess, &unused, &inProcessWall) ||
       !FillChanges(installation, true, big, &isolatedChanger, &isolatedDecoder, &isolatedWall)) {
-    std::printf("  the changes did not come, or a hand-over came between them\n");
     return false;
   }
   std::int32_t width = 0, height = 0;
