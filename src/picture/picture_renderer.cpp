@@ -137,6 +137,9 @@ class CBlockRows : public CPictureRenderer::IRowSource {
     if (!widening.widen && doubling) m_nOutStride = static_cast<std::size_t>(RowStride(2ull * widening.width, widening.bitCount));
   }
 
+  // Rows read where they lie stay valid as long as the block.
+  bool RowsStay() const override { return !m_widening.widen && !m_bDoubling; }
+
   const std::uint8_t* Rows(std::uint32_t first, std::uint32_t count, std::size_t* stride) override {
     const std::uint8_t* in = m_pPixels + static_cast<std::size_t>(first) * m_nStride;
     *stride = m_nOutStride;
@@ -207,21 +210,23 @@ namespace {
 // One band of output rows, cut into tiles of columns that are resampled independently.
 struct BandTiles {
   const CPictureRenderer::SourceFormat* format = nullptr;
-  // The band's source rows.
-  const std::uint8_t* in = nullptr;
-  int sourceStride = 0;
-  int count = 0;     // source rows in the band
-  float bt0 = 0;     // the band's output rows as a part of its source rows
-  float bt1 = 0;
-  int o0 = 0;        // the band's output rows, from the region's first
-  int o1 = 0;
+  // A band's source rows and the output rows they give.
+  struct Band {
+    const std::uint8_t* in = nullptr;
+    int sourceStride = 0;
+    int count = 0;  // source rows in the band
+    float bt0 = 0;  // the band's output rows as a part of its source rows
+    float bt1 = 0;
+    int o0 = 0;     // the band's output rows, from the region's first
+    int o1 = 0;
+  };
+  // The bands resampled by one run of the workers: one at a time, or all of them where the
+  // source's rows stay valid; part i is tile i % tilesPerBand of band i / tilesPerBand.
+  std::vector<Band> bands;
+  int tilesPerBand = 0;
   // The rows rendered into, from the region's first row and column on.
   std::uint8_t* regionStart = nullptr;
   std::size_t stride = 0;
-  // Four channels are resampled into the band block first (one row of bandStride bytes per
-  // output row of the band), then laid into the rows.
-  std::uint8_t* band = nullptr;
-  std::size_t bandStride = 0;
   int regionWidth = 0;
   int tileColumns = 0;
   double left = 0;             // source columns before the region
@@ -233,9 +238,17 @@ struct BandTiles {
   std::uint8_t background[3] = {0, 0, 0};
   std::atomic<bool> failed{false};
 
-  static void RunTile(void* self, unsigned index) { static_cast<BandTiles*>(self)->Tile(static_cast<int>(index)); }
+  static void RunTile(void* self, unsigned index) {
+    auto* tiles = static_cast<BandTiles*>(self);
+    const int perBand = tiles->tilesPerBand;
+    try {
+      tiles->Tile(tiles->bands[index / static_cast<unsigned>(perBand)], static_cast<int>(index % static_cast<unsigned>(perBand)));
+    } catch (const std::bad_alloc&) {
+      tiles->failed.store(true);
+    }
+  }
 
-  void Tile(int index) {
+  void Tile(const Band& band, int index) {
     const int channels = format->channels;
     const int c0 = index * tileColumns;
     const int c1 = std::min(regionWidth, c0 + tileColumns);
@@ -244,22 +257,27 @@ struct BandTiles {
     const std::int64_t j0 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(sa)) - columnMargin, 0, format->width - 1);
     const std::int64_t j1 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(sb)) + columnMargin, j0 + 1, format->width);
     const int columns = static_cast<int>(j1 - j0);
-    // Three channels go straight into the rows; four are resampled into the band first.
-    std::uint8_t* target = channels == 3 ? regionStart + static_cast<std::size_t>(o0) * stride : band;
-    const std::size_t targetStride = channels == 3 ? stride : bandStride;
-    const std::size_t targetPixel = channels == 3 ? 3 : 4;
-    if (stbir_resize_region(in + j0 * channels, columns, count, sourceStride, target + static_cast<std::size_t>(c0) * targetPixel,
-                            c1 - c0, o1 - o0, static_cast<int>(targetStride), STBIR_TYPE_UINT8, channels, alphaChannel, 0,
-                            STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP, horizontal, vertical, STBIR_COLORSPACE_SRGB, nullptr,
-                            static_cast<float>((sa - j0) / columns), bt0, static_cast<float>((sb - j0) / columns), bt1) == 0) {
+    const int rows = band.o1 - band.o0;
+    // Three channels go straight into the rows; four are resampled into a block of the tile's
+    // own first (4 bytes a pixel), then laid into the rows.
+    std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> four;
+    if (channels == 4) four.resize(4 * static_cast<std::size_t>(c1 - c0) * static_cast<std::size_t>(rows));
+    std::uint8_t* target = channels == 3 ? regionStart + static_cast<std::size_t>(band.o0) * stride + 3 * static_cast<std::size_t>(c0)
+                                         : four.data();
+    const std::size_t targetStride = channels == 3 ? stride : 4 * static_cast<std::size_t>(c1 - c0);
+    if (stbir_resize_region(band.in + j0 * channels, columns, band.count, band.sourceStride, target, c1 - c0, rows,
+                            static_cast<int>(targetStride), STBIR_TYPE_UINT8, channels, alphaChannel, 0, STBIR_EDGE_CLAMP,
+                            STBIR_EDGE_CLAMP, horizontal, vertical, STBIR_COLORSPACE_SRGB, nullptr,
+                            static_cast<float>((sa - j0) / columns), band.bt0, static_cast<float>((sb - j0) / columns),
+                            band.bt1) == 0) {
       failed.store(true);
       return;
     }
     if (channels == 3) return;
     // Four channels are laid into the rows: over the background where the picture has alpha.
-    for (int r = 0; r < o1 - o0; ++r) {
-      const std::uint8_t* p = band + static_cast<std::size_t>(r) * bandStride + 4 * static_cast<std::size_t>(c0);
-      std::uint8_t* row = regionStart + static_cast<std::size_t>(o0 + r) * stride + 3 * static_cast<std::size_t>(c0);
+    for (int r = 0; r < rows; ++r) {
+      const std::uint8_t* p = four.data() + static_cast<std::size_t>(r) * targetStride;
+      std::uint8_t* row = regionStart + static_cast<std::size_t>(band.o0 + r) * stride + 3 * static_cast<std::size_t>(c0);
       for (int x = c0; x < c1; ++x, p += 4, row += 3) {
         if (!format->alpha) {
           std::memcpy(row, p, 3);
@@ -345,30 +363,40 @@ void FillBackground(std::uint8_t* rows, std::size_t stride, std::uint32_t width,
 
 // Resamples the region band of output rows by band of output rows (bandRows each), reading for
 // each band the source rows under it and rowMargin rows either side for the filter's reach; the
-// band's tiles are spread over workers threads. start and perOutputRow place the output rows on
-// the source rows. False when the source cannot give its rows or the library fails.
+// tiles are spread over workers threads. start and perOutputRow place the output rows on the
+// source rows. Where the source's rows stay valid, every band is asked for first and all the
+// tiles of all bands go to the threads in one run (threads are started once, and none waits for
+// a band's last tile); otherwise band after band. False when the source cannot give its rows or
+// the library fails.
 bool RenderBands(BandTiles& tiles, CPictureRenderer::IRowSource& source, std::uint32_t sourceRows, int regionHeight,
                  int bandRows, int rowMargin, double start, double perOutputRow, unsigned workers) {
-  const unsigned tileCount = static_cast<unsigned>((tiles.regionWidth + tiles.tileColumns - 1) / tiles.tileColumns);
+  tiles.tilesPerBand = (tiles.regionWidth + tiles.tileColumns - 1) / tiles.tileColumns;
+  const bool allAtOnce = source.RowsStay();
   for (int o0 = 0; o0 < regionHeight; o0 += bandRows) {
-    const int o1 = std::min(regionHeight, o0 + bandRows);
-    const double a = start + o0 * perOutputRow;
-    const double b = start + o1 * perOutputRow;
+    BandTiles::Band band;
+    band.o0 = o0;
+    band.o1 = std::min(regionHeight, o0 + bandRows);
+    const double a = start + band.o0 * perOutputRow;
+    const double b = start + band.o1 * perOutputRow;
     const std::int64_t i0 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(a)) - rowMargin, 0, sourceRows - 1);
     const std::int64_t i1 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(b)) + rowMargin, i0 + 1, sourceRows);
     std::size_t sourceStride = 0;
-    tiles.in = source.Rows(static_cast<std::uint32_t>(i0), static_cast<std::uint32_t>(i1 - i0), &sourceStride);
-    if (tiles.in == nullptr || sourceStride > INT_MAX) return false;
-    tiles.sourceStride = static_cast<int>(sourceStride);
-    tiles.count = static_cast<int>(i1 - i0);
-    tiles.o0 = o0;
-    tiles.o1 = o1;
-    tiles.bt0 = static_cast<float>((a - i0) / tiles.count);
-    tiles.bt1 = static_cast<float>((b - i0) / tiles.count);
-    CWorkerThreads::Run(workers, tileCount, &BandTiles::RunTile, &tiles);
+    band.in = source.Rows(static_cast<std::uint32_t>(i0), static_cast<std::uint32_t>(i1 - i0), &sourceStride);
+    if (band.in == nullptr || sourceStride > INT_MAX) return false;
+    band.sourceStride = static_cast<int>(sourceStride);
+    band.count = static_cast<int>(i1 - i0);
+    band.bt0 = static_cast<float>((a - i0) / band.count);
+    band.bt1 = static_cast<float>((b - i0) / band.count);
+    if (!allAtOnce) tiles.bands.clear();
+    tiles.bands.push_back(band);
+    if (allAtOnce) continue;
+    CWorkerThreads::Run(workers, static_cast<unsigned>(tiles.tilesPerBand), &BandTiles::RunTile, &tiles);
     if (tiles.failed.load()) return false;
   }
-  return true;
+  if (!allAtOnce) return true;
+  CWorkerThreads::Run(workers, static_cast<unsigned>(tiles.bands.size()) * static_cast<unsigned>(tiles.tilesPerBand),
+                      &BandTiles::RunTile, &tiles);
+  return !tiles.failed.load();
 }
 
 // Swaps the rows top for bottom.
@@ -429,9 +457,6 @@ bool CPictureRenderer::RenderRows(const SourceFormat& format, IRowSource& source
     const double bandSourceRows = std::max<double>(kMinBandRows, static_cast<double>(kBandBytes / sourceRowBytes));
     const int bandRows = std::max(1, static_cast<int>(bandSourceRows / std::max(perOutputRow, 1.0)));
 
-    const std::size_t bandStride = 4 * static_cast<std::size_t>(region.width);
-    std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> band;
-    if (format.channels == 4) band.resize(bandStride * static_cast<std::size_t>(std::min(bandRows, region.height)));
 
     // The tiles of a band are independent of each other: they are spread over the processor's
     // cores, each tile resampled and laid into the rows by one thread. Every tile reads the same
@@ -440,8 +465,6 @@ bool CPictureRenderer::RenderRows(const SourceFormat& format, IRowSource& source
     tiles.format = &format;
     tiles.regionStart = rows.data() + firstRow * stride + 3 * static_cast<std::size_t>(region.x0);
     tiles.stride = stride;
-    tiles.band = band.data();
-    tiles.bandStride = bandStride;
     tiles.regionWidth = region.width;
     tiles.tileColumns = static_cast<int>(kTileColumns);
     tiles.left = region.s0 * format.width;  // source columns before the region

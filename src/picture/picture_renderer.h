@@ -83,6 +83,10 @@ class CPictureRenderer {
     // Rows first to first + count - 1, stride bytes apart, valid until the next call; nullptr
     // when they cannot be had.
     virtual const std::uint8_t* Rows(std::uint32_t first, std::uint32_t count, std::size_t* stride) = 0;
+    // True when the rows handed out stay valid until the rendering has ended (rows read where
+    // they lie in memory): the renderer then asks for every band first and resamples them all
+    // in one run of its threads. False unless a source says otherwise.
+    virtual bool RowsStay() const { return false; }
   };
   // The rendering itself, over rows that come band by band: the source is read a band of rows
   // at a time, so a large picture need not be in memory at once. False as Render.
