@@ -217,11 +217,11 @@ int main() {
           kRuns);
       std::printf("  %s:\n", size.c_str());
       Print("from the blocks in memory (RenderSource)", memory.figure, memory.cpuSeconds, idle.peakKb);
-      Print("through the plug-in output bitmap (before)", file.figure, file.cpuSeconds, idle.peakKb);
+      Print("through the plug-in output bitmap", file.figure, file.cpuSeconds, idle.peakKb);
       Print("ImageMagick -resize ^ -extent, from the BMP", reference, -1, 0);
       const double memoryMb = (memory.figure.peakKb - idle.peakKb) / 1024.0;
       const double allowedMb = pictureMb + outputMb + 8;
-      std::printf("  time against ImageMagick: %.2fx (before: %.2fx); against the way through the file: %.2fx\n",
+      std::printf("  time against ImageMagick: %.2fx (through the file: %.2fx); against the way through the file: %.2fx\n",
                   memory.figure.seconds / reference.seconds, file.figure.seconds / reference.seconds,
                   memory.figure.seconds / file.figure.seconds);
       std::printf("  memory above an idle child: %.1f MB against decoded + output + 8 MB = %.1f MB: %.2fx   goal <= 1x%s\n",

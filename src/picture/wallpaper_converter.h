@@ -1,6 +1,7 @@
 // The wallpaper converter: reads a Windows bitmap, optionally doubles it with its mirror image,
-// scales its brightness and writes the temporary wallpaper bitmap; writes a picture that a Susie
-// plug-in decoded into memory as a bitmap file. Window-free byte work; the plug-ins are reached
+// scales its brightness and writes the temporary wallpaper bitmap (or renders it for Fill and
+// Fit); does the same straight from the blocks of a picture that a Susie plug-in decoded into
+// memory, or writes those blocks as a bitmap file. Window-free byte work; the plug-ins are reached
 // through the decoder it is given (IPictureDecoder).
 //
 // The member GetTempPath has the name of a windows.h macro: Win32 files include

@@ -203,7 +203,7 @@ TEST_F(DecodedPicture, MostPicturesOfTheTableAreConvertedSoTheComparisonMeansSom
   }
 }
 
-TEST_F(DecodedPicture, RefusesWhatTheWriterRefusesAndWritesNothingNoFileInBetween) {
+TEST_F(DecodedPicture, RefusesWhatTheWriterRefusesAndLeavesNoFileBehind) {
   Info badBits;
   badBits.bitCount = 7;
   Info shortPixels;
