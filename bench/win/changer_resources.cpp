@@ -39,6 +39,8 @@
 #include <vector>
 
 #include "picture/decoder_handover.h"
+#include "picture/picture_renderer.h"
+#include "picture/worker_threads.h"
 #include "changer/main_frame.h"
 #include "changer/work_files.h"
 #include "support/bench.h"
@@ -679,18 +681,26 @@ class CDecodeInstallation {
   // the change has ended (no decoder process left) and a moment more. False when no tick
   // was seen or the change did not come.
   // With decoderCpu, the CPU time of the decoder process is followed while it runs (its last
-  // reading before it ended, through *decoderCpu; 0 when none was seen).
+  // reading before it ended, through *decoderCpu; 0 when none was seen). Without alignToTick the
+  // cause is written at once and the times count from then (a wait of up to one check interval
+  // for the tick included): for what a change costs in CPU, which needs no tick found.
   bool Change(const std::function<void()>& cause, ChangeTimeline* timeline, bool watch = false,
-              double* decoderCpu = nullptr) {
+              double* decoderCpu = nullptr, bool alignToTick = true) {
     if (decoderCpu != nullptr) *decoderCpu = 0;
     unsigned long decoderId = 0;
     *timeline = ChangeTimeline();
     win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel);
-    double tick = 0;
-    if (!WaitForTick(m_nLinuxId, &tick)) return false;
-    cause();
-    const double taken = tick + kDecodeCheckInterval;
-    if (NowMs() > taken - kDecodeCheckInterval / 2) return false;  // too late for the next tick to be sure
+    double taken = 0;
+    if (alignToTick) {
+      double tick = 0;
+      if (!WaitForTick(m_nLinuxId, &tick)) return false;
+      cause();
+      taken = tick + kDecodeCheckInterval;
+      if (NowMs() > taken - kDecodeCheckInterval / 2) return false;  // too late for the next tick to be sure
+    } else {
+      cause();
+      taken = NowMs();
+    }
     for (;;) {
       const double now = NowMs();
       if (Registry("WallPaper") != kSentinel) {
@@ -719,11 +729,11 @@ class CDecodeInstallation {
   }
 
   // A settings save with only a new stamp: the changer installs its picture again.
-  bool Save(ChangeTimeline* timeline, double* decoderCpu = nullptr) {
+  bool Save(ChangeTimeline* timeline, double* decoderCpu = nullptr, bool alignToTick = true) {
     ++m_settings.stamp;
     const std::string stamp = bench::Int32Bytes(m_settings.stamp);
     return Change([&] { bench::OverwriteBytes(m_scratch / bench::UserFile("zel_set.dat"), 0, stamp); }, timeline, false,
-                  decoderCpu);
+                  decoderCpu, alignToTick);
   }
 
   // The changer's CPU time so far, exited threads included; -1 when not known.
@@ -950,8 +960,44 @@ double SelfCpuSeconds() {
   return self != 0 ? ProcessStatCpuSeconds(self) : -1;
 }
 
-// The mean CPU milliseconds of the plug-in's GetPicture on picture; -1 when it failed.
-double GetPictureCpuMs(const std::string& plugin, const std::string& picture, double* wallMs) {
+// What the renderer alone costs here on a decoded picture: Fill to the screen, on the threads
+// CWorkerThreads offers and on one.
+struct RenderAlone {
+  double cpuMs = -1, wallMs = -1;              // on the threads offered
+  double oneThreadCpuMs = -1, oneThreadWallMs = -1;
+};
+
+void TimeRenderer(HLOCAL infoHandle, HLOCAL pixelHandle, RenderAlone* alone) {
+  const auto* info = static_cast<const std::uint8_t*>(::LocalLock(infoHandle));
+  const auto* pixels = static_cast<const std::uint8_t*>(::LocalLock(pixelHandle));
+  if (info != nullptr && pixels != nullptr) {
+    const std::vector<std::uint8_t> infoBlock(info, info + std::min<SIZE_T>(::LocalSize(infoHandle), 40));
+    const ScreenLayout screen{static_cast<std::uint32_t>(::GetSystemMetrics(SM_CXSCREEN)),
+                              static_cast<std::uint32_t>(::GetSystemMetrics(SM_CYSCREEN)), 0};
+    for (unsigned threads : {0u, 1u}) {
+      double cpu = 0, wall = 0;
+      bool ok = true;
+      for (int i = 0; ok && i < kGetPictureRuns; ++i) {
+        RenderedPicture out;
+        const double cpuBefore = SelfCpuSeconds();
+        const double begun = NowMs();
+        ok = CPictureRenderer::RenderBlocks(infoBlock, ByteBlock{pixels, ::LocalSize(pixelHandle)}, false, false,
+                                            Placement::kFill, screen, &out, threads);
+        wall += NowMs() - begun;
+        cpu += SelfCpuSeconds() - cpuBefore;
+      }
+      if (!ok) break;
+      (threads == 0 ? alone->cpuMs : alone->oneThreadCpuMs) = cpu * 1000 / kGetPictureRuns;
+      (threads == 0 ? alone->wallMs : alone->oneThreadWallMs) = wall / kGetPictureRuns;
+    }
+  }
+  if (info != nullptr) ::LocalUnlock(infoHandle);
+  if (pixels != nullptr) ::LocalUnlock(pixelHandle);
+}
+
+// The mean CPU milliseconds of the plug-in's GetPicture on picture; -1 when it failed. The
+// renderer is timed on the last decode's blocks.
+double GetPictureCpuMs(const std::string& plugin, const std::string& picture, double* wallMs, RenderAlone* alone) {
   using GetPictureProc = int(WINAPI*)(LPSTR, LONG, unsigned int, HLOCAL*, HLOCAL*, FARPROC, LONG);
   HMODULE module = ::LoadLibraryA(plugin.c_str());
   if (module == nullptr) return -1;
@@ -968,6 +1014,7 @@ double GetPictureCpuMs(const std::string& plugin, const std::string& picture, do
     ok = getPicture(&path[0], 0, 0, &info, &pixels, nullptr, 0) == 0 && info != nullptr && pixels != nullptr;
     wall += NowMs() - begun;
     cpu += SelfCpuSeconds() - cpuBefore;
+    if (ok && i == kGetPictureRuns - 1) TimeRenderer(info, pixels, alone);
     if (info != nullptr) ::LocalFree(info);
     if (pixels != nullptr) ::LocalFree(pixels);
   }
@@ -992,15 +1039,15 @@ bool FillChanges(CDecodeInstallation& installation, bool isolated, const std::st
     std::printf("  the changer (%s) did not start\n", path);
     return false;
   }
-  if (!installation.Change([&] { installation.SetSchedule(big); }, &timeline)) {  // the first, untimed
-    std::printf("  the first change (%s) did not come after a tick seen\n", path);
+  if (!installation.Change([&] { installation.SetSchedule(big); }, &timeline, false, nullptr, false)) {  // untimed
+    std::printf("  the first change (%s) did not come\n", path);
     return false;
   }
   for (int i = 0; i < kFillChanges; ++i) {
     double decoderCpu = 0;
     const double before = installation.ChangerCpuSeconds();
-    if (!installation.Save(&timeline, isolated ? &decoderCpu : nullptr)) {
-      std::printf("  a change (%s) did not come after a tick seen\n", path);
+    if (!installation.Save(&timeline, isolated ? &decoderCpu : nullptr, false)) {
+      std::printf("  a change (%s) did not come\n", path);
       return false;
     }
     const double after = installation.ChangerCpuSeconds();
@@ -1029,7 +1076,8 @@ bool MeasureFillCpu(const std::string& big) {
     return false;
   }
   double getPictureWall = 0;
-  const double getPicture = GetPictureCpuMs(bench::BinFolder() + "plugins\\zel_wic.spi", big, &getPictureWall);
+  RenderAlone alone;
+  const double getPicture = GetPictureCpuMs(bench::BinFolder() + "plugins\\zel_wic.spi", big, &getPictureWall, &alone);
   if (getPicture <= 0) {
     std::printf("  GetPicture of zel_wic.spi failed on the big picture (this process's CPU time %s)\n",
                 SelfCpuSeconds() >= 0 ? "read" : "not readable");
@@ -1044,8 +1092,11 @@ bool MeasureFillCpu(const std::string& big) {
   BitmapSize(installation.Installed(), &width, &height);
   std::printf("  screen %d x %d; GetPicture: CPU %.1f ms (wall %.1f ms), mean of %d\n", static_cast<int>(width),
               static_cast<int>(height), getPicture, getPictureWall, kGetPictureRuns);
+  std::printf("  the renderer alone on those blocks, here (CPictureRenderer::RenderBlocks, Fill): CPU %.1f ms (wall %.1f ms)\n"
+              "    on up to %u threads, CPU %.1f ms (wall %.1f ms) on one\n",
+              alone.cpuMs, alone.wallMs, CWorkerThreads::Available(), alone.oneThreadCpuMs, alone.oneThreadWallMs);
   const double own = Mean(inProcess) - getPicture;
-  std::printf("  in-process: changer CPU %.1f ms per change (wall %.1f ms to the registry); own work %.1f ms:\n"
+  std::printf("  in-process: changer CPU %.1f ms per change (wall %.1f ms from the save to the registry); own work %.1f ms:\n"
               "    own work / GetPicture = %.2f   goal <= 0.25%s\n",
               Mean(inProcess), Median(inProcessWall), own, own / getPicture, own / getPicture <= 0.25 ? "" : "   MISSED");
   const double isolatedOwn = Mean(isolatedChanger);
