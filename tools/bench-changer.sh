@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The resident changer's resource use under Wine: CPU time per idle tick (the changer and the
 # Wine server together), its working set beside a trivial program that only waits, memory and
-# handles over many changes, and decoding in the decoder process against in the changer itself
-# (time per change of a 6000 x 4000 JPEG and a 640 x 480 PNG, made here with ImageMagick, and
-# the working set after the big change). Needs the Windows build (make win32); starts its own
-# test bench.
+# handles over many changes, the CPU per change of a 6000 x 4000 JPEG filled to the screen
+# against the plug-in's GetPicture on it (the changer's own work as a ratio to the decode), and
+# decoding in the decoder process against in the changer itself (time per change of that JPEG and
+# a 640 x 480 PNG, made here with ImageMagick, and the working set after the big change). Needs
+# the Windows build (make win32); starts its own test bench.
 #   tools/bench-changer.sh [SECONDS [CHANGES]]   idle measurement time per configuration
 #                                                (default 120) and changes made (default 1000);
 #                                                0 leaves that part out

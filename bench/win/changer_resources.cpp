@@ -19,7 +19,9 @@
 //     installation without it): the time per change of each picture on both paths, alternating
 //     in one changer, as a ratio (goal for the big one: at most 1.15x) and as the overhead in ms,
 //     where the first big change's time goes, and the changer's working set after the big change
-//     against its idle level (goal: within 2 MiB).
+//     against its idle level (goal: within 2 MiB). Before that, the CPU per change of the big JPEG
+//     filled to the screen (position 9) on both paths, against the plug-in's GetPicture on it
+//     measured in this process, and the ratio of the changer's own work to it (goal: at most 0.25).
 #include "win/windows_api.h"
 
 #include <psapi.h>
@@ -37,6 +39,8 @@
 #include <vector>
 
 #include "picture/decoder_handover.h"
+#include "picture/picture_renderer.h"
+#include "picture/worker_threads.h"
 #include "changer/main_frame.h"
 #include "changer/work_files.h"
 #include "support/bench.h"
@@ -146,6 +150,23 @@ double LinuxCpuSeconds(unsigned long id) {
     if (any) return static_cast<double>(nanoseconds) / 1e9;
   }
   const std::string stat = ReadWhole(process + "\\stat");
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  unsigned long long user = 0, system = 0;
+  for (int k = 3; k <= 15 && (fields >> field); ++k) {
+    if (k == 14) user = std::strtoull(field.c_str(), nullptr, 10);
+    if (k == 15) system = std::strtoull(field.c_str(), nullptr, 10);
+  }
+  return static_cast<double>(user + system) / 100.0;
+}
+
+// The CPU time of a Linux process from /proc/<pid>/stat alone: in 10 ms steps, but with the time of
+// threads that have ended (the renderer's workers), which the per-thread figures leave out. -1
+// when not readable.
+double ProcessStatCpuSeconds(unsigned long id) {
+  const std::string stat = ReadWhole("Z:\\proc\\" + std::to_string(id) + "\\stat");
   const std::size_t close = stat.rfind(')');
   if (close == std::string::npos) return -1;
   std::istringstream fields(stat.substr(close + 2));
@@ -487,7 +508,7 @@ bool MeasureChanges(int changes) {
 //
 // Time per change is wall-clock time from the tick that takes a settings save to the new
 // wallpaper's value in the registry. It holds everything a change does on both paths (the decode
-// through the plug-in, the decoded bitmap written to the work folder and converted, the desktop
+// through the plug-in, the decoded blocks converted in memory, the desktop
 // values) and, on the isolated path, the decoder process's start under Wine, the hand-over of the
 // request (a small shared section) and of the decoded blocks (copied out of the waiting decoder
 // process's memory; no file in the work folder) and the process's end,
@@ -586,8 +607,6 @@ struct ChangeTimeline {
   double installed = -1;     // the new value in the registry
   double decoderFirst = -1;  // a decoder process first and last seen running
   double decoderLast = -1;
-  double bitmapFirst = -1;   // the decoded bitmap in the work folder: first seen, last seen growing
-  double bitmapLast = -1;
 };
 
 // One installation in the every-minute mode (all 60 lines name one picture, so only a settings
@@ -597,13 +616,14 @@ struct ChangeTimeline {
 // for it at every decode and, without it, decodes in its own process.
 class CDecodeInstallation {
  public:
-  CDecodeInstallation() {
+  explicit CDecodeInstallation(std::int32_t position = 2) {
     for (const char* program : {"ZEL.exe", "ZEL_STOP.exe", "ZEL_REB.exe"}) m_scratch.CopyProgram(program);
     ::CopyFileA((bench::BinFolder() + "plugins\\zel_wic.spi").c_str(), (m_scratch / "zel_wic.spi").c_str(), FALSE);
     m_scratch.MakeFolder("work");
     m_scratch.WriteFile("base.bmp", bench::Bmp24(1, 1, {0x808080}));
     SetSchedule(Base());
     m_settings.mode = 5;  // every minute
+    m_settings.position = position;
     m_settings.interval = kDecodeCheckInterval;
     m_settings.baseWallpaper = Base();
     m_settings.workFolder = m_scratch / "work\\";
@@ -619,8 +639,6 @@ class CDecodeInstallation {
   std::string Base() const { return m_scratch / "base.bmp"; }
   std::string DecoderProgram() const { return m_scratch / kDecoderProgramName; }
   std::string Installed() const { return m_scratch / (std::string("work\\") + kTempWallpaperName); }
-  // What a plug-in decoded, written by the changer before it converts it.
-  std::string DecodedBitmapName() const { return std::string("work\\") + kPluginOutputName; }
 
   void SetSchedule(const std::string& picture) const {
     std::string lines;
@@ -660,18 +678,29 @@ class CDecodeInstallation {
   bool SameChanger() const { return bench::ChangerProcessId() == m_nChangerId; }
 
   // One change, caused by what `cause` writes just after a tick of the idle changer; waits until
-  // the change has ended (the decoded bitmap removed again) and a moment more. False when no tick
+  // the change has ended (no decoder process left) and a moment more. False when no tick
   // was seen or the change did not come.
-  bool Change(const std::function<void()>& cause, ChangeTimeline* timeline, bool watch = false) {
+  // With decoderCpu, the CPU time of the decoder process is followed while it runs (its last
+  // reading before it ended, through *decoderCpu; 0 when none was seen). Without alignToTick the
+  // cause is written at once and the times count from then (a wait of up to one check interval
+  // for the tick included): for what a change costs in CPU, which needs no tick found.
+  bool Change(const std::function<void()>& cause, ChangeTimeline* timeline, bool watch = false,
+              double* decoderCpu = nullptr, bool alignToTick = true) {
+    if (decoderCpu != nullptr) *decoderCpu = 0;
+    unsigned long decoderId = 0;
     *timeline = ChangeTimeline();
     win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel);
-    double tick = 0;
-    if (!WaitForTick(m_nLinuxId, &tick)) return false;
-    cause();
-    const double taken = tick + kDecodeCheckInterval;
-    if (NowMs() > taken - kDecodeCheckInterval / 2) return false;  // too late for the next tick to be sure
-    const std::string bitmap = m_scratch / DecodedBitmapName();
-    DWORD bitmapBytes = 0;
+    double taken = 0;
+    if (alignToTick) {
+      double tick = 0;
+      if (!WaitForTick(m_nLinuxId, &tick)) return false;
+      cause();
+      taken = tick + kDecodeCheckInterval;
+      if (NowMs() > taken - kDecodeCheckInterval / 2) return false;  // too late for the next tick to be sure
+    } else {
+      cause();
+      taken = NowMs();
+    }
     for (;;) {
       const double now = NowMs();
       if (Registry("WallPaper") != kSentinel) {
@@ -679,13 +708,14 @@ class CDecodeInstallation {
         break;
       }
       if (now - taken > 30000) return false;
-      if (watch) {
-        WIN32_FILE_ATTRIBUTE_DATA file;
-        if (::GetFileAttributesExA(bitmap.c_str(), GetFileExInfoStandard, &file)) {
-          if (timeline->bitmapFirst < 0) timeline->bitmapFirst = now - taken;
-          if (file.nFileSizeLow > bitmapBytes) timeline->bitmapLast = now - taken;
-          bitmapBytes = file.nFileSizeLow;
+      if (decoderCpu != nullptr) {
+        if (decoderId == 0) decoderId = LinuxProcessId(DecoderProgram(), kDecoderArgument);
+        if (decoderId != 0) {
+          const double cpu = ProcessStatCpuSeconds(decoderId);
+          if (cpu > *decoderCpu) *decoderCpu = cpu;
         }
+      }
+      if (watch) {
         if (bench::CountProcesses(kDecoderProgramName) > 0) {
           if (timeline->decoderFirst < 0) timeline->decoderFirst = now - taken;
           timeline->decoderLast = now - taken;
@@ -693,17 +723,21 @@ class CDecodeInstallation {
       }
       ::Sleep(1);
     }
-    bench::WaitUntil([&] { return !m_scratch.Exists(DecodedBitmapName()); }, 10000);
+    bench::WaitUntil([] { return bench::CountProcesses(kDecoderProgramName) == 0; }, 10000);
     ::Sleep(300);
     return true;
   }
 
   // A settings save with only a new stamp: the changer installs its picture again.
-  bool Save(ChangeTimeline* timeline) {
+  bool Save(ChangeTimeline* timeline, double* decoderCpu = nullptr, bool alignToTick = true) {
     ++m_settings.stamp;
     const std::string stamp = bench::Int32Bytes(m_settings.stamp);
-    return Change([&] { bench::OverwriteBytes(m_scratch / bench::UserFile("zel_set.dat"), 0, stamp); }, timeline);
+    return Change([&] { bench::OverwriteBytes(m_scratch / bench::UserFile("zel_set.dat"), 0, stamp); }, timeline, false,
+                  decoderCpu, alignToTick);
   }
+
+  // The changer's CPU time so far, exited threads included; -1 when not known.
+  double ChangerCpuSeconds() const { return ProcessStatCpuSeconds(m_nLinuxId); }
 
  private:
   bench::CScratchFolder m_scratch;
@@ -813,8 +847,7 @@ bool FreshBigChange(CDecodeInstallation& installation, bool isolated, const std:
 void PrintTimeline(const char* path, const ChangeTimeline& t) {
   std::printf("    %-10s", path);
   if (t.decoderFirst >= 0) std::printf(" decoder process running %4.0f..%4.0f,", t.decoderFirst, t.decoderLast);
-  std::printf(" decoded bitmap written %4.0f..%4.0f, in the registry at %4.0f ms\n", t.bitmapFirst, t.bitmapLast,
-              t.installed);
+  std::printf(" in the registry at %4.0f ms\n", t.installed);
 }
 
 // big, small: a large JPEG and a small PNG (Windows paths), made by tools/bench-changer.sh.
@@ -823,7 +856,7 @@ bool MeasureDecoding(const std::string& big, const std::string& small) {
               "installation without it, so that the changer decodes in its own process), alternating in one changer;\n"
               "position 2 (stretched by the desktop), so the changer converts the whole decoded picture on both paths\n"
               "  time per change: wall-clock, from the tick that takes a settings save to the new \"WallPaper\" value\n"
-              "  in the registry: the decode, the decoded bitmap written and converted in the work folder, and on the\n"
+              "  in the registry: the decode, the decoded blocks converted in memory, and on the\n"
               "  isolated path the decoder process's start and end and the blocks copied out of it\n");
   CDecodeInstallation installation;
   if (!installation.Ready()) {
@@ -877,6 +910,203 @@ bool MeasureDecoding(const std::string& big, const std::string& small) {
   return true;
 }
 
+// ---- CPU per change of a photo filled to the screen, against the plug-in's decode ----
+//
+// The changer's own work on a change is its CPU time per change less the plug-in's GetPicture.
+// GetPicture is measured here, in this process: zel_wic.spi loaded once, then the big JPEG
+// decoded from its file several times, the CPU time of this process around each call (the mean;
+// the blocks are freed after each). The changer runs position 9 (Fill, rendered at the screen's
+// size by the changer) on both paths, in turn:
+//  - in-process (no decoder program): the changer's CPU per change holds the decode, so its own
+//    work is that less GetPicture's;
+//  - isolated (ZEL_decode.exe): the changer's CPU per change is its own work (the blocks copied
+//    out of the decoder process, rendered and written, the desktop values); the decoder process's
+//    CPU, followed while it runs, holds GetPicture and its own start and end.
+// CPU times come from /proc/<pid>/stat, exited threads included, in 10 ms steps: the mean over
+// kFillChanges changes. The Wine server's share is not counted on either side.
+
+constexpr int kFillChanges = 8;
+constexpr int kGetPictureRuns = 5;
+
+// This process's CPU time, from Linux (a Z:\proc\self path would be opened by the Wine server and
+// name its own process): the process whose command line starts with this program's path (other
+// benches may run beside it), not the scripts that started it with the path as an argument.
+unsigned long SelfLinuxId() {
+  // This program's path as Linux spells it: drive Z: is the root.
+  char path[MAX_PATH] = {};
+  ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string program = path;
+  if (program.size() < 2 || (program[0] != 'Z' && program[0] != 'z') || program[1] != ':') return 0;
+  program.erase(0, 2);
+  for (char& c : program) c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  WIN32_FIND_DATAA data;
+  HANDLE find = ::FindFirstFileA("Z:\\proc\\*", &data);
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  unsigned long found = 0;
+  do {
+    char* end = nullptr;
+    const unsigned long id = std::strtoul(data.cFileName, &end, 10);
+    if (id == 0 || *end != '\0') continue;
+    std::string commandLine = ReadWhole(std::string("Z:\\proc\\") + data.cFileName + "\\cmdline");
+    for (char& c : commandLine) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (commandLine.substr(0, commandLine.find('\0')) == program) found = id;
+  } while (found == 0 && ::FindNextFileA(find, &data));
+  ::FindClose(find);
+  return found;
+}
+
+double SelfCpuSeconds() {
+  static const unsigned long self = SelfLinuxId();
+  return self != 0 ? ProcessStatCpuSeconds(self) : -1;
+}
+
+// What the renderer alone costs here on a decoded picture: Fill to the screen, on the threads
+// CWorkerThreads offers and on one.
+struct RenderAlone {
+  double cpuMs = -1, wallMs = -1;              // on the threads offered
+  double oneThreadCpuMs = -1, oneThreadWallMs = -1;
+};
+
+void TimeRenderer(HLOCAL infoHandle, HLOCAL pixelHandle, RenderAlone* alone) {
+  const auto* info = static_cast<const std::uint8_t*>(::LocalLock(infoHandle));
+  const auto* pixels = static_cast<const std::uint8_t*>(::LocalLock(pixelHandle));
+  if (info != nullptr && pixels != nullptr) {
+    const std::vector<std::uint8_t> infoBlock(info, info + std::min<SIZE_T>(::LocalSize(infoHandle), 40));
+    const ScreenLayout screen{static_cast<std::uint32_t>(::GetSystemMetrics(SM_CXSCREEN)),
+                              static_cast<std::uint32_t>(::GetSystemMetrics(SM_CYSCREEN)), 0};
+    for (unsigned threads : {0u, 1u}) {
+      double cpu = 0, wall = 0;
+      bool ok = true;
+      for (int i = 0; ok && i < kGetPictureRuns; ++i) {
+        RenderedPicture out;
+        const double cpuBefore = SelfCpuSeconds();
+        const double begun = NowMs();
+        ok = CPictureRenderer::RenderBlocks(infoBlock, ByteBlock{pixels, ::LocalSize(pixelHandle)}, false, false,
+                                            Placement::kFill, screen, &out, threads);
+        wall += NowMs() - begun;
+        cpu += SelfCpuSeconds() - cpuBefore;
+      }
+      if (!ok) break;
+      (threads == 0 ? alone->cpuMs : alone->oneThreadCpuMs) = cpu * 1000 / kGetPictureRuns;
+      (threads == 0 ? alone->wallMs : alone->oneThreadWallMs) = wall / kGetPictureRuns;
+    }
+  }
+  if (info != nullptr) ::LocalUnlock(infoHandle);
+  if (pixels != nullptr) ::LocalUnlock(pixelHandle);
+}
+
+// The mean CPU milliseconds of the plug-in's GetPicture on picture; -1 when it failed. The
+// renderer is timed on the last decode's blocks.
+double GetPictureCpuMs(const std::string& plugin, const std::string& picture, double* wallMs, RenderAlone* alone) {
+  using GetPictureProc = int(WINAPI*)(LPSTR, LONG, unsigned int, HLOCAL*, HLOCAL*, FARPROC, LONG);
+  HMODULE module = ::LoadLibraryA(plugin.c_str());
+  if (module == nullptr) return -1;
+  const auto getPicture =
+      reinterpret_cast<GetPictureProc>(reinterpret_cast<void (*)()>(::GetProcAddress(module, "GetPicture")));
+  double cpu = 0, wall = 0;
+  bool ok = getPicture != nullptr;
+  ok = ok && SelfCpuSeconds() >= 0;
+  for (int i = 0; ok && i < kGetPictureRuns; ++i) {
+    std::string path = picture;
+    HLOCAL info = nullptr, pixels = nullptr;
+    const double cpuBefore = SelfCpuSeconds();
+    const double begun = NowMs();
+    ok = getPicture(&path[0], 0, 0, &info, &pixels, nullptr, 0) == 0 && info != nullptr && pixels != nullptr;
+    wall += NowMs() - begun;
+    cpu += SelfCpuSeconds() - cpuBefore;
+    if (ok && i == kGetPictureRuns - 1) TimeRenderer(info, pixels, alone);
+    if (info != nullptr) ::LocalFree(info);
+    if (pixels != nullptr) ::LocalFree(pixels);
+  }
+  ::FreeLibrary(module);
+  *wallMs = wall / kGetPictureRuns;
+  return ok ? cpu * 1000 / kGetPictureRuns : -1;
+}
+
+double Mean(const std::vector<double>& values) {
+  double sum = 0;
+  for (double v : values) sum += v;
+  return values.empty() ? 0 : sum / static_cast<double>(values.size());
+}
+
+// The changer's CPU per change on one path (and the decoder process's, isolated), in ms.
+bool FillChanges(CDecodeInstallation& installation, bool isolated, const std::string& big, std::vector<double>* changer,
+                 std::vector<double>* decoder, std::vector<double>* wall) {
+  ChangeTimeline timeline;
+  const char* path = isolated ? "isolated" : "in-process";
+  installation.SetSchedule(installation.Base());
+  if (!installation.SetIsolated(isolated) || !installation.Start()) {
+    std::printf("  the changer (%s) did not start\n", path);
+    return false;
+  }
+  if (!installation.Change([&] { installation.SetSchedule(big); }, &timeline, false, nullptr, false)) {  // untimed
+    std::printf("  the first change (%s) did not come\n", path);
+    return false;
+  }
+  for (int i = 0; i < kFillChanges; ++i) {
+    double decoderCpu = 0;
+    const double before = installation.ChangerCpuSeconds();
+    if (!installation.Save(&timeline, isolated ? &decoderCpu : nullptr, false)) {
+      std::printf("  a change (%s) did not come\n", path);
+      return false;
+    }
+    const double after = installation.ChangerCpuSeconds();
+    if (before < 0 || after < 0) {
+      std::printf("  the changer's CPU time (%s) cannot be read\n", path);
+      return false;
+    }
+    changer->push_back((after - before) * 1000);
+    if (isolated) decoder->push_back(decoderCpu * 1000);
+    wall->push_back(timeline.installed);
+  }
+  const bool same = installation.SameChanger();
+  installation.Stop();
+  if (!same) std::printf("  a hand-over to a new changer (%s) came between the changes\n", path);
+  return same;
+}
+
+bool MeasureFillCpu(const std::string& big) {
+  std::printf("CPU per change of the big JPEG filled to the screen (position 9) through zel_wic.spi, against the\n"
+              "plug-in's GetPicture on the same file in the same run (called here, in the bench's own process);\n"
+              "mean of %d changes on each path, CPU from /proc/<pid>/stat (10 ms steps, ended threads included)\n",
+              kFillChanges);
+  CDecodeInstallation installation(9);
+  if (!installation.Ready()) {
+    std::printf("  the build has no bin\\plugins\\zel_wic.spi or no ZEL_decode.exe\n");
+    return false;
+  }
+  double getPictureWall = 0;
+  RenderAlone alone;
+  const double getPicture = GetPictureCpuMs(bench::BinFolder() + "plugins\\zel_wic.spi", big, &getPictureWall, &alone);
+  if (getPicture <= 0) {
+    std::printf("  GetPicture of zel_wic.spi failed on the big picture (this process's CPU time %s)\n",
+                SelfCpuSeconds() >= 0 ? "read" : "not readable");
+    return false;
+  }
+  std::vector<double> inProcess, inProcessWall, isolatedChanger, isolatedDecoder, isolatedWall, unused;
+  if (!FillChanges(installation, false, big, &inProcess, &unused, &inProcessWall) ||
+      !FillChanges(installation, true, big, &isolatedChanger, &isolatedDecoder, &isolatedWall)) {
+    return false;
+  }
+  std::int32_t width = 0, height = 0;
+  BitmapSize(installation.Installed(), &width, &height);
+  std::printf("  screen %d x %d; GetPicture: CPU %.1f ms (wall %.1f ms), mean of %d\n", static_cast<int>(width),
+              static_cast<int>(height), getPicture, getPictureWall, kGetPictureRuns);
+  std::printf("  the renderer alone on those blocks, here (CPictureRenderer::RenderBlocks, Fill): CPU %.1f ms (wall %.1f ms)\n"
+              "    on up to %u threads, CPU %.1f ms (wall %.1f ms) on one\n",
+              alone.cpuMs, alone.wallMs, CWorkerThreads::Available(), alone.oneThreadCpuMs, alone.oneThreadWallMs);
+  const double own = Mean(inProcess) - getPicture;
+  std::printf("  in-process: changer CPU %.1f ms per change (wall %.1f ms from the save to the registry); own work %.1f ms:\n"
+              "    own work / GetPicture = %.2f   goal <= 0.25%s\n",
+              Mean(inProcess), Median(inProcessWall), own, own / getPicture, own / getPicture <= 0.25 ? "" : "   MISSED");
+  const double isolatedOwn = Mean(isolatedChanger);
+  std::printf("  isolated: changer CPU %.1f ms per change (its own work; wall %.1f ms), decoder process CPU %.1f ms\n"
+              "    (GetPicture, the process's start and end); own work / GetPicture = %.2f   goal <= 0.25%s\n",
+              isolatedOwn, Median(isolatedWall), Mean(isolatedDecoder), isolatedOwn / getPicture,
+              isolatedOwn / getPicture <= 0.25 ? "" : "   MISSED");
+  return true;
+}
+
 }  // namespace
 }  // namespace zel
 
@@ -903,6 +1133,7 @@ int main(int argc, char** argv) {
     zel::MeasureServerRequest();
   }
   if (changes > 0) ok = zel::MeasureChanges(changes) && ok;
+  if (!big.empty()) ok = zel::MeasureFillCpu(big) && ok;
   if (!big.empty() && !small.empty()) {
     ok = zel::MeasureDecoding(big, small) && ok;
   } else {

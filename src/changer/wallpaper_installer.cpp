@@ -1,6 +1,6 @@
 // Making a picture the desktop wallpaper: the temporary bitmap is produced from the picture (or
-// from what a plug-in decoded), the desktop's three values are written and the system is told to
-// show it.
+// from the blocks a plug-in decoded, in memory), the desktop's three values are written and the
+// system is told to show it.
 #include "win/windows_api.h"
 
 #include "changer/wallpaper_installer.h"
@@ -12,6 +12,7 @@
 
 #include "changer/resource.h"
 #include "changer/work_files.h"
+#include "picture/bitmap_file.h"
 #include "picture/display_position.h"
 #include "picture/picture_renderer.h"
 #include "shared/system.h"
@@ -64,11 +65,6 @@ void CWallpaperInstaller::SetDesktopValues(const std::string* tile, const std::s
 
 Installation CWallpaperInstaller::Install(const std::string& picture, std::int32_t position, std::int32_t brightness,
                                           const std::string& baseWallpaper) {
-  return Install(picture, position, brightness, baseWallpaper, true);
-}
-
-Installation CWallpaperInstaller::Install(const std::string& picture, std::int32_t position, std::int32_t brightness,
-                                          const std::string& baseWallpaper, bool allowDecode) {
   const std::optional<std::string> resolved = m_converter.ResolvePicture(picture, baseWallpaper);
   if (!resolved) {
     Clear();
@@ -76,12 +72,7 @@ Installation CWallpaperInstaller::Install(const std::string& picture, std::int32
   }
   const std::string& found = *resolved;
 
-  if (!CWallpaperConverter::IsBitmapFile(found)) {
-    // The plug-in output bitmap itself is never handed to the plug-ins again, so a base wallpaper
-    // that is no BMP cannot send the installation round in circles.
-    if (!allowDecode) return Installation::kFailed;
-    return InstallDecoded(found, position, brightness, baseWallpaper);
-  }
+  if (!CWallpaperConverter::IsBitmapFile(found)) return InstallDecoded(found, position, brightness);
 
   const DisplayRow row = DisplayRowFor(position);
   const bool converted =
@@ -89,18 +80,20 @@ Installation CWallpaperInstaller::Install(const std::string& picture, std::int32
           ? m_converter.ConvertBitmap(found, row.doubling, row.mirrorFirst, brightness)
           : m_converter.RenderBitmap(found, row.doubling, row.mirrorFirst, brightness, row.placement, PrimaryScreen());
   if (!converted) return Installation::kFailed;
-  const std::string style = std::to_string(row.style);
-  const std::string tile = std::to_string(row.tile);
-  const std::string path = m_converter.GetTempPath();
-  SetDesktopValues(&tile, &style, path);
-  ShowOnDesktop(path);
+  ShowConverted(row);
   return Installation::kInstalled;
 }
 
 Installation CWallpaperInstaller::InstallDecoded(const std::string& picture, std::int32_t position,
-                                                 std::int32_t brightness, const std::string& baseWallpaper) {
-  const std::string output = m_strWorkFolder + kPluginOutputName;
-  const PluginDecode decoded = m_converter.DecodeWithPlugin(picture, output, m_strPluginFolder);
+                                                 std::int32_t brightness) {
+  // The decoded blocks go straight to the converter, while the decoder still holds them.
+  const DisplayRow row = DisplayRowFor(position);
+  const PluginDecode decoded = m_converter.DecodeWithPlugin(picture, m_strPluginFolder, [&](SourceBitmap& source) {
+    return row.placement == Placement::kByDesktop
+               ? m_converter.ConvertSource(source, row.doubling, row.mirrorFirst, brightness)
+               : m_converter.RenderSource(source, row.doubling, row.mirrorFirst, brightness, row.placement, PrimaryScreen());
+  });
+  if (decoded == PluginDecode::kNotConverted) return Installation::kFailed;
   if (decoded != PluginDecode::kWritten) {
     // A decode given up for a stop or the end of the session leaves the desktop as the reset of
     // the session end (or the last installation) left it.
@@ -110,9 +103,16 @@ Installation CWallpaperInstaller::InstallDecoded(const std::string& picture, std
     Clear();
     return Installation::kFailed;
   }
-  const Installation installed = Install(output, position, brightness, baseWallpaper, false);
-  m_system.RemoveFile(output);
-  return installed;
+  ShowConverted(row);
+  return Installation::kInstalled;
+}
+
+void CWallpaperInstaller::ShowConverted(const DisplayRow& row) {
+  const std::string style = std::to_string(row.style);
+  const std::string tile = std::to_string(row.tile);
+  const std::string path = m_converter.GetTempPath();
+  SetDesktopValues(&tile, &style, path);
+  ShowOnDesktop(path);
 }
 
 void CWallpaperInstaller::Clear() {

@@ -1,6 +1,7 @@
 // Making a picture the desktop wallpaper: the picture is found on disk, a picture that is no
-// bitmap is decoded by the plug-ins (in the decoder process) into the plug-in output bitmap, the
-// temporary bitmap is produced from the bitmap (converted, or rendered for Fill and Fit), the
+// bitmap is decoded by the plug-ins (in the decoder process, whose blocks are copied into this
+// one), the temporary bitmap is produced from the bitmap file or straight from the decoded blocks
+// in memory (converted, or rendered for Fill and Fit), the
 // desktop's three values are written under HKEY_CURRENT_USER "Control Panel\desktop" and the
 // system is told to show it. The changer's main window owns one.
 #pragma once
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "picture/display_position.h"
 #include "picture/isolated_plugin_decoder.h"
 #include "picture/wallpaper_converter.h"
 
@@ -29,8 +31,8 @@ class CWallpaperInstaller {
   CWallpaperInstaller(const CWallpaperInstaller&) = delete;
   CWallpaperInstaller& operator=(const CWallpaperInstaller&) = delete;
 
-  // The work folder (where the temporary bitmap and the plug-in output bitmap are written) and the
-  // plug-in folder, each ending with "\".
+  // The work folder (where the temporary bitmap is written) and the plug-in folder, each ending
+  // with "\".
   void SetFolders(const std::string& workFolder, const std::string& pluginFolder);
 
   // Installs picture as the desktop wallpaper; a picture that is not on disk is replaced by
@@ -44,12 +46,10 @@ class CWallpaperInstaller {
   void AbandonDecode() { m_decoder.AbandonRunning(); }
 
  private:
-  // allowDecode is false for the plug-in output bitmap, which is never decoded again.
-  Installation Install(const std::string& picture, std::int32_t position, std::int32_t brightness,
-                       const std::string& baseWallpaper, bool allowDecode);
-  // Lets the plug-ins decode picture into the plug-in output bitmap and installs that.
-  Installation InstallDecoded(const std::string& picture, std::int32_t position, std::int32_t brightness,
-                              const std::string& baseWallpaper);
+  // Lets the plug-ins decode picture and makes the temporary bitmap from the decoded blocks.
+  Installation InstallDecoded(const std::string& picture, std::int32_t position, std::int32_t brightness);
+  // Writes the desktop values for the temporary bitmap made for row and tells the system.
+  void ShowConverted(const DisplayRow& row);
   // Writes the desktop values; a null tile or style leaves that value as it is.
   void SetDesktopValues(const std::string* tile, const std::string* style, const std::string& wallpaper);
 

@@ -5,7 +5,5 @@ namespace zel {
 
 // The bitmap the converter writes and the desktop shows.
 constexpr const char kTempWallpaperName[] = "zelWP_TMP.bmp";
-// The bitmap a plug-in's decoded picture is written to before it is converted.
-constexpr const char kPluginOutputName[] = "aaa.bmp";
 
 }  // namespace zel

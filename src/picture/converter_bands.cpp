@@ -1,5 +1,5 @@
-// The converter's banded conversion: uncompressed pixels streamed from the source file a band of
-// rows at a time, each row dimmed and doubled in one pass.
+// The converter's banded conversion: uncompressed pixels streamed from the source (a file, or a
+// plug-in's block in memory) a band of rows at a time, each row dimmed and doubled in one pass.
 #include "picture/wallpaper_converter.h"
 
 #include <algorithm>
@@ -34,21 +34,33 @@ struct PixelDimming {
   std::unique_ptr<ChannelDimmer> dimmer;  // null unless channels are dimmed
 };
 
-// The source's pixels, read a band at a time from the open file; what the file does not supply
-// is 0.
+// The source's pixels, read a band at a time from the open file or from the block in memory;
+// what the source does not supply is 0.
 struct SourceBand {
-  SourceBand(std::FILE* file, const Layout& layout)
-      : file(file),
+  SourceBand(SourceBitmap& source, const Layout& layout)
+      : source(source),
         stride(static_cast<std::size_t>(layout.stride)),
         rows(std::max<std::size_t>(1, kBandBytes / stride)),
         bytes(rows * stride) {}
 
+  // The next count bytes, read into the band to be changed there.
   void Read(std::size_t count) {
-    const std::size_t got = std::fread(bytes.data(), 1, count, file);
-    if (got < count) std::memset(bytes.data() + got, 0, count - got);
+    ReadPixelBytes(source, source.file ? kAtFilePosition : at, bytes.data(), count);
+    at += count;
+  }
+  // The next count bytes to be read only: where they lie in memory, or read into the band.
+  const std::uint8_t* View(std::size_t count) {
+    if (!source.file && at + count <= source.pixelBytes) {
+      const std::uint8_t* in = source.memory + at;
+      at += count;
+      return in;
+    }
+    Read(count);
+    return bytes.data();
   }
 
-  std::FILE* file;
+  SourceBitmap& source;
+  std::size_t at = 0;  // the pixel bytes read so far
   std::size_t stride;
   std::size_t rows;  // rows in a band
   std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> bytes;
@@ -63,14 +75,20 @@ bool WriteDimmedPixels(SourceBand& in, const Layout& layout, const PixelDimming&
   bool written = true;
   for (std::uint64_t at = 0; written && at < total && left > 0;) {
     const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(in.rows * stride, total - at));
-    in.Read(count);
-    if (dimming.bytes) ScaleBytes(in.bytes.data(), count, dimming.percent);
-    if (dimming.dimmer && at < layout.rowBytes) {
-      const std::size_t rows = static_cast<std::size_t>(std::min<std::uint64_t>(count, layout.rowBytes - at)) / stride;
-      for (std::size_t r = 0; r < rows; ++r) dimming.dimmer->Row(in.bytes.data() + r * stride, layout.width);
+    const std::uint8_t* band = nullptr;
+    if (dimming.bytes || dimming.dimmer) {
+      in.Read(count);
+      if (dimming.bytes) ScaleBytes(in.bytes.data(), count, dimming.percent);
+      if (dimming.dimmer && at < layout.rowBytes) {
+        const std::size_t rows = static_cast<std::size_t>(std::min<std::uint64_t>(count, layout.rowBytes - at)) / stride;
+        for (std::size_t r = 0; r < rows; ++r) dimming.dimmer->Row(in.bytes.data() + r * stride, layout.width);
+      }
+      band = in.bytes.data();
+    } else {
+      band = in.View(count);  // nothing to change: written from where it lies
     }
     const std::size_t out = static_cast<std::size_t>(std::min<std::uint64_t>(count, left));
-    written = WriteAll(target, in.bytes.data(), out);
+    written = WriteAll(target, band, out);
     left -= out;
     at += count;
   }
@@ -89,12 +107,21 @@ bool WriteDoubledPixels(SourceBand& in, const Layout& layout, const PixelDimming
   bool written = true;
   for (std::uint32_t row = 0; written && row < layout.rows && left > 0;) {
     const std::size_t rows = std::min<std::size_t>(in.rows, layout.rows - row);
-    in.Read(rows * stride);
+    const bool dim = dimming.bytes || dimming.dimmer;
+    const std::uint8_t* band = nullptr;
+    if (dim) {
+      in.Read(rows * stride);
+      band = in.bytes.data();
+    } else {
+      band = in.View(rows * stride);  // nothing to change: doubled from where it lies
+    }
     for (std::size_t r = 0; r < rows; ++r) {
-      std::uint8_t* p = in.bytes.data() + r * stride;
-      if (dimming.bytes) ScaleBytes(p, stride, dimming.percent);
-      if (dimming.dimmer) dimming.dimmer->Row(p, layout.width);
-      DoubleRow(p, out.data() + r * stride2, stride2, layout.width, layout.bitCount, mirrorFirst);
+      if (dim) {
+        std::uint8_t* p = in.bytes.data() + r * stride;
+        if (dimming.bytes) ScaleBytes(p, stride, dimming.percent);
+        if (dimming.dimmer) dimming.dimmer->Row(p, layout.width);
+      }
+      DoubleRow(band + r * stride, out.data() + r * stride2, stride2, layout.width, layout.bitCount, mirrorFirst);
     }
     const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(rows * stride2, left));
     written = WriteAll(target, out.data(), count);
@@ -112,7 +139,7 @@ bool WriteDoubledPixels(SourceBand& in, const Layout& layout, const PixelDimming
 
 }  // namespace
 
-bool CWallpaperConverter::ConvertInBands(std::FILE* file, const Layout& layout, std::uint8_t* fileHeader,
+bool CWallpaperConverter::ConvertInBands(SourceBitmap& source, const Layout& layout, std::uint8_t* fileHeader,
                                          std::vector<std::uint8_t> info, std::uint64_t imageBytes, bool doubling,
                                          bool mirrorFirst, int percent) {
   // The header as the whole-picture steps leave it: doubled width and image size, the colour
@@ -138,7 +165,7 @@ bool CWallpaperConverter::ConvertInBands(std::FILE* file, const Layout& layout, 
   CUniqueFile target = OpenTempBitmap();
   if (!target) return false;
   bool written = WriteAll(target.Get(), fileHeader, kFileHeaderSize) && WriteAll(target.Get(), info.data(), info.size());
-  SourceBand in(file, layout);
+  SourceBand in(source, layout);
   if (written) {
     written = doubling ? WriteDoubledPixels(in, layout, dimming, mirrorFirst, n, target.Get())
                        : WriteDimmedPixels(in, layout, dimming, n, target.Get());

@@ -1,6 +1,7 @@
 #include "picture/picture_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <new>
 
 #include "picture/bitmap_layout.h"
+#include "picture/pixel_rows.h"
 #include "picture/worker_threads.h"
 
 // The resampler: one translation unit holds its implementation, private to this file. Its
@@ -23,16 +25,6 @@ namespace zel {
 
 namespace {
 
-// The rows the resampler reads: the picture's own rows where they already hold 8-bit blue,
-// green, red (and alpha) bytes, otherwise rows widened from the picture into a block of their own.
-struct SourceRows {
-  const std::uint8_t* data = nullptr;
-  int stride = 0;
-  int channels = 3;
-  bool alpha = false;  // channel 3 is alpha (otherwise a fourth channel is ignored)
-  std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> widened;
-};
-
 bool AnyAlpha(const std::uint8_t* data, std::size_t stride, std::uint32_t width, std::uint32_t rows) {
   for (std::uint32_t r = 0; r < rows; ++r) {
     const std::uint8_t* p = data + r * stride + 3;
@@ -43,59 +35,25 @@ bool AnyAlpha(const std::uint8_t* data, std::size_t stride, std::uint32_t width,
   return false;
 }
 
-// A 32-bit picture whose alpha is 0 in every pixel counts as opaque: most programs that write
-// 32 bits leave the fourth byte 0.
-bool PrepareSource(const InMemoryBitmap& picture, const Layout& layout, SourceRows* source) {
-  const std::uint8_t* pixels = picture.pixels.data();
-  const std::size_t stride = static_cast<std::size_t>(layout.stride);
-  if (layout.bitCount == 24) {
-    source->data = pixels;
-    source->stride = static_cast<int>(stride);
-    return true;
-  }
+// How the picture's rows become the resampler's: used as they are where they already hold 8-bit
+// blue, green, red (and alpha) bytes, otherwise widened to 8 bits a channel (palette pictures,
+// 16 bits and other bit fields). A 32-bit picture whose alpha is 0 in every pixel counts as
+// opaque: most programs that write 32 bits leave the fourth byte 0.
+struct RowWidening {
+  bool widen = false;  // false: the rows are used as they are
+  int channels = 3;
+  bool alpha = false;  // channel 3 is alpha (otherwise a fourth channel is ignored)
+  unsigned bitCount = 24;
+  std::uint32_t width = 0;
+  Channel red{0}, green{0}, blue{0}, alphaChannel{0};
+  const std::uint8_t* table = nullptr;
+  std::size_t tableEntries = 0;
 
-  std::array<std::uint32_t, 3> masks = {0, 0, 0};
-  std::uint32_t alphaMask = 0;
-  if (layout.bitCount >= 16) {
-    if (!ReadColourMasks(picture.info, layout, &masks)) return false;
-    alphaMask = ReadAlphaMask(picture.info, layout);
-  }
-  if (layout.bitCount == 32 && masks[0] == 0xFF0000 && masks[1] == 0x00FF00 && masks[2] == 0x0000FF &&
-      (alphaMask == 0 || alphaMask == 0xFF000000u)) {
-    source->data = pixels;
-    source->stride = static_cast<int>(stride);
-    source->channels = 4;
-    source->alpha = alphaMask != 0 && AnyAlpha(pixels, stride, layout.width, layout.rows);
-    return true;
-  }
-
-  // Palette pictures, 16 bits and other bit fields: widened to 8 bits a channel.
-  const Channel red(masks[0]), green(masks[1]), blue(masks[2]), alpha(layout.bitCount == 32 ? alphaMask : 0);
-  bool anyAlpha = false;
-  if (alpha.mask != 0) {
-    for (std::uint32_t r = 0; r < layout.rows && !anyAlpha; ++r) {
-      const std::uint8_t* p = pixels + r * stride;
-      for (std::uint32_t x = 0; x < layout.width && !anyAlpha; ++x, p += 4) anyAlpha = (Get32(p) & alpha.mask) != 0;
-    }
-  }
-  source->channels = anyAlpha ? 4 : 3;
-  source->alpha = anyAlpha;
-  const std::size_t outStride = static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(source->channels);
-  source->widened.resize(outStride * layout.rows);
-  source->data = source->widened.data();
-  source->stride = static_cast<int>(outStride);
-
-  // The colour table: the entries after the header, at most one per index value.
-  const std::size_t tableStart = layout.headerSize;
-  const std::size_t tableEntries =
-      layout.bitCount <= 8 ? std::min<std::size_t>((picture.info.size() - tableStart) / 4, std::size_t{1} << layout.bitCount) : 0;
-  const std::uint8_t* table = picture.info.data() + tableStart;
-  for (std::uint32_t r = 0; r < layout.rows; ++r) {
-    const std::uint8_t* in = pixels + r * stride;
-    std::uint8_t* out = source->widened.data() + r * outStride;
-    for (std::uint32_t x = 0; x < layout.width; ++x, out += source->channels) {
-      if (layout.bitCount <= 8) {
-        const unsigned bits = layout.bitCount;
+  // Rows of the picture's width, widened into out (width x channels bytes).
+  void Row(const std::uint8_t* in, std::uint8_t* out) const {
+    for (std::uint32_t x = 0; x < width; ++x, out += channels) {
+      if (bitCount <= 8) {
+        const unsigned bits = bitCount;
         const unsigned perByte = 8 / bits;
         const unsigned index = (in[x / perByte] >> (8 - bits * (x % perByte + 1))) & ((1u << bits) - 1);
         if (index < tableEntries) {
@@ -105,15 +63,115 @@ bool PrepareSource(const InMemoryBitmap& picture, const Layout& layout, SourceRo
         }
         continue;
       }
-      const std::uint32_t pixel = layout.bitCount == 16 ? Get16(in + 2 * x) : Get32(in + 4 * x);
+      const std::uint32_t pixel = bitCount == 16 ? Get16(in + 2 * x) : Get32(in + 4 * x);
       out[0] = blue.Byte(pixel);
       out[1] = green.Byte(pixel);
       out[2] = red.Byte(pixel);
-      if (anyAlpha) out[3] = alpha.Byte(pixel);
+      if (alpha) out[3] = alphaChannel.Byte(pixel);
     }
   }
+};
+
+// The widening of the picture whose rows (layout.stride apart) lie at pixels; false when its
+// colour masks are missing.
+bool PrepareWidening(const std::vector<std::uint8_t>& info, const Layout& layout, const std::uint8_t* pixels,
+                     RowWidening* widening) {
+  const std::size_t stride = static_cast<std::size_t>(layout.stride);
+  widening->bitCount = layout.bitCount;
+  widening->width = layout.width;
+  if (layout.bitCount == 24) return true;
+
+  std::array<std::uint32_t, 3> masks = {0, 0, 0};
+  std::uint32_t alphaMask = 0;
+  if (layout.bitCount >= 16) {
+    if (!ReadColourMasks(info, layout, &masks)) return false;
+    alphaMask = ReadAlphaMask(info, layout);
+  }
+  if (layout.bitCount == 32 && masks[0] == 0xFF0000 && masks[1] == 0x00FF00 && masks[2] == 0x0000FF &&
+      (alphaMask == 0 || alphaMask == 0xFF000000u)) {
+    widening->channels = 4;
+    widening->alpha = alphaMask != 0 && AnyAlpha(pixels, stride, layout.width, layout.rows);
+    return true;
+  }
+
+  widening->widen = true;
+  widening->red = Channel(masks[0]);
+  widening->green = Channel(masks[1]);
+  widening->blue = Channel(masks[2]);
+  widening->alphaChannel = Channel(layout.bitCount == 32 ? alphaMask : 0);
+  bool anyAlpha = false;
+  if (widening->alphaChannel.mask != 0) {
+    for (std::uint32_t r = 0; r < layout.rows && !anyAlpha; ++r) {
+      const std::uint8_t* p = pixels + r * stride;
+      for (std::uint32_t x = 0; x < layout.width && !anyAlpha; ++x, p += 4) {
+        anyAlpha = (Get32(p) & widening->alphaChannel.mask) != 0;
+      }
+    }
+  }
+  widening->channels = anyAlpha ? 4 : 3;
+  widening->alpha = anyAlpha;
+  // The colour table: the entries after the header, at most one per index value.
+  const std::size_t tableStart = layout.headerSize;
+  widening->tableEntries =
+      layout.bitCount <= 8 ? std::min<std::size_t>((info.size() - tableStart) / 4, std::size_t{1} << layout.bitCount) : 0;
+  widening->table = info.data() + tableStart;
   return true;
 }
+
+// The rows of a picture in memory, band by band: where they lie when they need neither widening
+// nor doubling, otherwise widened and doubled with their mirror image row by row into a band of
+// their own. Each source row is read once for each band that asks for it.
+class CBlockRows : public CPictureRenderer::IRowSource {
+ public:
+  CBlockRows(const std::uint8_t* pixels, std::size_t stride, const RowWidening& widening, bool doubling, bool mirrorFirst)
+      : m_pPixels(pixels),
+        m_nStride(stride),
+        m_widening(widening),
+        m_bDoubling(doubling),
+        m_bMirrorFirst(mirrorFirst),
+        m_nPixelBytes(static_cast<std::size_t>(widening.channels)),
+        m_nOutStride(widening.widen || doubling
+                         ? static_cast<std::size_t>(widening.width) * m_nPixelBytes * (doubling ? 2 : 1)
+                         : stride) {
+    if (!widening.widen) m_nPixelBytes = widening.bitCount / 8;
+    if (!widening.widen && doubling) m_nOutStride = static_cast<std::size_t>(RowStride(2ull * widening.width, widening.bitCount));
+  }
+
+  // Rows read where they lie stay valid as long as the block.
+  bool RowsStay() const override { return !m_widening.widen && !m_bDoubling; }
+
+  const std::uint8_t* Rows(std::uint32_t first, std::uint32_t count, std::size_t* stride) override {
+    const std::uint8_t* in = m_pPixels + static_cast<std::size_t>(first) * m_nStride;
+    *stride = m_nOutStride;
+    if (!m_widening.widen && !m_bDoubling) return in;
+    m_band.resize(static_cast<std::size_t>(count) * m_nOutStride);
+    if (m_widening.widen && m_bDoubling) m_widened.resize(static_cast<std::size_t>(m_widening.width) * m_nPixelBytes);
+    for (std::uint32_t r = 0; r < count; ++r, in += m_nStride) {
+      std::uint8_t* out = m_band.data() + static_cast<std::size_t>(r) * m_nOutStride;
+      const std::uint8_t* row = in;
+      if (m_widening.widen) {
+        std::uint8_t* widened = m_bDoubling ? m_widened.data() : out;
+        m_widening.Row(in, widened);
+        row = widened;
+      }
+      if (m_bDoubling) {
+        DoubleRow(row, out, m_nOutStride, m_widening.width, static_cast<unsigned>(8 * m_nPixelBytes), m_bMirrorFirst);
+      }
+    }
+    return m_band.data();
+  }
+
+ private:
+  const std::uint8_t* m_pPixels;
+  std::size_t m_nStride;
+  const RowWidening& m_widening;
+  bool m_bDoubling;
+  bool m_bMirrorFirst;
+  std::size_t m_nPixelBytes;  // bytes of a pixel in the rows handed out before doubling
+  std::size_t m_nOutStride;
+  std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> m_band;
+  std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> m_widened;
+};
 
 std::uint32_t ScaledSide(double side) {
   const double rounded = std::floor(side + 0.5);
@@ -139,20 +197,6 @@ PlacedPicture CPictureRenderer::Place(std::uint32_t pictureWidth, std::uint32_t 
 
 namespace {
 
-// Rows of a picture in memory.
-class CMemoryRows : public CPictureRenderer::IRowSource {
- public:
-  CMemoryRows(const std::uint8_t* data, std::size_t stride) : m_pData(data), m_nStride(stride) {}
-  const std::uint8_t* Rows(std::uint32_t first, std::uint32_t, std::size_t* stride) override {
-    *stride = m_nStride;
-    return m_pData + first * m_nStride;
-  }
-
- private:
-  const std::uint8_t* m_pData;
-  std::size_t m_nStride;
-};
-
 // About this many bytes of source rows are read at a time (at least kMinBandRows rows), and the
 // output is resampled in tiles of kTileColumns columns.
 constexpr std::size_t kBandBytes = 4 << 20;
@@ -166,21 +210,23 @@ namespace {
 // One band of output rows, cut into tiles of columns that are resampled independently.
 struct BandTiles {
   const CPictureRenderer::SourceFormat* format = nullptr;
-  // The band's source rows.
-  const std::uint8_t* in = nullptr;
-  int sourceStride = 0;
-  int count = 0;     // source rows in the band
-  float bt0 = 0;     // the band's output rows as a part of its source rows
-  float bt1 = 0;
-  int o0 = 0;        // the band's output rows, from the region's first
-  int o1 = 0;
+  // A band's source rows and the output rows they give.
+  struct Band {
+    const std::uint8_t* in = nullptr;
+    int sourceStride = 0;
+    int count = 0;  // source rows in the band
+    float bt0 = 0;  // the band's output rows as a part of its source rows
+    float bt1 = 0;
+    int o0 = 0;     // the band's output rows, from the region's first
+    int o1 = 0;
+  };
+  // The bands resampled by one run of the workers: one at a time, or all of them where the
+  // source's rows stay valid; part i is tile i % tilesPerBand of band i / tilesPerBand.
+  std::vector<Band> bands;
+  int tilesPerBand = 0;
   // The rows rendered into, from the region's first row and column on.
   std::uint8_t* regionStart = nullptr;
   std::size_t stride = 0;
-  // Four channels are resampled into the band block first (one row of bandStride bytes per
-  // output row of the band), then laid into the rows.
-  std::uint8_t* band = nullptr;
-  std::size_t bandStride = 0;
   int regionWidth = 0;
   int tileColumns = 0;
   double left = 0;             // source columns before the region
@@ -192,9 +238,17 @@ struct BandTiles {
   std::uint8_t background[3] = {0, 0, 0};
   std::atomic<bool> failed{false};
 
-  static void RunTile(void* self, unsigned index) { static_cast<BandTiles*>(self)->Tile(static_cast<int>(index)); }
+  static void RunTile(void* self, unsigned index) {
+    auto* tiles = static_cast<BandTiles*>(self);
+    const int perBand = tiles->tilesPerBand;
+    try {
+      tiles->Tile(tiles->bands[index / static_cast<unsigned>(perBand)], static_cast<int>(index % static_cast<unsigned>(perBand)));
+    } catch (const std::bad_alloc&) {
+      tiles->failed.store(true);
+    }
+  }
 
-  void Tile(int index) {
+  void Tile(const Band& band, int index) {
     const int channels = format->channels;
     const int c0 = index * tileColumns;
     const int c1 = std::min(regionWidth, c0 + tileColumns);
@@ -203,22 +257,27 @@ struct BandTiles {
     const std::int64_t j0 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(sa)) - columnMargin, 0, format->width - 1);
     const std::int64_t j1 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(sb)) + columnMargin, j0 + 1, format->width);
     const int columns = static_cast<int>(j1 - j0);
-    // Three channels go straight into the rows; four are resampled into the band first.
-    std::uint8_t* target = channels == 3 ? regionStart + static_cast<std::size_t>(o0) * stride : band;
-    const std::size_t targetStride = channels == 3 ? stride : bandStride;
-    const std::size_t targetPixel = channels == 3 ? 3 : 4;
-    if (stbir_resize_region(in + j0 * channels, columns, count, sourceStride, target + static_cast<std::size_t>(c0) * targetPixel,
-                            c1 - c0, o1 - o0, static_cast<int>(targetStride), STBIR_TYPE_UINT8, channels, alphaChannel, 0,
-                            STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP, horizontal, vertical, STBIR_COLORSPACE_SRGB, nullptr,
-                            static_cast<float>((sa - j0) / columns), bt0, static_cast<float>((sb - j0) / columns), bt1) == 0) {
+    const int rows = band.o1 - band.o0;
+    // Three channels go straight into the rows; four are resampled into a block of the tile's
+    // own first (4 bytes a pixel), then laid into the rows.
+    std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> four;
+    if (channels == 4) four.resize(4 * static_cast<std::size_t>(c1 - c0) * static_cast<std::size_t>(rows));
+    std::uint8_t* target = channels == 3 ? regionStart + static_cast<std::size_t>(band.o0) * stride + 3 * static_cast<std::size_t>(c0)
+                                         : four.data();
+    const std::size_t targetStride = channels == 3 ? stride : 4 * static_cast<std::size_t>(c1 - c0);
+    if (stbir_resize_region(band.in + j0 * channels, columns, band.count, band.sourceStride, target, c1 - c0, rows,
+                            static_cast<int>(targetStride), STBIR_TYPE_UINT8, channels, alphaChannel, 0, STBIR_EDGE_CLAMP,
+                            STBIR_EDGE_CLAMP, horizontal, vertical, STBIR_COLORSPACE_SRGB, nullptr,
+                            static_cast<float>((sa - j0) / columns), band.bt0, static_cast<float>((sb - j0) / columns),
+                            band.bt1) == 0) {
       failed.store(true);
       return;
     }
     if (channels == 3) return;
     // Four channels are laid into the rows: over the background where the picture has alpha.
-    for (int r = 0; r < o1 - o0; ++r) {
-      const std::uint8_t* p = band + static_cast<std::size_t>(r) * bandStride + 4 * static_cast<std::size_t>(c0);
-      std::uint8_t* row = regionStart + static_cast<std::size_t>(o0 + r) * stride + 3 * static_cast<std::size_t>(c0);
+    for (int r = 0; r < rows; ++r) {
+      const std::uint8_t* p = four.data() + static_cast<std::size_t>(r) * targetStride;
+      std::uint8_t* row = regionStart + static_cast<std::size_t>(band.o0 + r) * stride + 3 * static_cast<std::size_t>(c0);
       for (int x = c0; x < c1; ++x, p += 4, row += 3) {
         if (!format->alpha) {
           std::memcpy(row, p, 3);
@@ -235,20 +294,28 @@ struct BandTiles {
 
 bool CPictureRenderer::Render(const InMemoryBitmap& picture, Placement placement, const ScreenLayout& screen,
                               RenderedPicture* out, unsigned threads) {
+  return RenderBlocks(picture.info, ByteBlock{picture.pixels.data(), picture.pixels.size()}, false, false, placement, screen,
+                      out, threads);
+}
+
+bool CPictureRenderer::RenderBlocks(const std::vector<std::uint8_t>& info, ByteBlock pixels, bool doubling, bool mirrorFirst,
+                                    Placement placement, const ScreenLayout& screen, RenderedPicture* out, unsigned threads) {
   Layout layout;
-  if (!ReadLayout(picture.info, &layout) || layout.IsRunLength() || layout.rowBytes > picture.pixels.size()) return false;
+  if (!ReadLayout(info, &layout) || layout.IsRunLength() || layout.rowBytes > pixels.size) return false;
+  if (doubling && DoubledBlockSize(layout, layout.imageSize) == 0) return false;
   // The resampler counts sizes and strides in int.
-  if (layout.width > INT_MAX / 4 || layout.rows > INT_MAX / 4 || layout.stride > INT_MAX) return false;
+  const std::uint64_t width = doubling ? 2ull * layout.width : layout.width;
+  if (width > INT_MAX / 4 || layout.rows > INT_MAX / 4 || RowStride(width, layout.bitCount) > INT_MAX) return false;
   try {
-    SourceRows rows;
-    if (!PrepareSource(picture, layout, &rows)) return false;
+    RowWidening widening;
+    if (!PrepareWidening(info, layout, pixels.data, &widening)) return false;
     SourceFormat format;
-    format.width = layout.width;
+    format.width = static_cast<std::uint32_t>(width);
     format.rows = layout.rows;
     format.topDown = layout.IsTopDown();
-    format.channels = rows.channels;
-    format.alpha = rows.alpha;
-    CMemoryRows source(rows.data, static_cast<std::size_t>(rows.stride));
+    format.channels = widening.channels;
+    format.alpha = widening.alpha;
+    CBlockRows source(pixels.data, static_cast<std::size_t>(layout.stride), widening, doubling, mirrorFirst);
     return RenderRows(format, source, placement, screen, out, threads);
   } catch (const std::bad_alloc&) {
     return false;
@@ -296,30 +363,40 @@ void FillBackground(std::uint8_t* rows, std::size_t stride, std::uint32_t width,
 
 // Resamples the region band of output rows by band of output rows (bandRows each), reading for
 // each band the source rows under it and rowMargin rows either side for the filter's reach; the
-// band's tiles are spread over workers threads. start and perOutputRow place the output rows on
-// the source rows. False when the source cannot give its rows or the library fails.
+// tiles are spread over workers threads. start and perOutputRow place the output rows on the
+// source rows. Where the source's rows stay valid, every band is asked for first and all the
+// tiles of all bands go to the threads in one run (threads are started once, and none waits for
+// a band's last tile); otherwise band after band. False when the source cannot give its rows or
+// the library fails.
 bool RenderBands(BandTiles& tiles, CPictureRenderer::IRowSource& source, std::uint32_t sourceRows, int regionHeight,
                  int bandRows, int rowMargin, double start, double perOutputRow, unsigned workers) {
-  const unsigned tileCount = static_cast<unsigned>((tiles.regionWidth + tiles.tileColumns - 1) / tiles.tileColumns);
+  tiles.tilesPerBand = (tiles.regionWidth + tiles.tileColumns - 1) / tiles.tileColumns;
+  const bool allAtOnce = source.RowsStay();
   for (int o0 = 0; o0 < regionHeight; o0 += bandRows) {
-    const int o1 = std::min(regionHeight, o0 + bandRows);
-    const double a = start + o0 * perOutputRow;
-    const double b = start + o1 * perOutputRow;
+    BandTiles::Band band;
+    band.o0 = o0;
+    band.o1 = std::min(regionHeight, o0 + bandRows);
+    const double a = start + band.o0 * perOutputRow;
+    const double b = start + band.o1 * perOutputRow;
     const std::int64_t i0 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(a)) - rowMargin, 0, sourceRows - 1);
     const std::int64_t i1 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(b)) + rowMargin, i0 + 1, sourceRows);
     std::size_t sourceStride = 0;
-    tiles.in = source.Rows(static_cast<std::uint32_t>(i0), static_cast<std::uint32_t>(i1 - i0), &sourceStride);
-    if (tiles.in == nullptr || sourceStride > INT_MAX) return false;
-    tiles.sourceStride = static_cast<int>(sourceStride);
-    tiles.count = static_cast<int>(i1 - i0);
-    tiles.o0 = o0;
-    tiles.o1 = o1;
-    tiles.bt0 = static_cast<float>((a - i0) / tiles.count);
-    tiles.bt1 = static_cast<float>((b - i0) / tiles.count);
-    CWorkerThreads::Run(workers, tileCount, &BandTiles::RunTile, &tiles);
+    band.in = source.Rows(static_cast<std::uint32_t>(i0), static_cast<std::uint32_t>(i1 - i0), &sourceStride);
+    if (band.in == nullptr || sourceStride > INT_MAX) return false;
+    band.sourceStride = static_cast<int>(sourceStride);
+    band.count = static_cast<int>(i1 - i0);
+    band.bt0 = static_cast<float>((a - i0) / band.count);
+    band.bt1 = static_cast<float>((b - i0) / band.count);
+    if (!allAtOnce) tiles.bands.clear();
+    tiles.bands.push_back(band);
+    if (allAtOnce) continue;
+    CWorkerThreads::Run(workers, static_cast<unsigned>(tiles.tilesPerBand), &BandTiles::RunTile, &tiles);
     if (tiles.failed.load()) return false;
   }
-  return true;
+  if (!allAtOnce) return true;
+  CWorkerThreads::Run(workers, static_cast<unsigned>(tiles.bands.size()) * static_cast<unsigned>(tiles.tilesPerBand),
+                      &BandTiles::RunTile, &tiles);
+  return !tiles.failed.load();
 }
 
 // Swaps the rows top for bottom.
@@ -380,9 +457,6 @@ bool CPictureRenderer::RenderRows(const SourceFormat& format, IRowSource& source
     const double bandSourceRows = std::max<double>(kMinBandRows, static_cast<double>(kBandBytes / sourceRowBytes));
     const int bandRows = std::max(1, static_cast<int>(bandSourceRows / std::max(perOutputRow, 1.0)));
 
-    const std::size_t bandStride = 4 * static_cast<std::size_t>(region.width);
-    std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> band;
-    if (format.channels == 4) band.resize(bandStride * static_cast<std::size_t>(std::min(bandRows, region.height)));
 
     // The tiles of a band are independent of each other: they are spread over the processor's
     // cores, each tile resampled and laid into the rows by one thread. Every tile reads the same
@@ -391,8 +465,6 @@ bool CPictureRenderer::RenderRows(const SourceFormat& format, IRowSource& source
     tiles.format = &format;
     tiles.regionStart = rows.data() + firstRow * stride + 3 * static_cast<std::size_t>(region.x0);
     tiles.stride = stride;
-    tiles.band = band.data();
-    tiles.bandStride = bandStride;
     tiles.regionWidth = region.width;
     tiles.tileColumns = static_cast<int>(kTileColumns);
     tiles.left = region.s0 * format.width;  // source columns before the region

@@ -57,6 +57,15 @@ class CPictureRenderer {
   static bool Render(const InMemoryBitmap& picture, Placement placement, const ScreenLayout& screen, RenderedPicture* out,
                      unsigned threads = 0);
 
+  // Render of the picture in the blocks (an information block as ReadLayout reads it and the
+  // pixel block), doubled with its mirror image first where doubling is set (the mirror on the
+  // left with mirrorFirst), byte for byte as CWallpaperConverter::DoubleWidth and Render would
+  // give it, but without a whole-picture pass: the rows go to the resampler where they lie, or
+  // widened to its input and doubled band by band. The blocks are only read. False as Render, and
+  // when a doubled picture would not fit (as DoubleWidth refuses it).
+  static bool RenderBlocks(const std::vector<std::uint8_t>& info, ByteBlock pixels, bool doubling, bool mirrorFirst,
+                           Placement placement, const ScreenLayout& screen, RenderedPicture* out, unsigned threads = 0);
+
   // The rows the resampler reads: width x rows pixels of channels bytes each (blue, green, red,
   // and alpha when alpha is set; with 4 channels and no alpha the fourth byte is ignored), the
   // picture's bottom row first unless topDown.
@@ -74,6 +83,10 @@ class CPictureRenderer {
     // Rows first to first + count - 1, stride bytes apart, valid until the next call; nullptr
     // when they cannot be had.
     virtual const std::uint8_t* Rows(std::uint32_t first, std::uint32_t count, std::size_t* stride) = 0;
+    // True when the rows handed out stay valid until the rendering has ended (rows read where
+    // they lie in memory): the renderer then asks for every band first and resamples them all
+    // in one run of its threads. False unless a source says otherwise.
+    virtual bool RowsStay() const { return false; }
   };
   // The rendering itself, over rows that come band by band: the source is read a band of rows
   // at a time, so a large picture need not be in memory at once. False as Render.

@@ -142,54 +142,80 @@ bool CWallpaperConverter::ConvertBitmap(const std::string& source, bool doubling
   try {
     SourceBitmap opened;
     if (!OpenSourceBitmap(m_system, source, &opened)) return false;
-    std::uint64_t n = opened.imageBytes;  // the pixel bytes that will be written
-
-    // Run-length pixels are copied through whole; so is a source that is the temporary bitmap
-    // itself, which must be read before it is written. Everything else streams in bands.
+    // A source that is the temporary bitmap itself must be read whole before it is written.
     const bool sameFile = AsciiLower(GetFullPath(m_system, source)) == AsciiLower(GetTempPath());
-    if (!opened.layout.IsRunLength() && !sameFile) {
-      return ConvertInBands(opened.file.Get(), opened.layout, opened.fileHeader, opened.bitmap.info, n, doubling,
-                            mirrorFirst, percent);
-    }
-    ReadPixels(opened.file.Get(), opened.layout, opened.pixelBytes, doubling, &opened.bitmap);
-    opened.file.Close();
-    if (doubling) {
-      if (!DoubleWidth(opened.bitmap, mirrorFirst)) return false;
-      n *= 2;
-    }
-    AdjustBrightness(opened.bitmap, percent);
-
-    const std::uint64_t fileSize = kFileHeaderSize + opened.bitmap.info.size() + n;
-    if (fileSize > kMax32) return false;
-    Put32(opened.fileHeader + 2, static_cast<std::uint32_t>(fileSize));
-    return WriteTempBitmap(opened.fileHeader, opened.bitmap.info, opened.bitmap.pixels.data(), static_cast<std::size_t>(n));
+    return sameFile ? ConvertWhole(opened, doubling, mirrorFirst, percent) : ConvertSource(opened, doubling, mirrorFirst, percent);
   } catch (const std::bad_alloc&) {
     return false;
   }
 }
 
+bool CWallpaperConverter::ConvertSource(SourceBitmap& source, bool doubling, bool mirrorFirst, int percent) {
+  try {
+    // Run-length pixels are copied through whole; everything else streams in bands.
+    if (source.layout.IsRunLength()) return ConvertWhole(source, doubling, mirrorFirst, percent);
+    return ConvertInBands(source, source.layout, source.fileHeader, source.bitmap.info, source.imageBytes, doubling,
+                          mirrorFirst, percent);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool CWallpaperConverter::ConvertWhole(SourceBitmap& source, bool doubling, bool mirrorFirst, int percent) {
+  std::uint64_t n = source.imageBytes;  // the pixel bytes that will be written
+  ReadPixels(source, doubling, &source.bitmap);
+  source.file.Close();
+  if (doubling) {
+    if (!DoubleWidth(source.bitmap, mirrorFirst)) return false;
+    n *= 2;
+  }
+  AdjustBrightness(source.bitmap, percent);
+
+  const std::uint64_t fileSize = kFileHeaderSize + source.bitmap.info.size() + n;
+  if (fileSize > kMax32) return false;
+  Put32(source.fileHeader + 2, static_cast<std::uint32_t>(fileSize));
+  return WriteTempBitmap(source.fileHeader, source.bitmap.info, source.bitmap.pixels.data(), static_cast<std::size_t>(n));
+}
+
 bool CWallpaperConverter::RenderBitmap(const std::string& source, bool doubling, bool mirrorFirst, int percent,
                                       Placement placement, const ScreenLayout& screen) {
   try {
+    SourceBitmap opened;
+    if (!OpenSourceBitmap(m_system, source, &opened)) return false;
+    return RenderSource(opened, doubling, mirrorFirst, percent, placement, screen);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool CWallpaperConverter::RenderSource(SourceBitmap& source, bool doubling, bool mirrorFirst, int percent,
+                                       Placement placement, const ScreenLayout& screen) {
+  try {
     RenderedPicture rendered;
-    {
-      SourceBitmap opened;
-      if (!OpenSourceBitmap(m_system, source, &opened)) return false;
-      if (opened.layout.bitCount == 24 && opened.layout.compression == kRgb) {
-        // The usual photo: its rows stream from the file a band at a time.
-        if (doubling && DoubledBlockSize(opened.layout, opened.layout.imageSize) == 0) return false;
-        CPictureRenderer::SourceFormat format;
-        format.width = doubling ? 2 * opened.layout.width : opened.layout.width;
-        format.rows = opened.layout.rows;
-        format.topDown = opened.layout.IsTopDown();
-        CFileRows rows(opened.file.Get(), Get32(opened.fileHeader + 10), opened.layout, doubling, mirrorFirst);
-        if (!CPictureRenderer::RenderRows(format, rows, placement, screen, &rendered)) return false;
-      } else {
-        ReadPixels(opened.file.Get(), opened.layout, opened.pixelBytes, doubling, &opened.bitmap);
-        if (doubling && !DoubleWidth(opened.bitmap, mirrorFirst)) return false;
-        if (!CPictureRenderer::Render(opened.bitmap, placement, screen, &rendered)) return false;
+    if (!source.file) {
+      // Pixels in memory: their rows go to the renderer where they lie, converted and doubled band
+      // by band on their way.
+      const ByteBlock pixels{source.memory, source.pixelBytes};
+      if (!CPictureRenderer::RenderBlocks(source.bitmap.info, pixels, doubling, mirrorFirst, placement, screen, &rendered)) {
+        return false;
       }
-    }  // the source is closed and its blocks are gone before the file is written
+    } else if (source.layout.bitCount == 24 && source.layout.compression == kRgb) {
+      // The usual photo: its rows stream from the file a band at a time.
+      if (doubling && DoubledBlockSize(source.layout, source.layout.imageSize) == 0) return false;
+      CPictureRenderer::SourceFormat format;
+      format.width = doubling ? 2 * source.layout.width : source.layout.width;
+      format.rows = source.layout.rows;
+      format.topDown = source.layout.IsTopDown();
+      CFileRows rows(source.file.Get(), Get32(source.fileHeader + 10), source.layout, doubling, mirrorFirst);
+      if (!CPictureRenderer::RenderRows(format, rows, placement, screen, &rendered)) return false;
+    } else {
+      ReadPixels(source, doubling, &source.bitmap);
+      if (doubling && !DoubleWidth(source.bitmap, mirrorFirst)) return false;
+      if (!CPictureRenderer::Render(source.bitmap, placement, screen, &rendered)) return false;
+    }
+    // The source is closed and its blocks are gone before the file is written.
+    source.file.Close();
+    source.bitmap.pixels = decltype(source.bitmap.pixels)();
     if (percent != 100 && percent != 0) ScaleBytes(rendered.rows.data(), rendered.rows.size(), percent);
 
     // A 40-byte header for bottom-up 24-bit rows.

@@ -1,6 +1,7 @@
 // The wallpaper converter: reads a Windows bitmap, optionally doubles it with its mirror image,
-// scales its brightness and writes the temporary wallpaper bitmap; writes a picture that a Susie
-// plug-in decoded into memory as a bitmap file. Window-free byte work; the plug-ins are reached
+// scales its brightness and writes the temporary wallpaper bitmap (or renders it for Fill and
+// Fit); does the same straight from the blocks of a picture that a Susie plug-in decoded into
+// memory, or writes those blocks as a bitmap file. Window-free byte work; the plug-ins are reached
 // through the decoder it is given (IPictureDecoder).
 //
 // The member GetTempPath has the name of a windows.h macro: Win32 files include
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@ class IPictureDecoder;
 class ISystem;
 struct Layout;
 struct ScreenLayout;
+struct SourceBitmap;
 
 // How writing a decoded picture as a bitmap file ended.
 enum class BitmapWrite {
@@ -40,6 +43,7 @@ enum class PluginDecode {
   kNotDecoded,         // no plug-in decoded it
   kFileFailed,         // decoded, but the writer's kFileFailed
   kBadBlocks,          // decoded, but the writer's kBadBlocks
+  kNotConverted,       // decoded into blocks the writer takes, but the conversion of them failed
 };
 
 class CWallpaperConverter {
@@ -78,6 +82,19 @@ class CWallpaperConverter {
   // Lets the decoder's first plug-in in pluginFolder (ending with "\") that accepts the picture
   // decode it and writes the result as a bitmap file at target.
   PluginDecode DecodeWithPlugin(const std::string& picture, const std::string& target, const std::string& pluginFolder);
+  // The same decode with no file in between: while the decoded blocks are valid they are taken as
+  // the source that the bitmap file of them would give (TakeDecodedBlocks) and handed to convert,
+  // which writes the temporary bitmap from them with ConvertSource or RenderSource (kWritten when
+  // it returns true, kNotConverted when it returns false). The writer's kBadBlocks refuse the
+  // blocks here too; kFileFailed does not occur.
+  PluginDecode DecodeWithPlugin(const std::string& picture, const std::string& pluginFolder,
+                                const std::function<bool(SourceBitmap&)>& convert);
+
+  // ConvertBitmap and RenderBitmap of a source already open: a bitmap file, or a plug-in's blocks
+  // in memory. The result is byte for byte the same for both kinds of source.
+  bool ConvertSource(SourceBitmap& source, bool doubling, bool mirrorFirst, int percent);
+  bool RenderSource(SourceBitmap& source, bool doubling, bool mirrorFirst, int percent, Placement placement,
+                    const ScreenLayout& screen);
 
   // Finds the picture on disk: its folder is searched with its name as the pattern, and the
   // result is the first match with the spelling stored on disk. When nothing matches, the base
@@ -103,11 +120,16 @@ class CWallpaperConverter {
   // Opens the temporary bitmap for writing, waiting (about five seconds at most) only while
   // another program holds it; empty when it cannot be opened.
   CUniqueFile OpenTempBitmap();
-  // ConvertBitmap for uncompressed pixels, read from the open file (at the pixel offset) a band
+  // ConvertSource with the whole pixel block read into memory first (run-length pixels, or a
+  // source that is the temporary bitmap itself).
+  bool ConvertWhole(SourceBitmap& source, bool doubling, bool mirrorFirst, int percent);
+  // The first bytes of picture, which the plug-ins are shown; false when it cannot be opened.
+  bool ReadPictureHead(const std::string& picture, std::vector<char>* head);
+  // ConvertBitmap for uncompressed pixels, read from the source (the file at the pixel offset) a band
   // of rows at a time, each row dimmed and doubled in one pass, and written band by band; the
   // result is byte for byte what the whole-picture steps give. False when the temporary bitmap
   // cannot be written (a partly written one is removed).
-  bool ConvertInBands(std::FILE* file, const Layout& layout, std::uint8_t* fileHeader, std::vector<std::uint8_t> info,
+  bool ConvertInBands(SourceBitmap& source, const Layout& layout, std::uint8_t* fileHeader, std::vector<std::uint8_t> info,
                       std::uint64_t imageBytes, bool doubling, bool mirrorFirst, int percent);
 
   ISystem& m_system;

@@ -351,5 +351,63 @@ TEST(PictureRenderer, TheResultIsTheSameOnAnyNumberOfThreads) {
   }
 }
 
+// Rows of a block in memory, handed out where they lie (stay set) or copied into a band of their
+// own that the next call overwrites.
+class CTestRows : public CPictureRenderer::IRowSource {
+ public:
+  CTestRows(const std::string& pixels, std::size_t stride, bool stay) : m_pixels(pixels), m_nStride(stride), m_bStay(stay) {}
+  bool RowsStay() const override { return m_bStay; }
+  const std::uint8_t* Rows(std::uint32_t first, std::uint32_t count, std::size_t* stride) override {
+    *stride = m_nStride;
+    const auto* in = reinterpret_cast<const std::uint8_t*>(m_pixels.data()) + first * m_nStride;
+    if (m_bStay) return in;
+    m_band.assign(in, in + count * m_nStride);
+    return m_band.data();
+  }
+
+ private:
+  const std::string& m_pixels;
+  std::size_t m_nStride;
+  bool m_bStay;
+  std::vector<std::uint8_t> m_band;
+};
+
+TEST(PictureRenderer, RowsThatStayGiveTheBytesOfRowsReadBandByBand) {
+  // Every band asked for first and all tiles in one run, against band after band.
+  struct Case {
+    const char* name;
+    std::uint32_t width, rows;
+    int channels;
+    bool alpha, topDown;
+    Placement placement;
+    std::uint32_t screenWidth, screenHeight;
+  } cases[] = {
+      {"3 channels reduced, several bands", 2001, 1500, 3, false, false, Placement::kFill, 640, 400},
+      {"3 channels top-down, enlarged", 300, 200, 3, false, true, Placement::kFill, 1000, 500},
+      {"4 channels, alpha ignored, several bands", 1501, 1800, 4, false, false, Placement::kFit, 500, 700},
+      {"4 channels with alpha, reduced", 1201, 900, 4, true, true, Placement::kFill, 333, 222},
+  };
+  for (const Case& c : cases) {
+    const std::size_t stride = (static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.channels) + 3) & ~std::size_t{3};
+    std::string pixels(stride * c.rows, '\0');
+    std::uint32_t seed = c.width;
+    for (char& b : pixels) b = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 23);
+    CPictureRenderer::SourceFormat format;
+    format.width = c.width;
+    format.rows = c.rows;
+    format.topDown = c.topDown;
+    format.channels = c.channels;
+    format.alpha = c.alpha;
+    for (unsigned threads : {1u, CWorkerThreads::kMaxThreads}) {
+      CTestRows banded(pixels, stride, false), staying(pixels, stride, true);
+      RenderedPicture expected, rendered;
+      const ScreenLayout screen{c.screenWidth, c.screenHeight, kBackground};
+      ASSERT_TRUE(CPictureRenderer::RenderRows(format, banded, c.placement, screen, &expected, threads)) << c.name;
+      ASSERT_TRUE(CPictureRenderer::RenderRows(format, staying, c.placement, screen, &rendered, threads)) << c.name;
+      EXPECT_TRUE(rendered.rows == expected.rows) << c.name << " on " << threads << " threads";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zel

@@ -36,8 +36,8 @@ class PhotoWallpaper : public bench::CChangerFixture {
   m_changer = bench::Start(m_scratch / "ZEL.exe", m_scratch.Path());
   ASSERT_TRUE(WaitForInstallation(15 * kSeconds));
   EXPECT_EQ(Registry("WallPaper"), m_scratch / "zelWP_TMP.bmp");
-  // The plug-in output bitmap goes right after the desktop values are written.
-  EXPECT_TRUE(bench::WaitUntil([&] { return !m_scratch.Exists("aaa.bmp"); }, 5 * kSeconds));
+  // The decoded picture went from memory to the temporary bitmap: no plug-in output bitmap.
+  EXPECT_FALSE(m_scratch.Exists("aaa.bmp"));
 
   const std::string bitmap = m_scratch.ReadFile("zelWP_TMP.bmp");
   int width = 0, height = 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -134,7 +135,7 @@ TEST_F(ChangerWallpaper, MissingPictureAndBaseWallpaperClearTheWallpaper) {
   EXPECT_FALSE(m_scratch.Exists("work\\zelWP_TMP.bmp"));
 }
 
-TEST_F(ChangerWallpaper, PictureDecodedByAPlugInIsInstalledAndItsBitmapRemoved) {
+TEST_F(ChangerWallpaper, PictureDecodedByAPlugInIsInstalledWithNoOtherFileInTheWorkFolder) {
   m_scratch.MakeFolder("spi");
   ASSERT_TRUE(m_scratch.CopyTestPlugin("ztp_decode.spi", "spi\\ztp_decode.spi"));
   m_settings.pluginFolder = m_scratch / "spi\\";
@@ -148,8 +149,17 @@ TEST_F(ChangerWallpaper, PictureDecodedByAPlugInIsInstalledAndItsBitmapRemoved) 
   EXPECT_EQ(bench::BmpPixel(bitmap, 0, 0, &width), static_cast<std::int64_t>(kGreen));
   EXPECT_EQ(width, 4);
   EXPECT_EQ(bench::BmpPixel(bitmap, 3, 0), static_cast<std::int64_t>(kGreen));
-  // The plug-in output bitmap goes right after the desktop values are written.
-  EXPECT_TRUE(bench::WaitUntil([&] { return !m_scratch.Exists("work\\aaa.bmp"); }, 5 * kSeconds));
+  // The decoded picture went from memory to the temporary bitmap: the work folder holds that
+  // alone (no plug-in output bitmap).
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE find = ::FindFirstFileA((m_scratch / "work\\*").c_str(), &found);
+  ASSERT_NE(find, INVALID_HANDLE_VALUE);
+  do {
+    if (std::strcmp(found.cFileName, ".") != 0 && std::strcmp(found.cFileName, "..") != 0) names.push_back(found.cFileName);
+  } while (::FindNextFileA(find, &found));
+  ::FindClose(find);
+  EXPECT_EQ(names, std::vector<std::string>{"zelWP_TMP.bmp"});
 }
 
 TEST_F(ChangerWallpaper, PictureNoPlugInReadsFallsBackToTheBaseWallpaper) {
