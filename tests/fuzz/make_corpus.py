@@ -3,6 +3,8 @@
 
 convert/: flag byte (bit 0 doubling, bit 1 mirror first), brightness byte (signed, x2), file.
 write/:   information-block length (16-bit), information block, pixel block.
+decoded/: flag byte (bits 0-1 as convert/, bits 2-3 by the desktop, Fill or Fit, bits 4-7 the
+          screen's width less 1), brightness byte, then the blocks as write/.
 Run from this folder: python3 make_corpus.py
 """
 import os
@@ -53,6 +55,10 @@ for name, (info_block, pixels) in pictures.items():
             f.write(bytes([flags, percent & 0xFF]) + bmp(info_block, pixels))
     with open(os.path.join(here, 'corpus', 'write', name + '.bin'), 'wb') as f:
         f.write(struct.pack('<H', len(info_block)) + info_block + pixels)
+    for flags in (0x01, 0x3A, 0x7F):
+        os.makedirs(os.path.join(here, 'corpus', 'decoded'), exist_ok=True)
+        with open(os.path.join(here, 'corpus', 'decoded', '%s-%02x.bin' % (name, flags)), 'wb') as f:
+            f.write(bytes([flags, 60]) + struct.pack('<H', len(info_block)) + info_block + pixels)
 
 # exif/: whole JPEG or TIFF files for the orientation reader.
 
