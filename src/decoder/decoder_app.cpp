@@ -55,6 +55,7 @@ UINT Run(const char* commandLine) {
   const std::string picture = Terminated(handover.picture, sizeof handover.picture);
   const std::string pluginFolder = Terminated(handover.pluginFolder, sizeof handover.pluginFolder);
   const std::vector<char> head(handover.head, handover.head + sizeof handover.head);
+  const PictureWanted wanted = WantedOf(handover.wanted);
 
   // The blocks are answered where the plug-in put them, and kept there (locked, the plug-in
   // loaded) until the host has copied them and releases this process.
@@ -63,7 +64,7 @@ UINT Run(const char* commandLine) {
     // Plug-ins that decode through COM find it set up.
     const win::CScopedComInit com;
     win::CWin32System system;
-    CSusiePluginDecoder decoder(system);
+    CSusiePluginDecoder decoder(system, wanted);
     decoder.Decode(picture, head, pluginFolder, [&](ByteBlock info, ByteBlock pixels) {
       if (info.size > kMaxInfoBlockBytes || pixels.size > kMaxPixelBlockBytes) return;
       handover.infoAddress = static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(info.data));

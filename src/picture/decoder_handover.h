@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "picture/picture_decoder.h"
+
 namespace zel {
 
 // The decoder program, looked for beside the program that starts it.
@@ -42,6 +44,7 @@ struct DecoderHandover {
   char picture[kPathBytes];
   char pluginFolder[kPathBytes];
   char head[kHeadBytes];  // the picture's first bytes, then zeros
+  std::uint32_t wanted;   // a PictureWanted: the picture itself or a preview
   // Answer.
   std::uint32_t answer;        // a DecoderAnswer
   std::uint32_t infoAddress;   // where the information block lies in the decoder process
@@ -49,6 +52,10 @@ struct DecoderHandover {
   std::uint32_t pixelAddress;  // the same for the pixel block
   std::uint32_t pixelBytes;
 };
+
+// The PictureWanted a request's value stands for; the picture itself for any value but a preview's.
+PictureWanted WantedOf(std::uint32_t value);
+inline std::uint32_t ValueOf(PictureWanted wanted) { return static_cast<std::uint32_t>(wanted); }
 
 // Whether an answer's block lengths are ones the host takes: each within its limit and both
 // present. Anything else counts as a picture no plug-in can read.

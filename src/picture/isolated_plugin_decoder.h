@@ -42,8 +42,9 @@ enum class IsolatedDecode {
 class CIsolatedPluginDecoder : public IPictureDecoder {
  public:
   // decoderProgram: the decoder program's full path (DecoderProgramPath() for the one beside
-  // this program).
-  CIsolatedPluginDecoder(ISystem& system, std::string decoderProgram, DecoderWait wait);
+  // this program). wanted: what the plug-ins are asked for, in the decoder process or here.
+  CIsolatedPluginDecoder(ISystem& system, std::string decoderProgram, DecoderWait wait,
+                         PictureWanted wanted = PictureWanted::kPicture);
 
   bool Decode(const std::string& picture, const std::vector<char>& head, const std::string& pluginFolder,
               const BlockSink& sink) override;
@@ -66,6 +67,7 @@ class CIsolatedPluginDecoder : public IPictureDecoder {
   CSusiePluginDecoder m_inProcess;
   std::string m_strProgram;
   DecoderWait m_wait;
+  PictureWanted m_wanted;
   unsigned m_nStarted = 0;        // decodes begun so far
   unsigned m_nAbandonedUpTo = 0;  // decodes up to this number are abandoned
   IsolatedDecode m_lastOutcome = IsolatedDecode::kNotDecoded;

@@ -94,8 +94,9 @@ bool CopyFromProcess(HANDLE process, std::uint32_t address, std::uint32_t bytes,
 
 }  // namespace
 
-CIsolatedPluginDecoder::CIsolatedPluginDecoder(ISystem& system, std::string decoderProgram, DecoderWait wait)
-    : m_inProcess(system), m_strProgram(std::move(decoderProgram)), m_wait(std::move(wait)) {}
+CIsolatedPluginDecoder::CIsolatedPluginDecoder(ISystem& system, std::string decoderProgram, DecoderWait wait,
+                                               PictureWanted wanted)
+    : m_inProcess(system, wanted), m_strProgram(std::move(decoderProgram)), m_wait(std::move(wait)), m_wanted(wanted) {}
 
 std::string CIsolatedPluginDecoder::DecoderProgramPath() {
   char path[MAX_PATH] = {};
@@ -154,6 +155,7 @@ IsolatedDecode CIsolatedPluginDecoder::RunDecoderProcess(const std::string& pict
   CopyPath(picture, handover->picture);
   CopyPath(pluginFolder, handover->pluginFolder);
   std::memcpy(handover->head, head.data(), std::min(head.size(), sizeof handover->head));
+  handover->wanted = ValueOf(m_wanted);
 
   DecoderHandles handles;
   handles.record = static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(record.Get()));

@@ -122,8 +122,10 @@ ThumbnailOutcome Produce(const ThumbnailRequest& request, const std::function<bo
                          ThumbnailResult* result) {
   if (request.picture.empty()) return ThumbnailOutcome::kNoPicture;
   win::CWin32System system;  // this thread's own: the dialog thread's is not shared
-  // This thread has no window: it only waits for the decoder process.
-  CIsolatedPluginDecoder decoder(system, CIsolatedPluginDecoder::DecoderProgramPath(), DecoderWait{false, abandon});
+  // This thread has no window: it only waits for the decoder process. A plug-in is asked for its
+  // preview first (a camera's embedded thumbnail comes at once), the picture itself otherwise.
+  CIsolatedPluginDecoder decoder(system, CIsolatedPluginDecoder::DecoderProgramPath(), DecoderWait{false, abandon},
+                                 PictureWanted::kPreview);
   CWallpaperConverter converter(system, decoder);
 
   // The file the changer would show for this name, without a base wallpaper to stand in.

@@ -1,7 +1,8 @@
 // The isolated plug-in decoder under Wine with the real decoder program and test plug-ins that
 // fail in the ways real ones do: what each fault comes to, that a decode never waits past its
 // bound, that no decoder process is left, that the pictures a good plug-in decodes are byte for
-// byte those of the in-process decoder, and that a plug-in's own library beside it is found.
+// byte those of the in-process decoder, that a plug-in's own library beside it is found, and that
+// a preview is asked for where one is wanted.
 #include "win/windows_api.h"
 
 #include "picture/isolated_plugin_decoder.h"
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/bench.h"
 #include "win/win32_system.h"
@@ -135,6 +138,64 @@ TEST_F(IsolatedPluginDecoder, APluginFindsTheLibraryItShipsBesideItself) {
     EXPECT_EQ(static_cast<unsigned char>(bitmap[54]), 0xA5);  // the first pixel's blue, from the library
     ::DeleteFileA((m_scratch / "out.bmp").c_str());
   }
+}
+
+// The lines a test plug-in logs (ZTP_LOG), without their plug-in's name.
+std::vector<std::string> LoggedEvents(const std::string& log) {
+  std::vector<std::string> events;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t space = line.find(' ');
+    events.push_back(space == std::string::npos ? line : line.substr(space + 1));
+  }
+  return events;
+}
+
+// The editor's thumbnails want a preview: a plug-in that accepted the picture is asked for
+// GetPreview first, where it exports one, and for GetPicture when GetPreview is missing, not
+// implemented, fails or hands back no blocks. The changer wants the picture itself and never asks
+// for a preview. The same in the decoder process and, without the decoder program, in this one.
+TEST_F(IsolatedPluginDecoder, APreviewIsAskedForFirstAndThePictureItselfWhereThereIsNone) {
+  const std::vector<std::string> start = {"attach", "IsSupported head-ok", "GetPictureInfo"};
+  struct Case {
+    const char* plugin;
+    PictureWanted wanted;
+    std::vector<std::string> calls;  // after the start, before "detach"
+    bool preview;                    // the plug-in's 2 x 2 cyan preview comes back, else the picture
+  };
+  const Case cases[] = {
+      {"ztp_preview.spi", PictureWanted::kPreview, {"GetPreview"}, true},
+      {"ztp_preview.spi", PictureWanted::kPicture, {"GetPicture"}, false},
+      {"ztp_preview_notimpl.spi", PictureWanted::kPreview, {"GetPreview", "GetPicture"}, false},
+      {"ztp_preview_fail.spi", PictureWanted::kPreview, {"GetPreview", "GetPicture"}, false},
+      {"ztp_preview_noblocks.spi", PictureWanted::kPreview, {"GetPreview", "GetPicture"}, false},
+      {"ztp_decode.spi", PictureWanted::kPreview, {"GetPicture"}, false},  // exports no GetPreview
+  };
+  ASSERT_TRUE(::SetEnvironmentVariableA("ZTP_LOG", (m_scratch / "log.txt").c_str()));
+  for (bool isolated : {true, false}) {
+    if (!isolated) ::DeleteFileA(DecoderPath().c_str());
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.plugin) + (c.wanted == PictureWanted::kPreview ? ", preview" : ", picture") +
+                   (isolated ? ", isolated" : ", in process"));
+      AddPlugin(c.plugin);
+      CIsolatedPluginDecoder decoder(m_system, DecoderPath(), DecoderWait{}, c.wanted);
+      ASSERT_EQ(Decode(decoder), PluginDecode::kWritten);
+      EXPECT_EQ(decoder.LastOutcome(), isolated ? IsolatedDecode::kDecoded : IsolatedDecode::kInProcess);
+      std::vector<std::string> expected = start;
+      expected.insert(expected.end(), c.calls.begin(), c.calls.end());
+      expected.push_back("detach");
+      EXPECT_EQ(LoggedEvents(m_scratch.ReadFile("log.txt")), expected);
+      const std::string bitmap = m_scratch.ReadFile("out.bmp");
+      ASSERT_GT(bitmap.size(), 57u);
+      EXPECT_EQ(bitmap.substr(18, 4), bench::Int32Bytes(c.preview ? 2 : 5)) << "width";
+      if (c.preview) EXPECT_EQ(bitmap.substr(54, 3), std::string("\xFF\xFF\x00", 3)) << "cyan";
+      ::DeleteFileA((m_scratch / "out.bmp").c_str());
+      ::DeleteFileA((m_scratch / "log.txt").c_str());
+      ::DeleteFileA((m_scratch / "plugins\\").append(c.plugin).c_str());
+    }
+  }
+  ::SetEnvironmentVariableA("ZTP_LOG", nullptr);
 }
 
 // A decoder process that lies about its blocks (tests/wine/changer/lying_decoder.cpp): the host
