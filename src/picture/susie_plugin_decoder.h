@@ -24,8 +24,9 @@ class CSusiePluginDecoder : public IPictureDecoder {
   // one that declines the picture, fails, or reports success without both blocks. The blocks of
   // the first that decodes go to sink while they are locked; they are freed, and the library is
   // unloaded, before this returns. With PictureWanted::kPreview a plug-in that accepted the
-  // picture is asked for GetPreview first, where it exports it, and for GetPicture when that
-  // answers anything but success with both blocks; the first that decodes either way counts.
+  // picture is asked for GetPreview next, where it exports it, and for GetPictureInfo and
+  // GetPicture as above when that answers anything but success with both blocks; the first that
+  // decodes either way counts.
   bool Decode(const std::string& picture, const std::vector<char>& head, const std::string& pluginFolder,
               const BlockSink& sink) override;
 

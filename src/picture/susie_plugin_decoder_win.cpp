@@ -96,16 +96,13 @@ bool CSusiePluginDecoder::Decode(const std::string& picture, const std::vector<c
     path.push_back('\0');
     if (entries.isSupported(path.data(), static_cast<DWORD>(reinterpret_cast<DWORD_PTR>(head.data()))) == 0) continue;
 
-    PictureInfo info;
-    std::memset(&info, 0, sizeof info);
-    const int infoResult = entries.getPictureInfo(path.data(), 0, kFromFile, &info);
-    win::UniqueLocalMemory infoText(info.hInfo);  // not used, but ours to free
-    if (infoResult != 0) continue;
-
     win::UniqueLocalMemory infoMemory;
     win::UniqueLocalMemory pixelMemory;
     bool decoded = false;
     if (m_wanted == PictureWanted::kPreview) {
+      // A preview is asked for straight after IsSupported: GetPictureInfo, which only checks the
+      // picture here, can cost a plug-in as much as the whole decode (WIC under Wine decodes a
+      // JPEG to tell its size), and a camera's thumbnail comes in a fraction of that.
       entries.getPreview = EntryPoint<GetPictureProc>(module.Get(), "GetPreview");
       if (entries.getPreview != nullptr) {
         HLOCAL infoHandle = nullptr;
@@ -115,6 +112,12 @@ bool CSusiePluginDecoder::Decode(const std::string& picture, const std::vector<c
       }
     }
     if (!decoded) {  // the picture itself, also where the preview is missing or failed
+      PictureInfo info;
+      std::memset(&info, 0, sizeof info);
+      const int infoResult = entries.getPictureInfo(path.data(), 0, kFromFile, &info);
+      win::UniqueLocalMemory infoText(info.hInfo);  // not used, but ours to free
+      if (infoResult != 0) continue;
+
       HLOCAL infoHandle = nullptr;
       HLOCAL pixelHandle = nullptr;
       const int result = entries.getPicture(path.data(), 0, kFromFile, &infoHandle, &pixelHandle, KeepGoing, 0);

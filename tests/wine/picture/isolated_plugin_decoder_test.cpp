@@ -153,24 +153,25 @@ std::vector<std::string> LoggedEvents(const std::string& log) {
 }
 
 // The editor's thumbnails want a preview: a plug-in that accepted the picture is asked for
-// GetPreview first, where it exports one, and for GetPicture when GetPreview is missing, not
+// GetPreview first, where it exports one (GetPictureInfo, which can cost as much as the decode,
+// is not asked then), and for GetPictureInfo and GetPicture when GetPreview is missing, not
 // implemented, fails or hands back no blocks. The changer wants the picture itself and never asks
 // for a preview. The same in the decoder process and, without the decoder program, in this one.
 TEST_F(IsolatedPluginDecoder, APreviewIsAskedForFirstAndThePictureItselfWhereThereIsNone) {
-  const std::vector<std::string> start = {"attach", "IsSupported head-ok", "GetPictureInfo"};
+  const std::vector<std::string> start = {"attach", "IsSupported head-ok"};
   struct Case {
     const char* plugin;
     PictureWanted wanted;
-    std::vector<std::string> calls;  // after the start, before "detach"
+    std::vector<std::string> calls;  // after IsSupported, before "detach"
     bool preview;                    // the plug-in's 2 x 2 cyan preview comes back, else the picture
   };
   const Case cases[] = {
       {"ztp_preview.spi", PictureWanted::kPreview, {"GetPreview"}, true},
-      {"ztp_preview.spi", PictureWanted::kPicture, {"GetPicture"}, false},
-      {"ztp_preview_notimpl.spi", PictureWanted::kPreview, {"GetPreview", "GetPicture"}, false},
-      {"ztp_preview_fail.spi", PictureWanted::kPreview, {"GetPreview", "GetPicture"}, false},
-      {"ztp_preview_noblocks.spi", PictureWanted::kPreview, {"GetPreview", "GetPicture"}, false},
-      {"ztp_decode.spi", PictureWanted::kPreview, {"GetPicture"}, false},  // exports no GetPreview
+      {"ztp_preview.spi", PictureWanted::kPicture, {"GetPictureInfo", "GetPicture"}, false},
+      {"ztp_preview_notimpl.spi", PictureWanted::kPreview, {"GetPreview", "GetPictureInfo", "GetPicture"}, false},
+      {"ztp_preview_fail.spi", PictureWanted::kPreview, {"GetPreview", "GetPictureInfo", "GetPicture"}, false},
+      {"ztp_preview_noblocks.spi", PictureWanted::kPreview, {"GetPreview", "GetPictureInfo", "GetPicture"}, false},
+      {"ztp_decode.spi", PictureWanted::kPreview, {"GetPictureInfo", "GetPicture"}, false},  // no GetPreview
   };
   ASSERT_TRUE(::SetEnvironmentVariableA("ZTP_LOG", (m_scratch / "log.txt").c_str()));
   for (bool isolated : {true, false}) {
