@@ -35,11 +35,16 @@ constexpr std::uint32_t kMaxPixelBlockBytes = 1u << 30;
 
 // The shared record. The host fills the request and zeroes the answer; the decoder process writes
 // the answer, signals "done" and keeps the blocks in place until the host signals "release".
-// Paths are in the programs' code page, NUL-terminated.
+// Paths are in the programs' code page, NUL-terminated. A process may be started before its
+// request is known (so that its start is over when a picture is asked for): it then waits for
+// the event named in requestEvent, or for "release", which ends it without a decode.
 struct DecoderHandover {
   static constexpr std::size_t kPathBytes = 1024;
   static constexpr std::size_t kHeadBytes = 2048;
 
+  // Written before the process starts: the inherited event (its handle value) that is set once
+  // the request below is written; 0 when it was written before the start.
+  std::uint32_t requestEvent;
   // Request.
   char picture[kPathBytes];
   char pluginFolder[kPathBytes];

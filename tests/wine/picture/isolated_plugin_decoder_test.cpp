@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/bench.h"
+#include "win/unique_handle.h"
 #include "win/win32_system.h"
 
 namespace zel {
@@ -190,13 +191,60 @@ TEST_F(IsolatedPluginDecoder, APreviewIsAskedForFirstAndThePictureItselfWhereThe
       const std::string bitmap = m_scratch.ReadFile("out.bmp");
       ASSERT_GT(bitmap.size(), 57u);
       EXPECT_EQ(bitmap.substr(18, 4), bench::Int32Bytes(c.preview ? 2 : 5)) << "width";
-      if (c.preview) EXPECT_EQ(bitmap.substr(54, 3), std::string("\xFF\xFF\x00", 3)) << "cyan";
+      if (c.preview) {
+        EXPECT_EQ(bitmap.substr(54, 3), std::string("\xFF\xFF\x00", 3)) << "cyan";
+      }
       ::DeleteFileA((m_scratch / "out.bmp").c_str());
       ::DeleteFileA((m_scratch / "log.txt").c_str());
       ::DeleteFileA((m_scratch / "plugins\\").append(c.plugin).c_str());
     }
   }
   ::SetEnvironmentVariableA("ZTP_LOG", nullptr);
+}
+
+// A decoder process started ahead (Prepare) waits, set up, for its request: the next decode takes
+// it and gives the bitmap of the in-process decoder, with no second process; one that no decode
+// takes ends with the decoder; one that has ended meanwhile is replaced by a fresh one.
+TEST_F(IsolatedPluginDecoder, APreparedProcessServesTheNextDecodeAndEndsWithTheDecoder) {
+  AddPlugin("ztp_decode.spi");
+  CSusiePluginDecoder inProcess(m_system);
+  CWallpaperConverter converter(m_system, inProcess);
+  ASSERT_EQ(converter.DecodeWithPlugin(m_scratch / "photo.ztp", m_scratch / "expected.bmp", m_scratch / "plugins\\"),
+            PluginDecode::kWritten);
+  const auto processes = [] { return bench::CountProcesses(kDecoderProgram); };
+  {
+    CIsolatedPluginDecoder decoder(m_system, DecoderPath(), DecoderWait{});
+    decoder.Prepare();
+    decoder.Prepare();  // one is enough
+    EXPECT_TRUE(bench::WaitUntil([&] { return processes() == 1; }, 5000));
+    ::Sleep(300);
+    EXPECT_EQ(processes(), 1) << "the prepared process waits";
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round == 0 ? "prepared" : "prepared again");
+      ASSERT_EQ(Decode(decoder), PluginDecode::kWritten);
+      EXPECT_EQ(decoder.LastOutcome(), IsolatedDecode::kDecoded);
+      EXPECT_EQ(m_scratch.ReadFile("out.bmp"), m_scratch.ReadFile("expected.bmp"));
+      EXPECT_EQ(processes(), 0) << "the process decoded one picture and has ended";
+      ::DeleteFileA((m_scratch / "out.bmp").c_str());
+      decoder.Prepare();
+      EXPECT_TRUE(bench::WaitUntil([&] { return processes() == 1; }, 5000));
+    }
+  }
+  EXPECT_TRUE(bench::WaitUntil([&] { return processes() == 0; }, 5000)) << "the prepared process outlived its decoder";
+
+  // The prepared process is gone before the decode (a user ended it): a fresh one decodes.
+  CIsolatedPluginDecoder decoder(m_system, DecoderPath(), DecoderWait{});
+  decoder.Prepare();
+  ASSERT_TRUE(bench::WaitUntil([&] { return processes() == 1; }, 5000));
+  const std::vector<DWORD> ids = bench::ProcessIds(kDecoderProgram);
+  ASSERT_EQ(ids.size(), 1u);
+  const win::UniqueKernelHandle prepared(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, ids[0]));
+  ASSERT_TRUE(prepared.IsValid());
+  ASSERT_TRUE(::TerminateProcess(prepared.Get(), 9));
+  ASSERT_TRUE(bench::WaitUntil([&] { return processes() == 0; }, 5000));
+  ASSERT_EQ(Decode(decoder), PluginDecode::kWritten);
+  EXPECT_EQ(decoder.LastOutcome(), IsolatedDecode::kDecoded);
+  EXPECT_EQ(m_scratch.ReadFile("out.bmp"), m_scratch.ReadFile("expected.bmp"));
 }
 
 // A decoder process that lies about its blocks (tests/wine/changer/lying_decoder.cpp): the host

@@ -185,11 +185,15 @@ TEST_F(EditorThumbnail, ACameraPhotoShowsTheThumbnailEmbeddedInIt) {
   EXPECT_TRUE(channel(corner, 16) < 40 && channel(corner, 8) < 40 && channel(corner, 0) < 40)
       << std::hex << corner;  // its black corner, now at the top right
   bench::PauseForScreenshot("mode-dialog-camera-thumbnail", m_hMode);
+  // The next plug-in picture's decoder process has started and waits; it goes with the editor.
+  EXPECT_TRUE(bench::WaitUntil([] { return bench::CountProcesses("ZEL_decode.exe") == 1; }, 5000));
 
   bench::Click(::GetDlgItem(m_hMode, IDCANCEL));
   ASSERT_TRUE(bench::WaitUntilHidden(m_hMode));
   bench::Click(::GetDlgItem(m_hMain, IDCANCEL));
   EXPECT_EQ(m_editor.Wait(15000), 0);
+  EXPECT_TRUE(bench::WaitUntil([] { return bench::CountProcesses("ZEL_decode.exe") == 0; }, 5000))
+      << "a decoder process outlived the editor";
 }
 
 }  // namespace
