@@ -164,7 +164,9 @@ int OrientationFromMetadata(IWICBitmapDecoder* decoder, IWICBitmapFrameDecode* f
 class CDecoded {
  public:
   // orientation: how the picture is to be turned (1 to 8); 0 reads it from the picture itself.
-  PictureResult Open(const CPictureBytes& bytes, int orientation = 0) {
+  // jpeg: the bytes are known to be a JPEG stream, which the system's JPEG decoder reads without
+  // every decoder being asked first.
+  PictureResult Open(const CPictureBytes& bytes, int orientation = 0, bool jpeg = false) {
     HRESULT hr = ::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                     reinterpret_cast<void**>(m_factory.Out()));
     if (FAILED(hr)) return PictureResult::kInternalError;
@@ -172,7 +174,14 @@ class CDecoded {
     if (FAILED(hr)) return CodeFor(hr, PictureResult::kInternalError);
     hr = m_stream->InitializeFromMemory(bytes.Data(), bytes.Size());
     if (FAILED(hr)) return CodeFor(hr, PictureResult::kInternalError);
-    hr = m_factory->CreateDecoderFromStream(m_stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, m_decoder.Out());
+    if (jpeg) {
+      hr = ::CoCreateInstance(CLSID_WICJpegDecoder, nullptr, CLSCTX_INPROC_SERVER, IID_IWICBitmapDecoder,
+                              reinterpret_cast<void**>(m_decoder.Out()));
+      if (SUCCEEDED(hr)) hr = m_decoder->Initialize(m_stream.Get(), WICDecodeMetadataCacheOnDemand);
+      if (FAILED(hr)) return CodeFor(hr, PictureResult::kCorrupted);
+    } else {
+      hr = m_factory->CreateDecoderFromStream(m_stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, m_decoder.Out());
+    }
     if (FAILED(hr)) {
       if (hr != WINCODEC_ERR_COMPONENTNOTFOUND) return CodeFor(hr, PictureResult::kCorrupted);
       // No decoder took it. A picture that carries a known signature is damaged rather than foreign.
@@ -406,11 +415,11 @@ bool SomeDecoderMatches(BYTE* head, DWORD size) {
 // Opens the picture's bytes with COM in use for this call and hands the opened picture to use;
 // the error code of whichever step failed, else use's result. orientation as CDecoded::Open.
 template <typename Use>
-PictureResult WithDecodedBytes(const CPictureBytes& bytes, int orientation, Use use) {
+PictureResult WithDecodedBytes(const CPictureBytes& bytes, int orientation, Use use, bool jpeg = false) {
   zel::win::CScopedComInit com(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   if (!com.Usable()) return PictureResult::kInternalError;
   CDecoded decoded;
-  const PictureResult result = decoded.Open(bytes, orientation);
+  const PictureResult result = decoded.Open(bytes, orientation, jpeg);
   if (result != PictureResult::kSuccess) return result;
   return use(decoded);
 }
@@ -473,7 +482,7 @@ PictureResult GetPreviewBody(LPCSTR buf, LONG len, unsigned flag, HLOCAL* hInfo,
     result = embedded.Load(reinterpret_cast<LPCSTR>(bytes.Data() + thumbnail.offset),
                            static_cast<LONG>(thumbnail.size), 1);
     if (result == PictureResult::kSuccess) {
-      result = WithDecodedBytes(embedded, zel::plugin::ReadExifOrientation(bytes.Data(), bytes.Size()), store);
+      result = WithDecodedBytes(embedded, zel::plugin::ReadExifOrientation(bytes.Data(), bytes.Size()), store, true);
     }
     if (result == PictureResult::kSuccess || result == PictureResult::kAborted) return result;
   }
