@@ -42,6 +42,8 @@ bench: deps win32
 	@bash tools/run-benchmarks.sh $(BUILD)/bench
 	@echo "== changer_resources (under Wine)"
 	@ZEL_WIN_BUILD=$(abspath $(WIN)) bash tools/bench-changer.sh $(CHANGER_BENCH)
+	@echo "== thumbnail_timing (under Wine)"
+	@ZEL_WIN_BUILD=$(abspath $(WIN)) bash tools/bench-thumbnail.sh
 
 clean:
 	rm -rf $(BUILD) dist

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the screenshots of the schedule editor: docs/mode-dialog-calendar.png (a calendar tab),
 # docs/mode-dialog-loop.png (the loop tab), docs/mode-dialog-thumbnail.png (the loop tab with the
-# selected row's thumbnail), docs/thumbnail-faulty-plugin.png (the loop tab with the thumbnail of a
+# selected row's thumbnail), docs/mode-dialog-camera-thumbnail.png (the thumbnail of a camera photo,
+# its embedded Exif thumbnail), docs/thumbnail-faulty-plugin.png (the loop tab with the thumbnail of a
 # picture whose plug-in crashed), docs/entry-dialog.png, docs/interval-dialog.png and
 # docs/schedule-preview.png (the schedule preview with an hour schedule's coming changes).
 # The Wine tests that drive the real ZEL_setup.exe run in a virtual desktop on the bench's Xvfb
@@ -35,6 +36,7 @@ tests="EntryDialog.DroppedFileIsTakenAsTheNameAndReturnedAsGiven"
 tests="$tests:ModeDialog.EditingCalendarRowsAsksByTheRowAndMayChooseTheBaseWallpaper"
 tests="$tests:ModeDialog.LoopPageAddsDeletesAndMovesRows:ModeDialog.IntervalDialogShowsTheStoredIntervalAndRefusesZero"
 tests="$tests:EditorThumbnail.SelectedLoopRowShowsThroughThePluginFolderAsTheUnsavedSettingsPutIt"
+tests="$tests:EditorThumbnail.ACameraPhotoShowsTheThumbnailEmbeddedInIt"
 tests="$tests:EditorFaultyPlugin.CrashingPluginLeavesTheEditorRunningAndTheEditedRowsSaved"
 tests="$tests:Preview.ListsTheComingChangesOfAnHourSchedule"
 cd "$bin"
@@ -68,8 +70,8 @@ while kill -0 "$driver" 2>/dev/null; do
 done
 
 status=0
-for name in entry-dialog mode-dialog-calendar mode-dialog-loop mode-dialog-thumbnail thumbnail-faulty-plugin \
-  interval-dialog schedule-preview; do
+for name in entry-dialog mode-dialog-calendar mode-dialog-loop mode-dialog-thumbnail mode-dialog-camera-thumbnail \
+  thumbnail-faulty-plugin interval-dialog schedule-preview; do
   [ -f "$work/$name.done" ] || { echo "screenshot: the tests never showed $name" >&2; status=1; }
 done
 grep -E "^\[  (PASSED|FAILED) " "$work/tests.log" || true

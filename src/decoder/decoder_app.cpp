@@ -3,6 +3,8 @@
 // takes only this process down. It reads the request from the shared record it was handed,
 // answers where the decoded blocks lie in its memory, and keeps them there until the host has
 // copied them and releases it. It ends at once when its host does, and when started by anyone else.
+// A host may start it before it knows the picture; it then waits for the request, set up as far
+// as it can be.
 #include "win/windows_api.h"
 
 #include <cstring>
@@ -52,18 +54,24 @@ UINT Run(const char* commandLine) {
   if (watcher == nullptr) return kNotStartedByHost;
   ::CloseHandle(watcher);
   auto& handover = *static_cast<DecoderHandover*>(view.Get());
+  // Plug-ins that decode through COM find it set up; a process started ahead of its request has
+  // that done while it waits.
+  const win::CScopedComInit com;
+  if (handover.requestEvent != 0) {
+    HANDLE waited[2] = {HandleOf(handover.requestEvent), HandleOf(handles.release)};
+    if (::WaitForMultipleObjects(2, waited, FALSE, INFINITE) != WAIT_OBJECT_0) return 0;  // no longer needed
+  }
   const std::string picture = Terminated(handover.picture, sizeof handover.picture);
   const std::string pluginFolder = Terminated(handover.pluginFolder, sizeof handover.pluginFolder);
   const std::vector<char> head(handover.head, handover.head + sizeof handover.head);
+  const PictureWanted wanted = WantedOf(handover.wanted);
 
   // The blocks are answered where the plug-in put them, and kept there (locked, the plug-in
   // loaded) until the host has copied them and releases this process.
   handover.answer = static_cast<std::uint32_t>(DecoderAnswer::kNotDecoded);
   {
-    // Plug-ins that decode through COM find it set up.
-    const win::CScopedComInit com;
     win::CWin32System system;
-    CSusiePluginDecoder decoder(system);
+    CSusiePluginDecoder decoder(system, wanted);
     decoder.Decode(picture, head, pluginFolder, [&](ByteBlock info, ByteBlock pixels) {
       if (info.size > kMaxInfoBlockBytes || pixels.size > kMaxPixelBlockBytes) return;
       handover.infoAddress = static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(info.data));

@@ -25,6 +25,10 @@ bool ReadValue(const std::string& text, std::size_t* pos, std::uint32_t* value) 
 
 }  // namespace
 
+PictureWanted WantedOf(std::uint32_t value) {
+  return value == ValueOf(PictureWanted::kPreview) ? PictureWanted::kPreview : PictureWanted::kPicture;
+}
+
 std::string DecoderCommandLine(const std::string& program, const DecoderHandles& handles) {
   return "\"" + program + "\" " + kDecoderArgument + " " + std::to_string(handles.record) + " " +
          std::to_string(handles.done) + " " + std::to_string(handles.release) + " " + std::to_string(handles.host);

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "picture/picture_decoder.h"
+
 namespace zel {
 
 // The decoder program, looked for beside the program that starts it.
@@ -33,15 +35,21 @@ constexpr std::uint32_t kMaxPixelBlockBytes = 1u << 30;
 
 // The shared record. The host fills the request and zeroes the answer; the decoder process writes
 // the answer, signals "done" and keeps the blocks in place until the host signals "release".
-// Paths are in the programs' code page, NUL-terminated.
+// Paths are in the programs' code page, NUL-terminated. A process may be started before its
+// request is known (so that its start is over when a picture is asked for): it then waits for
+// the event named in requestEvent, or for "release", which ends it without a decode.
 struct DecoderHandover {
   static constexpr std::size_t kPathBytes = 1024;
   static constexpr std::size_t kHeadBytes = 2048;
 
+  // Written before the process starts: the inherited event (its handle value) that is set once
+  // the request below is written; 0 when it was written before the start.
+  std::uint32_t requestEvent;
   // Request.
   char picture[kPathBytes];
   char pluginFolder[kPathBytes];
   char head[kHeadBytes];  // the picture's first bytes, then zeros
+  std::uint32_t wanted;   // a PictureWanted: the picture itself or a preview
   // Answer.
   std::uint32_t answer;        // a DecoderAnswer
   std::uint32_t infoAddress;   // where the information block lies in the decoder process
@@ -49,6 +57,10 @@ struct DecoderHandover {
   std::uint32_t pixelAddress;  // the same for the pixel block
   std::uint32_t pixelBytes;
 };
+
+// The PictureWanted a request's value stands for; the picture itself for any value but a preview's.
+PictureWanted WantedOf(std::uint32_t value);
+inline std::uint32_t ValueOf(PictureWanted wanted) { return static_cast<std::uint32_t>(wanted); }
 
 // Whether an answer's block lengths are ones the host takes: each within its limit and both
 // present. Anything else counts as a picture no plug-in can read.

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 namespace zel {
 
 class ISystem;
+class CStartedDecoder;
 
 // How the host waits for a decoder process.
 struct DecoderWait {
@@ -42,8 +44,12 @@ enum class IsolatedDecode {
 class CIsolatedPluginDecoder : public IPictureDecoder {
  public:
   // decoderProgram: the decoder program's full path (DecoderProgramPath() for the one beside
-  // this program).
-  CIsolatedPluginDecoder(ISystem& system, std::string decoderProgram, DecoderWait wait);
+  // this program). wanted: what the plug-ins are asked for, in the decoder process or here.
+  CIsolatedPluginDecoder(ISystem& system, std::string decoderProgram, DecoderWait wait,
+                         PictureWanted wanted = PictureWanted::kPicture);
+  ~CIsolatedPluginDecoder() override;
+  CIsolatedPluginDecoder(const CIsolatedPluginDecoder&) = delete;
+  CIsolatedPluginDecoder& operator=(const CIsolatedPluginDecoder&) = delete;
 
   bool Decode(const std::string& picture, const std::vector<char>& head, const std::string& pluginFolder,
               const BlockSink& sink) override;
@@ -54,10 +60,21 @@ class CIsolatedPluginDecoder : public IPictureDecoder {
 
   IsolatedDecode LastOutcome() const { return m_lastOutcome; }
 
+  // Starts the decoder process of the next decode now, where none waits yet: it sets itself up
+  // and waits for its request, so that the next Decode does not wait for a process to start
+  // (under Wine that is most of a small picture's time). It still decodes one picture only, and
+  // it ends with this object when no decode comes.
+  void Prepare();
+
   // The decoder program beside the running program's own file.
   static std::string DecoderProgramPath();
 
  private:
+  // Writes a request into the shared record.
+  using RequestWriter = std::function<void(DecoderHandover* record)>;
+  // Starts a decoder process with its request written by writeRequest, or, without one, waiting
+  // for its request; null when the program cannot be started.
+  std::unique_ptr<CStartedDecoder> StartDecoder(const RequestWriter& writeRequest) const;
   // Runs one decode in a decoder process; started is false when the program could not be started.
   IsolatedDecode RunDecoderProcess(const std::string& picture, const std::vector<char>& head,
                                    const std::string& pluginFolder, const BlockSink& sink, bool* started);
@@ -66,6 +83,8 @@ class CIsolatedPluginDecoder : public IPictureDecoder {
   CSusiePluginDecoder m_inProcess;
   std::string m_strProgram;
   DecoderWait m_wait;
+  PictureWanted m_wanted;
+  std::unique_ptr<CStartedDecoder> m_spare;  // a process started by Prepare
   unsigned m_nStarted = 0;        // decodes begun so far
   unsigned m_nAbandonedUpTo = 0;  // decodes up to this number are abandoned
   IsolatedDecode m_lastOutcome = IsolatedDecode::kNotDecoded;

@@ -51,6 +51,8 @@ class CDecoderProcess {
   HANDLE m_hRelease;
 };
 
+std::uint32_t HandleValue(HANDLE handle) { return static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(handle)); }
+
 // A job that ends its processes when its last handle closes; null where the system refuses one.
 HANDLE CreateKillOnCloseJob() {
   HANDLE job = ::CreateJobObjectA(nullptr, nullptr);
@@ -94,8 +96,28 @@ bool CopyFromProcess(HANDLE process, std::uint32_t address, std::uint32_t bytes,
 
 }  // namespace
 
-CIsolatedPluginDecoder::CIsolatedPluginDecoder(ISystem& system, std::string decoderProgram, DecoderWait wait)
-    : m_inProcess(system), m_strProgram(std::move(decoderProgram)), m_wait(std::move(wait)) {}
+// One started decoder process and what it was handed: the shared record, the events and this
+// process's handle. The process goes first (released, else ended), then the handles it used.
+class CStartedDecoder {
+ public:
+  DecoderHandover* Handover() const { return static_cast<DecoderHandover*>(view.Get()); }
+  // True while the process has not ended.
+  bool Running() const { return process != nullptr && ::WaitForSingleObject(process->Handle(), 0) == WAIT_TIMEOUT; }
+
+  win::UniqueKernelHandle record;
+  win::UniqueKernelHandle done;
+  win::UniqueKernelHandle release;
+  win::UniqueKernelHandle request;
+  win::UniqueKernelHandle host;
+  win::UniqueMappedView view;
+  std::unique_ptr<CDecoderProcess> process;
+};
+
+CIsolatedPluginDecoder::~CIsolatedPluginDecoder() = default;
+
+CIsolatedPluginDecoder::CIsolatedPluginDecoder(ISystem& system, std::string decoderProgram, DecoderWait wait,
+                                               PictureWanted wanted)
+    : m_inProcess(system, wanted), m_strProgram(std::move(decoderProgram)), m_wait(std::move(wait)), m_wanted(wanted) {}
 
 std::string CIsolatedPluginDecoder::DecoderProgramPath() {
   char path[MAX_PATH] = {};
@@ -123,43 +145,37 @@ bool CIsolatedPluginDecoder::Decode(const std::string& picture, const std::vecto
   return outcome == IsolatedDecode::kDecoded;
 }
 
-IsolatedDecode CIsolatedPluginDecoder::RunDecoderProcess(const std::string& picture, const std::vector<char>& head,
-                                                         const std::string& pluginFolder, const BlockSink& sink,
-                                                         bool* started) {
-  *started = false;
-  if (m_strProgram.empty() || ::GetFileAttributesA(m_strProgram.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    return IsolatedDecode::kInProcess;
-  }
-  // Paths the record cannot hold are no paths the system opens either.
-  if (picture.size() >= DecoderHandover::kPathBytes || pluginFolder.size() >= DecoderHandover::kPathBytes) {
-    *started = true;
-    return IsolatedDecode::kNotDecoded;
-  }
-
-  // The record, the two events and this process's own handle are inherited by the decoder process.
+std::unique_ptr<CStartedDecoder> CIsolatedPluginDecoder::StartDecoder(const RequestWriter& writeRequest) const {
+  if (m_strProgram.empty() || ::GetFileAttributesA(m_strProgram.c_str()) == INVALID_FILE_ATTRIBUTES) return nullptr;
+  auto decoder = std::make_unique<CStartedDecoder>();
+  // The record, the three events and this process's own handle are inherited by the decoder process.
   SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
-  win::UniqueKernelHandle record(
+  decoder->record.Reset(
       ::CreateFileMappingA(INVALID_HANDLE_VALUE, &inherited, PAGE_READWRITE, 0, sizeof(DecoderHandover), nullptr));
-  win::UniqueKernelHandle done(::CreateEventA(&inherited, TRUE, FALSE, nullptr));
-  win::UniqueKernelHandle release(::CreateEventA(&inherited, TRUE, FALSE, nullptr));
+  decoder->done.Reset(::CreateEventA(&inherited, TRUE, FALSE, nullptr));
+  decoder->release.Reset(::CreateEventA(&inherited, TRUE, FALSE, nullptr));
+  decoder->request.Reset(::CreateEventA(&inherited, TRUE, FALSE, nullptr));
   HANDLE self = nullptr;
   ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentProcess(), ::GetCurrentProcess(), &self, SYNCHRONIZE, TRUE, 0);
-  win::UniqueKernelHandle host(self);
-  if (!record || !done || !release || !host) return IsolatedDecode::kInProcess;
-  const win::UniqueMappedView recordView(
-      ::MapViewOfFile(record.Get(), FILE_MAP_WRITE, 0, 0, sizeof(DecoderHandover)));
-  auto* handover = static_cast<DecoderHandover*>(recordView.Get());
-  if (handover == nullptr) return IsolatedDecode::kInProcess;
+  decoder->host.Reset(self);
+  if (!decoder->record || !decoder->done || !decoder->release || !decoder->request || !decoder->host) return nullptr;
+  decoder->view.Reset(::MapViewOfFile(decoder->record.Get(), FILE_MAP_WRITE, 0, 0, sizeof(DecoderHandover)));
+  DecoderHandover* handover = decoder->Handover();
+  if (handover == nullptr) return nullptr;
   std::memset(handover, 0, sizeof *handover);
-  CopyPath(picture, handover->picture);
-  CopyPath(pluginFolder, handover->pluginFolder);
-  std::memcpy(handover->head, head.data(), std::min(head.size(), sizeof handover->head));
+  handover->requestEvent = HandleValue(decoder->request.Get());
+  // A request known now is there before the process looks (as a decoder program that reads it
+  // at once expects).
+  if (writeRequest) {
+    writeRequest(handover);
+    ::SetEvent(decoder->request.Get());
+  }
 
   DecoderHandles handles;
-  handles.record = static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(record.Get()));
-  handles.done = static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(done.Get()));
-  handles.release = static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(release.Get()));
-  handles.host = static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(host.Get()));
+  handles.record = HandleValue(decoder->record.Get());
+  handles.done = HandleValue(decoder->done.Get());
+  handles.release = HandleValue(decoder->release.Get());
+  handles.host = HandleValue(decoder->host.Get());
   std::string commandLine = DecoderCommandLine(m_strProgram, handles);
   STARTUPINFOA startup;
   std::memset(&startup, 0, sizeof startup);
@@ -169,19 +185,62 @@ IsolatedDecode CIsolatedPluginDecoder::RunDecoderProcess(const std::string& pict
   // Suspended until it is in its job, so that nothing of it runs outside.
   if (::CreateProcessA(m_strProgram.c_str(), &commandLine[0], nullptr, nullptr, TRUE,
                        CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, nullptr, &startup, &created) == FALSE) {
-    return IsolatedDecode::kInProcess;
+    return nullptr;
   }
-  *started = true;
   const win::UniqueKernelHandle thread(created.hThread);
   win::UniqueKernelHandle job(CreateKillOnCloseJob());
   if (job && ::AssignProcessToJobObject(job.Get(), created.hProcess) == FALSE) job.Reset();
-  CDecoderProcess process(created.hProcess, job.Release(), release.Get());
+  decoder->process = std::make_unique<CDecoderProcess>(created.hProcess, job.Release(), decoder->release.Get());
   ::ResumeThread(thread.Get());
+  return decoder;
+}
+
+void CIsolatedPluginDecoder::Prepare() {
+  if (m_spare == nullptr || !m_spare->Running()) m_spare = StartDecoder({});
+}
+
+IsolatedDecode CIsolatedPluginDecoder::RunDecoderProcess(const std::string& picture, const std::vector<char>& head,
+                                                         const std::string& pluginFolder, const BlockSink& sink,
+                                                         bool* started) {
+  *started = false;
+  // A process made ready by Prepare serves this decode, unless it has ended meanwhile.
+  std::unique_ptr<CStartedDecoder> decoder = std::move(m_spare);
+  if (decoder != nullptr && !decoder->Running()) decoder.reset();
+  if (decoder == nullptr) {
+    if (m_strProgram.empty() || ::GetFileAttributesA(m_strProgram.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      return IsolatedDecode::kInProcess;
+    }
+  }
+  // Paths the record cannot hold are no paths the system opens either.
+  if (picture.size() >= DecoderHandover::kPathBytes || pluginFolder.size() >= DecoderHandover::kPathBytes) {
+    *started = true;
+    m_spare = std::move(decoder);  // still waiting for a request it can take
+    return IsolatedDecode::kNotDecoded;
+  }
+  const RequestWriter writeRequest = [&](DecoderHandover* record) {
+    CopyPath(picture, record->picture);
+    CopyPath(pluginFolder, record->pluginFolder);
+    std::memset(record->head, 0, sizeof record->head);
+    std::memcpy(record->head, head.data(), std::min(head.size(), sizeof record->head));
+    record->wanted = ValueOf(m_wanted);
+  };
+  if (decoder != nullptr) {
+    // A prepared process waits for its request (or is still starting).
+    writeRequest(decoder->Handover());
+    ::SetEvent(decoder->request.Get());
+  } else {
+    decoder = StartDecoder(writeRequest);
+    if (decoder == nullptr) return IsolatedDecode::kInProcess;
+  }
+  *started = true;
+  DecoderHandover* handover = decoder->Handover();
+  CDecoderProcess& process = *decoder->process;
+  HANDLE done = decoder->done.Get();
 
   // Waits for the answer, the process's end, the time limit or the caller giving the decode up.
   const unsigned ticket = ++m_nStarted;
   const DWORD begun = ::GetTickCount();
-  HANDLE waited[2] = {done.Get(), process.Handle()};
+  HANDLE waited[2] = {done, process.Handle()};
   Wake wake = Wake::kTimedOut;
   for (;;) {
     if (Abandoned(ticket)) {
@@ -202,7 +261,7 @@ IsolatedDecode CIsolatedPluginDecoder::RunDecoderProcess(const std::string& pict
       break;
     }
     if (result == WAIT_OBJECT_0 + 1) {
-      wake = ::WaitForSingleObject(done.Get(), 0) == WAIT_OBJECT_0 ? Wake::kAnswered : Wake::kEnded;
+      wake = ::WaitForSingleObject(done, 0) == WAIT_OBJECT_0 ? Wake::kAnswered : Wake::kEnded;
       break;
     }
     if (result == WAIT_OBJECT_0 + 2 && !PumpMessages()) {

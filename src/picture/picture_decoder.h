@@ -2,6 +2,8 @@
 // by the first plug-in of a folder that accepts the picture. Window-free; the Windows programs
 // give the converter CSusiePluginDecoder; where no plug-in can be reached (the fuzz targets, the
 // benchmarks) it is given CNoPluginDecoder, native tests a stand-in that records what it was asked.
+// What a plug-in decoder asks the plug-ins for is chosen when it is made (PictureWanted): the
+// changer wants the picture itself, the editor's thumbnails a preview where a plug-in has one.
 #pragma once
 
 #include <functional>
@@ -11,6 +13,13 @@
 #include "picture/in_memory_bitmap.h"
 
 namespace zel {
+
+// What a decode asks a plug-in for.
+enum class PictureWanted {
+  kPicture,  // the picture itself (GetPicture)
+  kPreview,  // the plug-in's small picture for display (GetPreview, where it exports one), else
+             // the picture itself: when GetPreview is missing, not implemented (-1) or fails
+};
 
 class IPictureDecoder {
  public:

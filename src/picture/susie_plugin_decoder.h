@@ -13,20 +13,26 @@ class ISystem;
 
 class CSusiePluginDecoder : public IPictureDecoder {
  public:
-  // The plug-in folder is listed through system.
-  explicit CSusiePluginDecoder(ISystem& system) : m_system(system) {}
+  // The plug-in folder is listed through system; wanted says whether a plug-in is asked for its
+  // preview first.
+  explicit CSusiePluginDecoder(ISystem& system, PictureWanted wanted = PictureWanted::kPicture)
+      : m_system(system), m_wanted(wanted) {}
 
   // Asks the folder's *.spi files in the order the file system lists them, each loaded by its full
   // path so that the libraries it ships beside itself are found: a library that does
   // not load or lacks one of IsSupported, GetPictureInfo and GetPicture is passed over, and so is
   // one that declines the picture, fails, or reports success without both blocks. The blocks of
   // the first that decodes go to sink while they are locked; they are freed, and the library is
-  // unloaded, before this returns.
+  // unloaded, before this returns. With PictureWanted::kPreview a plug-in that accepted the
+  // picture is asked for GetPreview next, where it exports it, and for GetPictureInfo and
+  // GetPicture as above when that answers anything but success with both blocks; the first that
+  // decodes either way counts.
   bool Decode(const std::string& picture, const std::vector<char>& head, const std::string& pluginFolder,
               const BlockSink& sink) override;
 
  private:
   ISystem& m_system;
+  PictureWanted m_wanted;
 };
 
 }  // namespace zel

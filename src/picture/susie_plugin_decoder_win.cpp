@@ -31,11 +31,13 @@ constexpr unsigned int kFromFile = 0;  // the first argument names a file on dis
 // for null, so they get one that always answers "go on".
 int WINAPI KeepGoing(int, int, LONG) { return 0; }
 
-// The three entry points of one loaded plug-in; null when one is missing.
+// The entry points of one loaded plug-in; null when one is missing. GetPreview, which a plug-in
+// need not export, has the form of GetPicture.
 struct PluginEntries {
   IsSupportedProc isSupported = nullptr;
   GetPictureInfoProc getPictureInfo = nullptr;
   GetPictureProc getPicture = nullptr;
+  GetPictureProc getPreview = nullptr;
 };
 
 // An exported function by name, as the type the interface declares for it.
@@ -44,7 +46,7 @@ Proc EntryPoint(HMODULE module, const char* name) {
   return reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(::GetProcAddress(module, name)));
 }
 
-// Looks the three up in this order and stops at the first one missing.
+// Looks the three that every plug-in has up in this order and stops at the first one missing.
 bool LookUpEntries(HMODULE module, PluginEntries* entries) {
   entries->isSupported = EntryPoint<IsSupportedProc>(module, "IsSupported");
   if (entries->isSupported == nullptr) return false;
@@ -52,6 +54,19 @@ bool LookUpEntries(HMODULE module, PluginEntries* entries) {
   if (entries->getPictureInfo == nullptr) return false;
   entries->getPicture = EntryPoint<GetPictureProc>(module, "GetPicture");
   return entries->getPicture != nullptr;
+}
+
+// The two blocks of a successful GetPicture or GetPreview, ours to free; both empty when the call
+// failed (what it left in the handles then is not ours) or reported success without both.
+bool TakeBlocks(int result, HLOCAL infoHandle, HLOCAL pixelHandle, win::UniqueLocalMemory* info,
+                win::UniqueLocalMemory* pixels) {
+  if (result != 0) return false;
+  info->Reset(infoHandle);
+  pixels->Reset(pixelHandle);
+  if (*info && *pixels) return true;
+  info->Reset();  // "success" without a picture
+  pixels->Reset();
+  return false;
 }
 
 ByteBlock BlockOf(const win::CLocalLockGuard& lock) {
@@ -81,18 +96,33 @@ bool CSusiePluginDecoder::Decode(const std::string& picture, const std::vector<c
     path.push_back('\0');
     if (entries.isSupported(path.data(), static_cast<DWORD>(reinterpret_cast<DWORD_PTR>(head.data()))) == 0) continue;
 
-    PictureInfo info;
-    std::memset(&info, 0, sizeof info);
-    const int infoResult = entries.getPictureInfo(path.data(), 0, kFromFile, &info);
-    win::UniqueLocalMemory infoText(info.hInfo);  // not used, but ours to free
-    if (infoResult != 0) continue;
+    win::UniqueLocalMemory infoMemory;
+    win::UniqueLocalMemory pixelMemory;
+    bool decoded = false;
+    if (m_wanted == PictureWanted::kPreview) {
+      // A preview is asked for straight after IsSupported: GetPictureInfo, which only checks the
+      // picture here, can cost a plug-in as much as the whole decode (WIC under Wine decodes a
+      // JPEG to tell its size), and a camera's thumbnail comes in a fraction of that.
+      entries.getPreview = EntryPoint<GetPictureProc>(module.Get(), "GetPreview");
+      if (entries.getPreview != nullptr) {
+        HLOCAL infoHandle = nullptr;
+        HLOCAL pixelHandle = nullptr;
+        const int result = entries.getPreview(path.data(), 0, kFromFile, &infoHandle, &pixelHandle, KeepGoing, 0);
+        decoded = TakeBlocks(result, infoHandle, pixelHandle, &infoMemory, &pixelMemory);
+      }
+    }
+    if (!decoded) {  // the picture itself, also where the preview is missing or failed
+      PictureInfo info;
+      std::memset(&info, 0, sizeof info);
+      const int infoResult = entries.getPictureInfo(path.data(), 0, kFromFile, &info);
+      win::UniqueLocalMemory infoText(info.hInfo);  // not used, but ours to free
+      if (infoResult != 0) continue;
 
-    HLOCAL infoHandle = nullptr;
-    HLOCAL pixelHandle = nullptr;
-    if (entries.getPicture(path.data(), 0, kFromFile, &infoHandle, &pixelHandle, KeepGoing, 0) != 0) continue;
-    win::UniqueLocalMemory infoMemory(infoHandle);
-    win::UniqueLocalMemory pixelMemory(pixelHandle);
-    if (!infoMemory || !pixelMemory) continue;  // "success" without a picture
+      HLOCAL infoHandle = nullptr;
+      HLOCAL pixelHandle = nullptr;
+      const int result = entries.getPicture(path.data(), 0, kFromFile, &infoHandle, &pixelHandle, KeepGoing, 0);
+      if (!TakeBlocks(result, infoHandle, pixelHandle, &infoMemory, &pixelMemory)) continue;
+    }
 
     {
       const win::CLocalLockGuard infoLock(infoMemory.Get());

@@ -22,6 +22,11 @@ bool IsValidOrientation(int orientation);
 // Reads only within the size bytes given, and only a bounded number of them.
 int ReadExifOrientation(const unsigned char* file, std::size_t size);
 
+// Where the TIFF structure of a JPEG file's first Exif APP1 block lies (offset from the file's
+// start, length); false when the file is no JPEG or has no whole Exif block before its
+// compressed data. The block lies within the size bytes given.
+bool FindJpegExifBlock(const unsigned char* file, std::size_t size, std::size_t* offset, std::size_t* length);
+
 // The orientation recorded in a TIFF structure (byte order mark, 42, offset of the first image
 // file directory) of size bytes; 1 as above.
 int ReadTiffOrientation(const unsigned char* tiff, std::size_t size);

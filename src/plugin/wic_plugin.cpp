@@ -8,7 +8,9 @@
 // bitmap header and bottom-up rows padded to 4 bytes: 24 bits per pixel when every pixel is
 // opaque, otherwise 32 bits with straight (not premultiplied) alpha. A JPEG or TIFF photo comes
 // back upright: the orientation its camera recorded is applied to the rows before they are handed
-// over, and the picture's width and height are those of the upright picture.
+// over, and the picture's width and height are those of the upright picture. GetPreview hands
+// back the small picture a camera embeds in its photo's Exif data, turned as the photo is, and
+// the picture itself where there is none.
 #include <windows.h>
 #include <wincodec.h>
 
@@ -18,6 +20,7 @@
 #include <utility>
 
 #include "plugin/exif_orientation.h"
+#include "plugin/exif_thumbnail.h"
 #include "plugin/picture_format.h"
 #include "plugin/upright_rows.h"
 #include "win/com_ptr.h"
@@ -160,7 +163,10 @@ int OrientationFromMetadata(IWICBitmapDecoder* decoder, IWICBitmapFrameDecode* f
 // icons with several sizes give their first frame.
 class CDecoded {
  public:
-  PictureResult Open(const CPictureBytes& bytes) {
+  // orientation: how the picture is to be turned (1 to 8); 0 reads it from the picture itself.
+  // jpeg: the bytes are known to be a JPEG stream, which the system's JPEG decoder reads without
+  // every decoder being asked first.
+  PictureResult Open(const CPictureBytes& bytes, int orientation = 0, bool jpeg = false) {
     HRESULT hr = ::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                     reinterpret_cast<void**>(m_factory.Out()));
     if (FAILED(hr)) return PictureResult::kInternalError;
@@ -168,7 +174,14 @@ class CDecoded {
     if (FAILED(hr)) return CodeFor(hr, PictureResult::kInternalError);
     hr = m_stream->InitializeFromMemory(bytes.Data(), bytes.Size());
     if (FAILED(hr)) return CodeFor(hr, PictureResult::kInternalError);
-    hr = m_factory->CreateDecoderFromStream(m_stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, m_decoder.Out());
+    if (jpeg) {
+      hr = ::CoCreateInstance(CLSID_WICJpegDecoder, nullptr, CLSCTX_INPROC_SERVER, IID_IWICBitmapDecoder,
+                              reinterpret_cast<void**>(m_decoder.Out()));
+      if (SUCCEEDED(hr)) hr = m_decoder->Initialize(m_stream.Get(), WICDecodeMetadataCacheOnDemand);
+      if (FAILED(hr)) return CodeFor(hr, PictureResult::kCorrupted);
+    } else {
+      hr = m_factory->CreateDecoderFromStream(m_stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, m_decoder.Out());
+    }
     if (FAILED(hr)) {
       if (hr != WINCODEC_ERR_COMPONENTNOTFOUND) return CodeFor(hr, PictureResult::kCorrupted);
       // No decoder took it. A picture that carries a known signature is damaged rather than foreign.
@@ -181,7 +194,7 @@ class CDecoded {
     if (FAILED(hr)) return CodeFor(hr, PictureResult::kCorrupted);
     // Where the system's reader gives no orientation (Wine's gives none for JPEG), the file's own
     // Exif block is read.
-    m_nOrientation = OrientationFromMetadata(m_decoder.Get(), m_frame.Get());
+    m_nOrientation = orientation != 0 ? orientation : OrientationFromMetadata(m_decoder.Get(), m_frame.Get());
     if (m_nOrientation == 0) m_nOrientation = zel::plugin::ReadExifOrientation(bytes.Data(), bytes.Size());
     // A picture this large cannot be handed back; refuse it before anything is allocated.
     RowLayout layout;
@@ -399,19 +412,25 @@ bool SomeDecoderMatches(BYTE* head, DWORD size) {
   }
 }
 
-// Reads the picture that buf, len and flag name, opens it with COM in use for this call and hands
-// the opened picture to use; the error code of whichever step failed, else use's result.
+// Opens the picture's bytes with COM in use for this call and hands the opened picture to use;
+// the error code of whichever step failed, else use's result. orientation as CDecoded::Open.
 template <typename Use>
-PictureResult WithDecodedPicture(LPCSTR buf, LONG len, unsigned flag, Use use) {
-  CPictureBytes bytes;
-  PictureResult result = bytes.Load(buf, len, flag);
-  if (result != PictureResult::kSuccess) return result;
+PictureResult WithDecodedBytes(const CPictureBytes& bytes, int orientation, Use use, bool jpeg = false) {
   zel::win::CScopedComInit com(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   if (!com.Usable()) return PictureResult::kInternalError;
   CDecoded decoded;
-  result = decoded.Open(bytes);
+  const PictureResult result = decoded.Open(bytes, orientation, jpeg);
   if (result != PictureResult::kSuccess) return result;
   return use(decoded);
+}
+
+// The same for the picture that buf, len and flag name.
+template <typename Use>
+PictureResult WithDecodedPicture(LPCSTR buf, LONG len, unsigned flag, Use use) {
+  CPictureBytes bytes;
+  const PictureResult result = bytes.Load(buf, len, flag);
+  if (result != PictureResult::kSuccess) return result;
+  return WithDecodedBytes(bytes, 0, use);
 }
 
 // Decodes the opened picture into the two local-memory blocks handed back to the host.
@@ -442,6 +461,32 @@ PictureResult GetPictureBody(LPCSTR buf, LONG len, unsigned flag, HLOCAL* hInfo,
   return WithDecodedPicture(buf, len, flag, [&](const CDecoded& decoded) {
     return StorePicture(decoded, progress, lData, hInfo, hBm);
   });
+}
+
+// The thumbnail embedded in a JPEG or TIFF photo's Exif data, decoded and turned as the photo's
+// own orientation says; the picture itself when it has none, or one that does not decode. Only
+// the thumbnail's bytes are decoded: the photo's compressed data is not looked at.
+PictureResult GetPreviewBody(LPCSTR buf, LONG len, unsigned flag, HLOCAL* hInfo, HLOCAL* hBm,
+                             ProgressCallback progress, LONG lData) {
+  if (hInfo == nullptr || hBm == nullptr) return PictureResult::kInternalError;
+  *hInfo = nullptr;
+  *hBm = nullptr;
+  CPictureBytes bytes;
+  PictureResult result = bytes.Load(buf, len, flag);
+  if (result != PictureResult::kSuccess) return result;
+  const auto store = [&](const CDecoded& decoded) { return StorePicture(decoded, progress, lData, hInfo, hBm); };
+  zel::plugin::ExifThumbnail thumbnail;
+  if (zel::plugin::FindExifThumbnail(bytes.Data(), bytes.Size(), &thumbnail)) {
+    CPictureBytes embedded;
+    // The parser keeps the thumbnail within the bytes, so its place fits the memory form.
+    result = embedded.Load(reinterpret_cast<LPCSTR>(bytes.Data() + thumbnail.offset),
+                           static_cast<LONG>(thumbnail.size), 1);
+    if (result == PictureResult::kSuccess) {
+      result = WithDecodedBytes(embedded, zel::plugin::ReadExifOrientation(bytes.Data(), bytes.Size()), store, true);
+    }
+    if (result == PictureResult::kSuccess || result == PictureResult::kAborted) return result;
+  }
+  return WithDecodedBytes(bytes, 0, store);
 }
 
 }  // namespace
@@ -487,8 +532,9 @@ __declspec(dllexport) int WINAPI GetPicture(LPCSTR buf, LONG len, unsigned flag,
   return ExportedCode(GetPictureBody(buf, len, flag, pHBInfo, pHBm, lpPrgressCallback, lData));
 }
 
-__declspec(dllexport) int WINAPI GetPreview(LPCSTR, LONG, unsigned, HLOCAL*, HLOCAL*, ProgressCallback, LONG) {
-  return ExportedCode(PictureResult::kNotImplemented);
+__declspec(dllexport) int WINAPI GetPreview(LPCSTR buf, LONG len, unsigned flag, HLOCAL* pHBInfo, HLOCAL* pHBm,
+                                            ProgressCallback lpPrgressCallback, LONG lData) {
+  return ExportedCode(GetPreviewBody(buf, len, flag, pHBInfo, pHBm, lpPrgressCallback, lData));
 }
 
 }  // extern "C"

@@ -118,12 +118,9 @@ bool ScaleIntoFrame(const std::vector<std::uint8_t>& file, const ThumbnailReques
   return true;
 }
 
-ThumbnailOutcome Produce(const ThumbnailRequest& request, const std::function<bool()>& abandon,
+ThumbnailOutcome Produce(const ThumbnailRequest& request, ISystem& system, IPictureDecoder& decoder,
                          ThumbnailResult* result) {
   if (request.picture.empty()) return ThumbnailOutcome::kNoPicture;
-  win::CWin32System system;  // this thread's own: the dialog thread's is not shared
-  // This thread has no window: it only waits for the decoder process.
-  CIsolatedPluginDecoder decoder(system, CIsolatedPluginDecoder::DecoderProgramPath(), DecoderWait{false, abandon});
   CWallpaperConverter converter(system, decoder);
 
   // The file the changer would show for this name, without a base wallpaper to stand in.
@@ -163,18 +160,33 @@ class CLock {
   CRITICAL_SECTION& m_section;
 };
 
-}  // namespace
+// The thumbnails' plug-in decoder. This thread has no window: it only waits for the decoder
+// process. A plug-in is asked for its preview first (a camera's embedded thumbnail comes at
+// once), the picture itself otherwise.
+CIsolatedPluginDecoder ThumbnailDecoder(ISystem& system, const std::function<bool()>& abandon) {
+  return CIsolatedPluginDecoder(system, CIsolatedPluginDecoder::DecoderProgramPath(), DecoderWait{false, abandon},
+                                PictureWanted::kPreview);
+}
 
-std::unique_ptr<ThumbnailResult> MakeThumbnail(const ThumbnailRequest& request,
-                                               const std::function<bool()>& abandon) {
+std::unique_ptr<ThumbnailResult> MakeThumbnailWith(const ThumbnailRequest& request, ISystem& system,
+                                                   IPictureDecoder& decoder) {
   auto result = std::make_unique<ThumbnailResult>();
   try {
-    result->outcome = Produce(request, abandon, result.get());
+    result->outcome = Produce(request, system, decoder, result.get());
   } catch (...) {  // out of memory for a huge picture
     result->outcome = ThumbnailOutcome::kUndecodable;
   }
   if (result->outcome != ThumbnailOutcome::kShown) result->bitmap.Reset();
   return result;
+}
+
+}  // namespace
+
+std::unique_ptr<ThumbnailResult> MakeThumbnail(const ThumbnailRequest& request,
+                                               const std::function<bool()>& abandon) {
+  win::CWin32System system;  // this thread's own: the dialog thread's is not shared
+  CIsolatedPluginDecoder decoder = ThumbnailDecoder(system, abandon);
+  return MakeThumbnailWith(request, system, decoder);
 }
 
 // What the view and the thread share. The thread holds its own reference, so a thread that
@@ -253,6 +265,13 @@ unsigned __stdcall CThumbnailWorker::Run(void* argument) {
   ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
   // Plug-ins that decode through COM find it set up on this thread.
   const win::CScopedComInit com;
+  win::CWin32System system;  // this thread's own: the dialog thread's is not shared
+  // A decode is given up when the worker stops or a newer request supersedes the one it is for.
+  unsigned current = 0;
+  CIsolatedPluginDecoder decoder = ThumbnailDecoder(system, [&state, &current] {
+    CLock lock(state.lock);
+    return state.quit || state.generation != current;
+  });
   for (;;) {
     ::WaitForSingleObject(state.wake.Get(), INFINITE);
     ThumbnailRequest request;
@@ -265,18 +284,20 @@ unsigned __stdcall CThumbnailWorker::Run(void* argument) {
       generation = state.generation;
       state.pending = false;
     }
-    // A decode is given up when the worker stops or a newer request supersedes this one.
-    std::unique_ptr<ThumbnailResult> result = MakeThumbnail(request, [&state, generation] {
-      CLock lock(state.lock);
-      return state.quit || state.generation != generation;
-    });
+    current = generation;
+    std::unique_ptr<ThumbnailResult> result = MakeThumbnailWith(request, system, decoder);
     result->generation = generation;
-    CLock lock(state.lock);
-    if (state.quit) break;
-    if (generation == state.generation && state.window != nullptr &&
-        ::PostMessageA(state.window, state.message, 0, reinterpret_cast<LPARAM>(result.get())) != FALSE) {
-      result.release();  // the window's now
+    {
+      CLock lock(state.lock);
+      if (state.quit) break;
+      if (generation == state.generation && state.window != nullptr &&
+          ::PostMessageA(state.window, state.message, 0, reinterpret_cast<LPARAM>(result.get())) != FALSE) {
+        result.release();  // the window's now
+      }
     }
+    // After a picture a plug-in decoded, the next one's decoder process starts now: the next row
+    // of such pictures then does not wait for a process to start. It ends with this thread.
+    if (decoder.LastOutcome() == IsolatedDecode::kDecoded) decoder.Prepare();
   }
   return 0;
 }

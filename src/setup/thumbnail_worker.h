@@ -1,5 +1,6 @@
 // The thumbnails' decoding thread. A picture is resolved on disk as the changer does it, decoded by
-// the plug-ins of the plug-in folder when it is no bitmap, converted with the settings' brightness
+// the plug-ins of the plug-in folder when it is no bitmap (each asked for its preview first, such as
+// a photo's embedded thumbnail, then for the picture itself), converted with the settings' brightness
 // and mirror doubling, and scaled into a small bitmap of the thumbnail's frame. Every file this
 // makes is a uniquely named temporary file in the system's temporary folder, removed when done:
 // the work folder, where a running changer keeps its own bitmaps, is never touched.

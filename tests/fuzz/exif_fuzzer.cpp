@@ -1,5 +1,6 @@
-// The bundled plug-in's orientation reader over arbitrary JPEG and TIFF files. Input: the file's
-// bytes. The answer must be a value from 1 to 8, reached within the bytes given; the picture
+// The bundled plug-in's orientation and thumbnail readers over arbitrary JPEG and TIFF files.
+// Input: the file's bytes. The orientation must be a value from 1 to 8, reached within the bytes
+// given; a thumbnail found must lie within them and start as a JPEG does; the picture
 // turned by it must hold every pixel exactly once. A small picture whose size and band height
 // come from the first bytes is turned by the answer, in bands as the plug-in does.
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "plugin/exif_orientation.h"
+#include "plugin/exif_thumbnail.h"
 #include "plugin/upright_rows.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -17,6 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!zel::plugin::IsValidOrientation(orientation)) std::abort();
   const int fromTiff = zel::plugin::ReadTiffOrientation(file.data(), file.size());
   if (!zel::plugin::IsValidOrientation(fromTiff)) std::abort();
+
+  zel::plugin::ExifThumbnail thumbnail;
+  if (zel::plugin::FindExifThumbnail(file.data(), file.size(), &thumbnail)) {
+    if (thumbnail.offset > file.size() || thumbnail.size > file.size() - thumbnail.offset || thumbnail.size < 4 ||
+        file[thumbnail.offset] != 0xFF || file[thumbnail.offset + 1] != 0xD8) {
+      std::abort();
+    }
+  }
 
   const std::uint32_t width = 1 + (size > 2 ? data[2] % 9 : 0);
   const std::uint32_t height = 1 + (size > 3 ? data[3] % 7 : 0);

@@ -60,7 +60,7 @@ for name, (info_block, pixels) in pictures.items():
         with open(os.path.join(here, 'corpus', 'decoded', '%s-%02x.bin' % (name, flags)), 'wb') as f:
             f.write(bytes([flags, 60]) + struct.pack('<H', len(info_block)) + info_block + pixels)
 
-# exif/: whole JPEG or TIFF files for the orientation reader.
+# exif/: whole JPEG or TIFF files for the orientation and thumbnail readers.
 
 
 def u16(big, v):
@@ -90,6 +90,15 @@ def jpeg(*segments):
     return b'\xFF\xD8' + b''.join(segments) + segment(0xDB, bytes([16]) * 65) + segment(0xC0, bytes([1]) * 15) + scan
 
 
+def with_thumbnail(big, entries, thumbnail):
+    """A TIFF structure whose second directory records thumbnail (JPEG bytes) placed after it."""
+    first = tiff(big, entries, 8, 0)
+    second_at = len(first)
+    second_size = 2 + 3 * 12 + 4
+    second = tiff(big, [(259, 3, 1, 6), (513, 4, 1, second_at + second_size), (514, 4, 1, len(thumbnail))])[8:]
+    return first[:-4] + u32(big, second_at) + second + thumbnail
+
+
 jfif = segment(0xE0, b'JFIF\0\x01\x01\0\0\x01\0\x01\0\0')
 camera = [(271, 2, 4, 0x41424300), (274, 3, 1, 6), (282, 5, 1, 0x100), (296, 3, 1, 2)]
 exif = {
@@ -103,6 +112,8 @@ exif = {
                           segment(0xE1, b'Exif\0\0' + tiff(False, [(274, 3, 1, 5)], 20))),
     'jpeg-fill': jpeg(jfif) [:20] + b'\xFF\xFF' + jpeg(segment(0xE1, b'Exif\0\0' + tiff(True, camera)))[2:],
     'jpeg-none': jpeg(jfif),
+    'jpeg-thumbnail': jpeg(segment(0xE1, b'Exif\0\0' + with_thumbnail(False, camera, jpeg(jfif)))),
+    'tiff-thumbnail': with_thumbnail(True, camera, jpeg()) + bytes(64),
 }
 os.makedirs(os.path.join(here, 'corpus', 'exif'), exist_ok=True)
 for name, data in exif.items():

@@ -2,6 +2,7 @@
 // pictures, a format of the tests' own:
 //   "ZTP1", int32 width, int32 height, then width x |height| pixels of 3 bytes (blue, green,
 //   red), rows from the top. A negative height asks for the picture to come back top-down.
+// The preview plug-ins also export GetPreview (see the behaviours below).
 // When the environment variable ZTP_LOG names a file, every load, unload and call appends a
 // line "<plug-in file name> <event>" to it, so that a test sees which plug-ins were asked, in
 // which order, and that each was unloaded before the next was loaded.
@@ -24,6 +25,11 @@
 #define ZTP_NULL_PICTURE 10  // accepts ZTP1; GetPicture reports success but hands back no blocks
 #define ZTP_HUGE 11          // accepts ZTP1; its header claims 2^31-1 x 2^31-1 pixels, its pixels are 16 bytes
 #define ZTP_HELPER 12        // decodes as ZTP_DECODE, every pixel's blue byte from ztp_helper.dll beside it
+// Decode as ZTP_DECODE and export GetPreview, which:
+#define ZTP_PREVIEW 13                  // hands back a preview of 2 x 2 cyan pixels
+#define ZTP_PREVIEW_NOT_IMPLEMENTED 14  // answers -1, not implemented
+#define ZTP_PREVIEW_FAIL 15             // fails with 3, corrupted data
+#define ZTP_PREVIEW_NO_BLOCKS 16        // reports success but hands back no blocks
 
 #ifndef ZTP_BEHAVIOUR
 #error ZTP_BEHAVIOUR must name the behaviour of the plug-in
@@ -253,6 +259,53 @@ EXPORT int WINAPI GetPicture(LPSTR buf, LONG len, unsigned int flag, HLOCAL* pHB
   }
   ::LocalUnlock(pixels);
   progress(1, 1, lData);
+  *pHBInfo = info;
+  *pHBm = pixels;
+  return 0;
+#endif
+}
+#endif
+
+#if ZTP_BEHAVIOUR >= ZTP_PREVIEW && ZTP_BEHAVIOUR <= ZTP_PREVIEW_NO_BLOCKS
+EXPORT int WINAPI GetPreview(LPSTR buf, LONG len, unsigned int flag, HLOCAL* pHBInfo, HLOCAL* pHBm,
+                             ProgressCallback progress, LONG lData) {
+  Log("GetPreview");
+  (void)buf, (void)len, (void)flag, (void)progress, (void)lData;
+#if ZTP_BEHAVIOUR == ZTP_PREVIEW_NOT_IMPLEMENTED
+  (void)pHBInfo, (void)pHBm;
+  return -1;
+#elif ZTP_BEHAVIOUR == ZTP_PREVIEW_FAIL
+  (void)pHBInfo, (void)pHBm;
+  return 3;
+#elif ZTP_BEHAVIOUR == ZTP_PREVIEW_NO_BLOCKS
+  *pHBInfo = nullptr;
+  *pHBm = nullptr;
+  return 0;
+#else
+  constexpr DWORD kStride = 8;  // two 3-byte pixels, padded to 4 bytes
+  HLOCAL info = ::LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, sizeof(BITMAPINFOHEADER));
+  HLOCAL pixels = ::LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, 2 * kStride);
+  if (!info || !pixels) {
+    if (info) ::LocalFree(info);
+    if (pixels) ::LocalFree(pixels);
+    return 4;
+  }
+  BITMAPINFOHEADER* header = static_cast<BITMAPINFOHEADER*>(::LocalLock(info));
+  header->biSize = sizeof(BITMAPINFOHEADER);
+  header->biWidth = 2;
+  header->biHeight = 2;
+  header->biPlanes = 1;
+  header->biBitCount = 24;
+  header->biCompression = BI_RGB;
+  ::LocalUnlock(info);
+  unsigned char* out = static_cast<unsigned char*>(::LocalLock(pixels));
+  for (DWORD y = 0; y < 2; ++y) {
+    for (DWORD x = 0; x < 2; ++x) {
+      out[y * kStride + x * 3] = 0xFF;      // blue
+      out[y * kStride + x * 3 + 1] = 0xFF;  // green
+    }
+  }
+  ::LocalUnlock(pixels);
   *pHBInfo = info;
   *pHBm = pixels;
   return 0;

@@ -1,7 +1,8 @@
 // The isolated plug-in decoder under Wine with the real decoder program and test plug-ins that
 // fail in the ways real ones do: what each fault comes to, that a decode never waits past its
 // bound, that no decoder process is left, that the pictures a good plug-in decodes are byte for
-// byte those of the in-process decoder, and that a plug-in's own library beside it is found.
+// byte those of the in-process decoder, that a plug-in's own library beside it is found, and that
+// a preview is asked for where one is wanted.
 #include "win/windows_api.h"
 
 #include "picture/isolated_plugin_decoder.h"
@@ -9,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/bench.h"
+#include "win/unique_handle.h"
 #include "win/win32_system.h"
 
 namespace zel {
@@ -135,6 +139,112 @@ TEST_F(IsolatedPluginDecoder, APluginFindsTheLibraryItShipsBesideItself) {
     EXPECT_EQ(static_cast<unsigned char>(bitmap[54]), 0xA5);  // the first pixel's blue, from the library
     ::DeleteFileA((m_scratch / "out.bmp").c_str());
   }
+}
+
+// The lines a test plug-in logs (ZTP_LOG), without their plug-in's name.
+std::vector<std::string> LoggedEvents(const std::string& log) {
+  std::vector<std::string> events;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t space = line.find(' ');
+    events.push_back(space == std::string::npos ? line : line.substr(space + 1));
+  }
+  return events;
+}
+
+// The editor's thumbnails want a preview: a plug-in that accepted the picture is asked for
+// GetPreview first, where it exports one (GetPictureInfo, which can cost as much as the decode,
+// is not asked then), and for GetPictureInfo and GetPicture when GetPreview is missing, not
+// implemented, fails or hands back no blocks. The changer wants the picture itself and never asks
+// for a preview. The same in the decoder process and, without the decoder program, in this one.
+TEST_F(IsolatedPluginDecoder, APreviewIsAskedForFirstAndThePictureItselfWhereThereIsNone) {
+  const std::vector<std::string> start = {"attach", "IsSupported head-ok"};
+  struct Case {
+    const char* plugin;
+    PictureWanted wanted;
+    std::vector<std::string> calls;  // after IsSupported, before "detach"
+    bool preview;                    // the plug-in's 2 x 2 cyan preview comes back, else the picture
+  };
+  const Case cases[] = {
+      {"ztp_preview.spi", PictureWanted::kPreview, {"GetPreview"}, true},
+      {"ztp_preview.spi", PictureWanted::kPicture, {"GetPictureInfo", "GetPicture"}, false},
+      {"ztp_preview_notimpl.spi", PictureWanted::kPreview, {"GetPreview", "GetPictureInfo", "GetPicture"}, false},
+      {"ztp_preview_fail.spi", PictureWanted::kPreview, {"GetPreview", "GetPictureInfo", "GetPicture"}, false},
+      {"ztp_preview_noblocks.spi", PictureWanted::kPreview, {"GetPreview", "GetPictureInfo", "GetPicture"}, false},
+      {"ztp_decode.spi", PictureWanted::kPreview, {"GetPictureInfo", "GetPicture"}, false},  // no GetPreview
+  };
+  ASSERT_TRUE(::SetEnvironmentVariableA("ZTP_LOG", (m_scratch / "log.txt").c_str()));
+  for (bool isolated : {true, false}) {
+    if (!isolated) ::DeleteFileA(DecoderPath().c_str());
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.plugin) + (c.wanted == PictureWanted::kPreview ? ", preview" : ", picture") +
+                   (isolated ? ", isolated" : ", in process"));
+      AddPlugin(c.plugin);
+      CIsolatedPluginDecoder decoder(m_system, DecoderPath(), DecoderWait{}, c.wanted);
+      ASSERT_EQ(Decode(decoder), PluginDecode::kWritten);
+      EXPECT_EQ(decoder.LastOutcome(), isolated ? IsolatedDecode::kDecoded : IsolatedDecode::kInProcess);
+      std::vector<std::string> expected = start;
+      expected.insert(expected.end(), c.calls.begin(), c.calls.end());
+      expected.push_back("detach");
+      EXPECT_EQ(LoggedEvents(m_scratch.ReadFile("log.txt")), expected);
+      const std::string bitmap = m_scratch.ReadFile("out.bmp");
+      ASSERT_GT(bitmap.size(), 57u);
+      EXPECT_EQ(bitmap.substr(18, 4), bench::Int32Bytes(c.preview ? 2 : 5)) << "width";
+      if (c.preview) {
+        EXPECT_EQ(bitmap.substr(54, 3), std::string("\xFF\xFF\x00", 3)) << "cyan";
+      }
+      ::DeleteFileA((m_scratch / "out.bmp").c_str());
+      ::DeleteFileA((m_scratch / "log.txt").c_str());
+      ::DeleteFileA((m_scratch / "plugins\\").append(c.plugin).c_str());
+    }
+  }
+  ::SetEnvironmentVariableA("ZTP_LOG", nullptr);
+}
+
+// A decoder process started ahead (Prepare) waits, set up, for its request: the next decode takes
+// it and gives the bitmap of the in-process decoder, with no second process; one that no decode
+// takes ends with the decoder; one that has ended meanwhile is replaced by a fresh one.
+TEST_F(IsolatedPluginDecoder, APreparedProcessServesTheNextDecodeAndEndsWithTheDecoder) {
+  AddPlugin("ztp_decode.spi");
+  CSusiePluginDecoder inProcess(m_system);
+  CWallpaperConverter converter(m_system, inProcess);
+  ASSERT_EQ(converter.DecodeWithPlugin(m_scratch / "photo.ztp", m_scratch / "expected.bmp", m_scratch / "plugins\\"),
+            PluginDecode::kWritten);
+  const auto processes = [] { return bench::CountProcesses(kDecoderProgram); };
+  {
+    CIsolatedPluginDecoder decoder(m_system, DecoderPath(), DecoderWait{});
+    decoder.Prepare();
+    decoder.Prepare();  // one is enough
+    EXPECT_TRUE(bench::WaitUntil([&] { return processes() == 1; }, 5000));
+    ::Sleep(300);
+    EXPECT_EQ(processes(), 1) << "the prepared process waits";
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round == 0 ? "prepared" : "prepared again");
+      ASSERT_EQ(Decode(decoder), PluginDecode::kWritten);
+      EXPECT_EQ(decoder.LastOutcome(), IsolatedDecode::kDecoded);
+      EXPECT_EQ(m_scratch.ReadFile("out.bmp"), m_scratch.ReadFile("expected.bmp"));
+      EXPECT_EQ(processes(), 0) << "the process decoded one picture and has ended";
+      ::DeleteFileA((m_scratch / "out.bmp").c_str());
+      decoder.Prepare();
+      EXPECT_TRUE(bench::WaitUntil([&] { return processes() == 1; }, 5000));
+    }
+  }
+  EXPECT_TRUE(bench::WaitUntil([&] { return processes() == 0; }, 5000)) << "the prepared process outlived its decoder";
+
+  // The prepared process is gone before the decode (a user ended it): a fresh one decodes.
+  CIsolatedPluginDecoder decoder(m_system, DecoderPath(), DecoderWait{});
+  decoder.Prepare();
+  ASSERT_TRUE(bench::WaitUntil([&] { return processes() == 1; }, 5000));
+  const std::vector<DWORD> ids = bench::ProcessIds(kDecoderProgram);
+  ASSERT_EQ(ids.size(), 1u);
+  const win::UniqueKernelHandle prepared(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, ids[0]));
+  ASSERT_TRUE(prepared.IsValid());
+  ASSERT_TRUE(::TerminateProcess(prepared.Get(), 9));
+  ASSERT_TRUE(bench::WaitUntil([&] { return processes() == 0; }, 5000));
+  ASSERT_EQ(Decode(decoder), PluginDecode::kWritten);
+  EXPECT_EQ(decoder.LastOutcome(), IsolatedDecode::kDecoded);
+  EXPECT_EQ(m_scratch.ReadFile("out.bmp"), m_scratch.ReadFile("expected.bmp"));
 }
 
 // A decoder process that lies about its blocks (tests/wine/changer/lying_decoder.cpp): the host

@@ -6,6 +6,7 @@
 set -euo pipefail
 convert=$1
 out=$2
+here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out"
 cd "$out"
 
@@ -53,6 +54,25 @@ for n in 2 3 4 5 6 7 8; do
   done
 done
 rm -f plain.jpg
+
+# Photos with the small picture a camera embeds (16 x 10, unlike anything above, with a black
+# corner at the top left), each with its reference: ImageMagick's decode of the embedded JPEG,
+# turned as the photo's own orientation says. The JPEGs get their Exif block (orientation 6
+# big-endian, 3 little-endian) and the TIFF its second directory from add_exif_thumbnail.py.
+"$convert" -size 16x10 gradient:'#00ff00-#ff00ff' -fill black -draw 'rectangle 0,0 3,3' \
+  -quality 95 -sampling-factor 1x1 thumbnail.jpg
+"$convert" base.png -quality 90 -sampling-factor 1x1 plain.jpg
+for n in 6 3; do
+  python3 "$here/add_exif_thumbnail.py" plain.jpg thumbnail.jpg "$n" "preview$n.jpg"
+done
+"$convert" base.png -orient LeftBottom -compress none plain.tif
+python3 "$here/add_exif_thumbnail.py" plain.tif thumbnail.jpg 0 preview8.tif
+for picture in preview6.jpg preview3.jpg preview8.tif; do
+  orientation=$("$identify" -format '%[orientation]' "$picture[0]")
+  "$convert" thumbnail.jpg -orient "$orientation" -auto-orient -depth 8 "BGRA:$picture.preview.bgra"
+  "$convert" "$picture[0]" -auto-orient -depth 8 "BGRA:$picture.bgra"
+done
+rm -f plain.jpg plain.tif thumbnail.jpg
 
 for picture in photo.jpg photo420.jpg opaque.png alpha.png deep.png palette.gif transparent.gif picture.tif icon.ico; do
   "$convert" "$picture" -depth 8 "BGRA:$picture.bgra"

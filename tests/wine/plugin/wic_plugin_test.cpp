@@ -133,11 +133,13 @@ class WicPlugin : public ::testing::Test {
   }
   int IsSupportedFile(const std::string& path) const { return IsSupported(path, ReadWhole(path)); }
 
-  Decoded Decode(const char* buf, LONG len, unsigned flag, ProgressFn progress = nullptr, LONG data = 0) const {
+  // GetPicture, or call (GetPreview) when given.
+  Decoded Decode(const char* buf, LONG len, unsigned flag, ProgressFn progress = nullptr, LONG data = 0,
+                 GetPictureFn call = nullptr) const {
     Decoded d;
     HLOCAL info = reinterpret_cast<HLOCAL>(1);  // the plug-in must overwrite both
     HLOCAL bits = reinterpret_cast<HLOCAL>(1);
-    d.result = m_pfnGetPicture(buf, len, flag, &info, &bits, progress, data);
+    d.result = (call != nullptr ? call : m_pfnGetPicture)(buf, len, flag, &info, &bits, progress, data);
     d.bothHandles = info != nullptr && bits != nullptr && info != reinterpret_cast<HLOCAL>(1) &&
                     bits != reinterpret_cast<HLOCAL>(1);
     d.noHandles = info == nullptr && bits == nullptr;
@@ -153,6 +155,12 @@ class WicPlugin : public ::testing::Test {
   Decoded DecodeFile(const std::string& path, LONG offset = 0) const { return Decode(path.c_str(), offset, kOnDisk); }
   Decoded DecodeMemory(const std::string& bytes) const {
     return Decode(bytes.data(), static_cast<LONG>(bytes.size()), kInMemory);
+  }
+  Decoded PreviewFile(const std::string& path) const {
+    return Decode(path.c_str(), 0, kOnDisk, nullptr, 0, m_pfnGetPreview);
+  }
+  Decoded PreviewMemory(const std::string& bytes) const {
+    return Decode(bytes.data(), static_cast<LONG>(bytes.size()), kInMemory, nullptr, 0, m_pfnGetPreview);
   }
 
   // An entry point by its plain name, as the changer looks it up.
@@ -334,6 +342,77 @@ TEST_F(WicPlugin, TurnsOrientedPhotosUpright) {
   }
 }
 
+// Photos with the small picture a camera embeds in the Exif data (a JPEG's Exif block or a TIFF's
+// second directory): GetPreview hands back that picture, turned as the photo's orientation says,
+// in both forms of the call; GetPicture still hands back the photo itself.
+TEST_F(WicPlugin, PreviewIsTheEmbeddedThumbnailTurnedUpright) {
+  struct Case {
+    const char* file;
+    int width, height;  // the upright thumbnail's
+    int photoWidth, photoHeight;
+  } cases[] = {
+      {"preview6.jpg", 10, 16, kHeight, kWidth},  // big-endian Exif block, a quarter turn
+      {"preview3.jpg", 16, 10, kWidth, kHeight},  // little-endian, a half turn
+      {"preview8.tif", 10, 16, kHeight, kWidth},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = TestPicture(c.file);
+    const std::string bytes = ReadWhole(path);
+    const std::string reference = ReadWhole(path + ".preview.bgra");
+    ASSERT_EQ(reference.size(), std::size_t{16} * 10 * 4) << "missing reference decode";
+    for (const Decoded& d : {PreviewFile(path), PreviewMemory(bytes)}) {
+      ASSERT_EQ(d.result, 0);
+      ASSERT_TRUE(d.bothHandles);
+      EXPECT_EQ(d.header.biSize, 40u);
+      EXPECT_EQ(d.header.biWidth, c.width);
+      EXPECT_EQ(d.header.biHeight, c.height) << "positive height: bottom-up rows";
+      ASSERT_EQ(d.header.biBitCount, 24);
+      const DWORD stride = (static_cast<DWORD>(c.width) * 3 + 3) / 4 * 4;
+      EXPECT_EQ(d.header.biSizeImage, stride * static_cast<DWORD>(c.height));
+      ASSERT_GE(d.pixels.size(), d.header.biSizeImage);
+      const Difference diff = Compare(AsTopDownBgra(d), reference);
+      EXPECT_LE(diff.maxColour, 8);
+      EXPECT_LE(diff.meanColour, 1.0);
+    }
+    const Decoded photo = DecodeFile(path);
+    ASSERT_EQ(photo.result, 0);
+    EXPECT_EQ(photo.header.biWidth, c.photoWidth);
+    EXPECT_EQ(photo.header.biHeight, c.photoHeight);
+    EXPECT_LE(Compare(AsTopDownBgra(photo), ReadWhole(path + ".bgra")).maxColour, 8);
+  }
+}
+
+// The thumbnail's place in preview6.jpg: the second start-of-image marker.
+std::size_t EmbeddedThumbnailAt(const std::string& file) { return file.find("\xFF\xD8\xFF", 2); }
+
+// A picture without an embedded thumbnail, or with one that does not decode: GetPreview hands
+// back exactly what GetPicture does, and fails as GetPicture fails.
+TEST_F(WicPlugin, PreviewOfAnyOtherPictureIsWhatGetPictureGives) {
+  bench::CScratchFolder scratch;
+  std::string broken = ReadWhole(TestPicture("preview6.jpg"));
+  const std::size_t at = EmbeddedThumbnailAt(broken);
+  ASSERT_NE(at, std::string::npos);
+  broken.replace(at + 2, 2, "\xFF\xD9");  // the thumbnail's stream ends at once: it has no frame
+  scratch.WriteFile("broken.jpg", broken);
+  std::string garbage = "\xFF\xD8\xFF" + std::string(3000, '\x42');
+  scratch.WriteFile("garbage.jpg", garbage);
+  const std::string files[] = {TestPicture("photo.jpg"), TestPicture("orient6.jpg"), TestPicture("orient5.tif"),
+                               TestPicture("alpha.png"), TestPicture("palette.gif"), scratch / "broken.jpg",
+                               scratch / "garbage.jpg", scratch / "missing.jpg"};
+  for (const std::string& path : files) {
+    SCOPED_TRACE(path);
+    const Decoded picture = DecodeFile(path);
+    const Decoded preview = PreviewFile(path);
+    EXPECT_EQ(preview.result, picture.result);
+    EXPECT_EQ(preview.noHandles, picture.noHandles);
+    EXPECT_EQ(std::memcmp(&preview.header, &picture.header, sizeof picture.header), 0);
+    EXPECT_EQ(preview.pixels, picture.pixels);
+  }
+  EXPECT_EQ(PreviewFile(scratch / "broken.jpg").header.biWidth, kHeight) << "the photo itself, turned upright";
+  EXPECT_NE(PreviewFile(scratch / "garbage.jpg").result, 0);
+}
+
 // Sets the value of the orientation entry (tag 274, one SHORT, in the file's byte order) of a
 // JPEG or TIFF file made by make_pictures.sh; false when the entry is not found.
 bool SetOrientationEntry(std::string* file, int type, int value) {
@@ -422,10 +501,6 @@ TEST_F(WicPlugin, AnswersPluginInfo) {
   EXPECT_EQ(m_pfnGetPluginInfo(0, buffer, 3), 2);
   EXPECT_STREQ(buffer, "00");
   EXPECT_EQ(buffer[3], '#');
-
-  HLOCAL info = nullptr, bits = nullptr;
-  const std::string path = TestPicture("photo.jpg");
-  EXPECT_EQ(m_pfnGetPreview(path.c_str(), 0, kOnDisk, &info, &bits, nullptr, 0), -1);
 }
 
 // Files the plug-in cannot read: each must be declined by IsSupported or, when its signature

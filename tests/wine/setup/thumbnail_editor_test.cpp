@@ -15,6 +15,7 @@
 #include "setup/screen_pixels.h"
 #include "setup/screenshot_pause.h"
 #include "support/bench.h"
+#include "support/changer_fixture.h"
 #include "support/editor_fixture.h"
 
 namespace zel {
@@ -129,6 +130,70 @@ TEST_F(EditorThumbnail, SelectedLoopRowShowsThroughThePluginFolderAsTheUnsavedSe
   ASSERT_TRUE(bench::WaitUntilHidden(m_hMode));
   bench::Click(::GetDlgItem(m_hMain, IDCANCEL));
   EXPECT_EQ(m_editor.Wait(15000), 0);
+}
+
+// A camera photo through the bundled plug-in: the thumbnail shows the small picture embedded in
+// its Exif data (preview6.jpg's: 16 x 10, green at the top, magenta at the bottom, a black corner
+// at the top left, turned a quarter clockwise as the photo's orientation says), not the photo
+// (a red-to-blue gradient of 37 x 23, as ImageMagick's decode gives it, without any green).
+TEST_F(EditorThumbnail, ACameraPhotoShowsTheThumbnailEmbeddedInIt) {
+  bench::SettingsFile settings;
+  settings.position = 0;  // centred: the frame has the picture's own shape
+  settings.brightness = 100;
+  settings.workFolder = m_scratch.Path();
+  settings.pluginFolder = m_scratch / "plugins\\";
+  m_scratch.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
+  ASSERT_TRUE(::CopyFileA((bench::BinFolder() + "plugins\\zel_wic.spi").c_str(), (m_scratch / "plugins\\zel_wic.spi").c_str(),
+                          FALSE));
+  ASSERT_TRUE(::CopyFileA(bench::TestPicture("preview6.jpg").c_str(), (m_scratch / "camera.jpg").c_str(), FALSE));
+  m_scratch.WriteFile(bench::UserFile("zel_Loop.dat"), bench::LoopFile({m_scratch / "camera.jpg"}));
+
+  StartEditor();
+  OpenModeDialog();
+  bench::ClickTab(m_hTabs, kLoopTab);
+  ASSERT_TRUE(bench::WaitUntil([&] { return ::IsWindowVisible(Page(kLoopTab)) != FALSE; }, 10000));
+  HWND view = ::GetDlgItem(Page(kLoopTab), IDC_SL_THUMBNAIL);
+  ASSERT_NE(view, nullptr);
+  bench::SelectListRow(::GetDlgItem(Page(kLoopTab), IDC_SL_LIST), 0);
+  ASSERT_TRUE(bench::WaitUntil([&] { return bench::WindowText(view).empty(); }, 60000)) << bench::WindowText(view);
+  bench::WaitUntil([] { return false; }, 300);  // let it paint
+
+  int width = 0, height = 0;
+  const std::vector<std::uint32_t> pixels = bench::ScreenPixels(view, &width, &height);
+  const COLORREF face = ::GetSysColor(COLOR_3DFACE);
+  const std::uint32_t background = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+  int left = width, top = height, right = 0, bottom = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (pixels[static_cast<std::size_t>(y) * width + x] == background) continue;
+      left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+    }
+  }
+  ASSERT_GT(right - left, 20);
+  ASSERT_GT(bottom - top, 20);
+  // The upright thumbnail's shape, 10 x 16.
+  EXPECT_NEAR(static_cast<double>(right - left) / (bottom - top), 10.0 / 16, 0.05);
+  const auto at = [&](double u, double v) {
+    return pixels[static_cast<std::size_t>(top + static_cast<int>(v * (bottom - top))) * width + left +
+                  static_cast<int>(u * (right - left))];
+  };
+  const auto channel = [](std::uint32_t c, int shift) { return static_cast<int>(c >> shift & 0xFF); };
+  const std::uint32_t green = at(0.9, 0.5), magenta = at(0.1, 0.5), corner = at(0.9, 0.1);
+  EXPECT_TRUE(channel(green, 8) > 180 && channel(green, 16) < 100) << std::hex << green;  // the thumbnail's top
+  EXPECT_TRUE(channel(magenta, 16) > 180 && channel(magenta, 8) < 100 && channel(magenta, 0) > 180)
+      << std::hex << magenta;  // its bottom
+  EXPECT_TRUE(channel(corner, 16) < 40 && channel(corner, 8) < 40 && channel(corner, 0) < 40)
+      << std::hex << corner;  // its black corner, now at the top right
+  bench::PauseForScreenshot("mode-dialog-camera-thumbnail", m_hMode);
+  // The next plug-in picture's decoder process has started and waits; it goes with the editor.
+  EXPECT_TRUE(bench::WaitUntil([] { return bench::CountProcesses("ZEL_decode.exe") == 1; }, 5000));
+
+  bench::Click(::GetDlgItem(m_hMode, IDCANCEL));
+  ASSERT_TRUE(bench::WaitUntilHidden(m_hMode));
+  bench::Click(::GetDlgItem(m_hMain, IDCANCEL));
+  EXPECT_EQ(m_editor.Wait(15000), 0);
+  EXPECT_TRUE(bench::WaitUntil([] { return bench::CountProcesses("ZEL_decode.exe") == 0; }, 5000))
+      << "a decoder process outlived the editor";
 }
 
 }  // namespace
