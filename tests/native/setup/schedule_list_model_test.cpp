@@ -79,7 +79,7 @@ TEST(ModeTabs, EightTabsInTheirOrderWithTheirModes) {
                            {"巡回", kLoop},                 {"組み合わせ", kCombination}};
   const testing::CRcTexts texts;
   for (int tab = 0; tab < kModeTabCount; ++tab) {
-    EXPECT_EQ(texts.Text(ModeNameId(kModeTabs[tab])), want[tab].label) << tab;
+    EXPECT_EQ(testing::Cp932(texts.Text(ModeNameId(kModeTabs[tab]))), want[tab].label) << tab;
     EXPECT_EQ(kModeTabs[tab], want[tab].mode) << tab;
   }
 }
@@ -105,7 +105,7 @@ TEST(ScheduleColumns, HeadingsAlignmentAndWidthsPerMode) {
     ASSERT_EQ(columns.size(), c.headings.size());
     ASSERT_EQ(static_cast<int>(columns.size()) - 1, PictureColumn(c.mode));
     for (std::size_t i = 0; i < columns.size(); ++i) {
-      EXPECT_EQ(texts.Text(columns[i].headingId), c.headings[i]);
+      EXPECT_EQ(testing::Cp932(texts.Text(columns[i].headingId)), c.headings[i]);
       EXPECT_EQ(columns[i].width, c.widths[i]);
       // Labels are centred, the picture column is left-aligned.
       EXPECT_EQ(columns[i].align, i + 1 == columns.size() ? ColumnAlign::kLeft : ColumnAlign::kCentre);
@@ -158,13 +158,13 @@ TEST(EditRow, PromptNamesTheRowAndOnlyTheLoopWantsAPicture) {
     FillList(list, MakeFixedRows(c.mode));
     SetPicture(c.mode, list, c.row, "C:\\now.bmp");
     const EntryRequest request = EditRequest(texts, c.mode, list, c.row);
-    EXPECT_EQ(request.prompt, c.prompt);
+    EXPECT_EQ(testing::Cp932(request.prompt), c.prompt);
     EXPECT_EQ(request.picture, "C:\\now.bmp");
     EXPECT_FALSE(request.pictureRequired);
   }
   CVectorRowList loop = LoopList({"C:\\a.bmp", "C:\\b.bmp"}, 1);
   const EntryRequest request = EditRequest(texts, kLoop, loop, 1);
-  EXPECT_EQ(request.prompt, "設定する壁紙を決定してください。");
+  EXPECT_EQ(testing::Cp932(request.prompt), "設定する壁紙を決定してください。");
   EXPECT_EQ(request.picture, "C:\\b.bmp");
   EXPECT_TRUE(request.pictureRequired);
 }
@@ -172,7 +172,7 @@ TEST(EditRow, PromptNamesTheRowAndOnlyTheLoopWantsAPicture) {
 TEST(AddRow, GoesBeforeTheMarkedRowOrAtTheEndAndTakesTheMark) {
   const EntryRequest request = AddRequest(testing::CRcTexts());
   EXPECT_EQ(request.picture, "");
-  EXPECT_EQ(request.prompt, "設定する壁紙を決定してください。");
+  EXPECT_EQ(testing::Cp932(request.prompt), "設定する壁紙を決定してください。");
   EXPECT_TRUE(request.pictureRequired);
 
   // With row 2 marked the new picture becomes row 2 and the old row 2 row 3.
