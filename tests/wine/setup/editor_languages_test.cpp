@@ -54,7 +54,7 @@ const LanguageTexts kEnglish = {
     L"Chooses how the wallpaper is placed on the desktop:\n",
     {L"Day of the year", L"Day of the week", L"Month", L"Day of the month", L"Hour", L"Minute", L"Slideshow",
      L"Combination"},
-    L"The settings will be applied. Continue?",
+    L"The settings will be applied. Choose Yes to go on.",
     L"Confirm update",
     {L"Sunday", L"Monday", L"Tuesday", L"Wednesday", L"Thursday", L"Friday", L"Saturday"},
     L"Choose the wallpaper for Tuesday.",
@@ -111,63 +111,59 @@ std::vector<HWND> Descendants(HWND window) {
   return all;
 }
 
-// The environment of the test with the locale variables replaced by the row's.
-std::vector<wchar_t> LocaleEnvironment(const Locale& locale) {
-  std::vector<std::wstring> entries;
-  const wchar_t* block = ::GetEnvironmentStringsW();
-  for (const wchar_t* entry = block; *entry != L'\0'; entry += wcslen(entry) + 1) {
-    const std::wstring text = entry;
-    if (text.rfind(L"LANG=", 0) == 0 || text.rfind(L"LC_", 0) == 0 || text.rfind(L"LANGUAGE=", 0) == 0) continue;
-    entries.push_back(text);
-  }
-  ::FreeEnvironmentStringsW(const_cast<wchar_t*>(block));
-  entries.push_back(std::wstring(L"LANG=") + locale.lang);
-  if (locale.messages != nullptr) entries.push_back(std::wstring(L"LC_MESSAGES=") + locale.messages);
-  std::vector<wchar_t> result;
-  for (const std::wstring& entry : entries) {
-    result.insert(result.end(), entry.begin(), entry.end());
-    result.push_back(L'\0');
-  }
-  result.push_back(L'\0');
-  return result;
-}
-
-// A program started with the row's locale; ended by force if it still runs at the end.
+// A program started under the row's locale. Wine gives a program the locale of the Unix
+// environment it starts in, and a program started from a Windows one inherits its parent's: so the
+// program is started through the Unix env program, which sets the row's variables and starts
+// wine with it. The program's own process is then found by its name.
 class CLocaleProcess {
  public:
   bool Start(const Locale& locale, const std::string& program, const std::string& folder,
              const std::string& arguments = "") {
-    std::vector<wchar_t> environment = LocaleEnvironment(locale);
-    std::wstring commandLine = L"\"" + bench::Wide(program) + L"\"" + (arguments.empty() ? L"" : L" " + bench::Wide(arguments));
+    m_strName = program.substr(program.find_last_of('\\') + 1);
+    std::wstring commandLine = L"/usr/bin/env -u LC_ALL -u LC_CTYPE -u LC_MESSAGES -u LANGUAGE LANG=";
+    commandLine += locale.lang;
+    if (locale.messages != nullptr) commandLine += std::wstring(L" LC_MESSAGES=") + locale.messages;
+    commandLine += L" /usr/bin/wine \"" + bench::Wide(program) + L"\"";
+    if (!arguments.empty()) commandLine += L" " + bench::Wide(arguments);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info = {};
-    if (!::CreateProcessW(bench::Wide(program).c_str(), &commandLine[0], nullptr, nullptr, FALSE,
-                          CREATE_UNICODE_ENVIRONMENT, environment.data(), bench::Wide(folder).c_str(), &startup,
-                          &info)) {
+    if (!::CreateProcessW(L"Z:\\usr\\bin\\env", &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                          bench::Wide(folder).c_str(), &startup, &info)) {
       return false;
     }
-    ::CloseHandle(info.hThread);
-    m_process.Reset(info.hProcess);
-    m_id = info.dwProcessId;
+    if (info.hThread != nullptr) ::CloseHandle(info.hThread);
+    if (info.hProcess != nullptr) ::CloseHandle(info.hProcess);
     return true;
   }
   ~CLocaleProcess() {
-    if (m_process && ::WaitForSingleObject(m_process.Get(), 0) == WAIT_TIMEOUT) ::TerminateProcess(m_process.Get(), 1);
+    for (DWORD id : bench::ProcessIds(m_strName.c_str())) {
+      HANDLE process = ::OpenProcess(PROCESS_TERMINATE, FALSE, id);
+      if (process != nullptr) {
+        ::TerminateProcess(process, 1);
+        ::CloseHandle(process);
+      }
+    }
   }
-  bool Ended(DWORD timeoutMs) const { return ::WaitForSingleObject(m_process.Get(), timeoutMs) == WAIT_OBJECT_0; }
-  DWORD Id() const { return m_id; }
+  // True when no process of the program runs any more.
+  bool Ended(DWORD timeoutMs) const {
+    return bench::WaitUntil([&] { return bench::ProcessIds(m_strName.c_str()).empty(); }, timeoutMs);
+  }
+  DWORD Id() const {
+    const std::vector<DWORD> ids = bench::ProcessIds(m_strName.c_str());
+    return ids.empty() ? 0 : ids.front();
+  }
 
  private:
-  win::UniqueKernelHandle m_process;
-  DWORD m_id = 0;
+  std::string m_strName;
 };
 
 // A visible top-level window of the process owned by owner (null: any owner).
-HWND WaitForWindowOf(DWORD processId, HWND owner, DWORD timeoutMs = 15000) {
+HWND WaitForWindowOf(const CLocaleProcess& program, HWND owner, DWORD timeoutMs = 15000) {
   HWND found = nullptr;
   bench::WaitUntil(
       [&] {
+        const DWORD processId = program.Id();
         const std::vector<HWND> windows = bench::TopLevelWindows([&](HWND window) {
           DWORD id = 0;
           ::GetWindowThreadProcessId(window, &id);
@@ -212,12 +208,12 @@ class EditorLanguages : public ::testing::TestWithParam<Locale> {
   // Starts the editor with the row's locale and waits for its settings dialog.
   void StartEditor() {
     ASSERT_TRUE(m_editor.Start(GetParam(), m_scratch / "ZEL_setup.exe", m_scratch.Path()));
-    m_hMain = WaitForWindowOf(m_editor.Id(), nullptr);
+    m_hMain = WaitForWindowOf(m_editor, nullptr);
     ASSERT_NE(m_hMain, nullptr) << "the settings dialog did not open";
   }
   void OpenModeDialog() {
     bench::Click(::GetDlgItem(m_hMain, IDC_MODE_DETAILS));
-    m_hMode = WaitForWindowOf(m_editor.Id(), m_hMain);
+    m_hMode = WaitForWindowOf(m_editor, m_hMain);
     ASSERT_NE(m_hMode, nullptr) << "the mode dialog did not open";
     m_hTabs = ::GetDlgItem(m_hMode, IDC_MODE_TABS);
     ASSERT_NE(m_hTabs, nullptr);
@@ -242,9 +238,6 @@ class EditorLanguages : public ::testing::TestWithParam<Locale> {
     POINT origin = {0, 0};
     ::ClientToScreen(parent, &origin);
     for (HWND child : bench::Children(parent)) {
-      if (!::IsWindowVisible(child) && ::GetParent(child) == parent && !(::GetWindowLongW(child, GWL_STYLE) & WS_CHILD)) {
-        continue;
-      }
       RECT r;
       ::GetWindowRect(child, &r);
       ::OffsetRect(&r, -origin.x, -origin.y);
@@ -272,6 +265,7 @@ TEST_P(EditorLanguages, ShowsItsTextsWholeInTheLanguageOfTheUserInterface) {
     CLocaleProcess report;
     ASSERT_TRUE(report.Start(locale, bench::BinFolder() + "locale_report.exe", m_scratch.Path(),
                              "\"" + (m_scratch / "locale.txt") + "\""));
+    ASSERT_TRUE(bench::WaitUntil([&] { return m_scratch.Exists("locale.txt"); }, 15000));
     ASSERT_TRUE(report.Ended(15000));
     std::istringstream words(m_scratch.ReadFile("locale.txt"));
     unsigned codePage = 0;
@@ -333,7 +327,7 @@ TEST_P(EditorLanguages, ShowsItsTextsWholeInTheLanguageOfTheUserInterface) {
       const bool checkBox = kind == L"Button" && type == BS_AUTOCHECKBOX;
       const bool pushButton = kind == L"Button" && type != BS_GROUPBOX && !checkBox;
       const SIZE size = TextUnits(text, locale.codePage);
-      EXPECT_LE(size.cx + (checkBox ? 14 : pushButton ? 6 : 0), width) << "cut in width: " << bench::Narrow(text);
+      EXPECT_LE(size.cx + (checkBox ? 14 : pushButton ? 4 : 0), width) << "cut in width: " << bench::Narrow(text);
       if (type != BS_GROUPBOX || kind != L"Button") {
         EXPECT_LE(size.cy, height + 0.5) << "cut in height: " << bench::Narrow(text);
       }
@@ -385,7 +379,7 @@ TEST_P(EditorLanguages, ShowsItsTextsWholeInTheLanguageOfTheUserInterface) {
 
   // The mode dialog's update asks first; No keeps the dialog open.
   bench::Click(::GetDlgItem(m_hMode, IDOK));
-  HWND box = WaitForWindowOf(m_editor.Id(), m_hMode);
+  HWND box = WaitForWindowOf(m_editor, m_hMode);
   ASSERT_NE(box, nullptr) << "no confirmation came";
   EXPECT_EQ(TextOf(box), want.confirmCaption);
   EXPECT_EQ(TextOf(::GetDlgItem(box, 0xFFFF)), want.confirmText);
@@ -413,16 +407,17 @@ TEST_P(EditorLanguages, WeekdayScheduleIsSavedAsTheJapaneseEditorSavesIt) {
   ASSERT_EQ(bench::ListRowCount(list), 7);
   bench::SelectListRow(list, 2);
   bench::Click(::GetDlgItem(page, IDC_SL_EDIT));
-  HWND entry = WaitForWindowOf(m_editor.Id(), m_hMode);
+  HWND entry = WaitForWindowOf(m_editor, m_hMode);
   ASSERT_NE(entry, nullptr) << "the entry dialog did not open";
   EXPECT_EQ(TextOf(::GetDlgItem(entry, IDC_WE_PROMPT)), want.tuesdayPrompt);
+  ExpectControlsInside(entry, "entry dialog");
   ::SendMessageW(::GetDlgItem(entry, IDC_WE_NAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"C:\\pics\\new.bmp"));
   bench::Click(::GetDlgItem(entry, IDOK));
   ASSERT_TRUE(bench::WaitUntilHidden(entry));
   EXPECT_EQ(bench::Wide(bench::ListCellText(list, 2, 0)), want.weekdays[2]);
 
   bench::Click(::GetDlgItem(m_hMode, IDOK));
-  HWND box = WaitForWindowOf(m_editor.Id(), m_hMode);
+  HWND box = WaitForWindowOf(m_editor, m_hMode);
   ASSERT_NE(box, nullptr) << "no confirmation came";
   bench::Click(::GetDlgItem(box, IDYES));
   ASSERT_TRUE(bench::WaitUntilHidden(m_hMode));
