@@ -49,6 +49,25 @@ void CDropListCtrl::SetColumns(const std::vector<ListColumn>& columns) const {
   }
 }
 
+void CDropListCtrl::FitLabelColumns() const {
+  // What the list keeps around a cell's text, in pixels.
+  constexpr int kCellMargin = 14;
+  for (int column = 0; column < PictureColumn(m_nMode); ++column) {
+    std::vector<wchar_t> heading(256, L'\0');
+    LVCOLUMNW info = {};
+    info.mask = LVCF_TEXT | LVCF_WIDTH;
+    info.pszText = heading.data();
+    info.cchTextMax = static_cast<int>(heading.size());
+    if (!SendW(LVM_GETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info))) continue;
+    int needed = static_cast<int>(SendW(LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(heading.data()))) + kCellMargin;
+    for (const auto& label : m_storedLabels) {
+      const int width = static_cast<int>(SendW(LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(label.first.c_str())));
+      if (width + kCellMargin > needed) needed = width + kCellMargin;
+    }
+    if (needed > info.cx) SendW(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(needed, 0));
+  }
+}
+
 int CDropListCtrl::RowCount() const { return static_cast<int>(Send(LVM_GETITEMCOUNT)); }
 
 int CDropListCtrl::SelectionMark() const { return static_cast<int>(Send(LVM_GETSELECTIONMARK)); }

@@ -28,6 +28,9 @@ class CDropListCtrl : public win::CSubclassedControl, public IRowList {
 
   // Replaces the columns and turns on full-row selection.
   void SetColumns(const std::vector<ListColumn>& columns) const;
+  // Widens each label column that is too narrow for its heading or one of its labels (the English
+  // weekdays are longer than their column's width).
+  void FitLabelColumns() const;
 
   int RowCount() const override;
   int SelectionMark() const override;

@@ -42,6 +42,7 @@ void CScheduleListDlg::LoadSchedule() {
   const ScheduleRows rows = LoadScheduleRows(m_system, m_nMode);
   m_bFilling = true;
   FillList(m_lstSchedule, rows);
+  m_lstSchedule.FitLabelColumns();
   m_bFilling = false;
   if (m_nMode == kLoop) {
     m_dlgInterval.m_bExitAfterChange = rows.exitAfterChange;

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,12 +16,27 @@
 #include "setup/dialog_driver.h"
 #include "setup/remote_controls.h"
 #include "setup/resource.h"
+#include "setup/screenshot_pause.h"
 #include "support/bench.h"
 #include "support/editor_fixture.h"
 #include "win/unique_handle.h"
 
 namespace zel {
 namespace {
+
+// A meadow under a sky with a sun, by day or at dusk: the pictures of the week's schedule.
+std::string MeadowPicture(bool dusk = false) {
+  const int width = 160, height = 90;
+  std::vector<std::uint32_t> pixels;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int dx = x - 40, dy = y - 25;
+      pixels.push_back(dx * dx + dy * dy < 120 ? (dusk ? 0xF07030 : 0xE8C040)
+                                               : y < 55 ? (dusk ? 0x603070 : 0x3060B0) : y < 62 ? 0x205020 : 0x3C8C3C);
+    }
+  }
+  return bench::Bmp24(width, height, pixels);
+}
 
 // What the editor shows in one language.
 struct LanguageTexts {
@@ -123,7 +139,12 @@ class CLocaleProcess {
     std::wstring commandLine = L"/usr/bin/env -u LC_ALL -u LC_CTYPE -u LC_MESSAGES -u LANGUAGE LANG=";
     commandLine += locale.lang;
     if (locale.messages != nullptr) commandLine += std::wstring(L" LC_MESSAGES=") + locale.messages;
-    commandLine += L" /usr/bin/wine \"" + bench::Wide(program) + L"\"";
+    commandLine += L" /usr/bin/wine";
+    // tools/screenshot-english.sh runs the tests in a virtual desktop; the program joins it.
+    if (const char* desktop = std::getenv("ZEL_SCREENSHOT_DESKTOP"); desktop != nullptr && *desktop != '\0') {
+      commandLine += L" explorer /desktop=" + bench::Wide(desktop);
+    }
+    commandLine += L" \"" + bench::Wide(program) + L"\"";
     if (!arguments.empty()) commandLine += L" " + bench::Wide(arguments);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
@@ -275,6 +296,22 @@ TEST_P(EditorLanguages, ShowsItsTextsWholeInTheLanguageOfTheUserInterface) {
     ASSERT_EQ(PRIMARYLANGID(language), locale.uiPrimary);
   }
 
+  // The week's schedule shows one picture on even days and the other on odd ones, and the
+  // settings choose it.
+  m_scratch.WriteFile("meadow.bmp", MeadowPicture());
+  m_scratch.WriteFile("dusk.bmp", MeadowPicture(true));
+  std::string days;
+  for (int day = 0; day < 7; ++day) days += (m_scratch / (day % 2 == 0 ? "meadow.bmp" : "dusk.bmp")) + "\n";
+  m_scratch.WriteFile(bench::UserFile("zel_DayOfTheWeek.dat"), bench::OnDisk(days));
+  bench::SettingsFile settings;
+  settings.mode = 2;  // the day of the week
+  settings.interval = 500;
+  settings.baseWallpaper = m_scratch / "meadow.bmp";
+  settings.workFolder = m_scratch.Path();
+  settings.pluginFolder = m_scratch.Path();
+  m_scratch.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
+  const bool screenshots = std::string(locale.name) == "English";
+
   StartEditor();
   EXPECT_EQ(TextOf(m_hMain), want.mainCaption);
   HWND positions = ::GetDlgItem(m_hMain, IDC_POSITION);
@@ -349,6 +386,8 @@ TEST_P(EditorLanguages, ShowsItsTextsWholeInTheLanguageOfTheUserInterface) {
     }
   }
 
+  if (screenshots) bench::PauseForScreenshot("settings-dialog-en", m_hMain);
+
   OpenModeDialog();
   ASSERT_EQ(bench::TabCount(m_hTabs), static_cast<int>(want.tabs.size()));
   for (std::size_t tab = 0; tab < want.tabs.size(); ++tab) {
@@ -376,6 +415,31 @@ TEST_P(EditorLanguages, ShowsItsTextsWholeInTheLanguageOfTheUserInterface) {
   for (int day = 0; day < 7; ++day) {
     EXPECT_EQ(bench::Wide(bench::ListCellText(weekdays, day, 0)), want.weekdays[static_cast<std::size_t>(day)]);
   }
+
+  // The weekday page's first row shows its picture as a thumbnail, which then has no text.
+  bench::ClickTab(m_hTabs, 1);
+  bench::SelectListRow(weekdays, 0);
+  HWND thumbnail = ::GetDlgItem(pages[1], IDC_SL_THUMBNAIL);
+  EXPECT_TRUE(bench::WaitUntil([&] { return TextOf(thumbnail).empty(); }, 15000)) << bench::Narrow(TextOf(thumbnail));
+  if (screenshots) bench::PauseForScreenshot("mode-dialog-en", m_hMode);
+
+  // The schedule preview: every text whole, every control inside the dialog.
+  bench::Click(::GetDlgItem(m_hMode, IDC_MODE_PREVIEW));
+  HWND preview = WaitForWindowOf(m_editor, m_hMode);
+  ASSERT_NE(preview, nullptr) << "the preview did not open";
+  HWND schedule = ::GetDlgItem(preview, IDC_PV_SCHEDULE);
+  EXPECT_TRUE(bench::WaitUntil([&] { return TextOf(schedule) == want.tabs[1]; }, 10000)) << bench::Narrow(TextOf(schedule));
+  ExpectControlsInside(preview, "preview");
+  for (HWND child : Descendants(preview)) {
+    const int id = ::GetDlgCtrlID(child);
+    if (id != IDC_PV_PICTURE && ClassOf(child) != L"SysListView32") ExpectShownWhole(TextOf(child), "preview");
+  }
+  ExpectShownWhole(TextOf(preview), "preview caption");
+  HWND previewThumbnail = ::GetDlgItem(preview, IDC_PREVIEW_THUMBNAIL);
+  EXPECT_TRUE(bench::WaitUntil([&] { return TextOf(previewThumbnail).empty(); }, 15000));
+  if (screenshots) bench::PauseForScreenshot("schedule-preview-en", preview);
+  bench::Click(::GetDlgItem(preview, IDCANCEL));
+  EXPECT_TRUE(bench::WaitUntilHidden(preview));
 
   // The mode dialog's update asks first; No keeps the dialog open.
   bench::Click(::GetDlgItem(m_hMode, IDOK));
