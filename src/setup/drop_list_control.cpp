@@ -51,7 +51,7 @@ void CDropListCtrl::SetColumns(const std::vector<ListColumn>& columns) const {
 
 void CDropListCtrl::FitLabelColumns() const {
   // What the list keeps around a cell's text, in pixels.
-  constexpr int kCellMargin = 14;
+  constexpr int kCellMargin = 12;
   for (int column = 0; column < PictureColumn(m_nMode); ++column) {
     std::vector<wchar_t> heading(256, L'\0');
     LVCOLUMNW info = {};
