@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "setup/editor_texts.h"
 
@@ -63,6 +64,12 @@ class CRcTexts : public IEditorTexts {
     const auto found = m_texts.find(id);
     EXPECT_NE(found, m_texts.end()) << "no string " << id;
     return found == m_texts.end() ? std::wstring() : found->second;
+  }
+  // The ids the scripts give a text in this language, in order.
+  std::vector<int> Ids() const {
+    std::vector<int> ids;
+    for (const auto& entry : m_texts) ids.push_back(entry.first);
+    return ids;
   }
   std::wstring Shown(const std::string& stored) const override {
     return Convert<std::wstring>("WCHAR_T", "CP932", stored);

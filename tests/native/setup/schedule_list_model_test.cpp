@@ -337,3 +337,44 @@ TEST(ConditionsPage, FlagsMapToTheirBoxesAgainstTheControlOrder) {
 
 }  // namespace
 }  // namespace zel
+
+namespace zel {
+namespace {
+
+// The weekday rows keep their file keys; each language shows them in its words and names the row
+// by them in the entry dialog's prompt.
+TEST(RowLabels, WeekdayKeysShowInTheWordsOfEachLanguage) {
+  const testing::CRcTexts japanese(testing::RcLanguage::kJapanese);
+  const testing::CRcTexts english(testing::RcLanguage::kEnglish);
+  const ScheduleRows keys = MakeFixedRows(kDayOfTheWeek);
+  const wchar_t* const days[] = {L"Sunday", L"Monday", L"Tuesday", L"Wednesday", L"Thursday", L"Friday", L"Saturday"};
+  ASSERT_EQ(keys.rows.size(), 7u);
+  for (std::size_t day = 0; day < 7; ++day) {
+    const std::string& key = keys.rows[day].front();
+    EXPECT_EQ(testing::Cp932(ShownRowLabel(japanese, kDayOfTheWeek, key)), key) << day;
+    EXPECT_EQ(ShownRowLabel(english, kDayOfTheWeek, key), days[day]) << day;
+  }
+  // Other labels are shown as they are, in every language.
+  EXPECT_EQ(ShownRowLabel(english, kEveryHour, " 3"), L" 3");
+
+  const struct {
+    ChangeMode mode;
+    int row;
+    const wchar_t* prompt;
+  } cases[] = {
+      {kDaily, 4, L"Choose the wallpaper for 01/05 (month/day)."},
+      {kDayByDay, 0, L"Choose the wallpaper for day  1 of the month."},
+      {kDayOfTheWeek, 2, L"Choose the wallpaper for Tuesday."},
+      {kEveryMon, 11, L"Choose the wallpaper for month 12."},
+      {kEveryHour, 0, L"Choose the wallpaper for hour  0."},
+      {kEveryMin, 30, L"Choose the wallpaper for minute 30."},
+  };
+  for (const auto& c : cases) {
+    CVectorRowList list;
+    FillList(list, MakeFixedRows(c.mode));
+    EXPECT_EQ(EditRequest(english, c.mode, list, c.row).prompt, c.prompt) << c.mode;
+  }
+}
+
+}  // namespace
+}  // namespace zel

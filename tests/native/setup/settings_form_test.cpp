@@ -314,3 +314,39 @@ TEST(SaveFailureTexts, TheScriptsWordEachFailureWithTheFileItNames) {
 
 }  // namespace
 }  // namespace zel
+
+namespace zel {
+namespace {
+
+// The English help texts name the items of their lists as the lists show them, in straight
+// quotes, and every English text of the scripts is free of Japanese and of "?" (which a text the
+// code page spoilt would show).
+TEST(EnglishTexts, HelpNamesTheListItemsAndNoTextHoldsJapaneseOrAQuestionMark) {
+  const testing::CRcTexts english(testing::RcLanguage::kEnglish);
+  const std::wstring positionHelp = english.Text(HelpTextFor(IDC_POSITION));
+  for (int item : kPositionItems) {
+    EXPECT_NE(positionHelp.find(L"\"" + english.Text(item) + L"\""), std::wstring::npos) << item;
+  }
+  const std::wstring mirrorHelp = english.Text(HelpTextFor(IDC_MIRROR));
+  for (int item : kMirrorItems) {
+    EXPECT_NE(mirrorHelp.find(L"\"" + english.Text(item) + L"\""), std::wstring::npos) << item;
+  }
+  EXPECT_NE(english.Text(HelpTextFor(IDC_MODE)).find(L"\"" + english.Text(ModeNameId(kDaily)) + L"\""),
+            std::wstring::npos);
+  // The words of Windows' own desktop settings.
+  const wchar_t* const positions[] = {L"Center", L"Tile", L"Stretch", L"Fill", L"Fit"};
+  for (int i = 0; i < kPositionItemCount; ++i) EXPECT_EQ(english.Text(kPositionItems[i]), positions[i]);
+
+  const testing::CRcTexts japanese(testing::RcLanguage::kJapanese);
+  ASSERT_FALSE(english.Ids().empty());
+  EXPECT_EQ(english.Ids(), japanese.Ids());
+  for (int id : english.Ids()) {
+    const std::wstring text = english.Text(id);
+    EXPECT_FALSE(text.empty()) << id;
+    EXPECT_EQ(text.find(L'?'), std::wstring::npos) << id;
+    for (wchar_t c : text) EXPECT_FALSE((c >= 0x3000 && c <= 0x9FFF) || (c >= 0xFF00 && c <= 0xFFEF)) << id;
+  }
+}
+
+}  // namespace
+}  // namespace zel
