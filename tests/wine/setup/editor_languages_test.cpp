@@ -270,6 +270,27 @@ class EditorLanguages : public ::testing::TestWithParam<Locale> {
     }
   }
 
+  // Every visible text of a dialog whose template is templateWidth units wide is shown whole; in
+  // English each also fits its control in the font the dialog gets here.
+  void ExpectTextsFit(HWND dialog, int templateWidth, const char* what) {
+    RECT client;
+    ::GetClientRect(dialog, &client);
+    const double unit = (client.right - client.left) / static_cast<double>(templateWidth);
+    for (HWND child : bench::Children(dialog)) {
+      const std::wstring text = TextOf(child);
+      if (!::IsWindowVisible(child) || text.empty()) continue;
+      ExpectShownWhole(text, what);
+      if (GetParam().shown != &kEnglish || ClassOf(child) == L"Edit") continue;
+      const LONG type = ::GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK;
+      const bool checkBox = ClassOf(child) == L"Button" && type == BS_AUTOCHECKBOX;
+      const bool pushButton = ClassOf(child) == L"Button" && !checkBox;
+      RECT r;
+      ::GetWindowRect(child, &r);
+      EXPECT_LE(TextUnits(text, GetParam().codePage).cx + (checkBox ? 14 : pushButton ? 4 : 0), (r.right - r.left) / unit)
+          << what << ": cut in width: " << bench::Narrow(text);
+    }
+  }
+
   bench::CScratchFolder m_scratch;
   CLocaleProcess m_editor;
   HWND m_hMain = nullptr;
@@ -423,6 +444,17 @@ TEST_P(EditorLanguages, ShowsItsTextsWholeInTheLanguageOfTheUserInterface) {
   EXPECT_TRUE(bench::WaitUntil([&] { return TextOf(thumbnail).empty(); }, 15000)) << bench::Narrow(TextOf(thumbnail));
   if (screenshots) bench::PauseForScreenshot("mode-dialog-en", m_hMode);
 
+  // The slideshow's interval dialog: every text whole and, in English, not cut.
+  bench::ClickTab(m_hTabs, 6);
+  bench::Click(::GetDlgItem(pages[6], IDC_SL_INTERVAL));
+  HWND interval = WaitForWindowOf(m_editor, m_hMode);
+  ASSERT_NE(interval, nullptr) << "the interval dialog did not open";
+  ExpectControlsInside(interval, "interval dialog");
+  ExpectShownWhole(TextOf(interval), "interval dialog caption");
+  ExpectTextsFit(interval, &want == &kEnglish ? 276 : 178, "interval dialog");
+  bench::Click(::GetDlgItem(interval, IDCANCEL));
+  EXPECT_TRUE(bench::WaitUntilHidden(interval));
+
   // The schedule preview: every text whole, every control inside the dialog.
   bench::Click(::GetDlgItem(m_hMode, IDC_MODE_PREVIEW));
   HWND preview = WaitForWindowOf(m_editor, m_hMode);
@@ -475,6 +507,7 @@ TEST_P(EditorLanguages, WeekdayScheduleIsSavedAsTheJapaneseEditorSavesIt) {
   ASSERT_NE(entry, nullptr) << "the entry dialog did not open";
   EXPECT_EQ(TextOf(::GetDlgItem(entry, IDC_WE_PROMPT)), want.tuesdayPrompt);
   ExpectControlsInside(entry, "entry dialog");
+  ExpectTextsFit(entry, &want == &kEnglish ? 300 : 247, "entry dialog");
   ::SendMessageW(::GetDlgItem(entry, IDC_WE_NAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"C:\\pics\\new.bmp"));
   bench::Click(::GetDlgItem(entry, IDOK));
   ASSERT_TRUE(bench::WaitUntilHidden(entry));
