@@ -3,9 +3,19 @@
 # A second run finds everything in place and returns at once.
 set -euo pipefail
 
-stamp=/var/lib/zelmora-deps.v2
+stamp=/var/lib/zelmora-deps.v3
+
+# The glibc locales the Wine tests run under: Japanese (code page 932, the programs' home), and the
+# English and German ones that give Wine an English or German UI language and code page 1252.
+zel_locales="ja_JP en_US de_DE"
+zel_locales_present() {
+  local name
+  for name in $zel_locales; do
+    locale -a 2>/dev/null | grep -qix "${name}.utf8" || return 1
+  done
+}
 if [ -f "$stamp" ] && command -v i686-w64-mingw32-g++ >/dev/null && command -v wine >/dev/null \
-   && command -v xvfb-run >/dev/null && command -v Xephyr >/dev/null && [ -f /usr/include/stb/stb_image_resize.h ] && locale -a 2>/dev/null | grep -qi '^ja_JP.utf8$'; then
+   && command -v xvfb-run >/dev/null && command -v Xephyr >/dev/null && [ -f /usr/include/stb/stb_image_resize.h ] && zel_locales_present; then
   exit 0
 fi
 
@@ -30,9 +40,11 @@ apt-get install -y -q --no-install-recommends \
   zip unzip python3 procps \
   libstb-dev
 
-if ! locale -a | grep -qi '^ja_JP.utf8$'; then
-  sed -i 's/^# *ja_JP.UTF-8 UTF-8/ja_JP.UTF-8 UTF-8/' /etc/locale.gen
-  grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' >> /etc/locale.gen
+if ! zel_locales_present; then
+  for name in $zel_locales; do
+    sed -i "s/^# *${name}.UTF-8 UTF-8/${name}.UTF-8 UTF-8/" /etc/locale.gen
+    grep -q "^${name}.UTF-8 UTF-8" /etc/locale.gen || echo "${name}.UTF-8 UTF-8" >> /etc/locale.gen
+  done
   locale-gen
 fi
 

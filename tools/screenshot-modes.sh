@@ -13,7 +13,7 @@
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 out="${1:-$top/docs}"
-bin="$top/build/win32/bin"
+bin="${ZEL_BUILD_DIR:-$top/build/win32}/bin"
 [ -f "$bin/win_tests.exe" ] && [ -f "$bin/ZEL_setup.exe" ] || { echo "screenshot: build the programs first (make build)" >&2; exit 1; }
 mkdir -p "$out"
 out=$(cd "$out" && pwd)

@@ -7,7 +7,7 @@
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 out="${1:-$top/docs/settings-dialog.png}"
-exe="$top/build/win32/bin/ZEL_setup.exe"
+exe="${ZEL_BUILD_DIR:-$top/build/win32}/bin/ZEL_setup.exe"
 [ -f "$exe" ] || { echo "screenshot: build the programs first (make build)" >&2; exit 1; }
 # A prefix of its own, so that the font replacement below does not touch the tests' prefix.
 export ZEL_WINEPREFIX="${ZEL_WINEPREFIX:-$top/build/wineprefix-screenshot}"

@@ -10,17 +10,12 @@ std::string InitialFileName(const std::string& path, const std::string& wildcard
   return path;
 }
 
-std::string FileDialogFilter(const std::string& filter) {
-  std::string result;
-  result.reserve(filter.size() + 2);
-  ForEachCharacter(filter, [&](std::size_t start, std::size_t length) {
-    if (length == 1 && filter[start] == '|') {
-      result.push_back('\0');
-    } else {
-      result.append(filter, start, length);
-    }
-  });
-  result.append(2, '\0');
+std::wstring FileDialogFilter(const std::wstring& filter) {
+  std::wstring result = filter;
+  for (wchar_t& character : result) {
+    if (character == L'|') character = L'\0';
+  }
+  result.append(2, L'\0');
   return result;
 }
 

@@ -1,6 +1,7 @@
 // The text work of the file and folder choosers, window-free: the file dialog's initial name and
-// its filter in the system's form. Texts are CP932 byte strings, walked character by character
-// so that the second byte of a kanji is never taken for '\', ':' or '|'.
+// its filter in the system's form. Paths are CP932 byte strings, walked character by character
+// so that the second byte of a kanji is never taken for '\' or ':'; the filter is a shown text,
+// in wide characters.
 #pragma once
 
 #include <string>
@@ -14,6 +15,6 @@ std::string InitialFileName(const std::string& path, const std::string& wildcard
 
 // A filter given as "description|pattern|description|pattern|" in the form the open-file dialog
 // takes: every '|' becomes a NUL, and the text ends with two NULs.
-std::string FileDialogFilter(const std::string& filter);
+std::wstring FileDialogFilter(const std::wstring& filter);
 
 }  // namespace zel

@@ -4,7 +4,9 @@
 #include <shellapi.h>
 
 #include "setup/resource.h"
+#include "setup/resource_texts.h"
 #include "setup/storable_paths.h"
+#include "win/code_page_path.h"
 #include "win/dropped_files.h"
 #include "win/message_box.h"
 #include "win/resource_text.h"
@@ -14,12 +16,12 @@ namespace zel {
 namespace {
 
 // The item points into text, which must outlive it.
-LVITEMA TextItem(int row, int column, const std::string& text) {
-  LVITEMA item = {};
+LVITEMW TextItem(int row, int column, const std::wstring& text) {
+  LVITEMW item = {};
   item.mask = LVIF_TEXT;
   item.iItem = row;
   item.iSubItem = column;
-  item.pszText = const_cast<char*>(text.c_str());
+  item.pszText = const_cast<wchar_t*>(text.c_str());
   return item;
 }
 
@@ -36,14 +38,33 @@ void CDropListCtrl::SetColumns(const std::vector<ListColumn>& columns) const {
   }
   Send(LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    LVCOLUMNA column = {};
+    LVCOLUMNW column = {};
     column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     column.fmt = columns[i].align == ColumnAlign::kCentre ? LVCFMT_CENTER : LVCFMT_LEFT;
     column.cx = columns[i].width;
-    std::string heading = win::LoadResourceText(columns[i].headingId);
+    std::wstring heading = win::LoadResourceTextW(columns[i].headingId);
     column.pszText = &heading[0];
     column.iSubItem = static_cast<int>(i);
-    Send(LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
+    SendW(LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+  }
+}
+
+void CDropListCtrl::FitLabelColumns() const {
+  // What the list keeps around a cell's text, in pixels.
+  constexpr int kCellMargin = 12;
+  for (int column = 0; column < PictureColumn(m_nMode); ++column) {
+    std::vector<wchar_t> heading(256, L'\0');
+    LVCOLUMNW info = {};
+    info.mask = LVCF_TEXT | LVCF_WIDTH;
+    info.pszText = heading.data();
+    info.cchTextMax = static_cast<int>(heading.size());
+    if (!SendW(LVM_GETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info))) continue;
+    int needed = static_cast<int>(SendW(LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(heading.data()))) + kCellMargin;
+    for (const auto& label : m_storedLabels) {
+      const int width = static_cast<int>(SendW(LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(label.first.c_str())));
+      if (width + kCellMargin > needed) needed = width + kCellMargin;
+    }
+    if (needed > info.cx) SendW(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(needed, 0));
   }
 }
 
@@ -54,31 +75,48 @@ int CDropListCtrl::SelectionMark() const { return static_cast<int>(Send(LVM_GETS
 void CDropListCtrl::SetSelectionMark(int row) { Send(LVM_SETSELECTIONMARK, 0, row); }
 
 std::string CDropListCtrl::CellText(int row, int column) const {
-  std::string buffer(512, '\0');
+  std::wstring buffer(512, L'\0');
   for (;;) {
-    LVITEMA item = {};
+    LVITEMW item = {};
     item.iSubItem = column;
     item.pszText = &buffer[0];
     item.cchTextMax = static_cast<int>(buffer.size());
-    const int length = static_cast<int>(Send(LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
+    const int length = static_cast<int>(SendW(LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
     // A text that fills the buffer may have been cut: try again with more room.
     if (length < static_cast<int>(buffer.size()) - 1 || buffer.size() >= 65536) {
       buffer.resize(static_cast<std::size_t>(length > 0 ? length : 0));
-      return buffer;
+      break;
     }
-    buffer.assign(buffer.size() * 2, '\0');
+    buffer.assign(buffer.size() * 2, L'\0');
   }
+  if (IsLabelColumn(column)) {
+    const auto stored = m_storedLabels.find(buffer);
+    if (stored != m_storedLabels.end()) return stored->second;
+  }
+  // A path was set from the code page, so it converts back without loss.
+  std::string bytes;
+  win::ToCodePageLossless(buffer, &bytes);
+  return bytes;
+}
+
+std::wstring CDropListCtrl::ShownText(int column, const std::string& text) {
+  const CResourceTexts texts;
+  if (!IsLabelColumn(column)) return texts.Shown(text);
+  std::wstring shown = ShownRowLabel(texts, m_nMode, text);
+  m_storedLabels[shown] = text;
+  return shown;
 }
 
 void CDropListCtrl::SetCellText(int row, int column, const std::string& text) {
-  LVITEMA item = TextItem(row, column, text);
-  Send(LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  const std::wstring shown = ShownText(column, text);
+  LVITEMW item = TextItem(row, column, shown);
+  SendW(LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
 }
 
 void CDropListCtrl::InsertRow(int index, const std::vector<std::string>& texts) {
-  const std::string first = texts.empty() ? std::string() : texts[0];
-  LVITEMA item = TextItem(index, 0, first);
-  const int row = static_cast<int>(Send(LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+  const std::wstring first = ShownText(0, texts.empty() ? std::string() : texts[0]);
+  LVITEMW item = TextItem(index, 0, first);
+  const int row = static_cast<int>(SendW(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
   if (row < 0) return;
   for (std::size_t column = 1; column < texts.size(); ++column) SetCellText(row, static_cast<int>(column), texts[column]);
 }

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,18 +13,24 @@
 namespace zel {
 
 // The page's list view (report view, single selection). It holds the page's rows: the page keeps
-// no other copy. Its window accepts dropped files; only with the drop-enabled flag set (the loop
-// page) does a drop add rows.
+// no other copy. The picture column shows the stored path; the label columns show each label in
+// the words of the user interface (ShownRowLabel) and give back the stored label. Its window
+// accepts dropped files; only with the drop-enabled flag set (the loop page) does a drop add rows.
 class CDropListCtrl : public win::CSubclassedControl, public IRowList {
  public:
   // Takes over the list view with this id and lets its window accept dropped files.
   bool Attach(HWND dialog, int id);
 
+  // The page's mode, which says which columns are labels; set before the rows.
+  void SetMode(ChangeMode mode) { m_nMode = mode; }
   void SetDropEnabled(bool enabled) { m_bDropEnabled = enabled; }
   bool IsDropEnabled() const { return m_bDropEnabled; }
 
   // Replaces the columns and turns on full-row selection.
   void SetColumns(const std::vector<ListColumn>& columns) const;
+  // Widens each label column that is too narrow for its heading or one of its labels (the English
+  // weekdays are longer than their column's width).
+  void FitLabelColumns() const;
 
   int RowCount() const override;
   int SelectionMark() const override;
@@ -39,8 +46,14 @@ class CDropListCtrl : public win::CSubclassedControl, public IRowList {
 
  private:
   void OnDropFiles(HDROP drop);
+  // The text a cell shows for a stored one; a label's stored text is remembered.
+  std::wstring ShownText(int column, const std::string& text);
+  bool IsLabelColumn(int column) const { return column < PictureColumn(m_nMode); }
 
   bool m_bDropEnabled = false;
+  ChangeMode m_nMode = kLoop;
+  // The stored label of each shown one.
+  std::map<std::wstring, std::string> m_storedLabels;
 };
 
 }  // namespace zel

@@ -2,20 +2,18 @@
 
 namespace zel {
 
-std::string IEditorTexts::Text(int id, std::initializer_list<std::string> values) const {
-  // '%' is never the second byte of a double-byte character, so a byte search finds only real
-  // placeholders.
-  const std::string format = Text(id);
-  std::string text;
-  const std::string* next = values.begin();
+std::wstring IEditorTexts::Text(int id, std::initializer_list<std::wstring> values) const {
+  const std::wstring format = Text(id);
+  std::wstring text;
+  const std::wstring* next = values.begin();
   std::size_t from = 0;
-  for (std::size_t at = format.find("%s"); at != std::string::npos && next != values.end();
-       at = format.find("%s", from)) {
+  for (std::size_t at = format.find(L"%s"); at != std::wstring::npos && next != values.end();
+       at = format.find(L"%s", from)) {
     text.append(format, from, at - from);
     text += *next++;
     from = at + 2;
   }
-  text.append(format, from, std::string::npos);
+  text.append(format, from, std::wstring::npos);
   return text;
 }
 

@@ -22,7 +22,7 @@ constexpr DWORD kMaxChosenPath = 32768;
 
 }  // namespace
 
-BrowseOutcome BrowseForFile(HWND owner, const std::string& title, std::string* path, const std::string& filter,
+BrowseOutcome BrowseForFile(HWND owner, const std::wstring& title, std::string* path, const std::wstring& filter,
                             const std::string& wildcard) {
   // Run in wide characters, so that a chosen name the code page cannot hold arrives intact.
   std::wstring fileName = win::FromCodePage(InitialFileName(*path, wildcard));
@@ -34,8 +34,7 @@ BrowseOutcome BrowseForFile(HWND owner, const std::string& title, std::string* p
   const DWORD folderLength =
       currentFolder.empty() ? 0 : ::GetCurrentDirectoryW(static_cast<DWORD>(currentFolder.size()), &currentFolder[0]);
 
-  const std::wstring systemFilter = win::FromCodePage(FileDialogFilter(filter));
-  const std::wstring wideTitle = win::FromCodePage(title);
+  const std::wstring systemFilter = FileDialogFilter(filter);
   OPENFILENAMEW dialog;
   ZeroMemory(&dialog, sizeof dialog);
   dialog.lStructSize = sizeof dialog;
@@ -44,7 +43,7 @@ BrowseOutcome BrowseForFile(HWND owner, const std::string& title, std::string* p
   dialog.nFilterIndex = 1;
   dialog.lpstrFile = &fileName[0];
   dialog.nMaxFile = static_cast<DWORD>(fileName.size());
-  dialog.lpstrTitle = wideTitle.c_str();
+  dialog.lpstrTitle = title.c_str();
   dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
   // FALSE is both a cancel and a chooser that could not run (CommDlgExtendedError tells them
   // apart); either way nothing was chosen.
@@ -60,8 +59,8 @@ BrowseOutcome BrowseForFile(HWND owner, const std::string& title, std::string* p
 }
 
 BrowseOutcome BrowseForWallpaper(HWND owner, std::string* path) {
-  return BrowseForFile(owner, win::LoadResourceText(IDS_WALLPAPER_CHOOSER_TITLE), path,
-                       win::LoadResourceText(IDS_WALLPAPER_CHOOSER_FILTER), kWallpaperWildcard);
+  return BrowseForFile(owner, win::LoadResourceTextW(IDS_WALLPAPER_CHOOSER_TITLE), path,
+                       win::LoadResourceTextW(IDS_WALLPAPER_CHOOSER_FILTER), kWallpaperWildcard);
 }
 
 }  // namespace zel

@@ -14,7 +14,7 @@ namespace zel {
 // path, in the form StorablePaths gives (a file it refuses counts as cancelled). filter is
 // "description|pattern|...|". The process's current folder is the same afterwards, whatever the
 // outcome.
-BrowseOutcome BrowseForFile(HWND owner, const std::string& title, std::string* path, const std::string& filter,
+BrowseOutcome BrowseForFile(HWND owner, const std::wstring& title, std::string* path, const std::wstring& filter,
                             const std::string& wildcard);
 
 // BrowseForFile for a wallpaper, as every wallpaper field of the editor chooses one: bitmaps

@@ -13,6 +13,6 @@ class ISystem;
 
 // Runs the shell's folder browser owned by owner, opened on the full path of *path. When a folder
 // was chosen *path holds it, ending in a backslash.
-BrowseOutcome BrowseForFolder(ISystem& system, HWND owner, const std::string& title, std::string* path);
+BrowseOutcome BrowseForFolder(ISystem& system, HWND owner, const std::wstring& title, std::string* path);
 
 }  // namespace zel

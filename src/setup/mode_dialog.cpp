@@ -13,9 +13,13 @@ namespace zel {
 
 namespace {
 
-// Where the pages sit inside the tab control, in pixels.
-constexpr int kListPageX = 10, kListPageY = 25, kListPageWidth = 580, kListPageHeight = 350;
-constexpr int kConditionsX = 150, kConditionsY = 25, kConditionsWidth = 320, kConditionsHeight = 350;
+// The part of the tab control under its tabs, in the control's own coordinates: where the pages go.
+RECT PageArea(HWND tabs) {
+  RECT area = {};
+  ::GetClientRect(tabs, &area);
+  ::SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+  return area;
+}
 
 }  // namespace
 
@@ -27,29 +31,37 @@ CModeDlg::CModeDlg(ISystem& system, const CZelData& settings)
 bool CModeDlg::OnInitDialog() {
   m_hTabs = Item(IDC_MODE_TABS);
   // The tab control is the pages' parent; the dialog manager looks into it for their controls.
-  ::SetWindowLongA(m_hTabs, GWL_EXSTYLE, ::GetWindowLongA(m_hTabs, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
+  ::SetWindowLongW(m_hTabs, GWL_EXSTYLE, ::GetWindowLongW(m_hTabs, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
   ::ShowWindow(m_hTabs, SW_HIDE);
   for (int tab = 0; tab < kModeTabCount; ++tab) {
-    std::string label = win::LoadResourceText(ModeNameId(kModeTabs[tab]));
-    TCITEMA item = {};
+    std::wstring label = win::LoadResourceTextW(ModeNameId(kModeTabs[tab]));
+    TCITEMW item = {};
     item.mask = TCIF_TEXT;
     item.pszText = &label[0];
-    ::SendMessageA(m_hTabs, TCM_INSERTITEMA, static_cast<WPARAM>(tab), reinterpret_cast<LPARAM>(&item));
+    ::SendMessageW(m_hTabs, TCM_INSERTITEMW, static_cast<WPARAM>(tab), reinterpret_cast<LPARAM>(&item));
+  }
+  // With its tabs in place the control knows the room under them. A list page fills it; the
+  // display-conditions page keeps its own size, centred across it.
+  const RECT area = PageArea(m_hTabs);
+  for (int tab = 0; tab < kModeTabCount; ++tab) {
     if (tab < kListPageCount) {
       CScheduleListDlg& page = *m_pages[static_cast<std::size_t>(tab)];
       page.SetMode(kModeTabs[tab]);
       page.SetThumbnailSettings(m_thumbnailSettings);
       page.Create(m_hTabs);  // loads its schedule
-      ::SetWindowPos(page.Handle(), nullptr, kListPageX, kListPageY, kListPageWidth, kListPageHeight,
+      ::SetWindowPos(page.Handle(), nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
                      SWP_NOZORDER | SWP_NOACTIVATE | (tab == 0 ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
     } else {
       m_dlgConditions.Create(m_hTabs);
-      ::SetWindowPos(m_dlgConditions.Handle(), nullptr, kConditionsX, kConditionsY, kConditionsWidth,
-                     kConditionsHeight, SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+      RECT own = {};
+      ::GetWindowRect(m_dlgConditions.Handle(), &own);
+      const int width = own.right - own.left;
+      ::SetWindowPos(m_dlgConditions.Handle(), nullptr, area.left + (area.right - area.left - width) / 2, area.top, 0, 0,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE | SWP_HIDEWINDOW);
     }
   }
   // Tab 0 whatever change mode the main settings dialog shows.
-  ::SendMessageA(m_hTabs, TCM_SETCURSEL, 0, 0);
+  ::SendMessageW(m_hTabs, TCM_SETCURSEL, 0, 0);
   ::ShowWindow(m_hTabs, SW_SHOW);
   return true;
 }
@@ -68,7 +80,7 @@ void CModeDlg::ShowPage(int tab) {
 
 bool CModeDlg::OnNotify(int id, NMHDR* header, LRESULT* result) {
   if (id == IDC_MODE_TABS && header->code == TCN_SELCHANGE) {
-    ShowPage(static_cast<int>(::SendMessageA(m_hTabs, TCM_GETCURSEL, 0, 0)));
+    ShowPage(static_cast<int>(::SendMessageW(m_hTabs, TCM_GETCURSEL, 0, 0)));
     *result = 0;
     return true;
   }

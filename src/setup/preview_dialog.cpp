@@ -33,15 +33,15 @@ std::int32_t LocalSeconds(const SYSTEMTIME& date, const SYSTEMTIME& time) {
 }
 
 void InsertRow(HWND list, int row, const PreviewChangeRow& change) {
-  LVITEMA item = {};
+  LVITEMW item = {};
   item.mask = LVIF_TEXT;
   item.iItem = row;
-  item.pszText = const_cast<char*>(change.when.c_str());
-  const int index = static_cast<int>(::SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+  item.pszText = const_cast<wchar_t*>(change.when.c_str());
+  const int index = static_cast<int>(::SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
   item.iItem = index;
   item.iSubItem = 1;
-  item.pszText = const_cast<char*>(change.picture.c_str());
-  ::SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+  item.pszText = const_cast<wchar_t*>(change.picture.c_str());
+  ::SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
 }
 
 }  // namespace
@@ -64,13 +64,13 @@ bool CPreviewDlg::OnInitDialog() {
     int width;
   } columns[] = {{IDS_PV_WHEN_HEADING, 110}, {IDS_PV_PICTURE_HEADING, 440}};
   for (int i = 0; i < 2; ++i) {
-    std::string heading = win::LoadResourceText(columns[i].headingId);
-    LVCOLUMNA column = {};
+    std::wstring heading = win::LoadResourceTextW(columns[i].headingId);
+    LVCOLUMNW column = {};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     column.cx = columns[i].width;
     column.pszText = &heading[0];
     column.iSubItem = i;
-    ::SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
+    ::SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
   }
   // The changer counts time in 32-bit seconds: the pickers keep to the years it can tell.
   SYSTEMTIME range[2] = {};

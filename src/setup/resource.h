@@ -176,5 +176,14 @@
 #define IDS_THUMB_NO_PICTURE 2177
 #define IDS_THUMB_MISSING 2178
 #define IDS_THUMB_UNDECODABLE 2179
+// The weekday rows' labels as the pages show them, Sunday first; the files know the rows by
+// their own keys (shared/schedule_files.h), which the Japanese texts equal.
+#define IDS_WEEKDAY_SUNDAY 2180
+#define IDS_WEEKDAY_MONDAY 2181
+#define IDS_WEEKDAY_TUESDAY 2182
+#define IDS_WEEKDAY_WEDNESDAY 2183
+#define IDS_WEEKDAY_THURSDAY 2184
+#define IDS_WEEKDAY_FRIDAY 2185
+#define IDS_WEEKDAY_SATURDAY 2186
 #define IDS_SCHEDULE_WRITE_FAILED 2192
 #define IDS_WALLPAPER_CHOOSER_FILTER 2193

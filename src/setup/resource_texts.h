@@ -1,5 +1,5 @@
-// The editor's texts from the string table of its resources, for the window-free code that
-// composes them.
+// The editor's texts from the string table of its resources, in the resource language
+// (win/resource_text.h), for the window-free code that composes them.
 #pragma once
 
 #include "setup/editor_texts.h"
@@ -9,7 +9,8 @@ namespace zel {
 class CResourceTexts : public IEditorTexts {
  public:
   using IEditorTexts::Text;
-  std::string Text(int id) const override;
+  std::wstring Text(int id) const override;
+  std::wstring Shown(const std::string& stored) const override;
 };
 
 }  // namespace zel

@@ -37,10 +37,12 @@ void CScheduleListDlg::UpdateThumbnail() {
 }
 
 void CScheduleListDlg::LoadSchedule() {
+  m_lstSchedule.SetMode(m_nMode);
   m_lstSchedule.SetColumns(ScheduleColumns(m_nMode));
   const ScheduleRows rows = LoadScheduleRows(m_system, m_nMode);
   m_bFilling = true;
   FillList(m_lstSchedule, rows);
+  m_lstSchedule.FitLabelColumns();
   m_bFilling = false;
   if (m_nMode == kLoop) {
     m_dlgInterval.m_bExitAfterChange = rows.exitAfterChange;
@@ -54,7 +56,8 @@ bool CScheduleListDlg::SaveSchedule() {
   const SaveResult saved = SaveScheduleRows(m_system, CurrentRows());
   if (saved.outcome != SaveOutcome::kSaved) {
     if (saved.outcome == SaveOutcome::kWriteFailed) {
-      win::ShowMessageBox(Handle(), win::FromCodePage(CResourceTexts().Text(IDS_SCHEDULE_WRITE_FAILED, {saved.path})),
+      const CResourceTexts texts;
+      win::ShowMessageBox(Handle(), texts.Text(IDS_SCHEDULE_WRITE_FAILED, {texts.Shown(saved.path)}),
                           kEditorProgramName);
     }
     return false;

@@ -94,6 +94,16 @@ void InsertPicture(IRowList& list, int index, const std::string& picture) {
   list.SetSelectionMark(index);
 }
 
+std::wstring ShownRowLabel(const IEditorTexts& texts, ChangeMode mode, const std::string& stored) {
+  if (mode == kDayOfTheWeek) {
+    const ScheduleRows keys = MakeFixedRows(kDayOfTheWeek);
+    for (std::size_t day = 0; day < keys.rows.size(); ++day) {
+      if (keys.rows[day].front() == stored) return texts.Text(IDS_WEEKDAY_SUNDAY + static_cast<int>(day));
+    }
+  }
+  return texts.Shown(stored);
+}
+
 EntryRequest EditRequest(const IEditorTexts& texts, ChangeMode mode, const IRowList& list, int row) {
   EntryRequest request;
   request.picture = list.CellText(row, PictureColumn(mode));
@@ -101,9 +111,10 @@ EntryRequest EditRequest(const IEditorTexts& texts, ChangeMode mode, const IRowL
     request.prompt = texts.Text(IDS_ADD_PROMPT);
     request.pictureRequired = true;
   } else if (mode == kDaily) {
-    request.prompt = texts.Text(IDS_PROMPT_DAILY, {list.CellText(row, 0), list.CellText(row, 1)});
+    request.prompt = texts.Text(IDS_PROMPT_DAILY, {ShownRowLabel(texts, mode, list.CellText(row, 0)),
+                                                   ShownRowLabel(texts, mode, list.CellText(row, 1))});
   } else {
-    request.prompt = texts.Text(EditPrompt(mode), {list.CellText(row, 0)});
+    request.prompt = texts.Text(EditPrompt(mode), {ShownRowLabel(texts, mode, list.CellText(row, 0))});
   }
   return request;
 }

@@ -67,8 +67,8 @@ ListButtons EnabledButtons(ChangeMode mode, int rowCount, int selectionMark);
 
 // The wallpaper entry dialog's three inputs.
 struct EntryRequest {
-  std::string picture;
-  std::string prompt;
+  std::string picture;  // stored bytes
+  std::wstring prompt;  // shown
   bool pictureRequired = false;
 };
 
@@ -79,9 +79,14 @@ int AddIndex(const IRowList& list);
 // Inserts the chosen picture at index and puts the selection mark on it.
 void InsertPicture(IRowList& list, int index, const std::string& picture);
 
-// 編集: the entry dialog's inputs for a row: its picture, a prompt naming the row by its labels
-// ("01月05日の壁紙を決定してください。", " 3時の壁紙を決定してください。", ...), and a picture
-// required on the loop page only.
+// A row's label as a page shows it. The files' weekday keys ("日曜日" ... "土曜日") are shown in
+// the words of the user interface (IDS_WEEKDAY_SUNDAY ... , "Sunday" in English); every other
+// label (month, day, hour and minute numbers) as it is.
+std::wstring ShownRowLabel(const IEditorTexts& texts, ChangeMode mode, const std::string& stored);
+
+// 編集: the entry dialog's inputs for a row: its picture, a prompt naming the row by its shown
+// labels ("01月05日の壁紙を決定してください。", " 3時の壁紙を決定してください。", ...), and a
+// picture required on the loop page only.
 EntryRequest EditRequest(const IEditorTexts& texts, ChangeMode mode, const IRowList& list, int row);
 // The chosen picture into the row's picture column.
 void SetPicture(ChangeMode mode, IRowList& list, int row, const std::string& picture);

@@ -12,7 +12,7 @@ namespace zel {
 
 namespace {
 
-std::string WhenText(const LocalTimeFields& local) {
+std::wstring WhenText(const LocalTimeFields& local) {
   char text[32];
   if (local.second != 0) {
     std::snprintf(text, sizeof text, "%02d/%02d %02d:%02d:%02d", local.month, local.day, local.hour, local.minute,
@@ -20,30 +20,30 @@ std::string WhenText(const LocalTimeFields& local) {
   } else {
     std::snprintf(text, sizeof text, "%02d/%02d %02d:%02d", local.month, local.day, local.hour, local.minute);
   }
-  return text;
+  return std::wstring(text, text + std::char_traits<char>::length(text));  // digits, '/' and ':' only
 }
 
 // Why the base wallpaper stands in; empty when it does not.
-std::string ReasonText(const IEditorTexts& texts, const Selection& selection) {
+std::wstring ReasonText(const IEditorTexts& texts, const Selection& selection) {
   switch (selection.outcome) {
     case SelectionOutcome::kNoScheduleFile: return texts.Text(IDS_PV_NO_SCHEDULE_FILE);
     case SelectionOutcome::kEmptySlot: return texts.Text(IDS_PV_EMPTY_SLOT);
     case SelectionOutcome::kNoConditionSet: return texts.Text(IDS_PV_NO_CONDITION);
-    case SelectionOutcome::kPictureMissing: return texts.Text(IDS_PV_PICTURE_MISSING, {selection.scheduled});
+    case SelectionOutcome::kPictureMissing: return texts.Text(IDS_PV_PICTURE_MISSING, {texts.Shown(selection.scheduled)});
     case SelectionOutcome::kRandomPick: return texts.Text(IDS_PV_RANDOM_REASON);
     case SelectionOutcome::kScheduled:
     case SelectionOutcome::kKeptCurrent: break;
   }
-  return std::string();
+  return std::wstring();
 }
 
-std::string PictureText(const IEditorTexts& texts, const Selection& selection) {
+std::wstring PictureText(const IEditorTexts& texts, const Selection& selection) {
   if (selection.outcome == SelectionOutcome::kRandomPick) return texts.Text(IDS_PV_RANDOM);
-  return selection.picture;
+  return texts.Shown(selection.picture);
 }
 
-std::string ScheduleText(const IEditorTexts& texts, const Selection& selection) {
-  const std::string mode = texts.Text(ModeNameId(selection.mode));
+std::wstring ScheduleText(const IEditorTexts& texts, const Selection& selection) {
+  const std::wstring mode = texts.Text(ModeNameId(selection.mode));
   const bool won = selection.outcome == SelectionOutcome::kScheduled ||
                    selection.outcome == SelectionOutcome::kPictureMissing;
   // The conditions go by the display-conditions page's names.

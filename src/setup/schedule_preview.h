@@ -16,16 +16,17 @@ class CZelData;
 class ISystem;
 
 // One row of the coming changes list.
+// The texts are as shown (wide), paths among them.
 struct PreviewChangeRow {
-  std::string when;     // "12/24 18:00", with ":ss" when the second is not 0
-  std::string picture;  // a full path, "ランダム", or the base wallpaper's path with its reason
+  std::wstring when;     // "12/24 18:00", with ":ss" when the second is not 0
+  std::wstring picture;  // a full path, IDS_PV_RANDOM, or the base wallpaper's path with its mark
 };
 
 struct PreviewAnswer {
   Selection selection;
-  std::string picture;   // the full path of what shows, or "ランダム"
-  std::string reason;    // why the base wallpaper stands in; what the loop does; else empty
-  std::string schedule;  // the change mode, with the winning condition for the combination
+  std::wstring picture;   // the full path of what shows, or IDS_PV_RANDOM
+  std::wstring reason;    // why the base wallpaper stands in; what the loop does; else empty
+  std::wstring schedule;  // the change mode, with the winning condition for the combination
   std::vector<PreviewChangeRow> coming;
 };
 

@@ -44,16 +44,16 @@ bool CZEL_setupDlg::OnInitDialog() {
   m_stcHelp.Attach(dialog, IDC_HELP_TEXT);
 
   // The about box on the system menu.
-  const std::string aboutItem = win::LoadResourceText(IDS_ABOUTBOX);
+  const std::wstring aboutItem = win::LoadResourceTextW(IDS_ABOUTBOX);
   if (HMENU systemMenu = ::GetSystemMenu(dialog, FALSE); systemMenu != nullptr && !aboutItem.empty()) {
-    ::AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenuA(systemMenu, MF_STRING, IDM_ABOUTBOX, aboutItem.c_str());
+    ::AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuW(systemMenu, MF_STRING, IDM_ABOUTBOX, aboutItem.c_str());
   }
-  ::SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
-  ::SendMessageA(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+  ::SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+  ::SendMessageW(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
 
-  for (int item : kPositionItems) m_cmbPosition.AddString(win::LoadResourceText(item));
-  for (int item : kMirrorItems) m_cmbMirror.AddString(win::LoadResourceText(item));
+  for (int item : kPositionItems) m_cmbPosition.AddString(win::LoadResourceTextW(item));
+  for (int item : kMirrorItems) m_cmbMirror.AddString(win::LoadResourceTextW(item));
   CenterOnCursor();
 
   m_pZelData->LoadSettings();  // without a file the record keeps its defaults
@@ -69,8 +69,8 @@ void CZEL_setupDlg::StoreSettings() {
   StoreControlsInRecord(m_system, ReadControls(), m_pZelData.get());
   const SaveResult saved = m_pZelData->SaveSettings();
   if (saved.outcome == SaveOutcome::kWriteFailed) {
-    win::ShowMessageBox(nullptr, win::FromCodePage(CResourceTexts().Text(IDS_SETTINGS_WRITE_FAILED, {saved.path})),
-                        kEditorProgramName);
+    const CResourceTexts texts;
+    win::ShowMessageBox(nullptr, texts.Text(IDS_SETTINGS_WRITE_FAILED, {texts.Shown(saved.path)}), kEditorProgramName);
   }
 }
 
@@ -84,7 +84,7 @@ void CZEL_setupDlg::WriteControls(const SettingsControls& controls) {
   m_edtWorkFolder.SetText(controls.workFolder);
   m_edtPluginFolder.SetText(controls.pluginFolder);
   m_cmbMode.ResetContent();
-  for (ChangeMode mode : kModeItems) m_cmbMode.AddString(win::LoadResourceText(ModeNameId(mode)));
+  for (ChangeMode mode : kModeItems) m_cmbMode.AddString(win::LoadResourceTextW(ModeNameId(mode)));
   m_cmbMode.SetCurSel(controls.modeIndex);
 }
 
@@ -117,7 +117,7 @@ void CZEL_setupDlg::ChooseBaseWallpaper() {
 
 void CZEL_setupDlg::ChooseFolder(int fieldId, int titleId) {
   std::string path = ItemText(fieldId, kMaxFieldText);
-  if (BrowseForFolder(m_system, Handle(), win::LoadResourceText(titleId), &path) == BrowseOutcome::kChosen) {
+  if (BrowseForFolder(m_system, Handle(), win::LoadResourceTextW(titleId), &path) == BrowseOutcome::kChosen) {
     SetItemText(fieldId, path);
   }
 }
@@ -126,11 +126,11 @@ bool CZEL_setupDlg::OnCommand(int id, int notifyCode, HWND control) {
   if (const int help = HelpTextFor(id)) {
     const bool combo = IsComboBoxField(id);
     if (notifyCode == (combo ? CBN_SETFOCUS : EN_SETFOCUS)) {
-      m_stcHelp.SetText(win::LoadResourceText(help));
+      m_stcHelp.SetText(win::LoadResourceTextW(help));
       return true;
     }
     if (notifyCode == (combo ? CBN_KILLFOCUS : EN_KILLFOCUS)) {
-      m_stcHelp.SetText("");
+      m_stcHelp.SetText(std::wstring());
       return true;
     }
   }

@@ -48,7 +48,7 @@ void CThumbnailView::Clear() {
 void CThumbnailView::SetOutcome(ThumbnailOutcome outcome) {
   m_outcome = outcome;
   if (Handle() == nullptr) return;
-  ::SetWindowTextA(Handle(), win::LoadResourceText(ThumbnailText(outcome)).c_str());
+  ::SetWindowTextW(Handle(), win::LoadResourceTextW(ThumbnailText(outcome)).c_str());
   ::InvalidateRect(Handle(), nullptr, TRUE);
 }
 
@@ -73,22 +73,22 @@ void CThumbnailView::Paint(HDC dc) const {
              0, SRCCOPY);
     return;
   }
-  const std::string text = win::LoadResourceText(ThumbnailText(m_outcome));
+  const std::wstring text = win::LoadResourceTextW(ThumbnailText(m_outcome));
   if (text.empty()) return;
   // The text in the dialog's font, centred both ways.
-  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(::SendMessageA(Handle(), WM_GETFONT, 0, 0));
+  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(::SendMessageW(Handle(), WM_GETFONT, 0, 0));
   const win::CScopedSelectObject selectedFont(dc, font);
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
   RECT measured = client;
   ::InflateRect(&measured, -4, 0);
-  ::DrawTextA(dc, text.c_str(), -1, &measured, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+  ::DrawTextW(dc, text.c_str(), -1, &measured, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
   RECT placed = client;
   ::InflateRect(&placed, -4, 0);
   const int height = measured.bottom - measured.top;
   placed.top = client.top + ((client.bottom - client.top) - height) / 2;
   placed.bottom = placed.top + height;
-  ::DrawTextA(dc, text.c_str(), -1, &placed, DT_CENTER | DT_WORDBREAK);
+  ::DrawTextW(dc, text.c_str(), -1, &placed, DT_CENTER | DT_WORDBREAK);
 }
 
 void CThumbnailView::Shutdown() {

@@ -22,7 +22,7 @@ class CWallpaperEntryDlg : public win::CDialog {
 
   void SetFileName(const std::string& fileName) { m_strFileName = fileName; }
   std::string GetFileName() const { return m_strFileName; }
-  void SetPrompt(const std::string& prompt) { m_strPrompt = prompt; }
+  void SetPrompt(const std::wstring& prompt) { m_strPrompt = prompt; }
 
   // True: the base wallpaper cannot be chosen and OK wants a file name.
   bool m_bPictureRequired = false;
@@ -35,7 +35,7 @@ class CWallpaperEntryDlg : public win::CDialog {
  private:
   void EnableNameControls(bool enable) const;
 
-  std::string m_strPrompt;
+  std::wstring m_strPrompt;
   std::string m_strFileName;
   win::CButton m_chkUseBase;
   CDropEdit m_edtFileName;

@@ -29,7 +29,7 @@ int CUpDown::GetPos() const { return static_cast<short>(LOWORD(Send(UDM_GETPOS))
 CSubclassedControl::~CSubclassedControl() {
   HWND hwnd = Handle();
   if (m_pfnOriginal != nullptr && hwnd != nullptr && ::IsWindow(hwnd)) {
-    ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnOriginal));
+    ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnOriginal));
     UnbindObject(hwnd);
   }
 }
@@ -38,17 +38,17 @@ bool CSubclassedControl::Subclass(HWND dialog, int id) {
   if (!Attach(dialog, id)) return false;
   BindObject(Handle(), this);
   m_pfnOriginal = reinterpret_cast<WNDPROC>(
-      ::SetWindowLongPtrA(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CSubclassedControl::StaticProc)));
+      ::SetWindowLongPtrW(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CSubclassedControl::StaticProc)));
   return m_pfnOriginal != nullptr;
 }
 
 LRESULT CSubclassedControl::Default(UINT message, WPARAM wParam, LPARAM lParam) {
-  return ::CallWindowProcA(m_pfnOriginal, Handle(), message, wParam, lParam);
+  return ::CallWindowProcW(m_pfnOriginal, Handle(), message, wParam, lParam);
 }
 
 LRESULT CALLBACK CSubclassedControl::StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* self = BoundAs<CSubclassedControl>(hwnd);
-  if (self == nullptr) return ::DefWindowProcA(hwnd, message, wParam, lParam);
+  if (self == nullptr) return ::DefWindowProcW(hwnd, message, wParam, lParam);
   LRESULT result = 0;
   try {
     result = self->OnMessage(message, wParam, lParam);
@@ -57,7 +57,7 @@ LRESULT CALLBACK CSubclassedControl::StaticProc(HWND hwnd, UINT message, WPARAM 
   }
   if (message == WM_NCDESTROY) {
     // The window is gone: give it back its own procedure and forget it.
-    ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(self->m_pfnOriginal));
+    ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(self->m_pfnOriginal));
     UnbindObject(hwnd);
     self->m_pfnOriginal = nullptr;
   }

@@ -1,6 +1,7 @@
 // Thin wrappers over the standard controls of a dialog: each holds the window of one control
-// (attached after the dialog has created it) and sends it the control's own messages. Texts are
-// byte strings in the multibyte code page (ANSI calls).
+// (attached after the dialog has created it) and sends it the control's own messages. A text is
+// either a value stored in the multibyte code page (a path: std::string, ANSI calls) or a text the
+// program shows (std::wstring, wide calls, right whatever the code page).
 #pragma once
 
 #include <windows.h>
@@ -26,10 +27,14 @@ class CControl {
   // The control's text, at most maxChars bytes.
   std::string Text(int maxChars = 1023) const;
   void SetText(const std::string& text) const { ::SetWindowTextA(m_hWnd, text.c_str()); }
+  void SetText(const std::wstring& text) const { ::SetWindowTextW(m_hWnd, text.c_str()); }
 
  protected:
   LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
     return ::SendMessageA(m_hWnd, message, wParam, lParam);
+  }
+  LRESULT SendW(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+    return ::SendMessageW(m_hWnd, message, wParam, lParam);
   }
 
  private:
@@ -42,6 +47,9 @@ class CComboBox : public CControl {
   void ResetContent() const { Send(CB_RESETCONTENT); }
   int AddString(const std::string& item) const {
     return static_cast<int>(Send(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str())));
+  }
+  int AddString(const std::wstring& item) const {
+    return static_cast<int>(SendW(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str())));
   }
   int InsertString(int index, const std::string& item) const {
     return static_cast<int>(Send(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item.c_str())));
@@ -74,7 +82,8 @@ class CUpDown : public CControl {
 };
 
 // A control whose window procedure is replaced, so that a derived class can handle messages
-// before the control's own procedure (which Default calls).
+// before the control's own procedure (which Default calls). The replacement is a wide-character
+// procedure, so the control stays a wide window and its texts pass unchanged.
 class CSubclassedControl : public CControl {
  public:
   ~CSubclassedControl() override;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "win/resource_text.h"
 #include "win/window_binding.h"
 
 namespace zel::win {
@@ -17,8 +18,10 @@ DialogOutcome CDialog::DoModal(HWND parent) {
   m_bModal = true;
   // The system answers with what EndDialog was given: IDOK or IDCANCEL, or 0 or -1 when the
   // dialog could not be created.
-  const INT_PTR result = ::DialogBoxParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_nTemplateId), parent,
-                                           &CDialog::StaticProc, reinterpret_cast<LPARAM>(this));
+  const DLGTEMPLATE* dialogTemplate = FindDialogTemplate(m_nTemplateId);
+  if (dialogTemplate == nullptr) return DialogOutcome::kNotShown;
+  const INT_PTR result = ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr), dialogTemplate, parent,
+                                                   &CDialog::StaticProc, reinterpret_cast<LPARAM>(this));
   switch (result) {
     case IDOK: return DialogOutcome::kOk;
     case IDCANCEL: return DialogOutcome::kCancelled;
@@ -28,8 +31,10 @@ DialogOutcome CDialog::DoModal(HWND parent) {
 
 bool CDialog::Create(HWND parent) {
   m_bModal = false;
-  return ::CreateDialogParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_nTemplateId), parent, &CDialog::StaticProc,
-                              reinterpret_cast<LPARAM>(this)) != nullptr;
+  const DLGTEMPLATE* dialogTemplate = FindDialogTemplate(m_nTemplateId);
+  if (dialogTemplate == nullptr) return false;
+  return ::CreateDialogIndirectParamW(::GetModuleHandleW(nullptr), dialogTemplate, parent, &CDialog::StaticProc,
+                                      reinterpret_cast<LPARAM>(this)) != nullptr;
 }
 
 void CDialog::EndDialog(DialogOutcome outcome) {
@@ -68,6 +73,8 @@ std::string CDialog::ItemText(int id, int maxChars) const {
 }
 
 void CDialog::SetItemText(int id, const std::string& text) const { ::SetDlgItemTextA(m_hWnd, id, text.c_str()); }
+
+void CDialog::SetItemText(int id, const std::wstring& text) const { ::SetDlgItemTextW(m_hWnd, id, text.c_str()); }
 
 void CDialog::EnableItem(int id, bool enable) const { ::EnableWindow(Item(id), enable ? TRUE : FALSE); }
 
@@ -110,7 +117,7 @@ INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, bool* hand
       LRESULT result = 0;
       NMHDR* header = reinterpret_cast<NMHDR*>(lParam);
       *handled = OnNotify(static_cast<int>(header->idFrom), header, &result);
-      if (*handled) ::SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, result);
+      if (*handled) ::SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, result);
       return *handled ? TRUE : FALSE;
     }
     default: {

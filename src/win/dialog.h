@@ -1,4 +1,6 @@
-// Base of the programs' dialogs, built from dialog templates in the resources. A dialog runs
+// Base of the programs' dialogs, built from dialog templates in the resources, in the resource
+// language (win/resource_text.h) and as wide-character windows, so that every text shows whatever
+// the code page. A dialog runs
 // modally (DoModal: data in, result out) or as a modeless child page of another dialog (Create).
 // The static dialog procedure binds `this` to the window (win/window_binding.h) from
 // WM_INITDIALOG on and hands the messages to the virtual handlers below; nothing thrown by a handler unwinds through the
@@ -42,9 +44,12 @@ class CDialog {
   // the monitor under the mouse.
   void CenterOnCursor() const;
 
-  // The text of a control in the multibyte code page, at most maxChars bytes.
+  // The text of a control in the multibyte code page, at most maxChars bytes: for paths and
+  // other values that are stored in the code page.
   std::string ItemText(int id, int maxChars = 1023) const;
+  // A value in the code page (a path), or a shown text in wide characters.
   void SetItemText(int id, const std::string& text) const;
+  void SetItemText(int id, const std::wstring& text) const;
   void EnableItem(int id, bool enable) const;
   // Check boxes and radio buttons.
   void CheckButton(int id, bool checked) const;

@@ -1,12 +1,11 @@
 #include "win/message_box.h"
 
-#include "win/code_page_path.h"
 #include "win/resource_text.h"
 
 namespace zel::win {
 
 std::wstring CMessageText::Resolve() const {
-  if (m_nId) return FromCodePage(LoadResourceText(*m_nId));
+  if (m_nId) return LoadResourceTextW(*m_nId);
   return m_strText;
 }
 

@@ -1,6 +1,6 @@
 // The programs' message boxes, in wide characters. A text or caption is a string id of the
-// program's resources (taken as LoadResourceText gives it, in the code page) or a wide text, which
-// may hold characters the code page cannot.
+// program's resources (in the resource language, as LoadResourceTextW gives it) or a wide text;
+// either may hold characters the code page cannot.
 #pragma once
 
 #include <windows.h>

@@ -24,15 +24,15 @@ TEST(FileChooser, WildcardIsAppendedToEmptyPathsAndFolders) {
 }
 
 template <std::size_t N>
-std::string Bytes(const char (&literal)[N]) {
-  return std::string(literal, N - 1);
+std::wstring Wide(const wchar_t (&literal)[N]) {
+  return std::wstring(literal, N - 1);
 }
 
-TEST(FileChooser, FilterBarsBecomeNulsOutsideDoubleByteCharacters) {
-  EXPECT_EQ(FileDialogFilter("BMP File(*.bmp)|*.bmp|All Files(*.*)|*.*|"),
-            Bytes("BMP File(*.bmp)\0*.bmp\0All Files(*.*)\0*.*\0\0\0"));
-  // − (81 7C) carries '|' as its second byte.
-  EXPECT_EQ(FileDialogFilter("画像−BMP|*.bmp|"), Bytes("画像−BMP\0*.bmp\0\0\0"));
+TEST(FileChooser, FilterBarsBecomeNulsAndTheFilterEndsWithTwo) {
+  EXPECT_EQ(FileDialogFilter(L"BMP File(*.bmp)|*.bmp|All Files(*.*)|*.*|"),
+            Wide(L"BMP File(*.bmp)\0*.bmp\0All Files(*.*)\0*.*\0\0\0"));
+  // A shown text is wide: − stays whole (its code-page bytes 81 7C would hold a '|').
+  EXPECT_EQ(FileDialogFilter(L"画像−BMP|*.bmp|"), Wide(L"画像−BMP\0*.bmp\0\0\0"));
 }
 
 }  // namespace

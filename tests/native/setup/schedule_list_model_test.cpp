@@ -79,7 +79,7 @@ TEST(ModeTabs, EightTabsInTheirOrderWithTheirModes) {
                            {"巡回", kLoop},                 {"組み合わせ", kCombination}};
   const testing::CRcTexts texts;
   for (int tab = 0; tab < kModeTabCount; ++tab) {
-    EXPECT_EQ(texts.Text(ModeNameId(kModeTabs[tab])), want[tab].label) << tab;
+    EXPECT_EQ(testing::Cp932(texts.Text(ModeNameId(kModeTabs[tab]))), want[tab].label) << tab;
     EXPECT_EQ(kModeTabs[tab], want[tab].mode) << tab;
   }
 }
@@ -105,7 +105,7 @@ TEST(ScheduleColumns, HeadingsAlignmentAndWidthsPerMode) {
     ASSERT_EQ(columns.size(), c.headings.size());
     ASSERT_EQ(static_cast<int>(columns.size()) - 1, PictureColumn(c.mode));
     for (std::size_t i = 0; i < columns.size(); ++i) {
-      EXPECT_EQ(texts.Text(columns[i].headingId), c.headings[i]);
+      EXPECT_EQ(testing::Cp932(texts.Text(columns[i].headingId)), c.headings[i]);
       EXPECT_EQ(columns[i].width, c.widths[i]);
       // Labels are centred, the picture column is left-aligned.
       EXPECT_EQ(columns[i].align, i + 1 == columns.size() ? ColumnAlign::kLeft : ColumnAlign::kCentre);
@@ -158,13 +158,13 @@ TEST(EditRow, PromptNamesTheRowAndOnlyTheLoopWantsAPicture) {
     FillList(list, MakeFixedRows(c.mode));
     SetPicture(c.mode, list, c.row, "C:\\now.bmp");
     const EntryRequest request = EditRequest(texts, c.mode, list, c.row);
-    EXPECT_EQ(request.prompt, c.prompt);
+    EXPECT_EQ(testing::Cp932(request.prompt), c.prompt);
     EXPECT_EQ(request.picture, "C:\\now.bmp");
     EXPECT_FALSE(request.pictureRequired);
   }
   CVectorRowList loop = LoopList({"C:\\a.bmp", "C:\\b.bmp"}, 1);
   const EntryRequest request = EditRequest(texts, kLoop, loop, 1);
-  EXPECT_EQ(request.prompt, "設定する壁紙を決定してください。");
+  EXPECT_EQ(testing::Cp932(request.prompt), "設定する壁紙を決定してください。");
   EXPECT_EQ(request.picture, "C:\\b.bmp");
   EXPECT_TRUE(request.pictureRequired);
 }
@@ -172,7 +172,7 @@ TEST(EditRow, PromptNamesTheRowAndOnlyTheLoopWantsAPicture) {
 TEST(AddRow, GoesBeforeTheMarkedRowOrAtTheEndAndTakesTheMark) {
   const EntryRequest request = AddRequest(testing::CRcTexts());
   EXPECT_EQ(request.picture, "");
-  EXPECT_EQ(request.prompt, "設定する壁紙を決定してください。");
+  EXPECT_EQ(testing::Cp932(request.prompt), "設定する壁紙を決定してください。");
   EXPECT_TRUE(request.pictureRequired);
 
   // With row 2 marked the new picture becomes row 2 and the old row 2 row 3.
@@ -333,6 +333,47 @@ TEST(ConditionsPage, FlagsMapToTheirBoxesAgainstTheControlOrder) {
   // Flag k belongs to change mode k; the weekday's box is IDC_CD_DAY_OF_THE_WEEK and the month's
   // IDC_CD_EVERY_MON.
   EXPECT_EQ(kConditionBoxIds, (std::array<int, 6>{1101, 1102, 1104, 1103, 1105, 1106}));
+}
+
+}  // namespace
+}  // namespace zel
+
+namespace zel {
+namespace {
+
+// The weekday rows keep their file keys; each language shows them in its words and names the row
+// by them in the entry dialog's prompt.
+TEST(RowLabels, WeekdayKeysShowInTheWordsOfEachLanguage) {
+  const testing::CRcTexts japanese(testing::RcLanguage::kJapanese);
+  const testing::CRcTexts english(testing::RcLanguage::kEnglish);
+  const ScheduleRows keys = MakeFixedRows(kDayOfTheWeek);
+  const wchar_t* const days[] = {L"Sunday", L"Monday", L"Tuesday", L"Wednesday", L"Thursday", L"Friday", L"Saturday"};
+  ASSERT_EQ(keys.rows.size(), 7u);
+  for (std::size_t day = 0; day < 7; ++day) {
+    const std::string& key = keys.rows[day].front();
+    EXPECT_EQ(testing::Cp932(ShownRowLabel(japanese, kDayOfTheWeek, key)), key) << day;
+    EXPECT_EQ(ShownRowLabel(english, kDayOfTheWeek, key), days[day]) << day;
+  }
+  // Other labels are shown as they are, in every language.
+  EXPECT_EQ(ShownRowLabel(english, kEveryHour, " 3"), L" 3");
+
+  const struct {
+    ChangeMode mode;
+    int row;
+    const wchar_t* prompt;
+  } cases[] = {
+      {kDaily, 4, L"Choose the wallpaper for 01/05 (month/day)."},
+      {kDayByDay, 0, L"Choose the wallpaper for day  1 of the month."},
+      {kDayOfTheWeek, 2, L"Choose the wallpaper for Tuesday."},
+      {kEveryMon, 11, L"Choose the wallpaper for month 12."},
+      {kEveryHour, 0, L"Choose the wallpaper for hour  0."},
+      {kEveryMin, 30, L"Choose the wallpaper for minute 30."},
+  };
+  for (const auto& c : cases) {
+    CVectorRowList list;
+    FillList(list, MakeFixedRows(c.mode));
+    EXPECT_EQ(EditRequest(english, c.mode, list, c.row).prompt, c.prompt) << c.mode;
+  }
 }
 
 }  // namespace

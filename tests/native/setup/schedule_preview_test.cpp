@@ -79,9 +79,9 @@ TEST(SchedulePreview, NamesPictureScheduleAndReason) {
     preview.Set(kEveryHour, 7, c.hourRow7);
     preview.Set(kDayOfTheWeek, 0, "C:\\p\\sunday.bmp");
     const PreviewAnswer answer = preview.At(c.mode);
-    EXPECT_EQ(answer.picture, c.picture) << c.name;
-    EXPECT_EQ(answer.schedule, c.schedule) << c.name;
-    EXPECT_EQ(answer.reason, c.reason) << c.name;
+    EXPECT_EQ(testing::Cp932(answer.picture), c.picture) << c.name;
+    EXPECT_EQ(testing::Cp932(answer.schedule), c.schedule) << c.name;
+    EXPECT_EQ(testing::Cp932(answer.reason), c.reason) << c.name;
   }
 }
 
@@ -90,10 +90,10 @@ TEST(SchedulePreview, ComingChangesOfAnHourScheduleAndARandomLoop) {
   preview.Set(kEveryHour, 7, "C:\\p\\hour7.bmp");
   const PreviewAnswer hours = preview.At(kEveryHour, 15);  // 07:30:15
   ASSERT_EQ(hours.coming.size(), 2u);
-  EXPECT_EQ(hours.coming[0].when, "05/05 08:00");
-  EXPECT_EQ(hours.coming[0].picture, "基本の壁紙：C:\\zel\\base.bmp");
-  EXPECT_EQ(hours.coming[1].when, "05/06 07:00");
-  EXPECT_EQ(hours.coming[1].picture, "C:\\p\\hour7.bmp");
+  EXPECT_EQ(testing::Cp932(hours.coming[0].when), "05/05 08:00");
+  EXPECT_EQ(testing::Cp932(hours.coming[0].picture), "基本の壁紙：C:\\zel\\base.bmp");
+  EXPECT_EQ(testing::Cp932(hours.coming[1].when), "05/06 07:00");
+  EXPECT_EQ(testing::Cp932(hours.coming[1].picture), "C:\\p\\hour7.bmp");
 
   ScheduleRows loop;
   loop.mode = kLoop;
@@ -103,11 +103,11 @@ TEST(SchedulePreview, ComingChangesOfAnHourScheduleAndARandomLoop) {
   loop.rows = {{"C:\\p\\gone1.bmp"}, {"C:\\p\\gone2.bmp"}};
   preview.source.SetRows(loop);
   const PreviewAnswer random = preview.At(kLoop);
-  EXPECT_EQ(random.picture, "ランダム");
-  EXPECT_EQ(random.reason, "巡回リストから更新のたびにランダムに選ばれます");
+  EXPECT_EQ(testing::Cp932(random.picture), "ランダム");
+  EXPECT_EQ(testing::Cp932(random.reason), "巡回リストから更新のたびにランダムに選ばれます");
   ASSERT_EQ(random.coming.size(), 2u);
-  EXPECT_EQ(random.coming[0].when, "05/05 15:30:01");
-  EXPECT_EQ(random.coming[1].picture, "ランダム");
+  EXPECT_EQ(testing::Cp932(random.coming[0].when), "05/05 15:30:01");
+  EXPECT_EQ(testing::Cp932(random.coming[1].picture), "ランダム");
 }
 
 }  // namespace

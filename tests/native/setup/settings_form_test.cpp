@@ -32,7 +32,7 @@ TEST(ModeList, ListOrderAndStoredModesMapBothWays) {
   const testing::CRcTexts texts;
   for (int index = 0; index < kModeItemCount; ++index) {
     SCOPED_TRACE(index);
-    EXPECT_EQ(texts.Text(ModeNameId(kModeItems[index])), table[index].item);
+    EXPECT_EQ(testing::Cp932(texts.Text(ModeNameId(kModeItems[index]))), table[index].item);
     EXPECT_EQ(ModeOfListIndex(index), table[index].mode);
     EXPECT_EQ(ModeListIndex(table[index].mode), index);
   }
@@ -68,8 +68,8 @@ TEST(PositionLists, EveryStoredPositionShowsInTheTwoListsAndIsStoredAgain) {
     ASSERT_LT(shown.positionIndex, kPositionItemCount);
     ASSERT_GE(shown.mirrorIndex, 0);
     ASSERT_LT(shown.mirrorIndex, kMirrorItemCount);
-    EXPECT_EQ(texts.Text(kPositionItems[shown.positionIndex]), row.position);
-    EXPECT_EQ(texts.Text(kMirrorItems[shown.mirrorIndex]), row.mirror);
+    EXPECT_EQ(testing::Cp932(texts.Text(kPositionItems[shown.positionIndex])), row.position);
+    EXPECT_EQ(testing::Cp932(texts.Text(kMirrorItems[shown.mirrorIndex])), row.mirror);
     // Saved as shown, over a record holding another value: the lists alone give the value.
     record.m_nPosition = 77;
     StoreControlsInRecord(system, shown, &record);
@@ -143,7 +143,7 @@ TEST(ShowSettings, ControlsShowTheRecordAsStored) {
   EXPECT_EQ(shown.workFolder, "D:\\work\\");
   EXPECT_EQ(shown.pluginFolder, "\\\\server\\spi\\");
   EXPECT_EQ(shown.modeIndex, 3);  // 日指定
-  EXPECT_EQ(testing::CRcTexts().Text(ModeNameId(kModeItems[shown.modeIndex])), "日指定");
+  EXPECT_EQ(testing::Cp932(testing::CRcTexts().Text(ModeNameId(kModeItems[shown.modeIndex]))), "日指定");
 
   record.m_bShutdownBase = 0;
   EXPECT_FALSE(ControlsFromRecord(record).shutdownBase);
@@ -264,7 +264,7 @@ TEST(DefaultButtons, ExtendedGroupResetSetsTheFoldersAndTheMode) {
 
 TEST(HelpTexts, EightFieldsHaveTheirOwnTextInShiftJis) {
   const testing::CRcTexts rc;
-  const auto help = [&rc](int id) { return rc.Text(HelpTextFor(id)); };
+  const auto help = [&rc](int id) { return testing::Cp932(rc.Text(HelpTextFor(id))); };
   std::set<std::string> texts;
   for (int id : {IDC_POSITION, IDC_MIRROR, IDC_INTERVAL, IDC_BRIGHTNESS, IDC_BASE_WALLPAPER, IDC_WORK_FOLDER,
                  IDC_PLUGIN_FOLDER, IDC_MODE}) {
@@ -286,10 +286,12 @@ TEST(HelpTexts, EightFieldsHaveTheirOwnTextInShiftJis) {
   EXPECT_NE(help(IDC_BASE_WALLPAPER).find("”data\\common.bmp”"), std::string::npos);
   // The two display-position lists' texts name every item of their list.
   for (int item : kPositionItems) {
-    EXPECT_NE(help(IDC_POSITION).find("”" + rc.Text(item) + "”"), std::string::npos) << rc.Text(item);
+    const std::string name = testing::Cp932(rc.Text(item));
+    EXPECT_NE(help(IDC_POSITION).find("”" + name + "”"), std::string::npos) << name;
   }
   for (int item : kMirrorItems) {
-    EXPECT_NE(help(IDC_MIRROR).find("”" + rc.Text(item) + "”"), std::string::npos) << rc.Text(item);
+    const std::string name = testing::Cp932(rc.Text(item));
+    EXPECT_NE(help(IDC_MIRROR).find("”" + name + "”"), std::string::npos) << name;
   }
 }
 
@@ -307,7 +309,43 @@ TEST(SaveFailureTexts, TheScriptsWordEachFailureWithTheFileItNames) {
       {IDS_SCHEDULE_WRITE_FAILED, "%s_zel_EveryMon.dat", "設定データの出力に失敗しました。[%s_zel_EveryMon.dat]"},
   };
   const testing::CRcTexts texts;
-  for (const Case& c : cases) EXPECT_EQ(texts.Text(c.id, {c.path}), c.shown) << c.path;
+  for (const Case& c : cases) EXPECT_EQ(testing::Cp932(texts.Text(c.id, {texts.Shown(c.path)})), c.shown) << c.path;
+}
+
+}  // namespace
+}  // namespace zel
+
+namespace zel {
+namespace {
+
+// The English help texts name the items of their lists as the lists show them, in straight
+// quotes, and every English text of the scripts is free of Japanese and of "?" (which a text the
+// code page spoilt would show).
+TEST(EnglishTexts, HelpNamesTheListItemsAndNoTextHoldsJapaneseOrAQuestionMark) {
+  const testing::CRcTexts english(testing::RcLanguage::kEnglish);
+  const std::wstring positionHelp = english.Text(HelpTextFor(IDC_POSITION));
+  for (int item : kPositionItems) {
+    EXPECT_NE(positionHelp.find(L"\"" + english.Text(item) + L"\""), std::wstring::npos) << item;
+  }
+  const std::wstring mirrorHelp = english.Text(HelpTextFor(IDC_MIRROR));
+  for (int item : kMirrorItems) {
+    EXPECT_NE(mirrorHelp.find(L"\"" + english.Text(item) + L"\""), std::wstring::npos) << item;
+  }
+  EXPECT_NE(english.Text(HelpTextFor(IDC_MODE)).find(L"\"" + english.Text(ModeNameId(kDaily)) + L"\""),
+            std::wstring::npos);
+  // The words of Windows' own desktop settings.
+  const wchar_t* const positions[] = {L"Center", L"Tile", L"Stretch", L"Fill", L"Fit"};
+  for (int i = 0; i < kPositionItemCount; ++i) EXPECT_EQ(english.Text(kPositionItems[i]), positions[i]);
+
+  const testing::CRcTexts japanese(testing::RcLanguage::kJapanese);
+  ASSERT_FALSE(english.Ids().empty());
+  EXPECT_EQ(english.Ids(), japanese.Ids());
+  for (int id : english.Ids()) {
+    const std::wstring text = english.Text(id);
+    EXPECT_FALSE(text.empty()) << id;
+    EXPECT_EQ(text.find(L'?'), std::wstring::npos) << id;
+    for (wchar_t c : text) EXPECT_FALSE((c >= 0x3000 && c <= 0x9FFF) || (c >= 0xFF00 && c <= 0xFFEF)) << id;
+  }
 }
 
 }  // namespace

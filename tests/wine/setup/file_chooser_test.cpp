@@ -36,7 +36,7 @@ TEST(FileChooser, AChosenNameOutsideTheCodePageComesAsItsShortPath) {
   });
   std::string path = scratch.Path();
   const BrowseOutcome result =
-      BrowseForFile(nullptr, "ファイル選択", &path, "ビットマップ|*.bmp|", "*.bmp");
+      BrowseForFile(nullptr, L"ファイル選択", &path, L"ビットマップ|*.bmp|", "*.bmp");
   user.join();
   ASSERT_TRUE(typed) << "no file chooser";
   ASSERT_EQ(result, BrowseOutcome::kChosen);

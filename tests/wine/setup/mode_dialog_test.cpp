@@ -182,7 +182,13 @@ TEST_F(ModeDialog, EightTabsWithTheirPagesColumnsAndRows) {
       const bench::ListColumnInfo column = bench::ListColumn(list, static_cast<int>(c));
       EXPECT_EQ(column.heading, page.columns[c].heading) << c;
       EXPECT_EQ(column.format, page.columns[c].format) << c;
-      EXPECT_EQ(column.width, page.columns[c].width) << c;
+      if (page.tab == kWeekdayTab && c == 0) {
+        // Widened from its 45 pixels to hold "日曜日" and the other labels with the list's margins.
+        EXPECT_GE(column.width, page.columns[c].width) << c;
+        EXPECT_LE(column.width, 70) << c;
+      } else {
+        EXPECT_EQ(column.width, page.columns[c].width) << c;
+      }
     }
     ASSERT_EQ(bench::ListRowCount(list), page.rows);
     for (std::size_t c = 0; c < page.firstRow.size(); ++c) {

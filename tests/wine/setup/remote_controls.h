@@ -178,9 +178,10 @@ inline void DoubleClickListRow(HWND list, int row) {
 
 inline int TabCount(HWND tabs) { return static_cast<int>(::SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)); }
 
-inline std::string TabLabel(HWND tabs, int tab) {
+// A tab's label as the control holds it, in wide characters.
+inline std::wstring TabLabelW(HWND tabs, int tab) {
   CRemoteBlock block(tabs, sizeof(TCITEMW) + kRemoteTextChars * sizeof(wchar_t));
-  if (!block.IsValid()) return "<no access>";
+  if (!block.IsValid()) return L"<no access>";
   TCITEMW item = {};
   item.mask = TCIF_TEXT;
   item.pszText = reinterpret_cast<LPWSTR>(block.At(sizeof(TCITEMW)));
@@ -189,8 +190,10 @@ inline std::string TabLabel(HWND tabs, int tab) {
   ::SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(tab), block.At());
   std::vector<wchar_t> text(kRemoteTextChars + 1, L'\0');
   block.Read(text.data(), kRemoteTextChars * sizeof(wchar_t), sizeof(TCITEMW));
-  return Narrow(text.data());
+  return text.data();
 }
+
+inline std::string TabLabel(HWND tabs, int tab) { return Narrow(TabLabelW(tabs, tab)); }
 
 inline int SelectedTab(HWND tabs) { return static_cast<int>(::SendMessageW(tabs, TCM_GETCURSEL, 0, 0)); }
 

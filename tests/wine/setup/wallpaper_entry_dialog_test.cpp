@@ -65,7 +65,7 @@ class EntryDialog : public ::testing::Test {
 
 TEST_F(EntryDialog, DroppedFileIsTakenAsTheNameAndReturnedAsGiven) {
   CWallpaperEntryDlg dialog;
-  dialog.SetPrompt("設定する壁紙を決定してください。");
+  dialog.SetPrompt(L"設定する壁紙を決定してください。");
   dialog.m_bPictureRequired = true;
   std::string field;
   POINT mouse = {};
@@ -104,7 +104,7 @@ TEST_F(EntryDialog, CancelKeepsTheNameAndTheBaseWallpaperReturnsAnEmptyOne) {
     SCOPED_TRACE(static_cast<int>(c.act));
     CWallpaperEntryDlg dialog;
     dialog.SetFileName("C:\\old.bmp");
-    dialog.SetPrompt(" 1月の壁紙を決定してください。");
+    dialog.SetPrompt(L" 1月の壁紙を決定してください。");
     const win::DialogOutcome result = RunWithUser(dialog, [&](HWND window) {
       HWND name = ::GetDlgItem(window, IDC_WE_NAME);
       switch (c.act) {
