@@ -1,0 +1,110 @@
+#include "schedule/next_change_time.h"
+
+#include <algorithm>
+
+namespace zel {
+
+namespace {
+
+constexpr std::int64_t kMinute = 60;
+constexpr std::int64_t kHour = 60 * kMinute;
+constexpr std::int64_t kDay = 24 * kHour;
+
+bool LeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 31;
+  return month == 2 && LeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// The unit a timed mode's schedule changes with.
+ChangeUnit UnitOf(ChangeMode mode) {
+  switch (mode) {
+    case kEveryMin: return ChangeUnit::kMinute;
+    case kEveryHour: return ChangeUnit::kHour;
+    case kEveryMon: return ChangeUnit::kMonth;
+    case kDaily:          // keyed by month and day
+    case kDayByDay:
+    case kDayOfTheWeek: return ChangeUnit::kDay;
+    default: return ChangeUnit::kNone;
+  }
+}
+
+// The finer of two units (kNone is the coarsest: no change at all).
+ChangeUnit Finer(ChangeUnit a, ChangeUnit b) {
+  auto rank = [](ChangeUnit unit) {
+    switch (unit) {
+      case ChangeUnit::kMinute: return 0;
+      case ChangeUnit::kHour: return 1;
+      case ChangeUnit::kDay: return 2;
+      case ChangeUnit::kMonth: return 3;
+      default: return 4;
+    }
+  };
+  return rank(a) <= rank(b) ? a : b;
+}
+
+// Fields out of their ranges (a failed local-time call) are taken at the nearer end, so the
+// boundary is never before the moment itself.
+int Clamped(int value, int low, int high) { return std::clamp(value, low, high); }
+
+}  // namespace
+
+CNextChangeTime::CNextChangeTime(ChangeMode mode, const CombinationFlags& flags, const LoopHeader* loopHeader) {
+  if (mode == kCombination) {
+    // Only the set conditions are looked up; a picture at any of them can come or go.
+    ChangeUnit unit = ChangeUnit::kNone;
+    for (ChangeMode condition : {kDaily, kDayByDay, kDayOfTheWeek, kEveryMon, kEveryHour, kEveryMin}) {
+      if (flags[condition] != 0) unit = Finer(unit, UnitOf(condition));
+    }
+    m_unit = unit;
+  } else if (mode == kLoop) {
+    // A list without entries gives the base wallpaper whatever the time.
+    if (loopHeader != nullptr && loopHeader->count >= 1) {
+      m_unit = ChangeUnit::kLoopPick;
+      m_nLoopInterval = loopHeader->interval;
+    }
+  } else {
+    m_unit = UnitOf(mode);
+  }
+}
+
+NextChange CNextChangeTime::After(const Moment& now, const LoopState& loop) const {
+  NextChange next;
+  const std::int64_t t = now.time;
+  const LocalTimeFields& local = now.local;
+  const std::int64_t second = Clamped(local.second, 0, 59);
+  const std::int64_t minuteStart = t - second;
+  const std::int64_t hourStart = minuteStart - Clamped(local.minute, 0, 59) * kMinute;
+  const std::int64_t dayStart = hourStart - Clamped(local.hour, 0, 23) * kHour;
+  next.outcome = NextChangeOutcome::kAt;
+  switch (m_unit) {
+    case ChangeUnit::kNone:
+      next.outcome = NextChangeOutcome::kNoTimedChange;
+      return next;
+    case ChangeUnit::kMinute: next.time = minuteStart + kMinute; break;
+    case ChangeUnit::kHour: next.time = hourStart + kHour; break;
+    case ChangeUnit::kDay: next.time = dayStart + kDay; break;
+    case ChangeUnit::kMonth: {
+      const int days = DaysInMonth(local.year, local.month);
+      const int day = Clamped(local.day, 1, days);
+      next.time = dayStart + (days - day + 1) * kDay;
+      break;
+    }
+    case ChangeUnit::kLoopPick:
+      // Under a second, every tick picks: nothing to wait for.
+      if (m_nLoopInterval < 1) {
+        next.outcome = NextChangeOutcome::kEveryTick;
+        return next;
+      }
+      // Sums in 64 bits: the interval and the handed-over time can be any 32-bit value.
+      next.time = loop.lastLoopChange < 0 ? t : static_cast<std::int64_t>(loop.lastLoopChange) + m_nLoopInterval;
+      next.time = std::max(next.time, t);
+      return next;
+  }
+  next.time = std::max(next.time, t + 1);
+  return next;
+}
+
+}  // namespace zel
