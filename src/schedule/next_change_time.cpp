@@ -49,6 +49,16 @@ ChangeUnit Finer(ChangeUnit a, ChangeUnit b) {
 // boundary is never before the moment itself.
 int Clamped(int value, int low, int high) { return std::clamp(value, low, high); }
 
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
+std::int64_t DaysFromCivil(std::int64_t year, int month, int day) {
+  year -= month <= 2 ? 1 : 0;
+  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const std::int64_t yearOfEra = year - era * 400;
+  const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
 }  // namespace
 
 CNextChangeTime::CNextChangeTime(ChangeMode mode, const CombinationFlags& flags, const LoopHeader* loopHeader) {
@@ -70,10 +80,17 @@ CNextChangeTime::CNextChangeTime(ChangeMode mode, const CombinationFlags& flags,
   }
 }
 
-NextChange CNextChangeTime::After(const Moment& now, const LoopState& loop) const {
+std::int64_t CNextChangeTime::ClockOffset(const Moment& moment) {
+  const LocalTimeFields& f = moment.local;
+  const std::int64_t local = DaysFromCivil(f.year, Clamped(f.month, 1, 12), Clamped(f.day, 1, 31)) * kDay +
+                             f.hour * kHour + f.minute * kMinute + f.second;
+  return local - moment.time;
+}
+
+NextChange CNextChangeTime::After(const Moment& since, const Moment& now, const LoopState& loop) const {
   NextChange next;
-  const std::int64_t t = now.time;
-  const LocalTimeFields& local = now.local;
+  const std::int64_t t = since.time;
+  const LocalTimeFields& local = since.local;
   const std::int64_t second = Clamped(local.second, 0, 59);
   const std::int64_t minuteStart = t - second;
   const std::int64_t hourStart = minuteStart - Clamped(local.minute, 0, 59) * kMinute;
@@ -104,6 +121,9 @@ NextChange CNextChangeTime::After(const Moment& now, const LoopState& loop) cons
       return next;
   }
   next.time = std::max(next.time, t + 1);
+  // The boundaries above hold for the clock as it ran then; a clock set back or a new offset
+  // from UTC can change the picture at any field, so it is worked out again now.
+  if (now.time < since.time || ClockOffset(now) != ClockOffset(since)) next.time = now.time;
   return next;
 }
 

@@ -4,10 +4,10 @@
 // (and wakes earlier for a file change, a message or its safety wake), so an idle changer wakes
 // a few times a minute at most instead of at every check interval.
 //
-// The boundaries are worked out from the moment's local fields, assuming the clock's offset from
-// UTC holds until then. A change of the offset in between (daylight saving, a new time zone)
-// makes a day or month boundary off by the change; the changer works the time out again at every
-// wake-up, so once the offset has changed the boundary is right again.
+// The boundaries are worked out from the local fields of the moment the picture was last worked
+// out, assuming the clock's offset from UTC holds until then. So a boundary slept through (a
+// resume from sleep) is already due. A clock set back, or a new offset (daylight saving, a new
+// time zone), makes the picture due at once: it is worked out again for the clock as it is now.
 #pragma once
 
 #include <cstdint>
@@ -43,10 +43,16 @@ class CNextChangeTime {
   // The finest unit the mode's active schedules change with.
   ChangeUnit Unit() const { return m_unit; }
 
-  // The first moment after `now` (its time and its local fields) at which the wanted picture can
-  // differ from the one at `now`. For the loop list: when its interval has run out since the
-  // last pick in `loop` (now, when none was made yet or the pick is overdue).
-  NextChange After(const Moment& now, const LoopState& loop) const;
+  // The first moment after `since` (its time and its local fields: when the wanted picture was
+  // last worked out) at which the wanted picture can differ from the one then; `now` when the
+  // clock has been set back or its offset from UTC has changed since. At or before `now` means
+  // due. For the loop list: when its interval has run out since the last pick in `loop` (`since`,
+  // when none was made yet or the pick is overdue).
+  NextChange After(const Moment& since, const Moment& now, const LoopState& loop) const;
+
+  // The local clock's offset from UTC at a moment, in seconds (its local fields read as UTC,
+  // less its time).
+  static std::int64_t ClockOffset(const Moment& moment);
 
  private:
   ChangeUnit m_unit = ChangeUnit::kNone;

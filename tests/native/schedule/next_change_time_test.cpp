@@ -54,7 +54,7 @@ Moment At(int year, int month, int day, int hour, int minute, int second, int of
 }
 
 NextChange Next(ChangeMode mode, const Moment& now, const CombinationFlags& flags = kAllFlags) {
-  return CNextChangeTime(mode, flags, nullptr).After(now, LoopState());
+  return CNextChangeTime(mode, flags, nullptr).After(now, now, LoopState());
 }
 
 TEST(NextChangeTime, TimedModesChangeAtTheNextBoundaryOfTheirUnit) {
@@ -108,7 +108,7 @@ TEST(NextChangeTime, CombinationWakesForItsFinestSetCondition) {
     SCOPED_TRACE(c.name);
     CNextChangeTime time(kCombination, c.flags, nullptr);
     EXPECT_EQ(time.Unit(), c.unit);
-    const NextChange next = time.After(now, LoopState());
+    const NextChange next = time.After(now, now, LoopState());
     ASSERT_EQ(next.outcome, NextChangeOutcome::kAt);
     EXPECT_EQ(next.time - now.time, c.after);
   }
@@ -150,7 +150,7 @@ TEST(NextChangeTime, LoopListPicksWhenItsIntervalHasRunOut) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const NextChange next = CNextChangeTime(kLoop, kNoFlags, c.list ? &c.header : nullptr).After(now, c.state);
+    const NextChange next = CNextChangeTime(kLoop, kNoFlags, c.list ? &c.header : nullptr).After(now, now, c.state);
     EXPECT_EQ(next.outcome, c.outcome);
     if (c.outcome == NextChangeOutcome::kAt) {
       EXPECT_EQ(next.time - now.time, c.after);
@@ -172,6 +172,29 @@ TEST(NextChangeTime, DamagedLocalFieldsNeverGiveAMomentBeforeNow) {
     EXPECT_GT(next.time, now.time);
     EXPECT_LE(next.time, now.time + 32LL * 86400);
   }
+}
+
+TEST(NextChangeTime, SinceTheLastSelectionASleptThroughBoundaryIsDueAndAMovedClockAtOnce) {
+  const Moment since = At(2024, 5, 5, 7, 5, 30);
+  const struct {
+    const char* name;
+    Moment now;
+    std::int64_t due;  // seconds from since
+  } cases[] = {
+      {"ten seconds on: the next hour", At(2024, 5, 5, 7, 5, 40), 54 * 60 + 30},
+      {"slept past the hour: that hour, already due", At(2024, 5, 5, 9, 0, 0), 54 * 60 + 30},
+      {"clock set back: now", At(2024, 5, 5, 6, 5, 30), -3600},
+      {"offset one hour more (daylight saving): now", At(2024, 5, 5, 8, 6, 0, 1), 30},
+      {"offset nine hours more (a new time zone): now", At(2024, 5, 5, 16, 5, 50, 9), 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const NextChange next = CNextChangeTime(kEveryHour, kAllFlags, nullptr).After(since, c.now, LoopState());
+    ASSERT_EQ(next.outcome, NextChangeOutcome::kAt);
+    EXPECT_EQ(next.time - since.time, c.due);
+  }
+  EXPECT_EQ(CNextChangeTime::ClockOffset(At(2024, 5, 5, 7, 5, 30, 9)), 9 * 3600);
+  EXPECT_EQ(CNextChangeTime::ClockOffset(At(1969, 12, 31, 23, 0, 0, -5)), -5 * 3600);
 }
 
 // Against the selection itself: with every slot naming its own picture, the first change the
