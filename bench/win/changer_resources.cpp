@@ -6,8 +6,8 @@
 //     of all its threads (/proc/<pid>/task/*/status), beside idle_waiter.exe that only sleeps
 //     (goal: at most 6 more) and idle_waiter.exe with a 500 ms window timer; its CPU per idle
 //     minute, ZEL.exe's own and its share of the Wine server (Linux process id SERVER, found by
-//     tools/bench-changer.sh; 0 leaves it out; the server's pace without a changer, measured once
-//     for as long before the modes, is taken off). In the combination mode also the working set
+//     tools/bench-changer.sh; 0 leaves it out; the server's pace without a changer but with the
+//     trivial programs, measured once for as long before the modes, is taken off). In the combination mode also the working set
 //     beside those of the kinds of idle_waiter.exe, trivial programs that only wait, measured the
 //     same way at the same time; goal: at most 4 MiB above.
 //  2. CHANGES changes (default 1000) driven by settings saves (a new stamp each), with the
@@ -292,7 +292,11 @@ class CInstallation {
   }
   Sample TakeWaiter(int kind) const { return zel::Take(m_waiters[kind], m_waiterLinuxIds[kind]); }
   unsigned long WaiterLinuxId(int kind) const { return m_waiterLinuxIds[kind]; }
-  unsigned long LinuxId() const { return m_nLinuxId; }
+  // The changer's Linux process id; looked for again when it was not found at the start.
+  unsigned long LinuxId() {
+    if (m_nLinuxId == 0) m_nLinuxId = LinuxProcessId(m_scratch / "ZEL.exe");
+    return m_nLinuxId;
+  }
 
   // A settings save with only a new stamp; the milliseconds until it was installed, -1 if never.
   long Save() {
@@ -354,13 +358,19 @@ double CpuBetween(const Sample& before, const Sample& after, const char** source
 
 long long WakeUps(unsigned long linuxId);
 
-// The Wine server's CPU seconds over `seconds` with no changer running: the pace the changer's
-// share is measured against; -1 when the server is not known.
+// The Wine server's CPU seconds over `seconds` with no changer running but the trivial programs
+// that run beside it in every mode, after a settling time: the pace the changer's share is
+// measured against; -1 when the server is not known.
 double IdleServerPace(int seconds) {
   if (g_serverId == 0) return -1;
+  CInstallation installation(true);
+  if (!installation.StartWaiters()) return -1;
+  ::Sleep(10000);  // the prefix's own services settle after their start
   const double before = LinuxCpuSeconds(g_serverId);
   ::Sleep(static_cast<DWORD>(seconds) * 1000);
-  return LinuxCpuSeconds(g_serverId) - before;
+  const double pace = LinuxCpuSeconds(g_serverId) - before;
+  installation.StopWaiters();
+  return pace;
 }
 
 // One change mode, idle for `seconds`: wake-ups and CPU per minute beside the trivial programs.
@@ -376,8 +386,8 @@ bool MeasureIdle(std::int32_t mode, const char* what, int seconds, double idleSe
     return false;
   }
   ::Sleep(1500);  // past the first tick's installation and the tick its own writes bring
-  const Sample before = installation.Take();
   const unsigned long changerId = installation.LinuxId();
+  const Sample before = installation.Take();
   const long long wakeBefore = WakeUps(changerId);
   Sample waitersBefore[kWaiterKinds];
   long long waiterWakeBefore[kWaiterKinds];

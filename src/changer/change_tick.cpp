@@ -171,6 +171,7 @@ void CMainFrame::OnFolderChanged() {
 }
 
 std::uint32_t CMainFrame::SafetyWaitMs() const {
+  if (m_safety.Running()) return INFINITE;
   const std::uint32_t since = ::GetTickCount() - m_nLastLook;
   return since >= kSafetyWakeMs ? 0 : kSafetyWakeMs - since;
 }

@@ -30,6 +30,9 @@ class CChangerSystem : public win::CWin32System {
 
   // Reads the test's clock shift again (nothing without ZEL_TEST_CLOCK_SHIFT).
   void ReadClockShift();
+  // Whether the clock can be shifted (ZEL_TEST_CLOCK_SHIFT is set): the safety wake then reaches
+  // the window at every wake, to read the shift, since the safety thread cannot see it move.
+  bool Shifted() const { return !m_strShiftFile.empty(); }
 
  private:
   std::string m_strShiftFile;  // empty: no shift

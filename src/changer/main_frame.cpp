@@ -64,6 +64,11 @@ bool CMainFrame::OnCreate() {
   m_tick.WatchFoldersOf(files);
   for (const std::string& file : files) m_bNetworkFolder = m_bNetworkFolder || OnNetworkDrive(file);
   m_nLastLook = ::GetTickCount();
+  // A second copy runs one tick and has no use for it. Where the thread cannot start, the message
+  // loop wakes itself for the safety wake.
+  if (!m_bAnotherChanger) {
+    m_safety.Start(Handle(), kSafetyWakeMessage, kSafetyWakeMs, m_bNetworkFolder || m_clock.Shifted());
+  }
   m_pZelData->LoadSettings();  // without a settings file the defaults stay
   CopySettings();
   // Waking from one wait for the timer costs far less than a WM_TIMER message does.
@@ -117,6 +122,9 @@ LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       m_bDisplayChanged = true;
       RecheckNow();
       break;
+    case kSafetyWakeMessage:
+      OnSafetyWake();
+      return 0;
     case WM_TIMECHANGE:
       // The clock was set: what is due, and when the next change comes, is worked out anew.
       m_clock.ReadClockShift();

@@ -17,6 +17,7 @@
 
 #include "schedule/loop_position.h"
 #include "schedule/selection.h"
+#include "changer/safety_watch.h"
 #include "changer/tick_gate.h"
 #include "changer/wallpaper_installer.h"
 #include "shared/settings.h"
@@ -39,6 +40,8 @@ constexpr const char kRestarterName[] = "ZEL_REB.exe";
 // new time zone, daylight saving) and, on a network folder, a lost change notification. Under
 // 10 s, so that such a stop is obeyed within 10 s.
 constexpr std::uint32_t kSafetyWakeMs = 9000;
+// What the safety wake's thread (CSafetyWatch) posts to the frame window.
+constexpr UINT kSafetyWakeMessage = WM_APP + 2;
 // A due tick is armed this much after its moment, so that a timer that falls due a little early
 // does not find the old minute still there.
 constexpr std::int64_t kDueMarginMs = 30;
@@ -73,7 +76,8 @@ class CMainFrame : public win::CWindow {
   void OnFolderChanged();
 
   // How long the message loop may wait for the timer, a change or a message before it calls
-  // OnSafetyWake, in milliseconds.
+  // OnSafetyWake, in milliseconds: INFINITE while the safety wake's thread runs (it posts
+  // kSafetyWakeMessage instead).
   std::uint32_t SafetyWaitMs() const;
   // The safety wake: a stop request left as the atom alone is obeyed; on a network folder the
   // files are read again; and the moment of the next change is worked out again from the clock
@@ -124,6 +128,8 @@ class CMainFrame : public win::CWindow {
   bool m_bEditorRunning = false;
   // A folder of the files the tick reads lies on a network drive, whose notifications can be lost.
   bool m_bNetworkFolder = false;
+  // The safety wake's thread.
+  CSafetyWatch m_safety;
   std::int32_t m_nChangeCount = 0;
   std::unique_ptr<CZelData> m_pZelData;
   std::string m_strCurrentWallpaper;
