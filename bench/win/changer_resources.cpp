@@ -7,7 +7,7 @@
 //     (goal: at most 6 more) and idle_waiter.exe with a 500 ms window timer; its CPU per idle
 //     minute, ZEL.exe's own and its share of the Wine server (Linux process id SERVER, found by
 //     tools/bench-changer.sh; 0 leaves it out; the server's pace without a changer but with the
-//     trivial programs, measured once for as long before the modes, is taken off). In the combination mode also the working set
+//     trivial programs, half the time before the modes and half after, is taken off). In the combination mode also the working set
 //     beside those of the kinds of idle_waiter.exe, trivial programs that only wait, measured the
 //     same way at the same time; goal: at most 4 MiB above.
 //  2. CHANGES changes (default 1000) driven by settings saves (a new stamp each), with the
@@ -373,9 +373,10 @@ double IdleServerPace(int seconds) {
   return pace;
 }
 
-// One change mode, idle for `seconds`: wake-ups and CPU per minute beside the trivial programs.
-// idleServer: the server's CPU over as long without a changer (-1: not known).
-bool MeasureIdle(std::int32_t mode, const char* what, int seconds, double idleServer, bool memory) {
+// One change mode, idle for `seconds`: wake-ups and CPU per minute beside the trivial programs;
+// the Wine server's CPU seconds a minute meanwhile (-1: not known) and ZEL.exe's.
+bool MeasureIdle(std::int32_t mode, const char* what, int seconds, bool memory, double* serverPerMinute,
+                 double* changerPerMinute) {
   CInstallation installation(true, mode);
   if (!installation.StartWaiters()) {
     std::printf("%s: the trivial programs did not start\n", what);
@@ -424,16 +425,10 @@ bool MeasureIdle(std::int32_t mode, const char* what, int seconds, double idleSe
   const double timerCpu = waiters[kTimerWaiter].linuxCpuSeconds - waitersBefore[kTimerWaiter].linuxCpuSeconds;
   std::printf("  CPU per idle minute: ZEL.exe %.2f ms (%s); idle_waiter timer %.2f ms\n", cpu * 1e3 / minutes, source,
               timerCpu * 1e3 / minutes);
-  if (before.serverCpuSeconds >= 0 && after.serverCpuSeconds >= 0 && idleServer >= 0) {
-    const double server = after.serverCpuSeconds - before.serverCpuSeconds;
-    // What the server did beyond its pace without a changer, per minute of each.
-    const double share = server / minutes - idleServer / (seconds / 60.0);
-    std::printf("  Wine server CPU %.2f ms a minute with the changer, %.2f ms without: the changer's share %.2f ms;"
-                " together %.2f ms a minute\n",
-                server * 1e3 / minutes, idleServer * 1e3 / (seconds / 60.0), share * 1e3, cpu * 1e3 / minutes + share * 1e3);
-  } else {
-    std::printf("  Wine server CPU not known (no server process id given)\n");
-  }
+  *changerPerMinute = cpu / minutes;
+  *serverPerMinute = before.serverCpuSeconds >= 0 && after.serverCpuSeconds >= 0
+                         ? (after.serverCpuSeconds - before.serverCpuSeconds) / minutes
+                         : -1;
   if (!memory) return true;
   PrintMemory("at the start", before);
   PrintMemory("at the end", after);
@@ -448,7 +443,8 @@ bool MeasureIdle(std::int32_t mode, const char* what, int seconds, double idleSe
   return true;
 }
 
-// Every change mode idle in turn, after the server's pace without a changer.
+// Every change mode idle in turn, between two halves of the server's pace without a changer; the
+// server's figures come last, against the mean of both halves (its pace drifts over minutes).
 bool MeasureIdleModes(int seconds) {
   static const struct {
     std::int32_t mode;
@@ -459,11 +455,32 @@ bool MeasureIdleModes(int seconds) {
       {4, "every hour (the hour)"},                  {5, "every minute (the minute)"},
       {6, "combination, all six conditions set (the minute)"}, {7, "loop list, one hour's interval (its next pick)"},
   };
+  constexpr int kModeCount = sizeof kModes / sizeof kModes[0];
   std::printf("ZEL.exe under Wine idle in every change mode, check interval %d ms, %d s each\n", kCheckInterval,
               seconds);
-  const double idleServer = IdleServerPace(seconds);
+  const int half = std::max(seconds / 2, 1);
+  const double paceBefore = IdleServerPace(half);
   bool ok = true;
-  for (const auto& m : kModes) ok = MeasureIdle(m.mode, m.what, seconds, idleServer, m.mode == 6) && ok;
+  double server[kModeCount], changer[kModeCount];
+  for (int i = 0; i < kModeCount; ++i) {
+    ok = MeasureIdle(kModes[i].mode, kModes[i].what, seconds, kModes[i].mode == 6, &server[i], &changer[i]) && ok;
+  }
+  const double paceAfter = IdleServerPace(half);
+  if (paceBefore < 0 || paceAfter < 0) {
+    std::printf("Wine server CPU not known (no server process id given)\n");
+    return ok;
+  }
+  const double pace = (paceBefore + paceAfter) / (2.0 * half / 60.0);  // seconds a minute
+  std::printf("Wine server CPU a minute without a changer (the trivial programs running): %.1f ms before the modes, "
+              "%.1f ms after, mean %.1f ms\n",
+              paceBefore * 1e3 / (half / 60.0), paceAfter * 1e3 / (half / 60.0), pace * 1e3);
+  for (int i = 0; i < kModeCount; ++i) {
+    if (server[i] < 0) continue;
+    std::printf("  %-50s server %6.1f ms a minute with the changer: its share %+6.1f ms; with ZEL.exe's %.2f ms:"
+                " %+6.1f ms a minute\n",
+                kModes[i].what, server[i] * 1e3, (server[i] - pace) * 1e3, changer[i] * 1e3,
+                (server[i] - pace + changer[i]) * 1e3);
+  }
   return ok;
 }
 
