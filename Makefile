@@ -32,7 +32,8 @@ dist: win32
 	@bash tools/make-dist.sh
 
 # The native benchmarks, then the changer under Wine (tools/bench-changer.sh SECONDS CHANGES:
-# a minute of idle ticks per configuration and 200 changes keep it to about seven minutes;
+# a minute idle in each of the eight change modes, after a minute's reference (nine minutes), and
+# 200 changes;
 # `make bench CHANGER_BENCH="120 1000"` gives the script's own defaults).
 CHANGER_BENCH := 60 200
 

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# The resident changer's resource use under Wine: CPU time per idle tick (the changer and the
-# Wine server together), its working set beside a trivial program that only waits, memory and
-# handles over many changes, the CPU per change of a 6000 x 4000 JPEG filled to the screen
-# against the plug-in's GetPicture on it (the changer's own work as a ratio to the decode), and
-# decoding in the decoder process against in the changer itself (time per change of that JPEG and
-# a 640 x 480 PNG, made here with ImageMagick, and the working set after the big change). Needs
-# the Windows build (make win32); starts its own test bench.
-#   tools/bench-changer.sh [SECONDS [CHANGES]]   idle measurement time per configuration
-#                                                (default 120) and changes made (default 1000);
+# The resident changer's resource use under Wine: idle in every change mode, its wake-ups a minute
+# (the voluntary context switches of all its threads) beside a program that only waits and its CPU
+# per idle minute (the changer and its share of the Wine server), its working set beside trivial
+# programs that only wait, memory and handles over many changes, the CPU per change of a
+# 6000 x 4000 JPEG filled to the screen against the plug-in's GetPicture on it (the changer's own
+# work as a ratio to the decode), and decoding in the decoder process against in the changer
+# itself (time per change of that JPEG and a 640 x 480 PNG, made here with ImageMagick, and the
+# working set after the big change). Needs the Windows build (make win32); starts its own test
+# bench.
+#   tools/bench-changer.sh [SECONDS [CHANGES]]   idle measurement time per change mode
+#                                                (default 120; nine times that in all) and
+#                                                changes made (default 1000);
 #                                                0 leaves that part out
 # ZEL_WIN_BUILD names another Windows build folder (default build/win32).
 set -u

@@ -1,15 +1,15 @@
 // changer_resources.exe [SECONDS [CHANGES [SERVER [BIG SMALL]]]]: what the resident changer costs
 // while it runs, measured on the real ZEL.exe under Wine. Prints figures; checks nothing. A
 // SECONDS or CHANGES of 0 leaves that part out.
-//  1. Idle ticks in the combination mode, over SECONDS (default 120) each: once with all seven
-//     schedule files full (the minute schedule answers), once with only the month-day schedule
-//     holding pictures (every lookup is asked when the tick reads). CPU time per tick of the
-//     changer and of the Wine server (Linux process id SERVER, found by tools/bench-changer.sh;
-//     0 leaves it out; the server's pace without a changer, half before and half after, is
-//     taken off), against the goal of 200 us for both together, beside idle_waiter.exe with a
-//     500 ms window timer as a reference. The changer's working set beside those of the kinds of
-//     idle_waiter.exe, trivial programs that only wait, measured the same way at the same time;
-//     goal: at most 4 MiB above.
+//  1. The idle changer in every change mode (all seven schedule files full, check interval
+//     500 ms), SECONDS (default 120) each: its wake-ups a minute, the voluntary context switches
+//     of all its threads (/proc/<pid>/task/*/status), beside idle_waiter.exe that only sleeps
+//     (goal: at most 6 more) and idle_waiter.exe with a 500 ms window timer; its CPU per idle
+//     minute, ZEL.exe's own and its share of the Wine server (Linux process id SERVER, found by
+//     tools/bench-changer.sh; 0 leaves it out; the server's pace without a changer but with the
+//     trivial programs, half the time before the modes and half after, is taken off). In the combination mode also the working set
+//     beside those of the kinds of idle_waiter.exe, trivial programs that only wait, measured the
+//     same way at the same time; goal: at most 4 MiB above.
 //  2. CHANGES changes (default 1000) driven by settings saves (a new stamp each), with the
 //     hand-over to a fresh process after every 60: handle count and memory of each process after
 //     its 50th change, and the time from a save to the installed wallpaper.
@@ -222,7 +222,7 @@ void PrintMemory(const char* label, const Sample& s) {
 // One installation folder with a 1024 x 768 picture and the schedule files of the combination mode.
 class CInstallation {
  public:
-  explicit CInstallation(bool everyScheduleFull) {
+  explicit CInstallation(bool everyScheduleFull, std::int32_t mode = 6) {
     for (const char* program : {"ZEL.exe", "ZEL_STOP.exe", "ZEL_REB.exe", "idle_waiter.exe"}) {
       m_scratch.CopyProgram(program);
     }
@@ -260,7 +260,7 @@ class CInstallation {
     for (int i = 0; i < 6; ++i) flags += bench::Int32Bytes(1);
     m_scratch.WriteFile(bench::UserFile("zel_Combination.dat"), flags);
 
-    m_settings.mode = 6;
+    m_settings.mode = mode;
     m_settings.interval = kCheckInterval;
     m_settings.baseWallpaper = m_scratch / "base.bmp";
     m_settings.workFolder = m_scratch / "work\\";
@@ -312,6 +312,12 @@ class CInstallation {
     return true;
   }
   Sample TakeWaiter(int kind) const { return zel::Take(m_waiters[kind], m_waiterLinuxIds[kind]); }
+  unsigned long WaiterLinuxId(int kind) const { return m_waiterLinuxIds[kind]; }
+  // The changer's Linux process id; looked for again when it was not found at the start.
+  unsigned long LinuxId() {
+    if (m_nLinuxId == 0) m_nLinuxId = LinuxProcessId(m_scratch / "ZEL.exe");
+    return m_nLinuxId;
+  }
 
   // A settings save with only a new stamp; the milliseconds until it was installed, -1 if never.
   long Save() {
@@ -371,64 +377,80 @@ double CpuBetween(const Sample& before, const Sample& after, const char** source
   return after.cpuSeconds - before.cpuSeconds;
 }
 
-bool MeasureIdle(const char* what, bool everyScheduleFull, int seconds) {
-  CInstallation installation(everyScheduleFull);
+long long WakeUps(unsigned long linuxId);
+
+// The Wine server's CPU seconds over `seconds` with no changer running but the trivial programs
+// that run beside it in every mode, after a settling time: the pace the changer's share is
+// measured against; -1 when the server is not known.
+double IdleServerPace(int seconds) {
+  if (g_serverId == 0) return -1;
+  CInstallation installation(true);
+  if (!installation.StartWaiters()) return -1;
+  ::Sleep(10000);  // the prefix's own services settle after their start
+  const double before = LinuxCpuSeconds(g_serverId);
+  ::Sleep(static_cast<DWORD>(seconds) * 1000);
+  const double pace = LinuxCpuSeconds(g_serverId) - before;
+  installation.StopWaiters();
+  return pace;
+}
+
+// One change mode, idle for `seconds`: wake-ups and CPU per minute beside the trivial programs;
+// the Wine server's CPU seconds a minute meanwhile (-1: not known) and ZEL.exe's.
+bool MeasureIdle(std::int32_t mode, const char* what, int seconds, bool memory, double* serverPerMinute,
+                 double* changerPerMinute) {
+  CInstallation installation(true, mode);
   if (!installation.StartWaiters()) {
     std::printf("%s: the trivial programs did not start\n", what);
     return false;
   }
-  // The Wine server's own pace with no changer running, half the time before the changer runs
-  // and half after it: the reference that the changer's share is measured against.
-  const DWORD half = static_cast<DWORD>(seconds) * 500;
-  const double serverBefore = g_serverId != 0 ? LinuxCpuSeconds(g_serverId) : -1;
-  ::Sleep(half);
-  double idleServer = g_serverId != 0 ? LinuxCpuSeconds(g_serverId) - serverBefore : -1;
   if (!installation.Start()) {
     std::printf("%s: the changer did not install its first wallpaper\n", what);
     return false;
   }
-  ::Sleep(1000);  // past the first tick's installation and the tick after it, which reads once more
+  ::Sleep(1500);  // past the first tick's installation and the tick its own writes bring
+  const unsigned long changerId = installation.LinuxId();
   const Sample before = installation.Take();
-  const Sample timerBefore = installation.TakeWaiter(kTimerWaiter);
+  const long long wakeBefore = WakeUps(changerId);
+  Sample waitersBefore[kWaiterKinds];
+  long long waiterWakeBefore[kWaiterKinds];
+  for (int kind = 0; kind < kWaiterKinds; ++kind) {
+    waitersBefore[kind] = installation.TakeWaiter(kind);
+    waiterWakeBefore[kind] = WakeUps(installation.WaiterLinuxId(kind));
+  }
   ::Sleep(static_cast<DWORD>(seconds) * 1000);
   const Sample after = installation.Take();
+  const long long wakeAfter = WakeUps(changerId);
   Sample waiters[kWaiterKinds];
-  for (int kind = 0; kind < kWaiterKinds; ++kind) waiters[kind] = installation.TakeWaiter(kind);
+  long long waiterWake[kWaiterKinds];
+  for (int kind = 0; kind < kWaiterKinds; ++kind) {
+    waiters[kind] = installation.TakeWaiter(kind);
+    waiterWake[kind] = WakeUps(installation.WaiterLinuxId(kind));
+  }
   installation.Stop();
-  const double timerCpu = waiters[kTimerWaiter].linuxCpuSeconds - timerBefore.linuxCpuSeconds;
-  ::Sleep(2000);  // past the changer's end
-  const double serverAfterBefore = g_serverId != 0 ? LinuxCpuSeconds(g_serverId) : -1;
-  ::Sleep(half);
-  if (g_serverId != 0) idleServer += LinuxCpuSeconds(g_serverId) - serverAfterBefore;
   installation.StopWaiters();
 
-  const double elapsed = static_cast<double>(after.ticks - before.ticks) / 1000.0;
-  // One tick per check interval at most (each tick's own time comes on top), so this is an upper
-  // bound of the ticks and the per-tick figure a lower bound of its cost.
-  const double ticks = elapsed * 1000.0 / kCheckInterval;
+  const double minutes = static_cast<double>(after.ticks - before.ticks) / 60000.0;
+  std::printf("%s\n", what);
+  if (wakeBefore < 0 || wakeAfter < 0 || waiterWakeBefore[0] < 0 || waiterWake[0] < 0) {
+    std::printf("  wake-ups not readable (no /proc)\n");
+  } else {
+    const double changer = static_cast<double>(wakeAfter - wakeBefore) / minutes;
+    const double sleeper = static_cast<double>(waiterWake[0] - waiterWakeBefore[0]) / minutes;
+    const double timer = static_cast<double>(waiterWake[kTimerWaiter] - waiterWakeBefore[kTimerWaiter]) / minutes;
+    std::printf("  wake-ups a minute over %.1f min: ZEL.exe %.1f, idle_waiter sleep %.1f (%+.1f)   goal: at most 6 more;"
+                " idle_waiter timer (500 ms) %.1f\n",
+                minutes, changer, sleeper, changer - sleeper, timer);
+  }
   const char* source = "";
   const double cpu = CpuBetween(before, after, &source);
-  std::printf("%s\n", what);
-  std::printf("  %.1f s, about %.0f ticks at %d ms: ZEL.exe CPU %.3f s in all = %.1f us per tick (%s)\n", elapsed,
-              ticks, kCheckInterval, cpu, cpu * 1e6 / ticks, source);
-  std::printf("  GetProcessTimes says %.3f s\n", after.cpuSeconds - before.cpuSeconds);
-  if (timerBefore.linuxCpuSeconds >= 0 && waiters[kTimerWaiter].linuxCpuSeconds >= 0) {
-    std::printf("  reference: idle_waiter timer (a hidden window, a 500 ms window timer, nothing else) %.1f us per tick;"
-                " ZEL.exe %.2fx that\n",
-                timerCpu * 1e6 / ticks, cpu / timerCpu);
-  }
-  if (before.serverCpuSeconds >= 0 && after.serverCpuSeconds >= 0 && idleServer >= 0) {
-    const double server = after.serverCpuSeconds - before.serverCpuSeconds;
-    // What the server did beyond its pace without a changer; both times are equally long.
-    const double share = server - idleServer;
-    std::printf("  Wine server CPU %.3f s with the changer, %.3f s in as long without it: the changer's share "
-                "%.1f us per tick\n",
-                server, idleServer, share * 1e6 / ticks);
-    std::printf("  ZEL.exe and its share of the server together: %.1f us per tick   goal <= 200 us\n",
-                (cpu + share) * 1e6 / ticks);
-  } else {
-    std::printf("  Wine server CPU not known (no server process id given)\n");
-  }
+  const double timerCpu = waiters[kTimerWaiter].linuxCpuSeconds - waitersBefore[kTimerWaiter].linuxCpuSeconds;
+  std::printf("  CPU per idle minute: ZEL.exe %.2f ms (%s); idle_waiter timer %.2f ms\n", cpu * 1e3 / minutes, source,
+              timerCpu * 1e3 / minutes);
+  *changerPerMinute = cpu / minutes;
+  *serverPerMinute = before.serverCpuSeconds >= 0 && after.serverCpuSeconds >= 0
+                         ? (after.serverCpuSeconds - before.serverCpuSeconds) / minutes
+                         : -1;
+  if (!memory) return true;
   PrintMemory("at the start", before);
   PrintMemory("at the end", after);
   for (int kind = 0; kind < kWaiterKinds; ++kind) {
@@ -440,6 +462,47 @@ bool MeasureIdle(const char* what, bool everyScheduleFull, int seconds) {
               after.workingSetMiB - waiters[0].workingSetMiB, after.workingSetMiB - waiters[1].workingSetMiB,
               after.workingSetMiB - waiters[2].workingSetMiB);
   return true;
+}
+
+// Every change mode idle in turn, between two halves of the server's pace without a changer; the
+// server's figures come last, against the mean of both halves (its pace drifts over minutes).
+bool MeasureIdleModes(int seconds) {
+  static const struct {
+    std::int32_t mode;
+    const char* what;
+  } kModes[] = {
+      {0, "month-day (wakes for the day)"},          {1, "day of the month (the day)"},
+      {2, "weekday (the day)"},                      {3, "month (the month)"},
+      {4, "every hour (the hour)"},                  {5, "every minute (the minute)"},
+      {6, "combination, all six conditions set (the minute)"}, {7, "loop list, one hour's interval (its next pick)"},
+  };
+  constexpr int kModeCount = sizeof kModes / sizeof kModes[0];
+  std::printf("ZEL.exe under Wine idle in every change mode, check interval %d ms, %d s each\n", kCheckInterval,
+              seconds);
+  const int half = std::max(seconds / 2, 1);
+  const double paceBefore = IdleServerPace(half);
+  bool ok = true;
+  double server[kModeCount], changer[kModeCount];
+  for (int i = 0; i < kModeCount; ++i) {
+    ok = MeasureIdle(kModes[i].mode, kModes[i].what, seconds, kModes[i].mode == 6, &server[i], &changer[i]) && ok;
+  }
+  const double paceAfter = IdleServerPace(half);
+  if (paceBefore < 0 || paceAfter < 0) {
+    std::printf("Wine server CPU not known (no server process id given)\n");
+    return ok;
+  }
+  const double pace = (paceBefore + paceAfter) / (2.0 * half / 60.0);  // seconds a minute
+  std::printf("Wine server CPU a minute without a changer (the trivial programs running): %.1f ms before the modes, "
+              "%.1f ms after, mean %.1f ms\n",
+              paceBefore * 1e3 / (half / 60.0), paceAfter * 1e3 / (half / 60.0), pace * 1e3);
+  for (int i = 0; i < kModeCount; ++i) {
+    if (server[i] < 0) continue;
+    std::printf("  %-50s server %6.1f ms a minute with the changer: its share %+6.1f ms; with ZEL.exe's %.2f ms:"
+                " %+6.1f ms a minute\n",
+                kModes[i].what, server[i] * 1e3, (server[i] - pace) * 1e3, changer[i] * 1e3,
+                (server[i] - pace + changer[i]) * 1e3);
+  }
+  return ok;
 }
 
 // The Wine server's CPU time for one simple request (an atom look-up from this program), as the
@@ -1126,10 +1189,7 @@ int main(int argc, char** argv) {
   }
   bool ok = true;
   if (seconds > 0) {
-    std::printf("ZEL.exe under Wine, combination mode, check interval %d ms\n", zel::kCheckInterval);
-    ok = zel::MeasureIdle("idle, every schedule full (the minute schedule answers)", true, seconds) && ok;
-    ok = zel::MeasureIdle("idle, only the month-day schedule full (every lookup asked when the tick reads)", false,
-                          seconds) && ok;
+    ok = zel::MeasureIdleModes(seconds) && ok;
     zel::MeasureServerRequest();
   }
   if (changes > 0) ok = zel::MeasureChanges(changes) && ok;

@@ -1,6 +1,7 @@
 // idle_waiter.exe [sleep|messages|window|timer]: a trivial Windows program that only waits, built
-// like the changer (static, GUI subsystem). tools/bench-changer.sh measures its working set and
-// CPU time beside the idle changer's. "sleep" (the default) only sleeps; "messages" waits in a
+// like the changer (static, GUI subsystem). tools/bench-changer.sh measures its working set, CPU
+// time and wake-ups beside the idle changer's. "sleep" (the default) only sleeps, the reference of
+// the changer's wake-ups (it wakes 0 times a minute); "messages" waits in a
 // message loop, as every program with a user interface does, without a window; "window" has one
 // hidden window as well, as the changer has; "timer" also runs a 500 ms window timer whose
 // messages do nothing (the changer's idle tick before it waited for a waitable timer itself).

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "changer/changer_system.h"
 #include "changer/main_frame.h"
 #include "win/library_search.h"
 #include "win/named_objects.h"
@@ -37,7 +38,10 @@ class CZEL_COREApp {
 };
 
 // The changer's message loop: one wait for the window's messages, the tick timer and the change
-// notifications of the watched folders, so an idle tick costs one wake-up and no message.
+// notifications of the watched folders, with the safety wake as its time-out. The timer falls due
+// only when the clock can change the wanted picture, so an idle changer sleeps between those
+// moments but for the safety wake. A signalled change is a tick at once: a hand edit shows
+// without waiting for any timer.
 int RunChangerLoop(CMainFrame& frame, win::CWin32System& system) {
   std::vector<HANDLE> handles;
   for (;;) {
@@ -45,15 +49,20 @@ int RunChangerLoop(CMainFrame& frame, win::CWin32System& system) {
     if (frame.TickTimer() != nullptr) handles.push_back(frame.TickTimer());
     for (HANDLE change : system.ChangeHandles()) handles.push_back(change);
     const DWORD count = static_cast<DWORD>(handles.size());
-    const DWORD result =
-        ::MsgWaitForMultipleObjectsEx(count, handles.data(), INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    const DWORD result = ::MsgWaitForMultipleObjectsEx(count, handles.data(), frame.SafetyWaitMs(), QS_ALLINPUT,
+                                                       MWMO_INPUTAVAILABLE);
     if (result < WAIT_OBJECT_0 + count) {
       HANDLE signalled = handles[result - WAIT_OBJECT_0];
       if (signalled == frame.TickTimer()) {
         frame.OnTick();
       } else {
         system.NoteChange(signalled);
+        frame.OnFolderChanged();
       }
+      continue;
+    }
+    if (result == WAIT_TIMEOUT) {
+      frame.OnSafetyWake();
       continue;
     }
     if (result == WAIT_FAILED) {
@@ -75,7 +84,7 @@ int RunChangerLoop(CMainFrame& frame, win::CWin32System& system) {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   zel::win::RestrictLibrarySearch();
   try {
-    zel::win::CWin32System system;
+    zel::CChangerSystem system;
     zel::CZEL_COREApp app;
     app.InitInstance();
     {

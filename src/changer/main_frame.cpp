@@ -1,6 +1,10 @@
 // The changer's hidden main window: its creation, its messages and the stop requests.
 #include "changer/main_frame.h"
 
+#include <string>
+#include <vector>
+
+#include "changer/changer_system.h"
 #include "changer/resource.h"
 #include "shared/file_list.h"
 #include "shared/full_path.h"
@@ -10,8 +14,21 @@
 
 namespace zel {
 
-CMainFrame::CMainFrame(ISystem& system, bool anotherChanger)
+namespace {
+
+// Whether a full path lies on a network drive ("\\server\share\..." or a mapped letter).
+bool OnNetworkDrive(const std::string& path) {
+  if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') return true;
+  if (path.size() < 2 || path[1] != ':') return false;
+  const char root[] = {path[0], ':', '\\', '\0'};
+  return ::GetDriveTypeA(root) == DRIVE_REMOTE;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CChangerSystem& system, bool anotherChanger)
     : m_system(system),
+      m_clock(system),
       m_bAnotherChanger(anotherChanger),
       m_pZelData(std::make_unique<CZelData>(system)),
       m_installer(system, DecoderWait{true, [] { return win::AtomExists(kExitAtomName); }}),
@@ -42,8 +59,16 @@ bool CMainFrame::CreateHidden() { return Create(kMainFrameClassName, "ZEL", WS_O
 
 bool CMainFrame::OnCreate() {
   // The watch begins before the first read, so a save made after this read is seen.
-  m_tick.WatchFoldersOf({m_pZelData->GetSetPath(), GetFullPath(m_system, kSettingsFileName),
-                         GetFullPath(m_system, GetUserFileName(m_system, ScheduleBaseName(kDaily)))});
+  const std::vector<std::string> files = {m_pZelData->GetSetPath(), GetFullPath(m_system, kSettingsFileName),
+                                          GetFullPath(m_system, GetUserFileName(m_system, ScheduleBaseName(kDaily)))};
+  m_tick.WatchFoldersOf(files);
+  for (const std::string& file : files) m_bNetworkFolder = m_bNetworkFolder || OnNetworkDrive(file);
+  m_nLastLook = ::GetTickCount();
+  // A second copy runs one tick and has no use for it. Where the thread cannot start, the message
+  // loop wakes itself for the safety wake.
+  if (!m_bAnotherChanger) {
+    m_safety.Start(Handle(), kSafetyWakeMessage, kSafetyWakeMs, m_bNetworkFolder || m_clock.Shifted());
+  }
   m_pZelData->LoadSettings();  // without a settings file the defaults stay
   CopySettings();
   // Waking from one wait for the timer costs far less than a WM_TIMER message does.
@@ -59,7 +84,9 @@ void CMainFrame::SaveLoopPosition() {
 }
 
 bool CMainFrame::ObeyStopRequest() {
+  m_nLastLook = ::GetTickCount();
   if (!win::AtomExists(kExitAtomName)) return false;
+  m_bQuitting = true;
   SaveLoopPosition();
   ::PostMessageA(Handle(), WM_CLOSE, 0, 0);
   return true;
@@ -69,6 +96,8 @@ void CMainFrame::OnExitCommand() {
   // Nothing else in the system makes "SGI"; a missing file does not keep the request back.
   m_system.RemoveFile("SGI");
   win::AddGlobalAtom(kExitAtomName);
+  // Obeyed at once (a tick under way looks at its end), not at the next wake-up.
+  if (!m_bInTick && ObeyStopRequest()) StopTickTimer();
 }
 
 LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -91,7 +120,23 @@ LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_DISPLAYCHANGE:
       m_bDisplayChanged = true;
+      RecheckNow();
       break;
+    case kSafetyWakeMessage:
+      OnSafetyWake();
+      return 0;
+    case WM_TIMECHANGE:
+      // The clock was set: what is due, and when the next change comes, is worked out anew.
+      m_clock.ReadClockShift();
+      RecheckNow();
+      return 0;
+    case WM_POWERBROADCAST:
+      // Back from sleep or hibernation: the timer may have slept through its moment.
+      if (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND) {
+        m_clock.ReadClockShift();
+        RecheckNow();
+      }
+      return TRUE;
     case WM_ENDSESSION: {
       const LRESULT result = Default(message, wParam, lParam);
       // A decode under way (this message can come while a tick waits for one) is given up, so

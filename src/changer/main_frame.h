@@ -1,8 +1,12 @@
 // The changer's hidden main window. It owns everything the changer keeps for the life of the
 // process: the settings record and the copies the tick reads, the change counter, the current
 // wallpaper and the loop state. Its tick timer (a waitable timer the message loop waits for, or
-// window timer 1 where none can be had) drives the tick; it runs with the check interval brought
-// into 200..9999 ms and is armed again only when that changes.
+// window timer 1 where none can be had) drives the tick. The timer is armed once for the next
+// moment the clock can change the wanted picture (CNextChangeTime); it runs periodically with the
+// check interval, brought into 200..9999 ms, only while that moment cannot be known beforehand,
+// the settings editor runs or a folder cannot be watched. Between ticks the message loop wakes
+// for a file change, a message, or the safety wake (kSafetyWakeMs) that looks for a stop request
+// left only as the atom and works the next moment out again.
 #pragma once
 
 #include "win/windows_api.h"
@@ -13,6 +17,7 @@
 
 #include "schedule/loop_position.h"
 #include "schedule/selection.h"
+#include "changer/safety_watch.h"
 #include "changer/tick_gate.h"
 #include "changer/wallpaper_installer.h"
 #include "shared/settings.h"
@@ -22,6 +27,7 @@
 
 namespace zel {
 
+class CChangerSystem;
 class ISystem;
 
 inline constexpr const auto& kMainFrameClassName = kChangerWindowClassName;
@@ -29,12 +35,24 @@ constexpr unsigned kTickTimerId = 1;
 // A process makes at most this many changes, then hands over to a fresh changer.
 constexpr int kChangesPerProcess = 60;
 constexpr const char kRestarterName[] = "ZEL_REB.exe";
-
+// The longest the changer sleeps without looking for a stop request left only as the atom (a
+// stop command that ended before it could post its message), a shift of the clock's offset (a
+// new time zone, daylight saving) and, on a network folder, a lost change notification. Under
+// 10 s, so that such a stop is obeyed within 10 s.
+constexpr std::uint32_t kSafetyWakeMs = 9000;
+// What the safety wake's thread (CSafetyWatch) posts to the frame window.
+constexpr UINT kSafetyWakeMessage = WM_APP + 2;
+// A due tick is armed this much after its moment, so that a timer that falls due a little early
+// does not find the old minute still there.
+constexpr std::int64_t kDueMarginMs = 30;
+// A one-shot timer is armed anew when the moment it should fall due has moved by more than this
+// against the system's tick count (the clock was set).
+constexpr std::int32_t kRearmToleranceMs = 250;
 class CMainFrame : public win::CWindow {
  public:
   // anotherChanger: the mutex "Zelmora" already existed at start, so this process runs one tick
   // and closes itself.
-  CMainFrame(ISystem& system, bool anotherChanger);
+  CMainFrame(CChangerSystem& system, bool anotherChanger);
   ~CMainFrame() override;
 
   // Creates the window hidden; it is never shown.
@@ -52,6 +70,20 @@ class CMainFrame : public win::CWindow {
   // One tick: the body, then the stop request, then the timer armed for the next one.
   void OnTick();
 
+  // A watched folder signalled a change: a tick at once, or, when the last tick was less than
+  // kMinTimerInterval ago, that long after it (a folder written to all the time wakes the changer
+  // no more often than the shortest check interval would).
+  void OnFolderChanged();
+
+  // How long the message loop may wait for the timer, a change or a message before it calls
+  // OnSafetyWake, in milliseconds: INFINITE while the safety wake's thread runs (it posts
+  // kSafetyWakeMessage instead).
+  std::uint32_t SafetyWaitMs() const;
+  // The safety wake: a stop request left as the atom alone is obeyed; on a network folder the
+  // files are read again; and the moment of the next change is worked out again from the clock
+  // (the timer is armed anew only when it moved).
+  void OnSafetyWake();
+
   // Installs picture (falling back to the base wallpaper when it cannot be installed).
   void ChangeWallpaper(const std::string& picture, std::int32_t position, std::int32_t brightness);
 
@@ -61,9 +93,14 @@ class CMainFrame : public win::CWindow {
  private:
   // Loads the settings and starts the tick; false fails the window's creation.
   bool OnCreate();
-  // Arms the tick timer to fall due after dueMs and then every periodMs.
+  // Arms the tick timer to fall due after dueMs and then every periodMs (0: once).
   void ArmTickTimer(std::int32_t dueMs, std::int32_t periodMs);
   void StopTickTimer();
+  // After a tick or a safety wake: the timer for the next tick, by the rules above.
+  void ArmNextTick();
+  // A tick as soon as the message loop waits again (a message that asks for a re-check comes
+  // while a tick may be under way, or from a broadcast that should not wait for a change).
+  void RecheckNow();
   void OnExitCommand();
   // Quits when a stop request is there: saves the loop position and closes the window.
   bool ObeyStopRequest();
@@ -72,10 +109,27 @@ class CMainFrame : public win::CWindow {
   void CopySettings();
 
   ISystem& m_system;
+  CChangerSystem& m_clock;
   const bool m_bAnotherChanger;
   bool m_bInTick = false;
+  bool m_bQuitting = false;
+  bool m_bRecheckAfterTick = false;  // a re-check was asked for during a tick  // a stop or the hand-over closes the window: no timer is armed again
   win::UniqueKernelHandle m_tickTimer;
-  std::int32_t m_nArmedInterval = 0;  // the interval the tick timer runs with; 0: the first tick's
+  // How the timer is armed: periodic with this interval (0: not periodic), or once for the moment
+  // m_nArmedDueMs (milliseconds since 1970 by the changer's clock; -1: not armed for one).
+  std::int32_t m_nArmedInterval = 0;
+  std::int64_t m_nArmedDueMs = -1;
+  std::uint32_t m_nArmedFireTick = 0;  // when (GetTickCount) the one-shot timer should fall due
+  // The last time (GetTickCount) the changer looked for a stop request: the safety wake counts
+  // from it.
+  std::uint32_t m_nLastLook = 0;
+  std::uint32_t m_nLastTick = 0;  // when (GetTickCount) the last tick began
+  // The settings editor's mutex was there at the last tick that looked.
+  bool m_bEditorRunning = false;
+  // A folder of the files the tick reads lies on a network drive, whose notifications can be lost.
+  bool m_bNetworkFolder = false;
+  // The safety wake's thread.
+  CSafetyWatch m_safety;
   std::int32_t m_nChangeCount = 0;
   std::unique_ptr<CZelData> m_pZelData;
   std::string m_strCurrentWallpaper;

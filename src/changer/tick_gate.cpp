@@ -67,11 +67,39 @@ void CTickGate::ReadLoopHeader() {
   m_bLoopHeaderRead = true;
   m_nLoopCount = 0;
   m_nLoopInterval = 0;
+  m_bLoopListPresent = false;
   CFileReader reader;
   if (!OpenScheduleFile(m_system, kLoop, &reader)) return;
+  m_bLoopListPresent = true;
   const LoopHeader header = zel::ReadLoopHeader(reader);
   m_nLoopCount = header.count;
   m_nLoopInterval = header.interval;
+}
+
+void CTickGate::ReadCombinationFlags() {
+  m_bFlagsRead = true;
+  m_flags = zel::ReadCombinationFlags(m_system);
+}
+
+NextChange CTickGate::NextChangeAfterNow(const CZelData& settings, const LoopState& loop) {
+  const ChangeMode mode = ChangerMode(settings.m_nMode);
+  if (mode == kLoop && !m_bLoopHeaderRead) ReadLoopHeader();
+  if (mode == kCombination && !m_bFlagsRead) ReadCombinationFlags();
+  LoopHeader header;
+  header.count = m_nLoopCount;
+  header.interval = m_nLoopInterval;
+  const CNextChangeTime next(mode, m_flags, m_bLoopListPresent ? &header : nullptr);
+  Moment now;
+  now.time = m_system.Now();
+  now.local = m_system.LocalTime(now.time);
+  if (!m_bSelected) return NextChange{NextChangeOutcome::kAt, now.time};  // nothing worked out yet
+  // Set back, or a new offset from UTC (possibly within the same minute of UTC, which Due looks
+  // at): the next tick works the picture out again.
+  if (now.time < m_selected.time ||
+      CNextChangeTime::ClockOffset(now) != CNextChangeTime::ClockOffset(m_selected)) {
+    m_bReselect = true;
+  }
+  return next.After(m_selected, now, loop);
 }
 
 bool CTickGate::LoopDue(const CZelData& settings, const LoopState& loop, std::int32_t now) {
@@ -93,14 +121,19 @@ bool CTickGate::Due(const CZelData& settings, const LoopState& loop) {
   // Taken before the selection reads the clock, so a minute that begins while it works is seen
   // again at the next tick.
   const std::int32_t now = m_system.Now();
+  m_nDueTime = now;
   m_nDueMinute = MinuteOf(now);
   if (m_bFilesPending || m_bReinstall || !m_bSelected || m_nDueMinute != m_nMinute) return true;
+  if (m_bReselect) return true;
   return LoopDue(settings, loop, now);
 }
 
 void CTickGate::Selected() {
   m_bSelected = true;
   m_nMinute = m_nDueMinute;
+  m_selected.time = m_nDueTime;
+  m_selected.local = m_system.LocalTime(m_nDueTime);
+  m_bReselect = false;
 }
 
 TickDecision CTickGate::Decide(CZelData& settings, CWallpaperSelector& selector, const std::string& currentWallpaper,
@@ -115,6 +148,7 @@ TickDecision CTickGate::Decide(CZelData& settings, CWallpaperSelector& selector,
     decision.reloaded = true;
   }
   if (filesChanged && ChangerMode(settings.m_nMode) == kLoop) ReadLoopHeader();
+  if (filesChanged && ChangerMode(settings.m_nMode) == kCombination) ReadCombinationFlags();
   decision.wanted = selector.SelectWallpaper(settings, currentWallpaper, settings.m_nPosition,
                                              settings.m_nBrightness, loop);
   Selected();

@@ -3,8 +3,11 @@
 // notification, and the settings stamp and the schedule files are read again only after a change
 // was signalled. The wanted picture is worked out again only when a file changed, the clock has
 // entered a new minute (every schedule looks at the time to the minute at most), the loop list's
-// update interval has run out, or a reinstall was asked for. A folder that cannot be watched is
-// read at every tick, and then every tick works out the picture again, as with no watching at all.
+// update interval has run out, the clock was set back or took a new offset from UTC, or a
+// reinstall was asked for. It also tells when the clock can next change the picture
+// (NextChangeAfterNow), from what it last read, so that the main window can sleep until then. A
+// folder that cannot be watched is read at every tick, and then every tick works out the picture
+// again, as with no watching at all.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "schedule/loop_position.h"
+#include "schedule/next_change_time.h"
 #include "schedule/selection.h"
 #include "shared/settings.h"
 
@@ -68,12 +72,25 @@ class CTickGate {
   // True while every watched folder has a notification.
   bool Watching() const { return m_bWatching; }
 
+  // When the clock can next change the wanted picture (the main window sleeps until then): the
+  // first boundary after the moment the picture was last worked out for, from the mode, the
+  // combination's flags and the loop list's header as the ticks last read them (read here only
+  // when the mode came without a file change) and the loop state; now when nothing was worked
+  // out yet, or the clock was set back or took a new offset since. At or before now: due. Opens
+  // no file otherwise.
+  NextChange NextChangeAfterNow(const CZelData& settings, const LoopState& loop);
+
+  // The files may have changed without a signal (a network folder can lose one): the next tick
+  // reads them as after a signalled change.
+  void AssumeFilesChanged() { m_bFilesPending = true; }
+
  private:
   // Whether the loop list falls due at now, by the header as last read.
   bool LoopDue(const CZelData& settings, const LoopState& loop, std::int32_t now);
   // Records that the picture was worked out at the time Due looked at.
   void Selected();
   void ReadLoopHeader();
+  void ReadCombinationFlags();
 
   ISystem& m_system;
   std::vector<std::unique_ptr<IFolderWatch>> m_watches;
@@ -82,11 +99,18 @@ class CTickGate {
   bool m_bSelected = false;     // the picture has been worked out at least once
   std::int64_t m_nMinute = 0;     // the minute (seconds / 60) the picture was last worked out in
   std::int64_t m_nDueMinute = 0;  // the minute the latest Due looked at
+  std::int32_t m_nDueTime = 0;    // and its time
+  Moment m_selected;              // the moment the picture was last worked out for
+  bool m_bReselect = false;       // the clock moved since: the next tick works the picture out
   bool m_bReinstall = false;
   // The loop list as last read: when it has entries, its interval makes picks fall due.
   bool m_bLoopHeaderRead = false;
   std::int32_t m_nLoopCount = 0;
   std::int32_t m_nLoopInterval = 0;
+  bool m_bLoopListPresent = false;
+  // The combination's flags as last read.
+  bool m_bFlagsRead = false;
+  CombinationFlags m_flags{};
 };
 
 }  // namespace zel

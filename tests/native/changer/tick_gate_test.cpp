@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,91 @@ TEST(TickGate, AReinstallRequestInstallsTheSamePictureOnce) {
   EXPECT_FALSE(changer.gate.ReinstallPending());
   EXPECT_FALSE(changer.Tick().install);
   EXPECT_EQ(changer.opens, 0);
+}
+
+}  // namespace
+}  // namespace zel
+
+namespace zel {
+namespace {
+
+// The fake clock at a time, its local fields those of UTC, so both agree as a real clock's do.
+void SetClock(CFakeSystem& system, std::int32_t time) {
+  const std::time_t t = time;
+  std::tm tm = {};
+  gmtime_r(&t, &tm);
+  system.now = time;
+  system.localTime.year = tm.tm_year + 1900;
+  system.localTime.month = tm.tm_mon + 1;
+  system.localTime.day = tm.tm_mday;
+  system.localTime.weekday = tm.tm_wday;
+  system.localTime.hour = tm.tm_hour;
+  system.localTime.minute = tm.tm_min;
+  system.localTime.second = tm.tm_sec;
+}
+
+constexpr std::int32_t k0705 = 1714892700;  // 2024-05-05 07:05:00 UTC
+
+// The next change comes from the files as the last tick read them (a new combination flag is
+// seen once its file changed) and from the moment of the last selection, and asking for it opens
+// no file.
+TEST(TickGate, TheNextChangeFollowsTheFilesAsLastReadAndTheLastSelection) {
+  CFakeSystem system;
+  WriteEverySchedule(system);
+  system.WriteFile("C:\\zel\\root_zel_Combination.dat", CombinationFile({0, 0, 0, 0, 1, 0}));  // the hour
+  SetClock(system, k0705 + 30);
+  Changer changer(system, kCombination);
+  changer.Tick();
+  const int before = system.fileOpens;
+  NextChange next = changer.gate.NextChangeAfterNow(changer.settings, changer.loop);
+  EXPECT_EQ(system.fileOpens, before) << "asked without opening a file";
+  ASSERT_EQ(next.outcome, NextChangeOutcome::kAt);
+  EXPECT_EQ(next.time, k0705 + 55 * 60);
+
+  // Asked again later, without a tick between, it still counts from that selection.
+  SetClock(system, k0705 + 50 * 60);
+  EXPECT_EQ(changer.gate.NextChangeAfterNow(changer.settings, changer.loop).time, k0705 + 55 * 60);
+
+  system.WriteFile("C:\\zel\\root_zel_Combination.dat", CombinationFile({0, 0, 0, 0, 1, 1}));  // and the minute
+  changer.Tick();
+  next = changer.gate.NextChangeAfterNow(changer.settings, changer.loop);
+  EXPECT_EQ(next.time, k0705 + 51 * 60);
+
+  system.WriteFile("C:\\zel\\root_zel_Combination.dat", CombinationFile({0, 0, 0, 0, 0, 0}));
+  changer.Tick();
+  EXPECT_EQ(changer.gate.NextChangeAfterNow(changer.settings, changer.loop).outcome,
+            NextChangeOutcome::kNoTimedChange);
+}
+
+// A clock set back within the same minute, or one whose offset from UTC changed: the next change
+// is now, and the next tick works the picture out again although the minute of UTC is the same.
+TEST(TickGate, AMovedClockIsDueAtOnceAndWorkedOutAgainWithinTheSameMinute) {
+  const struct {
+    const char* what;
+    std::int32_t seconds;  // the clock after the move, from 07:05:00
+    int hourShift;         // local fields this many hours on (a new offset)
+  } cases[] = {
+      {"set back 30 s", 10, 0},
+      {"an hour's offset more", 45, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CFakeSystem system;
+    WriteEverySchedule(system);
+    SetClock(system, k0705 + 40);
+    Changer changer(system, kEveryHour);
+    changer.Tick();
+    SetClock(system, k0705 + c.seconds);
+    system.localTime.hour += c.hourShift;
+    const NextChange next = changer.gate.NextChangeAfterNow(changer.settings, changer.loop);
+    ASSERT_EQ(next.outcome, NextChangeOutcome::kAt);
+    EXPECT_LE(next.time, system.now);
+    changer.Tick();
+    EXPECT_GT(changer.opens, 0) << "the picture was not worked out again";
+    EXPECT_EQ(changer.current, c.hourShift == 0 ? "C:\\zel\\h8.bmp" : "C:\\zel\\h9.bmp");
+    // Worked out for the moved clock, the next change is the next hour again.
+    EXPECT_GT(changer.gate.NextChangeAfterNow(changer.settings, changer.loop).time, system.now);
+  }
 }
 
 }  // namespace

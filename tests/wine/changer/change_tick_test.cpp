@@ -1,6 +1,7 @@
-// The real ZEL.exe's tick under Wine: a hand edit of a schedule file shows at the next tick
-// although idle ticks read no file, and a damaged check interval neither silences stop requests
-// nor arms a timer of days.
+// The real ZEL.exe's tick under Wine: a hand edit of a schedule file shows within a second
+// although the idle changer reads no file and sleeps for days in the month mode, and a damaged
+// check interval, where the ticks come at the check interval, neither silences stop requests nor
+// arms a timer of days.
 #include "win/windows_api.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ class ChangeTick : public bench::CChangerFixture {
   bench::SettingsFile m_settings;
 };
 
-TEST_F(ChangeTick, HandEditOfAScheduleFileShowsAtTheNextTick) {
+TEST_F(ChangeTick, HandEditOfAScheduleFileShowsWithinASecond) {
   const struct {
     const char* what;
     const char* file;  // the schedule file the changer reads and the test edits
@@ -69,14 +70,14 @@ TEST_F(ChangeTick, HandEditOfAScheduleFileShowsAtTheNextTick) {
       {"per-user file edited in place", "user", true},
       {"common file edited in place, no per-user file", "zel_EveryMon.dat", true},
   };
-  m_settings.interval = 500;
+  m_settings.interval = 9999;  // no tick at the check interval: only the change notification
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string file = std::string(c.file) == "user" ? bench::UserFile("zel_EveryMon.dat") : c.file;
     m_scratch.WriteFile(file, EveryMonth(m_scratch / "pics\\a.bmp"));
     Start();
     EXPECT_EQ(InstalledPixel(), kRed);
-    ::Sleep(1200);  // idle ticks past the first
+    ::Sleep(1200);  // past the first tick
     ASSERT_TRUE(PutSentinel());
 
     const std::string edited = EveryMonth(m_scratch / "pics\\b.bmp");
@@ -88,7 +89,7 @@ TEST_F(ChangeTick, HandEditOfAScheduleFileShowsAtTheNextTick) {
     const DWORD edit = ::GetTickCount();
     EXPECT_TRUE(WaitForInstallation(10 * kSeconds));
     const DWORD took = ::GetTickCount() - edit;
-    EXPECT_LE(took, 500u + 1500u) << "not installed at the next tick";
+    EXPECT_LE(took, 1000u) << "not installed within a second";
     EXPECT_EQ(InstalledPixel(), kBlue);
 
     StopAndWait();
@@ -113,16 +114,18 @@ TEST_F(ChangeTick, DamagedCheckIntervalStillHearsTheStopCommandWithinTwoSeconds)
 }
 
 TEST_F(ChangeTick, DamagedCheckIntervalTicksAtTheNearerEndOfTheRange) {
-  // The request is added by hand, with no word to the window: only the tick finds it, within two
-  // of the timer's intervals (200 ms and 9999 ms).
+  // A loop list with an interval of 0 picks at every tick, so the ticks come at the check
+  // interval. The request is added by hand, with no word to the window: a tick finds it, within
+  // two of the timer's intervals (200 ms; for 9999 ms the safety wake may come first).
   const struct {
     std::int32_t stored;
     DWORD timer;
   } cases[] = {{-1, 200}, {INT_MAX, 9999}};
+  m_settings.mode = 7;
   for (const auto& c : cases) {
     SCOPED_TRACE("check interval " + std::to_string(c.stored));
     m_settings.interval = c.stored;
-    m_scratch.WriteFile(bench::UserFile("zel_EveryMon.dat"), EveryMonth(m_scratch / "pics\\a.bmp"));
+    m_scratch.WriteFile(bench::UserFile("zel_Loop.dat"), bench::LoopFile({m_scratch / "pics\\a.bmp"}, 0));
     Start();
     const DWORD asked = ::GetTickCount();
     win::AddGlobalAtom(kExitAtomName);

@@ -194,6 +194,10 @@ TEST_F(ChangerWallpaper, ReloadedSettingsTakeEffectAtThatTick) {
 }
 
 TEST_F(ChangerWallpaper, NewCheckIntervalTakesEffectAtTheNextRearm) {
+  // A loop list with an interval of 0 picks at every tick: no moment of the next change can be
+  // known, so the ticks come at the check interval.
+  m_settings.mode = 7;
+  m_scratch.WriteFile(bench::UserFile("zel_Loop.dat"), bench::LoopFile({m_scratch / "pics\\base.bmp"}, 0));
   StartAndWaitForInstallation();
   m_settings.stamp = 2;
   m_settings.interval = 6000;
