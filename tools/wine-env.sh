@@ -16,7 +16,24 @@ zel_wine_prefix_ready() {
       wineserver -w 2>/dev/null
     fi
     [ -f "$WINEPREFIX/system.reg" ] || { echo "wine-run: could not create the prefix $WINEPREFIX" >&2; exit 1; }
+    zel_japanese_font_names
   ) 9>"$WINEPREFIX.lock"
+}
+
+# A Windows with the Japanese language has its Japanese fonts under their own names whatever its
+# code page. Wine gives the IPA fonts those names only under code page 932, so a prefix running
+# a Japanese UI on code page 1252 would draw the dialogs' "ＭＳ Ｐゴシック" with a Western font, in
+# boxes. The prefix gets the names once, each replaced by IPAゴシック as under code page 932.
+zel_japanese_font_names() {
+  grep -q 'Wine\\\\Fonts\\\\Replacements' "$WINEPREFIX/user.reg" 2>/dev/null && return 0
+  local reg
+  reg=$(mktemp /tmp/zel-fonts.XXXXXX)
+  printf '%s\r\n' 'REGEDIT4' '' '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
+    '"ＭＳ Ｐゴシック"="IPAGothic"' '"ＭＳ ゴシック"="IPAGothic"' '"MS UI Gothic"="IPAGothic"' \
+    | iconv -f UTF-8 -t UTF-16 > "$reg.reg"
+  wine regedit /S "$(winepath -w "$reg.reg" 2>/dev/null)" >/dev/null 2>&1 </dev/null
+  wineserver -w 2>/dev/null
+  rm -f "$reg" "$reg.reg"
 }
 
 # For shell-level tests: fails (never skips) unless the display, the given tools and the prefix

@@ -569,7 +569,8 @@ bool MeasureChanges(int changes) {
 
 // ---- Decoding in the decoder process against decoding in the changer itself ----
 //
-// Time per change is wall-clock time from the tick that takes a settings save to the new
+// Time per change is wall-clock time from the write of a settings save (its folder's change
+// notification starts the changer's tick at once) to the new
 // wallpaper's value in the registry. It holds everything a change does on both paths (the decode
 // through the plug-in, the decoded blocks converted in memory, the desktop
 // values) and, on the isolated path, the decoder process's start under Wine, the hand-over of the
@@ -577,9 +578,8 @@ bool MeasureChanges(int changes) {
 // process's memory; no file in the work folder) and the process's end,
 // which the changer waits for. The changer's own CPU time would leave out
 // the decoder process and the time spent waiting for the system to start and end it, so it is no
-// honest measure of what isolation costs. The save is written just after a tick seen in the
-// changer's wake-ups, so the tick that takes it is the next one, one check interval later: the
-// wait for it is left out instead of adding up to one interval to every figure at random.
+// honest measure of what isolation costs. A save is taken by the tick its folder's change
+// notification starts at once, so a change is timed from the write of the save.
 
 constexpr std::int32_t kDecodeCheckInterval = 200;  // the shortest interval the changer keeps
 constexpr int kBigPairs = 10;    // timed changes on each path: the big picture
@@ -623,34 +623,6 @@ long long WakeUps(unsigned long linuxId) {
   } while (::FindNextFileA(find, &data));
   ::FindClose(find);
   return any ? wakeUps : -1;
-}
-
-// Waits for a tick of the idle changer: two wake-ups one check interval apart (within 15 ms, so
-// that a stray wake-up is not taken for one). The time of the second, by NowMs, through *tickMs;
-// false when none came within a few intervals or the wake-ups cannot be read.
-bool WaitForTick(unsigned long linuxId, double* tickMs) {
-  long long last = WakeUps(linuxId);
-  if (last < 0) return false;
-  const double begun = NowMs();
-  double lastWake = -1e9, previousEvent = -1e9;
-  while (NowMs() - begun < 6.0 * kDecodeCheckInterval) {
-    ::Sleep(1);
-    const long long now = WakeUps(linuxId);
-    const double at = NowMs();
-    if (now < 0) return false;
-    if (now == last) continue;
-    last = now;
-    // The threads' switches of one tick come within a few milliseconds: one event.
-    if (at - lastWake > 30) {
-      if (std::abs(at - previousEvent - kDecodeCheckInterval) <= 15) {
-        *tickMs = at;
-        return true;
-      }
-      previousEvent = at;
-    }
-    lastWake = at;
-  }
-  return false;
 }
 
 // The width and height in a BMP file's header; false when it has none.
@@ -740,30 +712,19 @@ class CDecodeInstallation {
   // Whether the frame window still belongs to the process measured (no hand-over came between).
   bool SameChanger() const { return bench::ChangerProcessId() == m_nChangerId; }
 
-  // One change, caused by what `cause` writes just after a tick of the idle changer; waits until
-  // the change has ended (no decoder process left) and a moment more. False when no tick
-  // was seen or the change did not come.
+  // One change, caused by what `cause` writes (the changer's tick follows the folder's change
+  // notification at once), timed from the write; waits until the change has ended (no decoder
+  // process left) and a moment more. False when the change did not come.
   // With decoderCpu, the CPU time of the decoder process is followed while it runs (its last
-  // reading before it ended, through *decoderCpu; 0 when none was seen). Without alignToTick the
-  // cause is written at once and the times count from then (a wait of up to one check interval
-  // for the tick included): for what a change costs in CPU, which needs no tick found.
+  // reading before it ended, through *decoderCpu; 0 when none was seen).
   bool Change(const std::function<void()>& cause, ChangeTimeline* timeline, bool watch = false,
-              double* decoderCpu = nullptr, bool alignToTick = true) {
+              double* decoderCpu = nullptr) {
     if (decoderCpu != nullptr) *decoderCpu = 0;
     unsigned long decoderId = 0;
     *timeline = ChangeTimeline();
     win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel);
-    double taken = 0;
-    if (alignToTick) {
-      double tick = 0;
-      if (!WaitForTick(m_nLinuxId, &tick)) return false;
-      cause();
-      taken = tick + kDecodeCheckInterval;
-      if (NowMs() > taken - kDecodeCheckInterval / 2) return false;  // too late for the next tick to be sure
-    } else {
-      cause();
-      taken = NowMs();
-    }
+    cause();
+    const double taken = NowMs();
     for (;;) {
       const double now = NowMs();
       if (Registry("WallPaper") != kSentinel) {
@@ -792,11 +753,11 @@ class CDecodeInstallation {
   }
 
   // A settings save with only a new stamp: the changer installs its picture again.
-  bool Save(ChangeTimeline* timeline, double* decoderCpu = nullptr, bool alignToTick = true) {
+  bool Save(ChangeTimeline* timeline, double* decoderCpu = nullptr) {
     ++m_settings.stamp;
     const std::string stamp = bench::Int32Bytes(m_settings.stamp);
     return Change([&] { bench::OverwriteBytes(m_scratch / bench::UserFile("zel_set.dat"), 0, stamp); }, timeline, false,
-                  decoderCpu, alignToTick);
+                  decoderCpu);
   }
 
   // The changer's CPU time so far, exited threads included; -1 when not known.
@@ -918,7 +879,7 @@ bool MeasureDecoding(const std::string& big, const std::string& small) {
   std::printf("decoding through zel_wic.spi: isolated (ZEL_decode.exe beside ZEL.exe) against in-process (the same\n"
               "installation without it, so that the changer decodes in its own process), alternating in one changer;\n"
               "position 2 (stretched by the desktop), so the changer converts the whole decoded picture on both paths\n"
-              "  time per change: wall-clock, from the tick that takes a settings save to the new \"WallPaper\" value\n"
+              "  time per change: wall-clock, from the write of a settings save to the new \"WallPaper\" value\n"
               "  in the registry: the decode, the decoded blocks converted in memory, and on the\n"
               "  isolated path the decoder process's start and end and the blocks copied out of it\n");
   CDecodeInstallation installation;
@@ -1102,14 +1063,14 @@ bool FillChanges(CDecodeInstallation& installation, bool isolated, const std::st
     std::printf("  the changer (%s) did not start\n", path);
     return false;
   }
-  if (!installation.Change([&] { installation.SetSchedule(big); }, &timeline, false, nullptr, false)) {  // untimed
+  if (!installation.Change([&] { installation.SetSchedule(big); }, &timeline)) {  // untimed
     std::printf("  the first change (%s) did not come\n", path);
     return false;
   }
   for (int i = 0; i < kFillChanges; ++i) {
     double decoderCpu = 0;
     const double before = installation.ChangerCpuSeconds();
-    if (!installation.Save(&timeline, isolated ? &decoderCpu : nullptr, false)) {
+    if (!installation.Save(&timeline, isolated ? &decoderCpu : nullptr)) {
       std::printf("  a change (%s) did not come\n", path);
       return false;
     }
