@@ -77,9 +77,9 @@ std::vector<Picture> Pictures() {
 }
 
 // Three monitors: one left of and above the primary, the primary, a portrait one right of it,
-// lower down; the virtual screen has gaps above and below.
+// lower down; the virtual screen has gaps above and below, and its rows (421 pixels) padding.
 std::vector<MonitorRect> Monitors() {
-  return {{-160, -30, 0, 90, false}, {0, 0, 200, 120, true}, {200, 40, 260, 200, false}};
+  return {{-160, -30, 0, 90, false}, {0, 0, 200, 120, true}, {200, 40, 261, 200, false}};
 }
 
 // A written 24-bit bitmap's pixel at (x, y) from its top left.
@@ -159,7 +159,7 @@ TEST_F(CanvasOutput, EveryMonitorHoldsItsOwnRenderingDoubledAndDimmedTheRestTheD
                                    std::to_string(percent) + " %" + (inMemory ? ", from memory" : ", from the file");
           Written canvas;
           ASSERT_TRUE(canvas.Read(Canvas(inMemory, row, percent, false))) << what;
-          ASSERT_EQ(canvas.width, 420u) << what;
+          ASSERT_EQ(canvas.width, 421u) << what;
           ASSERT_EQ(canvas.height, 230u) << what;
           std::size_t mismatches = 0;
           for (std::uint32_t y = 0; y < canvas.height; ++y) {
@@ -176,8 +176,9 @@ TEST_F(CanvasOutput, EveryMonitorHoldsItsOwnRenderingDoubledAndDimmedTheRestTheD
             }
           }
           EXPECT_EQ(mismatches, 0u) << what;
-          // Padding after each row is zero (420 pixels are 1,260 bytes, a multiple of 4; the
-          // written size was checked against the stride).
+          std::size_t padding = 0;
+          for (std::uint32_t y = 0; y < canvas.height; ++y) padding += canvas.bytes[54 + y * 1264 + 1263] != 0;
+          EXPECT_EQ(padding, 0u) << what << ": rows whose padding is not zero";
         }
       }
     }
