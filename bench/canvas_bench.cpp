@@ -1,11 +1,12 @@
 // The desktop canvas of two monitors, 3840 x 2160 with 1920 x 1080 on its right, filled from a
-// 6000 x 4000 24-bit photo: the changer's composition (the photo's rows read from the file a band
-// at a time for each monitor, each monitor rendered for its own size and laid into the canvas,
-// the canvas written as a bitmap) against ImageMagick filling both sizes from the photo and
+// 6000 x 4000 24-bit photo: the changer's composition (CWallpaperConverter::RenderCanvasBitmap:
+// the photo's rows read from the file a band at a time for each monitor, each monitor rendered
+// for its own size straight into the canvas, the canvas written as the temporary bitmap; and
+// RenderCanvasSource from the picture in memory, as a decoded one) against ImageMagick filling both sizes from the photo and
 // composing them on a canvas of the desktop colour, in the same run. Each runs in a child process
 // of its own, several times; the figures are the median wall time and the child's peak resident
 // memory. Goals: at most a third of ImageMagick's time, and no more memory than the input
-// picture, the canvas and 8 MB.
+// picture, the canvas and 8 MB (from the file, too, though only a band of it is read at a time).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -13,9 +14,10 @@
 #include <vector>
 
 #include "bench_child.h"
+#include "picture/bitmap_file.h"
 #include "picture/bitmap_layout.h"
-#include "picture/desktop_canvas.h"
-#include "picture/file_rows.h"
+#include "picture/picture_decoder.h"
+#include "picture/wallpaper_converter.h"
 #include "picture/worker_threads.h"
 
 namespace {
@@ -35,51 +37,34 @@ std::string WriteSource(const std::string& path) {
   });
 }
 
-// Writes the canvas as a 24-bit bitmap.
-bool WriteCanvas(const zel::RenderedPicture& picture, const std::string& target) {
-  std::uint8_t header[zel::kFileHeaderSize + zel::kInfoHeaderSize] = {'B', 'M'};
-  zel::Put32(header + 2, static_cast<std::uint32_t>(sizeof header + picture.rows.size()));
-  zel::Put32(header + 10, sizeof header);
-  zel::Put32(header + 14, zel::kInfoHeaderSize);
-  zel::Put32(header + 18, picture.width);
-  zel::Put32(header + 22, picture.height);
-  header[26] = 1;
-  header[28] = 24;
-  zel::Put32(header + 34, static_cast<std::uint32_t>(picture.rows.size()));
-  std::FILE* out = std::fopen(target.c_str(), "wb");
-  if (out == nullptr) return false;
-  const bool ok = std::fwrite(header, 1, sizeof header, out) == sizeof header &&
-                  std::fwrite(picture.rows.data(), 1, picture.rows.size(), out) == picture.rows.size();
-  return std::fclose(out) == 0 && ok;
-}
-
 const std::vector<zel::MonitorRect> kMonitors = {{0, 0, 3840, 2160, true}, {3840, 0, 5760, 1080, false}};
 
-// The changer's work for a 24-bit photo: the canvas of both monitors from the photo's file (its
-// rows read a band at a time for each monitor), written as a bitmap.
-bool Compose(const std::string& source, const std::string& target) {
-  std::FILE* in = std::fopen(source.c_str(), "rb");
-  if (in == nullptr) return false;
-  std::uint8_t fileHeader[zel::kFileHeaderSize];
-  std::vector<std::uint8_t> info(zel::kInfoHeaderSize);
-  zel::Layout layout;
-  bool ok = std::fread(fileHeader, 1, sizeof fileHeader, in) == sizeof fileHeader &&
-            std::fread(info.data(), 1, info.size(), in) == info.size() && zel::ReadLayout(info, &layout);
-  zel::CDesktopCanvas canvas;
-  ok = ok && canvas.Layout(kMonitors) && canvas.Clear(kDesktopColour);
-  if (ok) {
-    zel::CPictureRenderer::SourceFormat format;
-    format.width = layout.width;
-    format.rows = layout.rows;
-    zel::CFileRows rows(in, zel::Get32(fileHeader + 10), layout, false, false);
-    for (std::size_t i = 0; ok && i < canvas.MonitorCount(); ++i) ok = canvas.RenderRows(i, format, rows, zel::Placement::kFill);
+// A decoder that hands over a picture already in memory, as a plug-in's blocks.
+class CPictureInMemory : public zel::IPictureDecoder {
+ public:
+  explicit CPictureInMemory(const zel::InMemoryBitmap& picture) : m_picture(picture) {}
+  bool Decode(const std::string&, const std::vector<char>&, const std::string&, const BlockSink& sink) override {
+    sink({m_picture.info.data(), m_picture.info.size()}, {m_picture.pixels.data(), m_picture.pixels.size()});
+    return true;
   }
-  std::fclose(in);
-  return ok && WriteCanvas(canvas.Picture(), target);
+
+ private:
+  const zel::InMemoryBitmap& m_picture;
+};
+
+// The changer's work for a 24-bit photo on disk: the converter's canvas of both monitors, the
+// photo's rows read from the file a band at a time for each monitor and rendered straight into
+// the canvas, written as the temporary bitmap.
+bool Compose(const std::string& source, const std::string& target) {
+  CHostSystem system;
+  zel::CNoPluginDecoder decoder;
+  zel::CWallpaperConverter converter(system, decoder);
+  converter.SetTempPath(target);
+  return converter.RenderCanvasBitmap(source, false, false, 100, zel::Placement::kFill, {kMonitors, kDesktopColour, false});
 }
 
-// The same from the whole picture in memory (a picture a plug-in decoded, or of another bit
-// count): the picture, the canvas and one monitor's rendering are in memory together.
+// The same from the whole picture in memory (a picture a plug-in decoded): its rows are read
+// where they lie for each monitor, so only the picture and the canvas are in memory.
 bool ComposeInMemory(const std::string& source, const std::string& target) {
   std::FILE* in = std::fopen(source.c_str(), "rb");
   if (in == nullptr) return false;
@@ -95,10 +80,15 @@ bool ComposeInMemory(const std::string& source, const std::string& target) {
     ok = std::fread(picture.pixels.data(), 1, picture.pixels.size(), in) == picture.pixels.size();
   }
   std::fclose(in);
-  zel::CDesktopCanvas canvas;
-  ok = ok && canvas.Layout(kMonitors) && canvas.Clear(kDesktopColour);
-  for (std::size_t i = 0; ok && i < canvas.MonitorCount(); ++i) ok = canvas.Render(i, picture, zel::Placement::kFill);
-  return ok && WriteCanvas(canvas.Picture(), target);
+  if (!ok) return false;
+  CHostSystem system;
+  CPictureInMemory decoder(picture);
+  zel::CWallpaperConverter converter(system, decoder);
+  converter.SetTempPath(target);
+  return converter.DecodeWithPlugin(source, "./", [&](zel::SourceBitmap& bitmap) {
+           return converter.RenderCanvasSource(bitmap, false, false, 100, zel::Placement::kFill,
+                                               {kMonitors, kDesktopColour, false});
+         }) == zel::PluginDecode::kWritten;
 }
 
 void Print(const char* name, const Figure& f, long baselineKb) {
@@ -135,7 +125,7 @@ int main() {
                         "-type", "TrueColor", "BMP3:" + magick});
       },
       kRuns);
-  Print("CDesktopCanvas (two fills, written)", compose, idle.peakKb);
+  Print("RenderCanvasBitmap (two fills, written)", compose, idle.peakKb);
   Print("  the same from a picture in memory", inMemory, idle.peakKb);
   Print("ImageMagick two fills + -composite", reference, 0);
   const double timeRatio = compose.seconds / reference.seconds;
@@ -144,7 +134,7 @@ int main() {
   std::printf("  time against ImageMagick: %.2fx   goal <= 0.33x%s\n", timeRatio, timeRatio <= 1.0 / 3 ? "" : "   MISSED");
   std::printf("  memory above an idle child: %.1f MB against input + canvas + 8 MB = %.1f MB: %.2fx   goal <= 1x%s\n", memoryMb,
               allowedMb, memoryMb / allowedMb, memoryMb <= allowedMb ? "" : "   MISSED");
-  // From memory each monitor is rendered into a picture of its own before it is copied in.
+  // From memory the picture is in the child's memory beside the canvas.
   const double inMemoryMb = (inMemory.peakKb - idle.peakKb) / 1024.0;
   std::printf("  from a picture in memory: time %.2fx, memory %.1f MB: %.2fx of input + canvas + 8 MB%s\n",
               inMemory.seconds / reference.seconds, inMemoryMb, inMemoryMb / allowedMb, inMemoryMb <= allowedMb ? "" : "   MISSED");

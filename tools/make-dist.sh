@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # `make dist`: fills a folder (dist/ by default) with what a user copies to a Windows machine,
-# from the Windows build, and zips it beside the folder (zelmora-1.0.zip).
+# from the Windows build (build/win32, or the build folder ZEL_WIN_BUILD names), and zips it
+# beside the folder (zelmora-1.0.zip).
 #   make-dist.sh [FOLDER]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-bin="$top/build/win32/bin"
+bin="${ZEL_WIN_BUILD:-$top/build/win32}/bin"
 dist=$(realpath -m "${1:-$top/dist}")
 zipfile="$(dirname "$dist")/zelmora-1.0.zip"
 rm -rf "$dist" "$zipfile"

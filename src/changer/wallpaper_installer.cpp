@@ -13,10 +13,13 @@
 #include "changer/resource.h"
 #include "changer/work_files.h"
 #include "picture/bitmap_file.h"
+#include "picture/canvas_installation.h"
 #include "picture/display_position.h"
 #include "picture/picture_renderer.h"
 #include "shared/system.h"
+#include "win/display_monitors.h"
 #include "win/named_objects.h"
+#include "win/real_windows_version.h"
 #include "win/resource_text.h"
 
 namespace zel {
@@ -37,6 +40,30 @@ ScreenLayout PrimaryScreen() {
   screen.height = static_cast<std::uint32_t>(std::max(0, ::GetSystemMetrics(SM_CYSCREEN)));
   screen.background = static_cast<std::uint32_t>(::GetSysColor(COLOR_DESKTOP));
   return screen;
+}
+
+// The desktop as Fill and Fit are rendered for at this installation: the monitors are asked
+// afresh each time, so a monitor added or removed, a new arrangement or a new resolution gives
+// a new canvas. With two or more monitors the canvas is installed as the real Windows version
+// shows one (span, or the rolled tile on Windows 7).
+struct RenderTarget {
+  ScreenLayout primary;
+  bool canvas = false;
+  CanvasScreens desktop;
+  CanvasDesktopValues values{};
+};
+
+RenderTarget DesktopForRendering() {
+  RenderTarget target;
+  target.primary = PrimaryScreen();
+  std::vector<MonitorRect> monitors = win::EnumerateMonitors();
+  if (monitors.size() < 2) return target;
+  target.canvas = true;
+  target.values = DesktopValuesFor(CanvasInstallFor(win::RealWindowsVersion()));
+  target.desktop.monitors = std::move(monitors);
+  target.desktop.background = target.primary.background;
+  target.desktop.rolled = target.values.rolled;
+  return target;
 }
 
 }  // namespace
@@ -75,12 +102,18 @@ Installation CWallpaperInstaller::Install(const std::string& picture, std::int32
   if (!CWallpaperConverter::IsBitmapFile(found)) return InstallDecoded(found, position, brightness);
 
   const DisplayRow row = DisplayRowFor(position);
-  const bool converted =
-      row.placement == Placement::kByDesktop
-          ? m_converter.ConvertBitmap(found, row.doubling, row.mirrorFirst, brightness)
-          : m_converter.RenderBitmap(found, row.doubling, row.mirrorFirst, brightness, row.placement, PrimaryScreen());
-  if (!converted) return Installation::kFailed;
-  ShowConverted(row);
+  if (row.placement == Placement::kByDesktop) {
+    if (!m_converter.ConvertBitmap(found, row.doubling, row.mirrorFirst, brightness)) return Installation::kFailed;
+    ShowConverted(row.style, row.tile);
+    return Installation::kInstalled;
+  }
+  const RenderTarget target = DesktopForRendering();
+  const bool rendered =
+      target.canvas
+          ? m_converter.RenderCanvasBitmap(found, row.doubling, row.mirrorFirst, brightness, row.placement, target.desktop)
+          : m_converter.RenderBitmap(found, row.doubling, row.mirrorFirst, brightness, row.placement, target.primary);
+  if (!rendered) return Installation::kFailed;
+  ShowRendered(row, target.canvas, target.values);
   return Installation::kInstalled;
 }
 
@@ -88,10 +121,15 @@ Installation CWallpaperInstaller::InstallDecoded(const std::string& picture, std
                                                  std::int32_t brightness) {
   // The decoded blocks go straight to the converter, while the decoder still holds them.
   const DisplayRow row = DisplayRowFor(position);
+  RenderTarget target;
+  if (row.placement != Placement::kByDesktop) target = DesktopForRendering();
   const PluginDecode decoded = m_converter.DecodeWithPlugin(picture, m_strPluginFolder, [&](SourceBitmap& source) {
-    return row.placement == Placement::kByDesktop
-               ? m_converter.ConvertSource(source, row.doubling, row.mirrorFirst, brightness)
-               : m_converter.RenderSource(source, row.doubling, row.mirrorFirst, brightness, row.placement, PrimaryScreen());
+    if (row.placement == Placement::kByDesktop) {
+      return m_converter.ConvertSource(source, row.doubling, row.mirrorFirst, brightness);
+    }
+    return target.canvas
+               ? m_converter.RenderCanvasSource(source, row.doubling, row.mirrorFirst, brightness, row.placement, target.desktop)
+               : m_converter.RenderSource(source, row.doubling, row.mirrorFirst, brightness, row.placement, target.primary);
   });
   if (decoded == PluginDecode::kNotConverted) return Installation::kFailed;
   if (decoded != PluginDecode::kWritten) {
@@ -103,13 +141,25 @@ Installation CWallpaperInstaller::InstallDecoded(const std::string& picture, std
     Clear();
     return Installation::kFailed;
   }
-  ShowConverted(row);
+  if (row.placement == Placement::kByDesktop) {
+    ShowConverted(row.style, row.tile);
+  } else {
+    ShowRendered(row, target.canvas, target.values);
+  }
   return Installation::kInstalled;
 }
 
-void CWallpaperInstaller::ShowConverted(const DisplayRow& row) {
-  const std::string style = std::to_string(row.style);
-  const std::string tile = std::to_string(row.tile);
+void CWallpaperInstaller::ShowRendered(const DisplayRow& row, bool canvas, const CanvasDesktopValues& values) {
+  if (canvas) {
+    ShowConverted(values.style, values.tile);
+  } else {
+    ShowConverted(row.style, row.tile);
+  }
+}
+
+void CWallpaperInstaller::ShowConverted(int styleValue, int tileValue) {
+  const std::string style = std::to_string(styleValue);
+  const std::string tile = std::to_string(tileValue);
   const std::string path = m_converter.GetTempPath();
   SetDesktopValues(&tile, &style, path);
   ShowOnDesktop(path);

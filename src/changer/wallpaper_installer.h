@@ -1,7 +1,8 @@
 // Making a picture the desktop wallpaper: the picture is found on disk, a picture that is no
 // bitmap is decoded by the plug-ins (in the decoder process, whose blocks are copied into this
 // one), the temporary bitmap is produced from the bitmap file or straight from the decoded blocks
-// in memory (converted, or rendered for Fill and Fit), the
+// in memory (converted, or rendered for Fill and Fit: at the primary monitor's size with one
+// monitor, as one canvas of every monitor with several), the
 // desktop's three values are written under HKEY_CURRENT_USER "Control Panel\desktop" and the
 // system is told to show it. The changer's main window owns one.
 #pragma once
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "picture/canvas_installation.h"
 #include "picture/display_position.h"
 #include "picture/isolated_plugin_decoder.h"
 #include "picture/wallpaper_converter.h"
@@ -48,8 +50,12 @@ class CWallpaperInstaller {
  private:
   // Lets the plug-ins decode picture and makes the temporary bitmap from the decoded blocks.
   Installation InstallDecoded(const std::string& picture, std::int32_t position, std::int32_t brightness);
-  // Writes the desktop values for the temporary bitmap made for row and tells the system.
-  void ShowConverted(const DisplayRow& row);
+  // Writes the desktop values for the temporary bitmap ("WallPaperStyle" style, "TileWallPaper"
+  // tile) and tells the system.
+  void ShowConverted(int style, int tile);
+  // ShowConverted for a Fill or Fit of row: the row's values for one monitor, the canvas's values
+  // when a canvas of several monitors was rendered.
+  void ShowRendered(const DisplayRow& row, bool canvas, const CanvasDesktopValues& values);
   // Writes the desktop values; a null tile or style leaves that value as it is.
   void SetDesktopValues(const std::string* tile, const std::string* style, const std::string& wallpaper);
 

@@ -87,34 +87,27 @@ bool CDesktopCanvas::Clear(std::uint32_t background) {
   return true;
 }
 
-bool CDesktopCanvas::CopyIn(std::size_t index, const RenderedPicture& rendered) {
+TargetRows CDesktopCanvas::MonitorRows(std::size_t index) {
+  if (m_picture.rows.empty() || index >= m_monitors.size()) return TargetRows();
   const CanvasRect& r = m_monitors[index];
-  if (rendered.width != r.width || rendered.height != r.height) return false;
-  const std::size_t sourceStride = static_cast<std::size_t>(RowStride(rendered.width, 24));
-  for (std::uint32_t y = 0; y < r.height; ++y) {
-    const std::uint8_t* in = rendered.rows.data() + (r.height - 1 - y) * sourceStride;
-    std::memcpy(Pixel(r.left, r.top + y), in, 3 * std::size_t{r.width});
-  }
-  return true;
+  TargetRows target;
+  target.data = m_picture.rows.data();
+  target.stride = m_nStride;
+  target.offset = RowOffset(r.top + r.height - 1) + 3 * std::size_t{r.left};
+  return target;
 }
 
 bool CDesktopCanvas::Render(std::size_t index, const InMemoryBitmap& picture, Placement placement, unsigned threads) {
-  if (m_picture.rows.empty() || index >= m_monitors.size()) return false;
-  const CanvasRect& r = m_monitors[index];
-  RenderedPicture rendered;
-  if (!CPictureRenderer::Render(picture, placement, {r.width, r.height, m_nBackground}, &rendered, threads)) return false;
-  return CopyIn(index, rendered);
+  const TargetRows target = MonitorRows(index);
+  if (target.data == nullptr) return false;
+  return CPictureRenderer::RenderInto(picture, placement, MonitorScreen(index), target, threads);
 }
 
 bool CDesktopCanvas::RenderRows(std::size_t index, const CPictureRenderer::SourceFormat& format,
                                 CPictureRenderer::IRowSource& source, Placement placement, unsigned threads) {
-  if (m_picture.rows.empty() || index >= m_monitors.size()) return false;
-  const CanvasRect& r = m_monitors[index];
-  RenderedPicture rendered;
-  if (!CPictureRenderer::RenderRows(format, source, placement, {r.width, r.height, m_nBackground}, &rendered, threads)) {
-    return false;
-  }
-  return CopyIn(index, rendered);
+  const TargetRows target = MonitorRows(index);
+  if (target.data == nullptr) return false;
+  return CPictureRenderer::RenderRowsInto(format, source, placement, MonitorScreen(index), target, threads);
 }
 
 bool CDesktopCanvas::Place(std::size_t index, const InMemoryBitmap& picture, MonitorPlacement placement) {

@@ -5,10 +5,9 @@
 // first, each padded to 4 bytes with zeros. Window-free: the monitors and the colour are given
 // as values.
 //
-// Fill and Fit are rendered by CPictureRenderer for the monitor's size and copied into its
-// rectangle (the renderer draws a picture of its own, so one monitor's rendering is in memory
-// besides the canvas while it is copied). Centre, tile and stretch are drawn straight into the
-// rectangle. Mirror doubling belongs to the rows the caller hands in, the brightness to the
+// Fill and Fit are rendered by CPictureRenderer for the monitor's size straight into its
+// rectangle of the canvas's rows (no picture of the monitor's own beside the canvas), as are
+// centre, tile and stretch. Mirror doubling belongs to the rows the caller hands in, the brightness to the
 // caller's pass over the finished canvas, as for one monitor.
 #pragma once
 
@@ -65,12 +64,20 @@ class CDesktopCanvas {
   bool Clear(std::uint32_t background);
 
   // Fill or Fit for one monitor: the picture rendered for the monitor's size with the desktop
-  // colour (CPictureRenderer::Render or RenderRows), copied into the monitor's rectangle. False,
-  // with the canvas unchanged, when there is no canvas, the index names no monitor, or the
-  // renderer refuses. The row source is read from its first row again for each call.
+  // colour (CPictureRenderer::RenderInto or RenderRowsInto), drawn into the monitor's
+  // rectangle, byte for byte what Render or RenderRows give for that size. False when there is
+  // no canvas, the index names no monitor, or the renderer refuses (the rectangle may then be
+  // partly drawn). The row source is read from its first row again for each call.
   bool Render(std::size_t index, const InMemoryBitmap& picture, Placement placement, unsigned threads = 0);
   bool RenderRows(std::size_t index, const CPictureRenderer::SourceFormat& format, CPictureRenderer::IRowSource& source,
                   Placement placement, unsigned threads = 0);
+
+  // The monitor's rectangle as the renderer's target rows and its screen (its size, the desktop
+  // colour given to Clear); no rows when there is no canvas or the index names no monitor.
+  TargetRows MonitorRows(std::size_t index);
+  ScreenLayout MonitorScreen(std::size_t index) const {
+    return {m_monitors[index].width, m_monitors[index].height, m_nBackground};
+  }
 
   // Centre, tile or stretch for one monitor, of a picture of any bit count the renderer reads
   // (other than 24 bits widened as the renderer widens it, alpha laid over the desktop colour).
@@ -90,7 +97,6 @@ class CDesktopCanvas {
   RenderedPicture TakePicture();
 
  private:
-  bool CopyIn(std::size_t index, const RenderedPicture& rendered);
   std::uint8_t* Pixel(std::uint32_t x, std::uint32_t y) { return m_picture.rows.data() + RowOffset(y) + 3 * std::size_t{x}; }
   std::size_t RowOffset(std::uint32_t y) const { return (m_picture.height - 1 - y) * m_nStride; }
 

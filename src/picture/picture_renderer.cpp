@@ -298,8 +298,13 @@ bool CPictureRenderer::Render(const InMemoryBitmap& picture, Placement placement
                       out, threads);
 }
 
-bool CPictureRenderer::RenderBlocks(const std::vector<std::uint8_t>& info, ByteBlock pixels, bool doubling, bool mirrorFirst,
-                                    Placement placement, const ScreenLayout& screen, RenderedPicture* out, unsigned threads) {
+namespace {
+
+// Hands the picture in the blocks, doubled where asked, to render as the renderer's row source;
+// false when the blocks cannot be rendered.
+template <typename RenderFunction>
+bool WithBlockRows(const std::vector<std::uint8_t>& info, ByteBlock pixels, bool doubling, bool mirrorFirst,
+                   const RenderFunction& render) {
   Layout layout;
   if (!ReadLayout(info, &layout) || layout.IsRunLength() || layout.rowBytes > pixels.size) return false;
   if (doubling && DoubledBlockSize(layout, layout.imageSize) == 0) return false;
@@ -309,17 +314,40 @@ bool CPictureRenderer::RenderBlocks(const std::vector<std::uint8_t>& info, ByteB
   try {
     RowWidening widening;
     if (!PrepareWidening(info, layout, pixels.data, &widening)) return false;
-    SourceFormat format;
+    CPictureRenderer::SourceFormat format;
     format.width = static_cast<std::uint32_t>(width);
     format.rows = layout.rows;
     format.topDown = layout.IsTopDown();
     format.channels = widening.channels;
     format.alpha = widening.alpha;
     CBlockRows source(pixels.data, static_cast<std::size_t>(layout.stride), widening, doubling, mirrorFirst);
-    return RenderRows(format, source, placement, screen, out, threads);
+    return render(format, source);
   } catch (const std::bad_alloc&) {
     return false;
   }
+}
+
+}  // namespace
+
+bool CPictureRenderer::RenderBlocks(const std::vector<std::uint8_t>& info, ByteBlock pixels, bool doubling, bool mirrorFirst,
+                                    Placement placement, const ScreenLayout& screen, RenderedPicture* out, unsigned threads) {
+  return WithBlockRows(info, pixels, doubling, mirrorFirst, [&](const SourceFormat& format, IRowSource& source) {
+    return RenderRows(format, source, placement, screen, out, threads);
+  });
+}
+
+bool CPictureRenderer::RenderBlocksInto(const std::vector<std::uint8_t>& info, ByteBlock pixels, bool doubling,
+                                        bool mirrorFirst, Placement placement, const ScreenLayout& screen,
+                                        const TargetRows& target, unsigned threads) {
+  return WithBlockRows(info, pixels, doubling, mirrorFirst, [&](const SourceFormat& format, IRowSource& source) {
+    return RenderRowsInto(format, source, placement, screen, target, threads);
+  });
+}
+
+bool CPictureRenderer::RenderInto(const InMemoryBitmap& picture, Placement placement, const ScreenLayout& screen,
+                                  const TargetRows& target, unsigned threads) {
+  return RenderBlocksInto(picture.info, ByteBlock{picture.pixels.data(), picture.pixels.size()}, false, false, placement,
+                          screen, target, threads);
 }
 
 namespace {
@@ -349,15 +377,16 @@ CoveredRegion RegionOnScreen(const PlacedPicture& placed, std::uint32_t width, s
 }
 
 // Lays the background where the picture does not reach (everywhere unless it covers the whole
-// screen) and zeroes every row's padding.
+// screen) and zeroes padding bytes after each row's pixels (none for rows of a larger picture,
+// whose bytes beside the screen are not the renderer's).
 void FillBackground(std::uint8_t* rows, std::size_t stride, std::uint32_t width, std::uint32_t height,
-                    const std::uint8_t (&background)[3], bool covered) {
+                    const std::uint8_t (&background)[3], bool covered, std::size_t padding) {
   for (std::uint32_t r = 0; r < height; ++r) {
     std::uint8_t* row = rows + r * stride;
     if (!covered) {
       for (std::uint32_t x = 0; x < width; ++x) std::memcpy(row + 3 * x, background, 3);
     }
-    std::memset(row + 3 * static_cast<std::size_t>(width), 0, stride - 3 * static_cast<std::size_t>(width));
+    if (padding != 0) std::memset(row + 3 * static_cast<std::size_t>(width), 0, padding);
   }
 }
 
@@ -399,15 +428,15 @@ bool RenderBands(BandTiles& tiles, CPictureRenderer::IRowSource& source, std::ui
   return !tiles.failed.load();
 }
 
-// Swaps the rows top for bottom.
-void TurnOver(std::uint8_t* rows, std::size_t stride, std::uint32_t height) {
-  std::vector<std::uint8_t> swap(stride);
+// Swaps the rows' first rowBytes bytes top for bottom.
+void TurnOver(std::uint8_t* rows, std::size_t stride, std::size_t rowBytes, std::uint32_t height) {
+  std::vector<std::uint8_t> swap(rowBytes);
   for (std::uint32_t r = 0; r < height / 2; ++r) {
     std::uint8_t* first = rows + r * stride;
     std::uint8_t* last = rows + (height - 1 - r) * stride;
-    std::memcpy(swap.data(), first, stride);
-    std::memcpy(first, last, stride);
-    std::memcpy(last, swap.data(), stride);
+    std::memcpy(swap.data(), first, rowBytes);
+    std::memcpy(first, last, rowBytes);
+    std::memcpy(last, swap.data(), rowBytes);
   }
 }
 
@@ -415,81 +444,102 @@ void TurnOver(std::uint8_t* rows, std::size_t stride, std::uint32_t height) {
 
 bool CPictureRenderer::RenderRows(const SourceFormat& format, IRowSource& source, Placement placement,
                                   const ScreenLayout& screen, RenderedPicture* out, unsigned threads) {
-  if (placement != Placement::kFill && placement != Placement::kFit) return false;
-  if (screen.width == 0 || screen.height == 0 || screen.width > kMaxScreenSide || screen.height > kMaxScreenSide) return false;
-  if (format.width == 0 || format.rows == 0 || format.width > INT_MAX / 4 || format.rows > INT_MAX / 4) return false;
-  if (format.channels != 3 && format.channels != 4) return false;
-
+  if (!Renderable(format, placement, screen)) return false;
   try {
-    const std::uint32_t width = screen.width, height = screen.height;
-    const std::size_t stride = static_cast<std::size_t>(RowStride(width, 24));
-    std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> rows(stride * height);
-
-    const PlacedPicture placed = Place(format.width, format.rows, placement, width, height);
-    const CoveredRegion region = RegionOnScreen(placed, width, height);
-
-    // Rows are rendered in the picture's own order (from the bottom for a bottom-up picture)
-    // and turned over at the end for a top-down one.
-    const bool topDown = format.topDown;
-    const double tFirst = topDown ? region.t0 : 1 - region.t1;
-    const double tLast = topDown ? region.t1 : 1 - region.t0;
-    const std::size_t firstRow = static_cast<std::size_t>(topDown ? region.y0 : height - region.y1);
-
-    // The background where the picture does not reach, and zero padding.
-    const std::uint8_t background[3] = {static_cast<std::uint8_t>(screen.background >> 16),
-                                        static_cast<std::uint8_t>(screen.background >> 8),
-                                        static_cast<std::uint8_t>(screen.background)};
-    const bool covered = region.x0 == 0 && region.y0 == 0 && region.x1 == width && region.y1 == height;
-    FillBackground(rows.data(), stride, width, height, background, covered);
-
-    // Band by band and tile by tile: the output pixels of a band of rows and a tile of columns
-    // need the source pixels under them and, for the filter's reach, a margin around. Each such
-    // piece of the source is handed to the library as a picture of its own, with the piece's
-    // part of it as the region, so that every output pixel samples the same source positions
-    // as in one pass; only at the picture's own edges does the library repeat the edge pixels,
-    // as it would in one pass. Small pieces keep the library's work on its weights small (it
-    // grows with the product of the input and output widths) and its rows in the cache.
-    const double start = tFirst * format.rows;  // source rows before the region
-    const double perOutputRow = (tLast - tFirst) * format.rows / region.height;
-    const double perOutputColumn = (region.s1 - region.s0) * format.width / region.width;
-    const int rowMargin = static_cast<int>(std::ceil(std::max(perOutputRow, 1.0))) + 3;
-    const std::size_t sourceRowBytes = static_cast<std::size_t>(format.width) * static_cast<std::size_t>(format.channels);
-    const double bandSourceRows = std::max<double>(kMinBandRows, static_cast<double>(kBandBytes / sourceRowBytes));
-    const int bandRows = std::max(1, static_cast<int>(bandSourceRows / std::max(perOutputRow, 1.0)));
-
-
-    // The tiles of a band are independent of each other: they are spread over the processor's
-    // cores, each tile resampled and laid into the rows by one thread. Every tile reads the same
-    // source positions whichever thread takes it, so the result is the same with any number.
-    BandTiles tiles;
-    tiles.format = &format;
-    tiles.regionStart = rows.data() + firstRow * stride + 3 * static_cast<std::size_t>(region.x0);
-    tiles.stride = stride;
-    tiles.regionWidth = region.width;
-    tiles.tileColumns = static_cast<int>(kTileColumns);
-    tiles.left = region.s0 * format.width;  // source columns before the region
-    tiles.perOutputColumn = perOutputColumn;
-    tiles.columnMargin = static_cast<int>(std::ceil(std::max(perOutputColumn, 1.0))) + 3;
-    tiles.alphaChannel = format.alpha ? 3 : STBIR_ALPHA_CHANNEL_NONE;
-    // A side that is reduced averages the areas each screen pixel covers exactly (the library's
-    // box filter, a trapezoid when it reduces); a side that is enlarged is interpolated smoothly
-    // (Catmull-Rom).
-    tiles.horizontal = placed.width < format.width ? STBIR_FILTER_BOX : STBIR_FILTER_CATMULLROM;
-    tiles.vertical = placed.height < format.rows ? STBIR_FILTER_BOX : STBIR_FILTER_CATMULLROM;
-    std::memcpy(tiles.background, background, sizeof background);
-    const unsigned workers = threads == 0 ? CWorkerThreads::Available() : threads;
-    if (!RenderBands(tiles, source, format.rows, region.height, bandRows, rowMargin, start, perOutputRow, workers)) {
+    const std::size_t stride = static_cast<std::size_t>(RowStride(screen.width, 24));
+    std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> rows(stride * screen.height);
+    if (!Draw(format, source, placement, screen, rows.data(), stride, stride - 3 * std::size_t{screen.width}, threads)) {
       return false;
     }
-
-    if (topDown) TurnOver(rows.data(), stride, height);
-    out->width = width;
-    out->height = height;
+    out->width = screen.width;
+    out->height = screen.height;
     out->rows = std::move(rows);
     return true;
   } catch (const std::bad_alloc&) {
     return false;
   }
+}
+
+bool CPictureRenderer::RenderRowsInto(const SourceFormat& format, IRowSource& source, Placement placement,
+                                      const ScreenLayout& screen, const TargetRows& target, unsigned threads) {
+  if (!Renderable(format, placement, screen) || target.data == nullptr || target.stride < 3 * std::size_t{screen.width}) {
+    return false;
+  }
+  try {
+    return Draw(format, source, placement, screen, target.data + target.offset, target.stride, 0, threads);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool CPictureRenderer::Renderable(const SourceFormat& format, Placement placement, const ScreenLayout& screen) {
+  if (placement != Placement::kFill && placement != Placement::kFit) return false;
+  if (screen.width == 0 || screen.height == 0 || screen.width > kMaxScreenSide || screen.height > kMaxScreenSide) return false;
+  if (format.width == 0 || format.rows == 0 || format.width > INT_MAX / 4 || format.rows > INT_MAX / 4) return false;
+  return format.channels == 3 || format.channels == 4;
+}
+
+bool CPictureRenderer::Draw(const SourceFormat& format, IRowSource& source, Placement placement, const ScreenLayout& screen,
+                            std::uint8_t* rows, std::size_t stride, std::size_t padding, unsigned threads) {
+  const std::uint32_t width = screen.width, height = screen.height;
+  const PlacedPicture placed = Place(format.width, format.rows, placement, width, height);
+  const CoveredRegion region = RegionOnScreen(placed, width, height);
+
+  // Rows are rendered in the picture's own order (from the bottom for a bottom-up picture)
+  // and turned over at the end for a top-down one.
+  const bool topDown = format.topDown;
+  const double tFirst = topDown ? region.t0 : 1 - region.t1;
+  const double tLast = topDown ? region.t1 : 1 - region.t0;
+  const std::size_t firstRow = static_cast<std::size_t>(topDown ? region.y0 : height - region.y1);
+
+  // The background where the picture does not reach, and zero padding.
+  const std::uint8_t background[3] = {static_cast<std::uint8_t>(screen.background >> 16),
+                                      static_cast<std::uint8_t>(screen.background >> 8),
+                                      static_cast<std::uint8_t>(screen.background)};
+  const bool covered = region.x0 == 0 && region.y0 == 0 && region.x1 == width && region.y1 == height;
+  FillBackground(rows, stride, width, height, background, covered, padding);
+
+  // Band by band and tile by tile: the output pixels of a band of rows and a tile of columns
+  // need the source pixels under them and, for the filter's reach, a margin around. Each such
+  // piece of the source is handed to the library as a picture of its own, with the piece's
+  // part of it as the region, so that every output pixel samples the same source positions
+  // as in one pass; only at the picture's own edges does the library repeat the edge pixels,
+  // as it would in one pass. Small pieces keep the library's work on its weights small (it
+  // grows with the product of the input and output widths) and its rows in the cache.
+  const double start = tFirst * format.rows;  // source rows before the region
+  const double perOutputRow = (tLast - tFirst) * format.rows / region.height;
+  const double perOutputColumn = (region.s1 - region.s0) * format.width / region.width;
+  const int rowMargin = static_cast<int>(std::ceil(std::max(perOutputRow, 1.0))) + 3;
+  const std::size_t sourceRowBytes = static_cast<std::size_t>(format.width) * static_cast<std::size_t>(format.channels);
+  const double bandSourceRows = std::max<double>(kMinBandRows, static_cast<double>(kBandBytes / sourceRowBytes));
+  const int bandRows = std::max(1, static_cast<int>(bandSourceRows / std::max(perOutputRow, 1.0)));
+
+  // The tiles of a band are independent of each other: they are spread over the processor's
+  // cores, each tile resampled and laid into the rows by one thread. Every tile reads the same
+  // source positions whichever thread takes it, so the result is the same with any number.
+  BandTiles tiles;
+  tiles.format = &format;
+  tiles.regionStart = rows + firstRow * stride + 3 * static_cast<std::size_t>(region.x0);
+  tiles.stride = stride;
+  tiles.regionWidth = region.width;
+  tiles.tileColumns = static_cast<int>(kTileColumns);
+  tiles.left = region.s0 * format.width;  // source columns before the region
+  tiles.perOutputColumn = perOutputColumn;
+  tiles.columnMargin = static_cast<int>(std::ceil(std::max(perOutputColumn, 1.0))) + 3;
+  tiles.alphaChannel = format.alpha ? 3 : STBIR_ALPHA_CHANNEL_NONE;
+  // A side that is reduced averages the areas each screen pixel covers exactly (the library's
+  // box filter, a trapezoid when it reduces); a side that is enlarged is interpolated smoothly
+  // (Catmull-Rom).
+  tiles.horizontal = placed.width < format.width ? STBIR_FILTER_BOX : STBIR_FILTER_CATMULLROM;
+  tiles.vertical = placed.height < format.rows ? STBIR_FILTER_BOX : STBIR_FILTER_CATMULLROM;
+  std::memcpy(tiles.background, background, sizeof background);
+  const unsigned workers = threads == 0 ? CWorkerThreads::Available() : threads;
+  if (!RenderBands(tiles, source, format.rows, region.height, bandRows, rowMargin, start, perOutputRow, workers)) {
+    return false;
+  }
+
+  if (topDown) TurnOver(rows, stride, 3 * std::size_t{width}, height);
+  return true;
 }
 
 }  // namespace zel

@@ -5,6 +5,7 @@
 // screen's size and colour are given as values.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -37,6 +38,16 @@ struct RenderedPicture {
   std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> rows;
 };
 
+// Rows of a larger picture that a screen's rendering is drawn into (a monitor's rectangle on the
+// desktop's canvas): 24-bit pixels, the screen's bottom row at data + offset, each row above it
+// stride bytes further on. Only the screen's pixels are written; the bytes beside them (the rest
+// of the larger picture's rows, its padding) are left as they are.
+struct TargetRows {
+  std::uint8_t* data = nullptr;
+  std::size_t stride = 0;
+  std::size_t offset = 0;
+};
+
 // The largest screen side the renderer draws for.
 constexpr std::uint32_t kMaxScreenSide = 32767;
 
@@ -66,6 +77,16 @@ class CPictureRenderer {
   static bool RenderBlocks(const std::vector<std::uint8_t>& info, ByteBlock pixels, bool doubling, bool mirrorFirst,
                            Placement placement, const ScreenLayout& screen, RenderedPicture* out, unsigned threads = 0);
 
+  // Render and RenderBlocks drawn into the caller's rows instead of a picture of their own, the
+  // same bytes as the picture those give, laid into the target. False as they are, and for a
+  // target without rows or with a stride shorter than a screen row; the target is then partly
+  // drawn or as it was.
+  static bool RenderInto(const InMemoryBitmap& picture, Placement placement, const ScreenLayout& screen,
+                         const TargetRows& target, unsigned threads = 0);
+  static bool RenderBlocksInto(const std::vector<std::uint8_t>& info, ByteBlock pixels, bool doubling, bool mirrorFirst,
+                               Placement placement, const ScreenLayout& screen, const TargetRows& target,
+                               unsigned threads = 0);
+
   // The rows the resampler reads: width x rows pixels of channels bytes each (blue, green, red,
   // and alpha when alpha is set; with 4 channels and no alpha the fourth byte is ignored), the
   // picture's bottom row first unless topDown.
@@ -93,6 +114,17 @@ class CPictureRenderer {
   // Rows are asked for on the calling thread only.
   static bool RenderRows(const SourceFormat& format, IRowSource& source, Placement placement, const ScreenLayout& screen,
                          RenderedPicture* out, unsigned threads = 0);
+  // RenderRows drawn into the caller's rows (see RenderBlocksInto).
+  static bool RenderRowsInto(const SourceFormat& format, IRowSource& source, Placement placement, const ScreenLayout& screen,
+                             const TargetRows& target, unsigned threads = 0);
+
+ private:
+  // Whether the format can be rendered with the placement for the screen at all.
+  static bool Renderable(const SourceFormat& format, Placement placement, const ScreenLayout& screen);
+  // Draws the screen into rows stride bytes apart (the bottom row first, as the picture's own
+  // order is turned for a top-down source), zeroing padding bytes after each row's pixels.
+  static bool Draw(const SourceFormat& format, IRowSource& source, Placement placement, const ScreenLayout& screen,
+                   std::uint8_t* rows, std::size_t stride, std::size_t padding, unsigned threads);
 };
 
 }  // namespace zel

@@ -188,50 +188,62 @@ bool CWallpaperConverter::RenderBitmap(const std::string& source, bool doubling,
   }
 }
 
+bool CWallpaperConverter::DrawSource(SourceBitmap& source, bool doubling, bool mirrorFirst, Placement placement,
+                                     const ScreenLayout& screen, RenderedPicture* out, const TargetRows* target) {
+  if (!source.file) {
+    // Pixels in memory: their rows go to the renderer where they lie, converted and doubled band
+    // by band on their way.
+    const ByteBlock pixels{source.memory, source.pixelBytes};
+    return target != nullptr
+               ? CPictureRenderer::RenderBlocksInto(source.bitmap.info, pixels, doubling, mirrorFirst, placement, screen, *target)
+               : CPictureRenderer::RenderBlocks(source.bitmap.info, pixels, doubling, mirrorFirst, placement, screen, out);
+  }
+  if (source.layout.bitCount == 24 && source.layout.compression == kRgb) {
+    // The usual photo: its rows stream from the file a band at a time.
+    if (doubling && DoubledBlockSize(source.layout, source.layout.imageSize) == 0) return false;
+    CPictureRenderer::SourceFormat format;
+    format.width = doubling ? 2 * source.layout.width : source.layout.width;
+    format.rows = source.layout.rows;
+    format.topDown = source.layout.IsTopDown();
+    CFileRows rows(source.file.Get(), Get32(source.fileHeader + 10), source.layout, doubling, mirrorFirst);
+    return target != nullptr ? CPictureRenderer::RenderRowsInto(format, rows, placement, screen, *target)
+                             : CPictureRenderer::RenderRows(format, rows, placement, screen, out);
+  }
+  ReadPixels(source, doubling, &source.bitmap);
+  if (doubling && !DoubleWidth(source.bitmap, mirrorFirst)) return false;
+  return target != nullptr ? CPictureRenderer::RenderInto(source.bitmap, placement, screen, *target)
+                           : CPictureRenderer::Render(source.bitmap, placement, screen, out);
+}
+
+bool CWallpaperConverter::WriteRendered(const RenderedPicture& rendered) {
+  // A 40-byte header for bottom-up 24-bit rows.
+  std::vector<std::uint8_t> info(kInfoHeaderSize, 0);
+  Put32(info.data() + kHeaderSizeField, kInfoHeaderSize);
+  Put32(info.data() + kWidthField, rendered.width);
+  Put32(info.data() + kHeightField, rendered.height);
+  info[12] = 1;  // planes
+  info[kBitCountField] = 24;
+  const std::uint64_t fileSize = std::uint64_t{kFileHeaderSize} + kInfoHeaderSize + rendered.rows.size();
+  if (fileSize > kMax32) return false;
+  Put32(info.data() + kImageSizeField, static_cast<std::uint32_t>(rendered.rows.size()));
+  Put32(info.data() + 24, 2835);  // 72 dots per inch, as pixels per metre
+  Put32(info.data() + 28, 2835);
+  std::uint8_t fileHeader[kFileHeaderSize] = {'B', 'M'};
+  Put32(fileHeader + 2, static_cast<std::uint32_t>(fileSize));
+  Put32(fileHeader + 10, static_cast<std::uint32_t>(kFileHeaderSize + kInfoHeaderSize));
+  return WriteTempBitmap(fileHeader, info, rendered.rows.data(), rendered.rows.size());
+}
+
 bool CWallpaperConverter::RenderSource(SourceBitmap& source, bool doubling, bool mirrorFirst, int percent,
                                        Placement placement, const ScreenLayout& screen) {
   try {
     RenderedPicture rendered;
-    if (!source.file) {
-      // Pixels in memory: their rows go to the renderer where they lie, converted and doubled band
-      // by band on their way.
-      const ByteBlock pixels{source.memory, source.pixelBytes};
-      if (!CPictureRenderer::RenderBlocks(source.bitmap.info, pixels, doubling, mirrorFirst, placement, screen, &rendered)) {
-        return false;
-      }
-    } else if (source.layout.bitCount == 24 && source.layout.compression == kRgb) {
-      // The usual photo: its rows stream from the file a band at a time.
-      if (doubling && DoubledBlockSize(source.layout, source.layout.imageSize) == 0) return false;
-      CPictureRenderer::SourceFormat format;
-      format.width = doubling ? 2 * source.layout.width : source.layout.width;
-      format.rows = source.layout.rows;
-      format.topDown = source.layout.IsTopDown();
-      CFileRows rows(source.file.Get(), Get32(source.fileHeader + 10), source.layout, doubling, mirrorFirst);
-      if (!CPictureRenderer::RenderRows(format, rows, placement, screen, &rendered)) return false;
-    } else {
-      ReadPixels(source, doubling, &source.bitmap);
-      if (doubling && !DoubleWidth(source.bitmap, mirrorFirst)) return false;
-      if (!CPictureRenderer::Render(source.bitmap, placement, screen, &rendered)) return false;
-    }
+    if (!DrawSource(source, doubling, mirrorFirst, placement, screen, &rendered, nullptr)) return false;
     // The source is closed and its blocks are gone before the file is written.
     source.file.Close();
     source.bitmap.pixels = decltype(source.bitmap.pixels)();
     if (percent != 100 && percent != 0) ScaleBytes(rendered.rows.data(), rendered.rows.size(), percent);
-
-    // A 40-byte header for bottom-up 24-bit rows.
-    std::vector<std::uint8_t> info(kInfoHeaderSize, 0);
-    Put32(info.data() + kHeaderSizeField, kInfoHeaderSize);
-    Put32(info.data() + kWidthField, rendered.width);
-    Put32(info.data() + kHeightField, rendered.height);
-    info[12] = 1;  // planes
-    info[kBitCountField] = 24;
-    Put32(info.data() + kImageSizeField, static_cast<std::uint32_t>(rendered.rows.size()));
-    Put32(info.data() + 24, 2835);  // 72 dots per inch, as pixels per metre
-    Put32(info.data() + 28, 2835);
-    std::uint8_t fileHeader[kFileHeaderSize] = {'B', 'M'};
-    Put32(fileHeader + 2, static_cast<std::uint32_t>(kFileHeaderSize + kInfoHeaderSize + rendered.rows.size()));
-    Put32(fileHeader + 10, static_cast<std::uint32_t>(kFileHeaderSize + kInfoHeaderSize));
-    return WriteTempBitmap(fileHeader, info, rendered.rows.data(), rendered.rows.size());
+    return WriteRendered(rendered);
   } catch (const std::bad_alloc&) {
     return false;
   }

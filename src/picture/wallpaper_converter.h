@@ -18,6 +18,7 @@
 
 #include "picture/display_position.h"
 #include "picture/in_memory_bitmap.h"
+#include "shared/monitor_rect.h"
 #include "shared/unique_file.h"
 
 namespace zel {
@@ -25,8 +26,19 @@ namespace zel {
 class IPictureDecoder;
 class ISystem;
 struct Layout;
+struct RenderedPicture;
 struct ScreenLayout;
 struct SourceBitmap;
+struct TargetRows;
+
+// The desktop of several monitors that one canvas is rendered for: every monitor's rectangle on
+// the virtual screen, the desktop colour (0x00BBGGRR, as the system gives it) and whether the
+// canvas is rolled by the virtual screen's origin for a desktop that tiles it.
+struct CanvasScreens {
+  std::vector<MonitorRect> monitors;
+  std::uint32_t background = 0;
+  bool rolled = false;
+};
 
 // How writing a decoded picture as a bitmap file ended.
 enum class BitmapWrite {
@@ -96,6 +108,19 @@ class CWallpaperConverter {
   bool RenderSource(SourceBitmap& source, bool doubling, bool mirrorFirst, int percent, Placement placement,
                     const ScreenLayout& screen);
 
+  // RenderBitmap and RenderSource for a desktop of several monitors: the 24-bit temporary bitmap
+  // is one canvas of the virtual screen's size (CDesktopCanvas), each monitor's rectangle the
+  // picture (doubled first where asked) filled or fitted for that monitor's own size and centred
+  // in it, rendered straight into the canvas, the rest the desktop colour; rolled for tiling
+  // where desktop asks, the brightness of every pixel scaled by percent. A file of 24-bit rows is
+  // read band by band again for each monitor; other files are read whole once. False when the
+  // source cannot be used or rendered, the monitors make no canvas (none, an empty one, a side
+  // above kMaxScreenSide, too little memory) or the temporary bitmap cannot be written.
+  bool RenderCanvasBitmap(const std::string& source, bool doubling, bool mirrorFirst, int percent, Placement placement,
+                          const CanvasScreens& desktop);
+  bool RenderCanvasSource(SourceBitmap& source, bool doubling, bool mirrorFirst, int percent, Placement placement,
+                          const CanvasScreens& desktop);
+
   // Finds the picture on disk: its folder is searched with its name as the pattern, and the
   // result is the first match with the spelling stored on disk. When nothing matches, the base
   // wallpaper is looked up the same way; none when that is missing too.
@@ -120,6 +145,11 @@ class CWallpaperConverter {
   // Opens the temporary bitmap for writing, waiting (about five seconds at most) only while
   // another program holds it; empty when it cannot be opened.
   CUniqueFile OpenTempBitmap();
+  // Renders the source for screen into out, or into target's rows where target is given.
+  bool DrawSource(SourceBitmap& source, bool doubling, bool mirrorFirst, Placement placement, const ScreenLayout& screen,
+                  RenderedPicture* out, const TargetRows* target);
+  // Writes rendered rows as the 24-bit temporary bitmap (a 40-byte header, bottom-up).
+  bool WriteRendered(const RenderedPicture& rendered);
   // ConvertSource with the whole pixel block read into memory first (run-length pixels, or a
   // source that is the temporary bitmap itself).
   bool ConvertWhole(SourceBitmap& source, bool doubling, bool mirrorFirst, int percent);

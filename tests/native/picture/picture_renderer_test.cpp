@@ -409,5 +409,63 @@ TEST(PictureRenderer, RowsThatStayGiveTheBytesOfRowsReadBandByBand) {
   }
 }
 
+
+TEST(PictureRenderer, DrawnIntoLargerRowsItGivesItsOwnBytesAndTouchesNothingBeside) {
+  // A screen drawn into the middle of a larger picture's rows (a monitor's rectangle of the
+  // desktop's canvas): its pixels are those of its own rendering, every byte around them, the
+  // larger rows' padding included, stays as it was.
+  const InMemoryBitmap bottomUp = Picture24(97, 61, [](int x, int y) { return Quadrants(x, y, 97, 61) ^ (x * 7 + y); });
+  const InMemoryBitmap topDown = Picture24(61, 97, [](int x, int y) { return Quadrants(x, y, 61, 97) ^ (x + y * 5); }, true);
+  struct Case {
+    const char* name;
+    const InMemoryBitmap* picture;
+    bool doubling;
+    Placement placement;
+    std::uint32_t width, height;
+  } cases[] = {
+      {"bottom-up, filled, reduced", &bottomUp, false, Placement::kFill, 40, 30},
+      {"bottom-up, doubled, fitted, enlarged", &bottomUp, true, Placement::kFit, 150, 90},
+      {"top-down, filled into a tall screen", &topDown, false, Placement::kFill, 21, 77},
+      {"top-down, doubled, fitted with bars", &topDown, true, Placement::kFit, 77, 33},
+  };
+  constexpr std::uint32_t kLeft = 5, kTop = 3, kOuterWidth = 170, kOuterHeight = 100;
+  constexpr std::size_t kOuterStride = 3 * kOuterWidth + 2;  // longer than a row, padding of its own
+  for (const Case& c : cases) {
+    RenderedPicture own;
+    ASSERT_TRUE(CPictureRenderer::RenderBlocks(c.picture->info, ByteBlock{c.picture->pixels.data(), c.picture->pixels.size()},
+                                               c.doubling, false, c.placement, {c.width, c.height, kBackground}, &own, 1))
+        << c.name;
+    std::vector<std::uint8_t> outer(kOuterStride * kOuterHeight, 0xEE);
+    TargetRows target;
+    target.data = outer.data();
+    target.stride = kOuterStride;
+    target.offset = (kOuterHeight - kTop - c.height) * kOuterStride + 3 * kLeft;  // the screen's bottom row
+    ASSERT_TRUE(CPictureRenderer::RenderBlocksInto(c.picture->info,
+                                                   ByteBlock{c.picture->pixels.data(), c.picture->pixels.size()}, c.doubling,
+                                                   false, c.placement, {c.width, c.height, kBackground}, target, 2))
+        << c.name;
+    const std::size_t ownStride = (3 * std::size_t{c.width} + 3) & ~std::size_t{3};
+    std::size_t wrong = 0, touched = 0;
+    for (std::uint32_t y = 0; y < kOuterHeight; ++y) {  // y from the top
+      const std::uint8_t* row = outer.data() + (kOuterHeight - 1 - y) * kOuterStride;
+      for (std::size_t b = 0; b < kOuterStride; ++b) {
+        const bool inside = y >= kTop && y < kTop + c.height && b >= 3 * kLeft && b < 3 * (kLeft + c.width);
+        if (inside) {
+          wrong += row[b] != own.rows[(c.height - 1 - (y - kTop)) * ownStride + (b - 3 * kLeft)];
+        } else {
+          touched += row[b] != 0xEE;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0u) << c.name;
+    EXPECT_EQ(touched, 0u) << c.name;
+  }
+  // No rows, or rows shorter than a screen row, are refused.
+  std::vector<std::uint8_t> small(3 * 10 * 10);
+  EXPECT_FALSE(CPictureRenderer::RenderInto(bottomUp, Placement::kFill, {10, 10, 0}, TargetRows{}));
+  EXPECT_FALSE(CPictureRenderer::RenderInto(bottomUp, Placement::kFill, {11, 10, 0}, TargetRows{small.data(), 30, 0}));
+  EXPECT_TRUE(CPictureRenderer::RenderInto(bottomUp, Placement::kFill, {10, 10, 0}, TargetRows{small.data(), 30, 0}));
+}
+
 }  // namespace
 }  // namespace zel

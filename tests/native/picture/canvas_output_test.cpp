@@ -1,0 +1,237 @@
+// The converter's canvas of several monitors against its rendering for one monitor: in every
+// monitor's rectangle of the written canvas lie exactly the bytes the temporary bitmap of that
+// monitor's size alone holds (doubled first, dimmed), from a bitmap file and from decoded blocks
+// in memory alike; the rest is the dimmed desktop colour, and the rolled canvas is the canvas
+// turned by the virtual screen's origin.
+#include "picture/wallpaper_converter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "picture/bitmap_builder.h"
+#include "picture/bitmap_file.h"
+#include "picture/bitmap_layout.h"
+#include "picture/display_position.h"
+#include "picture/picture_renderer.h"
+#include "picture/pixel_rows.h"
+#include "support/fake_picture_decoder.h"
+#include "support/fake_system.h"
+
+namespace zel {
+namespace {
+
+using testing::BmpFile;
+using testing::CFakePictureDecoder;
+using testing::CFakeSystem;
+using testing::Entry;
+using testing::Get32;
+using testing::Info;
+using testing::Le32;
+
+constexpr char kBitmap[] = "C:\\pictures\\photo.bmp";
+constexpr char kDecoded[] = "C:\\pictures\\photo.jpg";
+constexpr char kFolder[] = "C:\\zel\\plugins\\";
+constexpr char kOld[] = "the previous wallpaper";
+constexpr std::uint32_t kBackground = 0x00336699;
+
+std::string Pixels(std::size_t n, std::uint32_t seed) {
+  std::string pixels(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) pixels[i] = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 23);
+  return pixels;
+}
+
+struct Picture {
+  const char* name;
+  std::string info;
+  std::string pixels;
+};
+
+Picture Make(const char* name, std::int32_t width, std::int32_t height, std::uint16_t bitCount, std::uint32_t compression,
+             const std::string& table) {
+  Info info;
+  info.width = width;
+  info.height = height;
+  info.bitCount = bitCount;
+  info.compression = compression;
+  const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -static_cast<std::int64_t>(height) : height);
+  const std::uint64_t bytes = RowStride(static_cast<std::uint64_t>(width), bitCount) * rows;
+  info.imageSize = static_cast<std::uint32_t>(bytes);
+  return {name, info.Bytes() + table, Pixels(static_cast<std::size_t>(bytes), static_cast<std::uint32_t>(width * 31 + height))};
+}
+
+std::vector<Picture> Pictures() {
+  std::string table;
+  for (int i = 0; i < 256; ++i) {
+    table += Entry(static_cast<std::uint8_t>(i * 37), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i * 5));
+  }
+  return {
+      Make("24 bits", 403, 301, 24, 0, ""),
+      Make("24 bits, top-down", 211, -157, 24, 0, ""),
+      Make("32 bits with alpha", 203, 151, 32, 0, ""),
+      Make("16 bits 5-6-5", 171, 133, 16, 3, Le32(0xF800) + Le32(0x07E0) + Le32(0x001F)),
+      Make("8 bits", 133, 101, 8, 0, table),
+  };
+}
+
+// Three monitors: one left of and above the primary, the primary, a portrait one right of it,
+// lower down; the virtual screen has gaps above and below, and its rows (421 pixels) padding.
+std::vector<MonitorRect> Monitors() {
+  return {{-160, -30, 0, 90, false}, {0, 0, 200, 120, true}, {200, 40, 261, 200, false}};
+}
+
+// A written 24-bit bitmap's pixel at (x, y) from its top left.
+struct Written {
+  std::uint32_t width = 0, height = 0;
+  std::string bytes;
+  bool Read(const std::string& file) {
+    if (file.size() < 54 || file.compare(0, 2, "BM") != 0) return false;
+    width = Get32(file, 18);
+    height = Get32(file, 22);
+    bytes = file;
+    return file.size() == 54 + RowStride(width, 24) * height;
+  }
+  std::string Pixel(std::uint32_t x, std::uint32_t y) const {
+    return bytes.substr(54 + (height - 1 - y) * RowStride(width, 24) + 3 * x, 3);
+  }
+};
+
+class CanvasOutput : public ::testing::Test {
+ protected:
+  CanvasOutput() {
+    m_system.MakeFolder("C:\\zel");
+    m_system.MakeFolder("C:\\pictures");
+    m_system.WriteFile(kDecoded, "JFIF");
+    m_converter.SetTempPath("C:\\zel\\zelWP_TMP.bmp");
+    m_decoder.decodes = true;
+  }
+
+  void Use(const Picture& picture) {
+    m_system.WriteFile(kBitmap, BmpFile(picture.info, picture.pixels));
+    m_decoder.info = picture.info;
+    m_decoder.pixels = picture.pixels;
+  }
+
+  // The temporary bitmap of the canvas (from the file or the blocks), empty when it fails.
+  std::string Canvas(bool inMemory, const DisplayRow& row, int percent, bool rolled) {
+    m_system.WriteFile(m_converter.GetTempPath(), kOld);
+    const CanvasScreens desktop{Monitors(), kBackground, rolled};
+    bool ok = false;
+    if (inMemory) {
+      ok = m_converter.DecodeWithPlugin(kDecoded, kFolder, [&](SourceBitmap& source) {
+        return m_converter.RenderCanvasSource(source, row.doubling, row.mirrorFirst, percent, row.placement, desktop);
+      }) == PluginDecode::kWritten;
+    } else {
+      ok = m_converter.RenderCanvasBitmap(kBitmap, row.doubling, row.mirrorFirst, percent, row.placement, desktop);
+    }
+    return ok ? m_system.ReadFile(m_converter.GetTempPath()) : std::string();
+  }
+
+  // The temporary bitmap for one monitor of the monitor's size, from the file.
+  std::string Alone(const DisplayRow& row, int percent, const MonitorRect& monitor) {
+    const ScreenLayout screen{static_cast<std::uint32_t>(monitor.Width()), static_cast<std::uint32_t>(monitor.Height()),
+                              kBackground};
+    if (!m_converter.RenderBitmap(kBitmap, row.doubling, row.mirrorFirst, percent, row.placement, screen)) return "";
+    return m_system.ReadFile(m_converter.GetTempPath());
+  }
+
+  CFakeSystem m_system;
+  CFakePictureDecoder m_decoder;
+  CWallpaperConverter m_converter{m_system, m_decoder};
+};
+
+TEST_F(CanvasOutput, EveryMonitorHoldsItsOwnRenderingDoubledAndDimmedTheRestTheDesktopColour) {
+  const std::vector<MonitorRect> monitors = Monitors();
+  for (const Picture& picture : Pictures()) {
+    Use(picture);
+    for (std::int32_t position = 9; position <= 14; ++position) {
+      const DisplayRow row = DisplayRowFor(position);
+      for (int percent : {100, 37}) {
+        std::vector<Written> alone(monitors.size());
+        for (std::size_t i = 0; i < monitors.size(); ++i) ASSERT_TRUE(alone[i].Read(Alone(row, percent, monitors[i])));
+        std::uint8_t dimmed[3] = {0x33, 0x66, 0x99};  // the desktop colour (0x00BBGGRR) as blue, green, red
+        if (percent != 100) ScaleBytes(dimmed, 3, percent);
+        const std::string gap(reinterpret_cast<const char*>(dimmed), 3);
+        for (bool inMemory : {false, true}) {
+          const std::string what = std::string(picture.name) + ", position " + std::to_string(position) + ", " +
+                                   std::to_string(percent) + " %" + (inMemory ? ", from memory" : ", from the file");
+          Written canvas;
+          ASSERT_TRUE(canvas.Read(Canvas(inMemory, row, percent, false))) << what;
+          ASSERT_EQ(canvas.width, 421u) << what;
+          ASSERT_EQ(canvas.height, 230u) << what;
+          std::size_t mismatches = 0;
+          for (std::uint32_t y = 0; y < canvas.height; ++y) {
+            for (std::uint32_t x = 0; x < canvas.width; ++x) {
+              const std::int32_t vx = static_cast<std::int32_t>(x) - 160, vy = static_cast<std::int32_t>(y) - 30;
+              std::string expected = gap;
+              for (std::size_t i = 0; i < monitors.size(); ++i) {
+                const MonitorRect& m = monitors[i];
+                if (vx >= m.left && vx < m.right && vy >= m.top && vy < m.bottom) {
+                  expected = alone[i].Pixel(static_cast<std::uint32_t>(vx - m.left), static_cast<std::uint32_t>(vy - m.top));
+                }
+              }
+              mismatches += canvas.Pixel(x, y) != expected;
+            }
+          }
+          EXPECT_EQ(mismatches, 0u) << what;
+          std::size_t padding = 0;
+          for (std::uint32_t y = 0; y < canvas.height; ++y) padding += canvas.bytes[54 + y * 1264 + 1263] != 0;
+          EXPECT_EQ(padding, 0u) << what << ": rows whose padding is not zero";
+        }
+      }
+    }
+  }
+}
+
+TEST_F(CanvasOutput, TheRolledCanvasIsTheCanvasTurnedByTheVirtualScreensOrigin) {
+  Use(Pictures()[0]);
+  for (std::int32_t position : {9, 12, 13}) {
+    const DisplayRow row = DisplayRowFor(position);
+    for (bool inMemory : {false, true}) {
+      Written plain, rolled;
+      ASSERT_TRUE(plain.Read(Canvas(inMemory, row, 80, false)));
+      ASSERT_TRUE(rolled.Read(Canvas(inMemory, row, 80, true)));
+      ASSERT_EQ(rolled.width, plain.width);
+      ASSERT_EQ(rolled.height, plain.height);
+      std::size_t mismatches = 0;
+      // Tiled from the primary's top left, the rolled pixel (x, y) shows the virtual-screen point
+      // (x, y), which is the plain canvas's (x + 160, y + 30), wrapped.
+      for (std::uint32_t y = 0; y < plain.height; ++y) {
+        for (std::uint32_t x = 0; x < plain.width; ++x) {
+          mismatches += rolled.Pixel(x, y) != plain.Pixel((x + 160) % plain.width, (y + 30) % plain.height);
+        }
+      }
+      EXPECT_EQ(mismatches, 0u) << "position " << position << (inMemory ? ", from memory" : ", from the file");
+    }
+  }
+}
+
+TEST_F(CanvasOutput, RefusesWhatMakesNoCanvasAndKeepsThePreviousWallpaper) {
+  Use(Pictures()[0]);
+  struct Case {
+    const char* name;
+    std::vector<MonitorRect> monitors;
+    Placement placement;
+  } cases[] = {
+      {"no monitor", {}, Placement::kFill},
+      {"an empty monitor", {{0, 0, 200, 120, true}, {200, 0, 200, 120, false}}, Placement::kFill},
+      {"a virtual screen wider than the renderer draws", {{0, 0, 200, 120, true}, {40000, 0, 40100, 120, false}},
+       Placement::kFit},
+      {"a placement the desktop scales", Monitors(), Placement::kByDesktop},
+  };
+  for (const Case& c : cases) {
+    m_system.WriteFile(m_converter.GetTempPath(), kOld);
+    EXPECT_FALSE(m_converter.RenderCanvasBitmap(kBitmap, false, false, 100, c.placement, {c.monitors, kBackground, false}))
+        << c.name;
+    EXPECT_EQ(m_system.ReadFile(m_converter.GetTempPath()), kOld) << c.name;
+  }
+  m_system.WriteFile(m_converter.GetTempPath(), kOld);
+  EXPECT_FALSE(m_converter.RenderCanvasBitmap("C:\\pictures\\missing.bmp", false, false, 100, Placement::kFill,
+                                              {Monitors(), kBackground, false}));
+  EXPECT_EQ(m_system.ReadFile(m_converter.GetTempPath()), kOld);
+}
+
+}  // namespace
+}  // namespace zel
