@@ -29,7 +29,7 @@ demo: build
 	@bash tools/demo.sh
 
 dist: win32
-	@bash tools/make-dist.sh
+	@ZEL_WIN_BUILD=$(abspath $(WIN)) bash tools/make-dist.sh
 
 # The native benchmarks, then the changer under Wine (tools/bench-changer.sh SECONDS CHANGES:
 # a minute idle in each of the eight change modes, after a minute's reference (nine minutes), and
