@@ -4,6 +4,7 @@
 
 #include "plugin/exif_orientation.h"
 #include "plugin/picture_format.h"
+#include "plugin/upright_rows.h"
 
 namespace zel::plugin {
 
@@ -248,6 +249,17 @@ bool ReadPictureHeader(const unsigned char* file, std::size_t size, PictureHeade
     default:
       return false;
   }
+}
+
+PictureHeader UprightPictureHeader(const PictureHeader& stored) {
+  PictureHeader upright = stored;
+  if (SwapsWidthAndHeight(stored.orientation)) {
+    upright.width = stored.height;
+    upright.height = stored.width;
+    upright.dpiX = stored.dpiY;
+    upright.dpiY = stored.dpiX;
+  }
+  return upright;
 }
 
 std::uint16_t DensityField(double dpi) {

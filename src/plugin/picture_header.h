@@ -33,6 +33,10 @@ struct PictureHeader {
 // and then the picture must be opened by the imaging component. Reads only within the bytes.
 bool ReadPictureHeader(const unsigned char* file, std::size_t size, PictureHeader* header);
 
+// The header of the picture as shown upright: width and height, and the resolutions across and
+// down, swapped for the orientations that turn it a quarter (5 to 8).
+PictureHeader UprightPictureHeader(const PictureHeader& stored);
+
 // A resolution in dots per inch as PictureInfo holds it: rounded, 0 for none or nonsense.
 std::uint16_t DensityField(double dpi);
 

@@ -511,12 +511,12 @@ bool AnswerFromHeader(LPCSTR buf, LONG len, unsigned flag, PictureInfo* info) {
   // A picture too large to hand back gets its error code from the full path.
   RowLayout layout;
   if (!zel::plugin::ComputeRowLayout(header.width, header.height, 32, &layout)) return false;
-  const bool swap = zel::plugin::SwapsWidthAndHeight(header.orientation);
-  info->width = static_cast<LONG>(swap ? header.height : header.width);
-  info->height = static_cast<LONG>(swap ? header.width : header.height);
-  info->x_density = zel::plugin::DensityField(swap ? header.dpiY : header.dpiX);
-  info->y_density = zel::plugin::DensityField(swap ? header.dpiX : header.dpiY);
-  info->colorDepth = header.bitsPerPixel;
+  const zel::plugin::PictureHeader upright = zel::plugin::UprightPictureHeader(header);
+  info->width = static_cast<LONG>(upright.width);
+  info->height = static_cast<LONG>(upright.height);
+  info->x_density = zel::plugin::DensityField(upright.dpiX);
+  info->y_density = zel::plugin::DensityField(upright.dpiY);
+  info->colorDepth = upright.bitsPerPixel;
   return true;
 }
 
