@@ -10,7 +10,9 @@
 // back upright: the orientation its camera recorded is applied to the rows before they are handed
 // over, and the picture's width and height are those of the upright picture. GetPreview hands
 // back the small picture a camera embeds in its photo's Exif data, turned as the photo is, and
-// the picture itself where there is none.
+// the picture itself where there is none. GetPictureInfo reads the size, bits per pixel and
+// resolution from the header of a JPEG, PNG or GIF itself, with the answer the imaging component
+// would give, and opens the picture with it only for what the header cannot answer with certainty.
 #include <windows.h>
 #include <wincodec.h>
 
