@@ -46,6 +46,7 @@
 #include "support/bench.h"
 #include "support/changer_process.h"
 #include "win/named_objects.h"
+#include "win/susie_interface.h"
 
 namespace zel {
 namespace {
@@ -1047,6 +1048,32 @@ double GetPictureCpuMs(const std::string& plugin, const std::string& picture, do
   return ok ? cpu * 1000 / kGetPictureRuns : -1;
 }
 
+// GetPictureInfo is called before every GetPicture: the mean CPU and wall milliseconds of one call
+// on picture, runs times in a row (many, as the header's answer takes well under the 10 ms steps
+// of the CPU time), answered from the header or, with the plug-in's switch set, by the imaging
+// component as before; -1 when it failed.
+double GetPictureInfoCpuMs(const std::string& plugin, const std::string& picture, bool fromDecoder, int runs,
+                           double* wallMs) {
+  using GetPictureInfoProc = int(WINAPI*)(LPCSTR, LONG, unsigned int, susie::PictureInfo*);
+  HMODULE module = ::LoadLibraryA(plugin.c_str());
+  if (module == nullptr) return -1;
+  const auto getPictureInfo = reinterpret_cast<GetPictureInfoProc>(
+      reinterpret_cast<void (*)()>(::GetProcAddress(module, "GetPictureInfo")));
+  ::SetEnvironmentVariableA("ZEL_WIC_INFO_FROM_DECODER", fromDecoder ? "1" : nullptr);
+  bool ok = getPictureInfo != nullptr && SelfCpuSeconds() >= 0;
+  const double cpuBefore = SelfCpuSeconds();
+  const double begun = NowMs();
+  for (int i = 0; ok && i < runs; ++i) {
+    susie::PictureInfo info = {};
+    ok = getPictureInfo(picture.c_str(), 0, 0, &info) == 0 && info.width > 0;
+  }
+  *wallMs = (NowMs() - begun) / runs;
+  const double cpu = SelfCpuSeconds() - cpuBefore;
+  ::SetEnvironmentVariableA("ZEL_WIC_INFO_FROM_DECODER", nullptr);
+  ::FreeLibrary(module);
+  return ok ? cpu * 1000 / runs : -1;
+}
+
 double Mean(const std::vector<double>& values) {
   double sum = 0;
   for (double v : values) sum += v;
@@ -1107,6 +1134,12 @@ bool MeasureFillCpu(const std::string& big) {
                 SelfCpuSeconds() >= 0 ? "read" : "not readable");
     return false;
   }
+  // GetPictureInfo on the same picture, beside GetPicture.
+  constexpr int kHeaderInfoRuns = 500;
+  double headerInfoWall = 0, decoderInfoWall = 0;
+  const std::string pluginPath = bench::BinFolder() + "plugins\\zel_wic.spi";
+  const double headerInfo = GetPictureInfoCpuMs(pluginPath, big, false, kHeaderInfoRuns, &headerInfoWall);
+  const double decoderInfo = GetPictureInfoCpuMs(pluginPath, big, true, kGetPictureRuns, &decoderInfoWall);
   std::vector<double> inProcess, inProcessWall, isolatedChanger, isolatedDecoder, isolatedWall, unused;
   if (!FillChanges(installation, false, big, &inProcess, &unused, &inProcessWall) ||
       !FillChanges(installation, true, big, &isolatedChanger, &isolatedDecoder, &isolatedWall)) {
@@ -1116,6 +1149,16 @@ bool MeasureFillCpu(const std::string& big) {
   BitmapSize(installation.Installed(), &width, &height);
   std::printf("  screen %d x %d; GetPicture: CPU %.1f ms (wall %.1f ms), mean of %d\n", static_cast<int>(width),
               static_cast<int>(height), getPicture, getPictureWall, kGetPictureRuns);
+  if (headerInfo < 0 || decoderInfo < 0) {
+    std::printf("  GetPictureInfo of zel_wic.spi failed on the big picture\n");
+    return false;
+  }
+  std::printf("  GetPictureInfo from the header: CPU %.2f ms (wall %.2f ms), mean of %d;\n"
+              "    GetPictureInfo / GetPicture = %.4f (CPU), %.4f (wall)\n",
+              headerInfo, headerInfoWall, kHeaderInfoRuns, headerInfo / getPicture, headerInfoWall / getPictureWall);
+  std::printf("  GetPictureInfo through the imaging component (as before): CPU %.1f ms (wall %.1f ms), mean of %d;\n"
+              "    GetPictureInfo / GetPicture = %.3f (CPU), %.3f (wall)\n",
+              decoderInfo, decoderInfoWall, kGetPictureRuns, decoderInfo / getPicture, decoderInfoWall / getPictureWall);
   std::printf("  the renderer alone on those blocks, here (CPictureRenderer::RenderBlocks, Fill): CPU %.1f ms (wall %.1f ms)\n"
               "    on up to %u threads, CPU %.1f ms (wall %.1f ms) on one\n",
               alone.cpuMs, alone.wallMs, CWorkerThreads::Available(), alone.oneThreadCpuMs, alone.oneThreadWallMs);

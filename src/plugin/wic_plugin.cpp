@@ -10,7 +10,9 @@
 // back upright: the orientation its camera recorded is applied to the rows before they are handed
 // over, and the picture's width and height are those of the upright picture. GetPreview hands
 // back the small picture a camera embeds in its photo's Exif data, turned as the photo is, and
-// the picture itself where there is none.
+// the picture itself where there is none. GetPictureInfo reads the size, bits per pixel and
+// resolution from the header of a JPEG, PNG or GIF itself, with the answer the imaging component
+// would give, and opens the picture with it only for what the header cannot answer with certainty.
 #include <windows.h>
 #include <wincodec.h>
 
@@ -22,6 +24,7 @@
 #include "plugin/exif_orientation.h"
 #include "plugin/exif_thumbnail.h"
 #include "plugin/picture_format.h"
+#include "plugin/picture_header.h"
 #include "plugin/upright_rows.h"
 #include "win/com_ptr.h"
 #include "win/scoped_com_init.h"
@@ -57,6 +60,9 @@ constexpr DWORD kHeadSize = 2048;
 // Largest picture file read into memory: well beyond any photo, and a 32-bit process still has
 // room for the decoded rows next to it.
 constexpr ULONGLONG kMaxFileBytes = 512ull * 1024 * 1024;
+// The first bytes of a file that GetPictureInfo reads for the picture's header: room for the
+// Exif block and colour profile a camera writes before a JPEG's frame header.
+constexpr DWORD kHeaderBytes = 256 * 1024;
 // Rows decoded per step between two progress reports.
 constexpr UINT kBandRows = 64;
 
@@ -70,10 +76,11 @@ class CPictureBytes {
 
   // flag's low three bits: 0 = buf names a file and len is the picture's offset in it,
   // 1 = buf points to the picture in memory and len is its size.
-  PictureResult Load(LPCSTR buf, LONG len, unsigned flag) {
+  // limit: read no more than that many bytes of a file (0 for all of them).
+  PictureResult Load(LPCSTR buf, LONG len, unsigned flag, DWORD limit = 0) {
     switch (flag & 7) {
       case 0:
-        return ReadFile(buf, len);
+        return ReadFile(buf, len, limit);
       case 1:
         if (buf == nullptr || len <= 0) return PictureResult::kUnknownFormat;
         m_pData = reinterpret_cast<BYTE*>(const_cast<char*>(buf));
@@ -87,21 +94,22 @@ class CPictureBytes {
   DWORD Size() const { return m_nSize; }
 
  private:
-  PictureResult ReadFile(LPCSTR path, LONG offset) {
+  PictureResult ReadFile(LPCSTR path, LONG offset, DWORD limit) {
     if (path == nullptr || offset < 0) return PictureResult::kReadError;
     const zel::win::UniqueKernelHandle file(::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                                           nullptr, OPEN_EXISTING,
                                                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file) return PictureResult::kReadError;
-    return ReadFrom(file.Get(), offset);
+    return ReadFrom(file.Get(), offset, limit);
   }
 
-  PictureResult ReadFrom(HANDLE file, LONG offset) {
+  PictureResult ReadFrom(HANDLE file, LONG offset, DWORD limit) {
     LARGE_INTEGER fileSize;
     if (!::GetFileSizeEx(file, &fileSize)) return PictureResult::kReadError;
     if (offset > fileSize.QuadPart) return PictureResult::kReadError;
-    const ULONGLONG remaining = static_cast<ULONGLONG>(fileSize.QuadPart - offset);
+    ULONGLONG remaining = static_cast<ULONGLONG>(fileSize.QuadPart - offset);
     if (remaining == 0) return PictureResult::kUnknownFormat;
+    if (limit != 0 && remaining > limit) remaining = limit;
     if (remaining > kMaxFileBytes) return PictureResult::kOutOfMemory;
     LARGE_INTEGER position;
     position.QuadPart = offset;
@@ -221,8 +229,8 @@ class CDecoded {
     *x = *y = 0;
     if (FAILED(m_frame->GetResolution(&dpiX, &dpiY))) return;
     if (zel::plugin::SwapsWidthAndHeight(m_nOrientation)) std::swap(dpiX, dpiY);
-    if (dpiX >= 1 && dpiX < 65535) *x = static_cast<WORD>(dpiX + 0.5);
-    if (dpiY >= 1 && dpiY < 65535) *y = static_cast<WORD>(dpiY + 0.5);
+    *x = zel::plugin::DensityField(dpiX);
+    *y = zel::plugin::DensityField(dpiY);
   }
 
   // Bits per pixel of the picture as stored, 24 when WIC cannot tell.
@@ -489,6 +497,31 @@ PictureResult GetPreviewBody(LPCSTR buf, LONG len, unsigned flag, HLOCAL* hInfo,
   return WithDecodedBytes(bytes, 0, store);
 }
 
+// Set (to anything) in the process's environment, GetPictureInfo always opens the picture with
+// the imaging component; the tests compare the header's answers with that one's.
+constexpr char kInfoFromDecoderSwitch[] = "ZEL_WIC_INFO_FROM_DECODER";
+
+// GetPictureInfo's answer from the picture's header alone, the same in every field as the
+// imaging component's (below); false when the header cannot give it with certainty, and then
+// the picture is opened as for GetPicture. Reads only the first bytes of a file.
+bool AnswerFromHeader(LPCSTR buf, LONG len, unsigned flag, PictureInfo* info) {
+  if (::GetEnvironmentVariableA(kInfoFromDecoderSwitch, nullptr, 0) != 0) return false;
+  CPictureBytes bytes;
+  if (bytes.Load(buf, len, flag, kHeaderBytes) != PictureResult::kSuccess) return false;
+  zel::plugin::PictureHeader header;
+  if (!zel::plugin::ReadPictureHeader(bytes.Data(), bytes.Size(), &header)) return false;
+  // A picture too large to hand back gets its error code from the full path.
+  RowLayout layout;
+  if (!zel::plugin::ComputeRowLayout(header.width, header.height, 32, &layout)) return false;
+  const zel::plugin::PictureHeader upright = zel::plugin::UprightPictureHeader(header);
+  info->width = static_cast<LONG>(upright.width);
+  info->height = static_cast<LONG>(upright.height);
+  info->x_density = zel::plugin::DensityField(upright.dpiX);
+  info->y_density = zel::plugin::DensityField(upright.dpiY);
+  info->colorDepth = upright.bitsPerPixel;
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -518,6 +551,7 @@ __declspec(dllexport) int WINAPI IsSupported(LPSTR filename, DWORD dw) {
 __declspec(dllexport) int WINAPI GetPictureInfo(LPCSTR buf, LONG len, unsigned flag, PictureInfo* lpInfo) {
   if (lpInfo == nullptr) return ExportedCode(PictureResult::kInternalError);
   std::memset(lpInfo, 0, sizeof *lpInfo);
+  if (AnswerFromHeader(buf, len, flag, lpInfo)) return ExportedCode(PictureResult::kSuccess);
   return ExportedCode(WithDecodedPicture(buf, len, flag, [&](const CDecoded& decoded) {
     lpInfo->width = static_cast<LONG>(decoded.UprightWidth());
     lpInfo->height = static_cast<LONG>(decoded.UprightHeight());

@@ -1,15 +1,19 @@
-// The bundled plug-in's orientation and thumbnail readers over arbitrary JPEG and TIFF files.
-// Input: the file's bytes. The orientation must be a value from 1 to 8, reached within the bytes
+// The bundled plug-in's orientation, thumbnail and header readers over arbitrary JPEG, TIFF, PNG
+// and GIF files. Input: the file's bytes. A header answered must give a picture of some pixels, a
+// bits-per-pixel value a decoder gives and a valid orientation, and the same answer for every
+// longer run of the same bytes. The orientation must be a value from 1 to 8, reached within the bytes
 // given; a thumbnail found must lie within them and start as a JPEG does; the picture
 // turned by it must hold every pixel exactly once. A small picture whose size and band height
 // come from the first bytes is turned by the answer, in bands as the plug-in does.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "plugin/exif_orientation.h"
 #include "plugin/exif_thumbnail.h"
+#include "plugin/picture_header.h"
 #include "plugin/upright_rows.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -24,6 +28,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (zel::plugin::FindExifThumbnail(file.data(), file.size(), &thumbnail)) {
     if (thumbnail.offset > file.size() || thumbnail.size > file.size() - thumbnail.offset || thumbnail.size < 4 ||
         file[thumbnail.offset] != 0xFF || file[thumbnail.offset + 1] != 0xD8) {
+      std::abort();
+    }
+  }
+
+  zel::plugin::PictureHeader header = {};
+  if (zel::plugin::ReadPictureHeader(file.data(), file.size(), &header)) {
+    static const short kBits[] = {1, 2, 4, 8, 16, 24, 32, 48, 64};
+    if (header.width == 0 || header.height == 0 || !zel::plugin::IsValidOrientation(header.orientation) ||
+        std::find(std::begin(kBits), std::end(kBits), header.bitsPerPixel) == std::end(kBits) ||
+        !(header.dpiX >= 0) || !(header.dpiY >= 0)) {
+      std::abort();
+    }
+    const zel::plugin::PictureHeader upright = zel::plugin::UprightPictureHeader(header);
+    if (std::uint64_t{upright.width} * upright.height != std::uint64_t{header.width} * header.height) std::abort();
+    // The answer depends only on the header: more bytes after it change nothing.
+    std::vector<unsigned char> longer(file);
+    longer.resize(file.size() + 64, 0xFF);
+    zel::plugin::PictureHeader again = {};
+    if (!zel::plugin::ReadPictureHeader(longer.data(), longer.size(), &again) || again.width != header.width ||
+        again.height != header.height || again.bitsPerPixel != header.bitsPerPixel || again.dpiX != header.dpiX ||
+        again.orientation != header.orientation) {
       std::abort();
     }
   }

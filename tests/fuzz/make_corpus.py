@@ -9,6 +9,7 @@ Run from this folder: python3 make_corpus.py
 """
 import os
 import struct
+import zlib
 
 
 def info(width, height, bits, compression=0, image_size=0, header_size=40):
@@ -115,6 +116,24 @@ exif = {
     'jpeg-thumbnail': jpeg(segment(0xE1, b'Exif\0\0' + with_thumbnail(False, camera, jpeg(jfif)))),
     'tiff-thumbnail': with_thumbnail(True, camera, jpeg()) + bytes(64),
 }
+
+
+# Headers answered by the header reader behind GetPictureInfo: a whole JPEG frame header, PNG
+# chunks up to the image data, GIF extensions before the first image.
+def png_chunk(kind, body):
+    return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
+
+
+frame = segment(0xC2, b'\x08\x00\x17\x00\x25\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01')
+exif['jpeg-progressive-orient6'] = b'\xFF\xD8' + segment(0xE1, b'Exif\0\0' + tiff(True, camera)) + \
+    segment(0xE0, b'JFIF\0\x01\x01\x01\x01\x2C\x00\x96\0\0') + frame + segment(0xDA, bytes(10)) + b'\x12\xFF\xD9'
+exif['png-rgba-phys'] = b'\x89PNG\r\n\x1A\n' + png_chunk(b'IHDR', struct.pack('>IIBBBBB', 37, 23, 8, 6, 0, 0, 1)) + \
+    png_chunk(b'pHYs', struct.pack('>IIB', 11811, 5906, 1)) + png_chunk(b'IDAT', b'rows') + png_chunk(b'IEND', b'')
+exif['png-palette-trns'] = b'\x89PNG\r\n\x1A\n' + png_chunk(b'IHDR', struct.pack('>IIBBBBB', 37, 23, 4, 3, 0, 0, 0)) + \
+    png_chunk(b'PLTE', bytes(48)) + png_chunk(b'tRNS', bytes(3)) + png_chunk(b'IDAT', b'rows')
+exif['gif-extensions'] = b'GIF89a' + struct.pack('<HHBBB', 37, 23, 0x81, 0, 0) + bytes(12) + \
+    b'\x21\xFF\x0BNETSCAPE2.0\x03\x01\0\0\0' + b'\x21\xF9\x04\x01\0\0\x05\0' + \
+    b'\x2C' + struct.pack('<HHHHB', 5, 4, 10, 8, 0) + b'\x02\x02\x4C\x01\0\x3B'
 os.makedirs(os.path.join(here, 'corpus', 'exif'), exist_ok=True)
 for name, data in exif.items():
     with open(os.path.join(here, 'corpus', 'exif', name + '.bin'), 'wb') as f:

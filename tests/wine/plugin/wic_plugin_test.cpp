@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "plugin/picture_header.h"
 #include "support/bench.h"
 #include "support/changer_fixture.h"
 #include "win/susie_interface.h"
@@ -264,6 +265,125 @@ TEST_F(WicPlugin, DecodesEveryPictureLikeImageMagick) {
     }
     std::printf("  %-16s %d bits; difference per sample max %d mean %.3f, luma max %.2f mean %.3f\n", c.file,
                 d.header.biBitCount, diff.maxColour, diff.meanColour, diff.maxLuma, diff.meanLuma);
+  }
+}
+
+// GetPictureInfo's answer in every field, through the file form at an offset and the memory form,
+// either from the picture's header or (with the plug-in's switch set) from the imaging component.
+struct InfoAnswers {
+  int fileResult = -100;
+  int memoryResult = -100;
+  PictureInfo file = {};
+  PictureInfo memory = {};
+};
+
+void ExpectSameInfo(const PictureInfo& actual, const PictureInfo& expected, const char* form) {
+  SCOPED_TRACE(form);
+  EXPECT_EQ(actual.left, expected.left);
+  EXPECT_EQ(actual.top, expected.top);
+  EXPECT_EQ(actual.width, expected.width);
+  EXPECT_EQ(actual.height, expected.height);
+  EXPECT_EQ(actual.x_density, expected.x_density);
+  EXPECT_EQ(actual.y_density, expected.y_density);
+  EXPECT_EQ(actual.colorDepth, expected.colorDepth);
+  EXPECT_EQ(actual.hInfo, expected.hInfo);
+}
+
+// The pictures whose header the plug-in reads for GetPictureInfo, and whether it answers from the
+// header (the rest go to the imaging component, as every TIFF and icon does).
+struct InfoCase {
+  const char* file;
+  bool fromHeader;
+};
+
+const InfoCase kInfoPictures[] = {
+    {"info-orient1.jpg", true}, {"info-orient2.jpg", true}, {"info-orient3.jpg", true}, {"info-orient4.jpg", true},
+    {"info-orient5.jpg", true}, {"info-orient6.jpg", true}, {"info-orient7.jpg", true}, {"info-orient8.jpg", true},
+    {"info-dpi.jpg", true},          // JFIF, dots per inch, different across and down
+    {"info-dpcm.jpg", true},         // JFIF, dots per centimetre
+    {"info-nodensity.jpg", true},    // no JFIF block
+    {"info-progressive.jpg", true},  // progressive frame header
+    {"info-grey.jpg", true},         // one component
+    {"info-cmyk.jpg", true},         // four components
+    {"info-420.jpg", true},          // halved chroma
+    {"photo.jpg", true},
+    {"orient6.jpg", true},
+    {"preview6.jpg", true},          // a large Exif block with a thumbnail before the frame header
+    {"info-grey1.png", true}, {"info-grey2.png", true}, {"info-grey4.png", true}, {"info-grey8.png", true},
+    {"info-grey16.png", true}, {"info-palette1.png", true}, {"info-palette2.png", true},
+    {"info-palette4.png", true}, {"info-palette8.png", true}, {"info-rgb8.png", true}, {"info-rgb16.png", true},
+    {"info-rgba8.png", true}, {"info-rgba16.png", true}, {"info-greyalpha8.png", true},
+    {"info-greyalpha16.png", true},
+    {"info-interlaced.png", true},
+    {"info-dpi.png", true},            // pHYs in dots per metre
+    {"info-palette-trns.png", true},   // a palette with transparent entries
+    {"info-grey-trns.png", false},     // a transparent grey level
+    {"info-rgb-trns.png", false},      // a transparent colour
+    {"info-palette.gif", true}, {"info-transparent.gif", true},
+    {"info-frame.gif", true},          // a first frame smaller than the logical screen
+    {"picture.tif", false}, {"orient6.tif", false}, {"icon.ico", false},
+};
+
+class WicPictureInfo : public WicPlugin {
+ protected:
+  InfoAnswers Answers(const std::string& path, bool fromDecoder) {
+    ::SetEnvironmentVariableA("ZEL_WIC_INFO_FROM_DECODER", fromDecoder ? "1" : nullptr);
+    InfoAnswers answers;
+    const std::string bytes = ReadWhole(path);
+    m_scratch.WriteFile("embedded.bin", std::string(777, 'x') + bytes + "trailing bytes");
+    answers.fileResult = m_pfnGetPictureInfo((m_scratch / "embedded.bin").c_str(), 777, kOnDisk, &answers.file);
+    answers.memoryResult =
+        m_pfnGetPictureInfo(bytes.data(), static_cast<LONG>(bytes.size()), kInMemory, &answers.memory);
+    ::SetEnvironmentVariableA("ZEL_WIC_INFO_FROM_DECODER", nullptr);
+    return answers;
+  }
+
+  bench::CScratchFolder m_scratch;
+};
+
+// The header's answer is the imaging component's in every field, for every picture, in both
+// forms; and the header reader answers for exactly the pictures it is meant to.
+TEST_F(WicPictureInfo, HeaderAnswersAreTheImagingComponentsAnswers) {
+  for (const InfoCase& c : kInfoPictures) {
+    SCOPED_TRACE(c.file);
+    const std::string path = TestPicture(c.file);
+    const std::string bytes = ReadWhole(path);
+    ASSERT_FALSE(bytes.empty()) << "missing test picture";
+    plugin::PictureHeader header = {};
+    EXPECT_EQ(plugin::ReadPictureHeader(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &header),
+              c.fromHeader);
+
+    const InfoAnswers fast = Answers(path, false);
+    const InfoAnswers decoded = Answers(path, true);
+    ASSERT_EQ(decoded.fileResult, 0);
+    ASSERT_EQ(decoded.memoryResult, 0);
+    ASSERT_EQ(fast.fileResult, 0);
+    ASSERT_EQ(fast.memoryResult, 0);
+    ExpectSameInfo(fast.file, decoded.file, "file at an offset");
+    ExpectSameInfo(fast.memory, decoded.memory, "memory");
+    ExpectSameInfo(fast.memory, fast.file, "memory against file");
+  }
+}
+
+// Pictures whose header is cut short or damaged are answered as before: by the imaging
+// component, with its result code, whatever that is.
+TEST_F(WicPictureInfo, DamagedHeadersGetTheImagingComponentsAnswer) {
+  struct Damage {
+    const char* file;
+    std::size_t keep;  // bytes kept from the start
+  };
+  for (const Damage& d : {Damage{"info-orient6.jpg", 60}, Damage{"info-progressive.jpg", 200}, Damage{"info-rgb8.png", 30},
+                          Damage{"info-rgb8.png", 8}, Damage{"info-palette.gif", 12}, Damage{"photo.jpg", 4}}) {
+    SCOPED_TRACE(std::string(d.file) + " cut to " + std::to_string(d.keep));
+    const std::string cut = ReadWhole(TestPicture(d.file)).substr(0, d.keep);
+    m_scratch.WriteFile("cut.bin", cut);
+    const std::string path = m_scratch / "cut.bin";
+    const InfoAnswers fast = Answers(path, false);
+    const InfoAnswers decoded = Answers(path, true);
+    EXPECT_EQ(fast.fileResult, decoded.fileResult);
+    EXPECT_EQ(fast.memoryResult, decoded.memoryResult);
+    ExpectSameInfo(fast.file, decoded.file, "file at an offset");
+    ExpectSameInfo(fast.memory, decoded.memory, "memory");
   }
 }
 
