@@ -26,37 +26,9 @@ wine explorer /desktop=$ZEL_SCREENSHOT_DESKTOP win_tests.exe "--gtest_filter=Loc
   >"$work/tests.log" 2>&1 &
 driver=$!
 
-shoot() {
-  local name=$1 geometry window
-  sleep 0.5  # let the window finish painting
-  geometry=$(tr -d '\r\n' < "$work/$name.ready")
-  # Without a window manager the virtual desktop may stack a new dialog below its owner on the X
-  # screen; the dialog's own X window (found by its place) still holds what it drew.
-  window=$(xwininfo -root -tree | grep -F " $geometry " | grep -o '0x[0-9a-f]*' | head -1 || true)
-  if [ -n "$window" ]; then
-    xwd -id "$window" -silent | /usr/bin/convert xwd:- "png:$out/$name.png"
-  else
-    xwd -root -silent | /usr/bin/convert xwd:- -crop "$geometry" +repage "png:$out/$name.png"
-  fi
-  echo "screenshot: $out/$name.png ($geometry)"
-  touch "$work/$name.done"
-}
-while kill -0 "$driver" 2>/dev/null; do
-  for ready in "$work"/*.ready; do
-    [ -f "$ready" ] || continue
-    name=$(basename "$ready" .ready)
-    [ -f "$work/$name.done" ] || shoot "$name"
-  done
-  sleep 0.1
-done
-
+source "$top/tools/screenshot-shoot.sh"
 status=0
-for name in settings-dialog-en mode-dialog-en schedule-preview-en; do
-  [ -f "$work/$name.done" ] || { echo "screenshot: the test never showed $name" >&2; status=1; }
-done
-grep -E "^\[  (PASSED|FAILED) " "$work/tests.log" || true
-grep -q "^\[  FAILED  \]" "$work/tests.log" && status=1
-wineserver -k 2>/dev/null || true
+zel_shoot_while_running "$driver" settings-dialog-en mode-dialog-en schedule-preview-en || status=1
 cd "$top"
 rm -rf "$work"
 exit $status

@@ -43,40 +43,10 @@ cd "$bin"
 wine explorer /desktop=zelshot,800x600 win_tests.exe "--gtest_filter=$tests" >"$work/tests.log" 2>&1 &
 driver=$!
 
-# Photographs every window the tests offer, in whatever order they come, until they end.
-shoot() {
-  local name=$1 geometry window
-  sleep 0.5  # let the window finish painting
-  geometry=$(tr -d '\r\n' < "$work/$name.ready")
-  # Without a window manager, Wine's virtual desktop may stack a newly opened dialog below its
-  # owner on the X screen, so the screen shows it black; the dialog's own X window (found by its
-  # place) still holds what it drew, and it is photographed from there.
-  window=$(xwininfo -root -tree | grep -F " $geometry " | grep -o '0x[0-9a-f]*' | head -1 || true)
-  if [ -n "$window" ]; then
-    xwd -id "$window" -silent | /usr/bin/convert xwd:- "png:$out/$name.png"
-  else
-    xwd -root -silent | /usr/bin/convert xwd:- -crop "$geometry" +repage "png:$out/$name.png"
-  fi
-  echo "screenshot: $out/$name.png ($geometry)"
-  touch "$work/$name.done"
-}
-while kill -0 "$driver" 2>/dev/null; do
-  for ready in "$work"/*.ready; do
-    [ -f "$ready" ] || continue
-    name=$(basename "$ready" .ready)
-    [ -f "$work/$name.done" ] || shoot "$name"
-  done
-  sleep 0.1
-done
-
+source "$top/tools/screenshot-shoot.sh"
 status=0
-for name in entry-dialog mode-dialog-calendar mode-dialog-loop mode-dialog-thumbnail mode-dialog-camera-thumbnail \
-  thumbnail-faulty-plugin interval-dialog schedule-preview; do
-  [ -f "$work/$name.done" ] || { echo "screenshot: the tests never showed $name" >&2; status=1; }
-done
-grep -E "^\[  (PASSED|FAILED) " "$work/tests.log" || true
-grep -q "^\[  FAILED  \]" "$work/tests.log" && status=1
-wineserver -k 2>/dev/null || true
+zel_shoot_while_running "$driver" entry-dialog mode-dialog-calendar mode-dialog-loop mode-dialog-thumbnail mode-dialog-camera-thumbnail \
+  thumbnail-faulty-plugin interval-dialog schedule-preview || status=1
 cd "$top"
 rm -rf "$work"
 exit $status

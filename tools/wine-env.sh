@@ -23,13 +23,14 @@ zel_wine_prefix_ready() {
 # A Windows with the Japanese language has its Japanese fonts under their own names whatever its
 # code page. Wine gives the IPA fonts those names only under code page 932, so a prefix running
 # a Japanese UI on code page 1252 would draw the dialogs' "ＭＳ Ｐゴシック" with a Western font, in
-# boxes. The prefix gets the names once, each replaced by IPAゴシック as under code page 932.
+# boxes. The prefix gets the names once, each replaced by IPAゴシック as under code page 932. (The
+# English dialogs' "MS Shell Dlg 2" is left to Wine: a Western Windows shows them in its own font.)
 zel_japanese_font_names() {
   grep -q 'Wine\\\\Fonts\\\\Replacements' "$WINEPREFIX/user.reg" 2>/dev/null && return 0
   local reg
   reg=$(mktemp /tmp/zel-fonts.XXXXXX)
   printf '%s\r\n' 'REGEDIT4' '' '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
-    '"ＭＳ Ｐゴシック"="IPAGothic"' '"ＭＳ ゴシック"="IPAGothic"' '"MS UI Gothic"="IPAGothic"' \
+    '"ＭＳ Ｐゴシック"="IPAGothic"' '"ＭＳ ゴシック"="IPAGothic"' \
     | iconv -f UTF-8 -t UTF-16 > "$reg.reg"
   wine regedit /S "$(winepath -w "$reg.reg" 2>/dev/null)" >/dev/null 2>&1 </dev/null
   wineserver -w 2>/dev/null

@@ -8,7 +8,12 @@ set -euo pipefail
 convert=$1
 out=$2
 mkdir -p "$out"
-cd "$out"
+out=$(cd "$out" && pwd)
+# The pictures are made in a folder of their own and moved into place: make_pictures.sh makes its
+# own base.png, mask.png and alpha.png in the output folder at the same time.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
 
 "$convert" -size 37x23 gradient:'#ff2000-#0040ff' -fill '#20c020' -draw 'circle 12,11 12,3' \
   -fill yellow -draw 'rectangle 22,4 33,9' -depth 8 PNG24:base.png
@@ -59,4 +64,4 @@ done
 "$convert" base.png -transparent yellow -colors 32 info-transparent.gif
 "$convert" -size 10x8 xc:red -repage 37x23+5+4 info-frame.gif
 
-rm -f base.png mask.png alpha.png plain.jpg
+mv -f info-* "$out"/
