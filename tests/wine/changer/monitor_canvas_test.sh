@@ -46,7 +46,6 @@ cp "$bin/ZEL.exe" "$bin/ZEL_STOP.exe" "$bin/ZEL_decode.exe" "$bin/plugins/zel_wi
   fail "programs missing in $bin"
 mkdir -p "$scratch/work"
 user=$(id -un)
-x11_key='HKCU\Software\Wine\X11 Driver'
 colours_key='HKCU\Control Panel\Colors'
 # The desktop colour around a fitted picture and in the gaps (R G B).
 background="10 120 200"
@@ -54,44 +53,14 @@ background="10 120 200"
 # A smooth 600 x 250 picture (wider than every monitor's shape, so Fill cuts its sides and Fit
 # leaves bars above and below): gradients, a soft blob and waves steep enough that a rendering
 # one pixel off shows.
-python3 - "$scratch/source.bmp" <<'PY'
-import math, struct, sys
-w, h = 600, 250
-stride = (w * 3 + 3) & ~3
-rows = bytearray()
-for y in range(h - 1, -1, -1):
-    row = bytearray()
-    for x in range(w):
-        blob = math.exp(-(((x - 420) / 90.0) ** 2 + ((y - 90) / 60.0) ** 2))
-        r = int(40 + 180 * x / (w - 1))
-        g = int(30 + 150 * y / (h - 1) + 60 * blob)
-        b = int(128 + 100 * math.sin(x / 15.0 + y / 25.0))
-        row += bytes((max(0, min(255, b)), max(0, min(255, g)), max(0, min(255, r))))
-    rows += row + b"\0" * (stride - 3 * w)
-info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
-open(sys.argv[1], "wb").write(struct.pack("<2sIHHI", b"BM", 54 + len(rows), 0, 0, 54) + info + rows)
-PY
+python3 "$top/tests/wine/support/smooth_picture.py" "$scratch/source.bmp" || fail "cannot write the picture"
 /usr/bin/convert "$scratch/source.bmp" "PNG24:$scratch/source.png" || fail "ImageMagick cannot write the PNG"
 
 # A desktop of the heads given (WIDTHxHEIGHT+X+Y), with the primary setting (- for none) and
 # the Windows version; the prefix's processes start afresh on it.
 desktop() {  # PRIMARY VERSION HEAD...
-  local primary=$1 version=$2
-  shift 2
-  wineserver -k 2>/dev/null
-  wineserver -w 2>/dev/null
-  zel_monitors_start "$@" || fail "no desktop of heads $*"
-  zel_wine_prefix_ready || fail "no prefix"
-  if [ "$primary" = - ]; then
-    wine reg delete "$x11_key" /v PrimaryMonitor /f >/dev/null 2>&1 </dev/null
-  else
-    zel_reg_set "$x11_key" PrimaryMonitor "$primary" || fail "cannot set PrimaryMonitor"
-  fi
-  zel_reg_set 'HKCU\Software\Wine' Version "$version" || fail "cannot set the Windows version"
+  zel_monitors_desktop "$@" || fail "no desktop of heads $*"
   zel_reg_set "$colours_key" Background "$background" || fail "cannot set the desktop colour"
-  # The X11 driver reads PrimaryMonitor when it starts: a fresh server after the setting.
-  wineserver -k 2>/dev/null
-  wineserver -w 2>/dev/null
 }
 
 registry() { zel_reg_value "$zel_desktop_key" "$1"; }

@@ -51,23 +51,7 @@ zel_reg_set "$colours_key" Background "$background" || fail "cannot set the desk
 # A smooth 600 x 250 picture (2.4 : 1 against the desktop's 4 : 3): gradients, a soft blob and
 # waves steep enough that a rendering one pixel off shows, so that both the cut and the bars
 # show, and a doubled picture is wider still.
-python3 - "$scratch/source.bmp" <<'PY'
-import math, struct, sys
-w, h = 600, 250
-stride = (w * 3 + 3) & ~3
-rows = bytearray()
-for y in range(h - 1, -1, -1):
-    row = bytearray()
-    for x in range(w):
-        blob = math.exp(-(((x - 420) / 90.0) ** 2 + ((y - 90) / 60.0) ** 2))
-        r = int(40 + 180 * x / (w - 1))
-        g = int(30 + 150 * y / (h - 1) + 60 * blob)
-        b = int(128 + 100 * math.sin(x / 15.0 + y / 25.0))
-        row += bytes((max(0, min(255, b)), max(0, min(255, g)), max(0, min(255, r))))
-    rows += row + b"\0" * (stride - 3 * w)
-info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
-open(sys.argv[1], "wb").write(struct.pack("<2sIHHI", b"BM", 54 + len(rows), 0, 0, 54) + info + rows)
-PY
+python3 "$top/tests/wine/support/smooth_picture.py" "$scratch/source.bmp" || fail "cannot write the picture"
 
 registry() { zel_reg_value "$zel_desktop_key" "$1"; }
 

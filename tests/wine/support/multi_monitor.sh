@@ -66,3 +66,25 @@ zel_monitors_stop() {
   [ -n "$zel_monitors_dir" ] && rm -rf "$zel_monitors_dir"
   zel_monitors_dir=""
 }
+
+# A desktop of the heads given (WIDTHxHEIGHT+X+Y) for the prefix, with Wine's primary setting
+# (- for none) and its Windows version; the prefix's processes start afresh on it (they bind to
+# the display of the first of them). Needs desktop_bench.sh (zel_reg_set). False, with a line
+# saying what failed, when the desktop or a setting cannot be had.
+zel_monitors_desktop() {  # PRIMARY VERSION HEAD...
+  local primary=$1 version=$2 x11_key='HKCU\Software\Wine\X11 Driver'
+  shift 2
+  wineserver -k 2>/dev/null
+  wineserver -w 2>/dev/null
+  zel_monitors_start "$@" || { echo "no desktop of heads $*"; return 1; }
+  zel_wine_prefix_ready || { echo "no prefix"; return 1; }
+  if [ "$primary" = - ]; then
+    wine reg delete "$x11_key" /v PrimaryMonitor /f >/dev/null 2>&1 </dev/null
+  else
+    zel_reg_set "$x11_key" PrimaryMonitor "$primary" || { echo "cannot set PrimaryMonitor"; return 1; }
+  fi
+  zel_reg_set 'HKCU\Software\Wine' Version "$version" || { echo "cannot set the Windows version"; return 1; }
+  # The X11 driver reads PrimaryMonitor when it starts: a fresh server after the setting.
+  wineserver -k 2>/dev/null
+  wineserver -w 2>/dev/null
+}

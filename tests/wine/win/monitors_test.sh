@@ -28,26 +28,11 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 failures=0
 
-x11_key='HKCU\Software\Wine\X11 Driver'
 
 # A desktop of the heads given, with the primary setting (- for none) and the Windows version;
 # the prefix's processes start afresh on it (they bind to the display of the first of them).
 desktop() {  # PRIMARY VERSION HEAD...
-  local primary=$1 version=$2
-  shift 2
-  wineserver -k 2>/dev/null
-  wineserver -w 2>/dev/null
-  zel_monitors_start "$@" || fail "no desktop of heads $*"
-  zel_wine_prefix_ready || fail "no prefix"
-  if [ "$primary" = - ]; then
-    wine reg delete "$x11_key" /v PrimaryMonitor /f >/dev/null 2>&1 </dev/null
-  else
-    zel_reg_set "$x11_key" PrimaryMonitor "$primary" || fail "cannot set PrimaryMonitor"
-  fi
-  zel_reg_set 'HKCU\Software\Wine' Version "$version" || fail "cannot set the Windows version"
-  # The X11 driver reads PrimaryMonitor when it starts: a fresh server after the setting.
-  wineserver -k 2>/dev/null
-  wineserver -w 2>/dev/null
+  zel_monitors_desktop "$@" || fail "no desktop of heads $*"
 }
 
 # Runs the report and compares it line by line with the expected text.
