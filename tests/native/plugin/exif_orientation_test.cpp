@@ -8,40 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "tiff_bytes.h"
+
 namespace zel::plugin {
 namespace {
 
-constexpr bool kBig = true;
-constexpr bool kLittle = false;
-constexpr std::uint16_t kShort = 3;
-constexpr std::uint16_t kLong = 4;
-constexpr std::uint16_t kAscii = 2;
-
-std::string U16(bool big, unsigned v) {
-  const char high = static_cast<char>((v >> 8) & 0xFF), low = static_cast<char>(v & 0xFF);
-  return big ? std::string{high, low} : std::string{low, high};
-}
-std::string U32(bool big, std::uint32_t v) {
-  return big ? U16(big, v >> 16) + U16(big, v & 0xFFFF) : U16(big, v & 0xFFFF) + U16(big, v >> 16);
-}
-
-struct Entry {
-  std::uint16_t tag;
-  std::uint16_t type;
-  std::uint32_t count;
-  std::uint32_t value;  // a SHORT goes into the first two bytes of the value field
-};
+using namespace test;  // the TIFF byte builders
 
 Entry Orientation(unsigned value) { return {274, kShort, 1, value}; }
-
-std::string Directory(bool big, const std::vector<Entry>& entries, std::uint32_t next = 0) {
-  std::string bytes = U16(big, static_cast<unsigned>(entries.size()));
-  for (const Entry& e : entries) {
-    bytes += U16(big, e.tag) + U16(big, e.type) + U32(big, e.count);
-    bytes += e.type == kShort ? U16(big, e.value) + U16(big, 0) : U32(big, e.value);
-  }
-  return bytes + U32(big, next);
-}
 
 // A TIFF structure whose first directory starts at directoryOffset (padding before it).
 std::string Tiff(bool big, const std::vector<Entry>& entries, std::uint32_t directoryOffset = 8, std::uint32_t next = 0) {
