@@ -54,4 +54,55 @@ bool CWallpaperConverter::RenderCanvasSource(SourceBitmap& source, bool doubling
   }
 }
 
+bool CWallpaperConverter::BeginCanvas(CDesktopCanvas& canvas, const CanvasScreens& desktop) {
+  try {
+    return canvas.Layout(desktop.monitors) && canvas.Clear(desktop.background);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool CWallpaperConverter::DrawCanvasMonitor(CDesktopCanvas& canvas, std::size_t index, SourceBitmap& source,
+                                            const DisplayRow& row, int percent) {
+  if (index >= canvas.MonitorCount()) return false;
+  bool drawn = false;
+  try {
+    if (row.placement != Placement::kByDesktop) {
+      const TargetRows target = canvas.MonitorRows(index);
+      drawn = target.data != nullptr && DrawSource(source, row.doubling, row.mirrorFirst, row.placement,
+                                                   canvas.MonitorScreen(index), nullptr, &target);
+    } else {
+      // The picture as the desktop would be given it for one monitor, then placed as the desktop
+      // places it.
+      InMemoryBitmap& bitmap = source.bitmap;
+      ReadPixels(source, row.doubling, &bitmap);
+      if (!row.doubling || DoubleWidth(bitmap, row.mirrorFirst)) {
+        AdjustBrightness(bitmap, percent);
+        drawn = canvas.Place(index, bitmap, MonitorPlacementFor(row));
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    drawn = false;
+  }
+  source.file.Close();
+  source.bitmap.pixels = decltype(source.bitmap.pixels)();
+  if (!drawn) canvas.ClearMonitor(index);
+  return drawn;
+}
+
+bool CWallpaperConverter::FinishCanvas(CDesktopCanvas& canvas, const DisplayRow& row, int percent,
+                                       const CanvasScreens& desktop) {
+  try {
+    if (canvas.Picture().rows.empty()) return false;
+    if (desktop.rolled) canvas.RollForTiling();
+    RenderedPicture rendered = canvas.TakePicture();
+    if (row.placement != Placement::kByDesktop && percent != 100 && percent != 0) {
+      ScaleBytes(rendered.rows.data(), rendered.rows.size(), percent);
+    }
+    return WriteRendered(rendered);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 }  // namespace zel

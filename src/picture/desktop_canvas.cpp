@@ -87,6 +87,17 @@ bool CDesktopCanvas::Clear(std::uint32_t background) {
   return true;
 }
 
+void CDesktopCanvas::ClearMonitor(std::size_t index) {
+  if (m_picture.rows.empty() || index >= m_monitors.size()) return;
+  const CanvasRect& r = m_monitors[index];
+  const std::uint8_t bgr[3] = {static_cast<std::uint8_t>(m_nBackground >> 16), static_cast<std::uint8_t>(m_nBackground >> 8),
+                               static_cast<std::uint8_t>(m_nBackground)};
+  for (std::uint32_t y = 0; y < r.height; ++y) {
+    std::uint8_t* out = Pixel(r.left, r.top + y);
+    for (std::uint32_t x = 0; x < r.width; ++x) std::memcpy(out + 3 * std::size_t{x}, bgr, 3);
+  }
+}
+
 TargetRows CDesktopCanvas::MonitorRows(std::size_t index) {
   if (m_picture.rows.empty() || index >= m_monitors.size()) return TargetRows();
   const CanvasRect& r = m_monitors[index];

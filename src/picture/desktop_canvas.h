@@ -63,6 +63,11 @@ class CDesktopCanvas {
   // it) and the padding zero. False when nothing is laid out or memory is short.
   bool Clear(std::uint32_t background);
 
+  // One monitor's rectangle back to the desktop colour given to Clear (a picture that could not
+  // be drawn whole leaves nothing of itself). Nothing when there is no canvas or the index names
+  // no monitor.
+  void ClearMonitor(std::size_t index);
+
   // Fill or Fit for one monitor: the picture rendered for the monitor's size with the desktop
   // colour (CPictureRenderer::RenderInto or RenderRowsInto), drawn into the monitor's
   // rectangle, byte for byte what Render or RenderRows give for that size. False when there is

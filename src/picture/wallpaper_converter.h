@@ -23,6 +23,7 @@
 
 namespace zel {
 
+class CDesktopCanvas;
 class IPictureDecoder;
 class ISystem;
 struct Layout;
@@ -120,6 +121,21 @@ class CWallpaperConverter {
                           const CanvasScreens& desktop);
   bool RenderCanvasSource(SourceBitmap& source, bool doubling, bool mirrorFirst, int percent, Placement placement,
                           const CanvasScreens& desktop);
+
+  // A canvas of several monitors with a picture of its own on each (the loop's "a different
+  // picture on each monitor"): BeginCanvas lays it out for the desktop and makes every pixel the
+  // desktop colour; DrawCanvasMonitor draws one picture into one monitor's rectangle by the
+  // display row: Fill and Fit rendered for the monitor's size as RenderCanvasSource renders them,
+  // centre, tile and stretch of the picture doubled where the row asks and its brightness scaled
+  // by percent as ConvertSource scales it (CDesktopCanvas::Place). A picture that cannot be drawn
+  // leaves the rectangle in the desktop colour and gives false. FinishCanvas rolls the canvas
+  // where desktop asks, scales the brightness of Fill and Fit as RenderCanvasSource does, and
+  // writes the temporary bitmap. Each is false when memory is short; FinishCanvas also when the
+  // bitmap cannot be written.
+  bool BeginCanvas(CDesktopCanvas& canvas, const CanvasScreens& desktop);
+  bool DrawCanvasMonitor(CDesktopCanvas& canvas, std::size_t index, SourceBitmap& source, const DisplayRow& row,
+                         int percent);
+  bool FinishCanvas(CDesktopCanvas& canvas, const DisplayRow& row, int percent, const CanvasScreens& desktop);
 
   // Finds the picture on disk: its folder is searched with its name as the pattern, and the
   // result is the first match with the spelling stored on disk. When nothing matches, the base

@@ -14,6 +14,7 @@
 #include "picture/bitmap_builder.h"
 #include "picture/bitmap_file.h"
 #include "picture/bitmap_layout.h"
+#include "picture/desktop_canvas.h"
 #include "picture/display_position.h"
 #include "picture/picture_renderer.h"
 #include "picture/pixel_rows.h"
@@ -231,6 +232,149 @@ TEST_F(CanvasOutput, RefusesWhatMakesNoCanvasAndKeepsThePreviousWallpaper) {
   EXPECT_FALSE(m_converter.RenderCanvasBitmap("C:\\pictures\\missing.bmp", false, false, 100, Placement::kFill,
                                               {Monitors(), kBackground, false}));
   EXPECT_EQ(m_system.ReadFile(m_converter.GetTempPath()), kOld);
+}
+
+// A picture of its own on each monitor: every monitor's rectangle holds what the same picture
+// gives alone, placed by the display row. Fill and Fit as the one-picture canvas renders them for
+// the monitor's size (gaps and bars dimmed with them); centre, tile and stretch of the picture
+// the desktop would be given for one monitor (doubled and dimmed by ConvertBitmap), placed as
+// CDesktopCanvas::Place places it, the gaps left in the desktop colour. Monitor 2's picture comes
+// from a plug-in's blocks in memory, the others from bitmap files.
+class CanvasOfPictures : public CanvasOutput {
+ protected:
+  static constexpr const char* kFiles[] = {"C:\\pictures\\left.bmp", nullptr, "C:\\pictures\\right.bmp"};
+
+  CanvasOfPictures() {
+    const std::vector<Picture> all = Pictures();
+    m_pictures = {all[0], all[4], all[3]};  // 24 bits, 8 bits (decoded), 16 bits 5-6-5
+    m_system.WriteFile(kFiles[0], BmpFile(m_pictures[0].info, m_pictures[0].pixels));
+    m_system.WriteFile(kFiles[2], BmpFile(m_pictures[2].info, m_pictures[2].pixels));
+    m_decoder.info = m_pictures[1].info;
+    m_decoder.pixels = m_pictures[1].pixels;
+  }
+
+  // The canvas written with monitor i showing picture i; empty when it is not written.
+  std::string Canvas(const DisplayRow& row, int percent, std::vector<bool>* drawn) {
+    m_system.WriteFile(m_converter.GetTempPath(), kOld);
+    const CanvasScreens desktop{Monitors(), kBackground, false};
+    CDesktopCanvas canvas;
+    if (!m_converter.BeginCanvas(canvas, desktop)) return "";
+    drawn->clear();
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (kFiles[i] != nullptr) {
+        SourceBitmap source;
+        drawn->push_back(OpenSourceBitmap(m_system, kFiles[i], &source) &&
+                         m_converter.DrawCanvasMonitor(canvas, i, source, row, percent));
+      } else {
+        bool ok = false;
+        m_converter.DecodeWithPlugin(kDecoded, kFolder, [&](SourceBitmap& source) {
+          ok = m_converter.DrawCanvasMonitor(canvas, i, source, row, percent);
+          return ok;
+        });
+        drawn->push_back(ok);
+      }
+    }
+    if (!m_converter.FinishCanvas(canvas, row, percent, desktop)) return "";
+    return m_system.ReadFile(m_converter.GetTempPath());
+  }
+
+  // Picture i as the desktop would be given it for one monitor.
+  InMemoryBitmap Converted(std::size_t i, const DisplayRow& row, int percent) {
+    m_system.WriteFile("C:\\pictures\\one.bmp", BmpFile(m_pictures[i].info, m_pictures[i].pixels));
+    InMemoryBitmap bitmap;
+    if (!m_converter.ConvertBitmap("C:\\pictures\\one.bmp", row.doubling, row.mirrorFirst, percent)) return bitmap;
+    const std::string file = m_system.ReadFile(m_converter.GetTempPath());
+    const std::uint32_t offset = Get32(file, 10);
+    bitmap.info.assign(file.begin() + 14, file.begin() + offset);
+    bitmap.pixels.assign(file.begin() + offset, file.end());
+    return bitmap;
+  }
+
+  std::vector<Picture> m_pictures;
+};
+
+TEST_F(CanvasOfPictures, EveryMonitorShowsItsOwnPicturePlacedByTheDisplayPosition) {
+  const std::vector<MonitorRect> monitors = Monitors();
+  for (std::int32_t position = 0; position <= 14; ++position) {
+    const DisplayRow row = DisplayRowFor(position);
+    for (int percent : {100, 37}) {
+      const std::string what = "position " + std::to_string(position) + ", " + std::to_string(percent) + " %";
+      std::vector<bool> drawn;
+      Written canvas;
+      ASSERT_TRUE(canvas.Read(Canvas(row, percent, &drawn))) << what;
+      EXPECT_EQ(drawn, std::vector<bool>(3, true)) << what;
+      ASSERT_EQ(canvas.width, 421u) << what;
+      ASSERT_EQ(canvas.height, 230u) << what;
+      if (row.placement == Placement::kByDesktop) {
+        CDesktopCanvas expected;
+        ASSERT_TRUE(expected.Layout(monitors));
+        ASSERT_TRUE(expected.Clear(kBackground));
+        for (std::size_t i = 0; i < 3; ++i) {
+          ASSERT_TRUE(expected.Place(i, Converted(i, row, percent), MonitorPlacementFor(row))) << what << ", monitor " << i;
+        }
+        const auto& rows = expected.Picture().rows;
+        EXPECT_TRUE(canvas.bytes.compare(54, std::string::npos, std::string(rows.begin(), rows.end())) == 0) << what;
+        continue;
+      }
+      std::vector<Written> alone(3);
+      for (std::size_t i = 0; i < 3; ++i) {
+        m_system.WriteFile(kBitmap, BmpFile(m_pictures[i].info, m_pictures[i].pixels));
+        ASSERT_TRUE(alone[i].Read(Alone(row, percent, monitors[i]))) << what;
+      }
+      std::uint8_t dimmed[3] = {0x33, 0x66, 0x99};
+      if (percent != 100) ScaleBytes(dimmed, 3, percent);
+      const std::string gap(reinterpret_cast<const char*>(dimmed), 3);
+      std::size_t mismatches = 0;
+      for (std::uint32_t y = 0; y < canvas.height; ++y) {
+        for (std::uint32_t x = 0; x < canvas.width; ++x) {
+          const std::int32_t vx = static_cast<std::int32_t>(x) - 160, vy = static_cast<std::int32_t>(y) - 30;
+          std::string expected = gap;
+          for (std::size_t i = 0; i < monitors.size(); ++i) {
+            const MonitorRect& m = monitors[i];
+            if (vx >= m.left && vx < m.right && vy >= m.top && vy < m.bottom) {
+              expected = alone[i].Pixel(static_cast<std::uint32_t>(vx - m.left), static_cast<std::uint32_t>(vy - m.top));
+            }
+          }
+          mismatches += canvas.Pixel(x, y) != expected;
+        }
+      }
+      EXPECT_EQ(mismatches, 0u) << what;
+    }
+  }
+}
+
+TEST_F(CanvasOfPictures, APictureThatCannotBeDrawnLeavesItsMonitorInTheDesktopColour) {
+  const std::string colour("\x33\x66\x99", 3);  // the desktop colour as blue, green, red
+  struct Case {
+    const char* name;
+    std::string info;  // monitor 2's blocks
+    std::int32_t position;
+  } cases[] = {
+      {"a header describing more rows than the blocks hold, Fill", m_pictures[1].info.substr(0, 8) + Le32(5000) +
+                                                                       m_pictures[1].info.substr(12),
+       9},
+      {"run-length pixels, which are placed only where the desktop decodes them, centred",
+       m_pictures[1].info.substr(0, 16) + Le32(1) + m_pictures[1].info.substr(20), 0},
+  };
+  for (const Case& c : cases) {
+    m_decoder.info = c.info;
+    std::vector<bool> drawn;
+    Written canvas;
+    ASSERT_TRUE(canvas.Read(Canvas(DisplayRowFor(c.position), 100, &drawn))) << c.name;
+    EXPECT_EQ(drawn, (std::vector<bool>{true, false, true})) << c.name;
+    // Monitor 2 is the primary at (0, 0) to (200, 120): (160, 30) on the canvas.
+    std::size_t coloured = 0;
+    for (std::uint32_t y = 30; y < 150; ++y) {
+      for (std::uint32_t x = 160; x < 360; ++x) coloured += canvas.Pixel(x, y) == colour;
+    }
+    EXPECT_EQ(coloured, 200u * 120u) << c.name;
+  }
+  // A monitor the canvas does not have is refused.
+  CDesktopCanvas canvas;
+  ASSERT_TRUE(m_converter.BeginCanvas(canvas, {Monitors(), kBackground, false}));
+  SourceBitmap source;
+  ASSERT_TRUE(OpenSourceBitmap(m_system, kFiles[0], &source));
+  EXPECT_FALSE(m_converter.DrawCanvasMonitor(canvas, 3, source, DisplayRowFor(9), 100));
 }
 
 }  // namespace
