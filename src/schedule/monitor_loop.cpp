@@ -68,9 +68,28 @@ std::vector<Selection> CMonitorLoop::Select(const CZelData& settings, const Mome
   const bool firstPick = loop.lastLoopChange < 0;
   const bool due =
       firstPick || static_cast<std::int64_t>(moment.time) >= static_cast<std::int64_t>(loop.lastLoopChange) + header.interval;
+  // The entry of a monitor other than monitor 1, decided by the core as its first pick of a
+  // process: from the position before it (and, drawn at random, the number that lands on it).
+  const auto entrySelection = [&](std::size_t i, std::int64_t entry) {
+    LoopState one;
+    one.loopPosition = static_cast<std::int32_t>(entry - 1);
+    CChosenNumber chosen(static_cast<std::int32_t>(entry < 0 ? 0 : entry));
+    return m_core.Select(settings, moment, current(i), one, chosen);
+  };
   if (!due) {
-    // Every monitor keeps what it shows.
+    // Every monitor keeps what it shows. One that shows nothing yet (added since the step) takes
+    // the entry the step would have given it, drawn at random apart from monitor 1's.
     for (std::size_t i = 0; i < monitors; ++i) {
+      const std::int64_t first = loop.loopPosition;
+      if (i > 0 && current(i).empty() && first >= 0 && first < count) {
+        std::int64_t entry = (first + static_cast<std::int64_t>(i)) % count;
+        if (header.random != 0) {
+          const std::int64_t drawn = random.Next();
+          entry = count > 1 ? NthFree((drawn < 0 ? 0 : drawn) % (count - 1), {first}) : first;
+        }
+        selections.push_back(entrySelection(i, entry));
+        continue;
+      }
       Selection kept = m_core.Select(settings, moment, current(i), loop, random);
       if (i > 0) {
         const bool known = header.random == 0 && loop.loopPosition >= 0;
@@ -111,11 +130,7 @@ std::vector<Selection> CMonitorLoop::Select(const CZelData& settings, const Mome
         taken.insert(std::upper_bound(taken.begin(), taken.end(), entry), entry);
       }
     }
-    // The core decides the entry as its first pick of a process: from the position before it.
-    LoopState one;
-    one.loopPosition = static_cast<std::int32_t>(entry - 1);
-    CChosenNumber chosen(static_cast<std::int32_t>(entry < 0 ? 0 : entry));
-    Selection s = m_core.Select(settings, moment, current(i), one, chosen);
+    Selection s = entrySelection(i, entry);
     if (entry < 0) {
       // Monitor 1's entry was none (a damaged position): so is every other monitor's.
       s = selections.front();

@@ -39,8 +39,10 @@ class CMonitorLoop {
   // What each of `monitors` monitors (in the loop's order) shows at the moment: one selection
   // per monitor, the first being monitor 1's. Outside the loop mode, or for one monitor, every
   // monitor gets core's one decision. Between two loop picks each monitor keeps its current
-  // wallpaper (currentWallpapers[i]; an empty one where the vector is shorter). The loop state
-  // is written as core writes it, its position being monitor 1's entry.
+  // wallpaper (currentWallpapers[i]), except a monitor other than monitor 1 that shows nothing
+  // yet (an empty one, or none where the vector is shorter: a monitor added since the pick),
+  // which takes the entry the pick would have given it (at random, one other than monitor 1's).
+  // The loop state is written as core writes it, its position being monitor 1's entry.
   std::vector<Selection> Select(const CZelData& settings, const Moment& moment,
                                 const std::vector<std::string>& currentWallpapers, LoopState& loop,
                                 IRandomSource& random, std::size_t monitors);

@@ -138,6 +138,32 @@ TEST(MonitorLoop, EachStepShowsSuccessiveEntriesAndMovesOnByTheMonitors) {
   }
 }
 
+TEST(MonitorLoop, AMonitorAddedBetweenTwoPicksShowsTheEntryTheStepGivesIt) {
+  CSeededRandom unused(1);
+  {
+    // In turn: monitors 1 and 2 show 2 and 3; a third monitor, showing nothing yet, takes 4.
+    Bench bench(6);
+    bench.Step(1000, 2, unused);
+    const std::vector<std::string> two = bench.Step(1060, 2, unused);
+    ASSERT_EQ(two, (std::vector<std::string>{Entry(2), Entry(3)}));
+    EXPECT_EQ(bench.Step(1070, 3, unused, two), (std::vector<std::string>{Entry(2), Entry(3), Entry(4)}));
+    EXPECT_EQ(bench.last[2].outcome, SelectionOutcome::kScheduled);
+    EXPECT_EQ(bench.state.loopPosition, 2);
+    EXPECT_EQ(bench.state.lastLoopChange, 1060);
+    // The next step moves on by the three monitors.
+    EXPECT_EQ(bench.Step(1120, 3, unused, two), (std::vector<std::string>{Entry(5), Entry(0), Entry(1)}));
+  }
+  {
+    // At random: monitor 1 shows entry 2 (7 % 5); the new monitor draws among the four others
+    // (4 % 4 = 0: the first of them, entry 0).
+    Bench bench(5, 1);
+    CScriptedRandom random({7, 4});
+    ASSERT_EQ(bench.Step(1000, 1, random).front(), Entry(2));
+    EXPECT_EQ(bench.Step(1010, 2, random, {Entry(2)}), (std::vector<std::string>{Entry(2), Entry(0)}));
+    EXPECT_EQ(bench.last[1].outcome, SelectionOutcome::kRandomPick);
+  }
+}
+
 TEST(MonitorLoop, AChangerOfBeforeContinuesFromTheHandedOverPosition) {
   // Two monitors show entries 2 and 3; the position handed over makes a one-picture changer
   // show monitor 1's entry first, and the next after it then.
