@@ -62,7 +62,7 @@ Figure MeasureTicks(bool watched, int ticks) {
   gate.WatchFoldersOf({settings.GetSetPath(), GetFullPath(system, GetUserFileName(system, ScheduleBaseName(kDaily)))});
   settings.LoadSettings();
   LoopState loop;
-  std::string current = gate.Decide(settings, selector, std::string(), loop).wanted.path;
+  std::vector<std::string> current = gate.Decide(settings, selector, {}, 1, loop).pictures;
 
   std::vector<double> rounds;
   int opens = 0;
@@ -70,8 +70,8 @@ Figure MeasureTicks(bool watched, int ticks) {
     const int before = system.fileOpens;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < ticks; ++i) {
-      const TickDecision decision = gate.Decide(settings, selector, current, loop);
-      if (decision.install) current = decision.wanted.path;
+      const TickDecision decision = gate.Decide(settings, selector, current, 1, loop);
+      if (decision.install) current = decision.pictures;
     }
     const auto stop = std::chrono::steady_clock::now();
     rounds.push_back(std::chrono::duration<double, std::micro>(stop - start).count() / ticks);

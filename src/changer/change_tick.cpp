@@ -7,6 +7,8 @@
 #include "picture/display_position.h"
 #include "changer/changer_system.h"
 #include "changer/main_frame.h"
+#include "shared/monitor_option.h"
+#include "win/display_monitors.h"
 #include "win/named_objects.h"
 
 namespace zel {
@@ -28,10 +30,12 @@ void CMainFrame::ArmTickTimer(std::int32_t dueMs, std::int32_t periodMs) {
 }
 
 void CMainFrame::CheckAndChange() {
-  // A new screen size asks a picture the changer scales itself (Fill, Fit) to be rendered again.
+  // A new screen size asks a picture the changer scales itself (Fill, Fit) to be rendered again,
+  // and so does any change of the monitors where each shows a loop picture of its own.
   if (m_bDisplayChanged) {
     m_bDisplayChanged = false;
-    if (DisplayRowFor(m_nPosition).placement != Placement::kByDesktop) m_tick.RequestReinstall();
+    const bool perMonitor = ChangerMode(m_pZelData->m_nMode) == kLoop && PicturePerMonitor(*m_pZelData);
+    if (perMonitor || DisplayRowFor(m_nPosition).placement != Placement::kByDesktop) m_tick.RequestReinstall();
   }
   // An idle tick ends here: no file changed, the minute is the same and nothing is due.
   if (!m_tick.Due(*m_pZelData, m_loop)) return;
@@ -42,7 +46,9 @@ void CMainFrame::CheckAndChange() {
 
   // The files are looked at only when their folder signalled a change (or cannot be watched), and
   // the picture is worked out only when a file or the minute changed or the loop list is due.
-  const TickDecision decision = m_tick.Decide(*m_pZelData, m_selector, m_strCurrentWallpaper, m_loop);
+  // The monitors as they are now: a loop with a picture on each shares its entries out over them.
+  const std::vector<MonitorRect> monitors = win::EnumerateMonitors();
+  const TickDecision decision = m_tick.Decide(*m_pZelData, m_selector, m_currentWallpapers, monitors.size(), m_loop);
   if (decision.reloaded) {
     CopySettings();
   }
@@ -59,14 +65,25 @@ void CMainFrame::CheckAndChange() {
     win::StartProcess(kRestarterName);
     return;
   }
-  ChangeWallpaper(wanted.path, wanted.position, wanted.brightness);
-  m_strCurrentWallpaper = wanted.path;
+  if (decision.pictures.size() > 1) {
+    ChangeWallpapers(decision.pictures, monitors, wanted.position, wanted.brightness);
+  } else {
+    ChangeWallpaper(wanted.path, wanted.position, wanted.brightness);
+  }
+  m_currentWallpapers = decision.pictures;
 }
 
 void CMainFrame::ChangeWallpaper(const std::string& picture, std::int32_t position, std::int32_t brightness) {
   const std::string& base = m_pZelData->GetBaseWallpaper();
   const std::string wanted = picture.empty() ? base : picture;
   if (m_installer.Install(wanted, position, brightness, base) != Installation::kFailed) return;
+  m_installer.Install(base, m_pZelData->m_nPosition, m_pZelData->m_nBrightness, base);
+}
+
+void CMainFrame::ChangeWallpapers(const std::vector<std::string>& pictures, const std::vector<MonitorRect>& monitors,
+                                  std::int32_t position, std::int32_t brightness) {
+  const std::string& base = m_pZelData->GetBaseWallpaper();
+  if (m_installer.InstallPerMonitor(pictures, monitors, position, brightness, base) != Installation::kFailed) return;
   m_installer.Install(base, m_pZelData->m_nPosition, m_pZelData->m_nBrightness, base);
 }
 

@@ -34,7 +34,7 @@ CMainFrame::CMainFrame(CChangerSystem& system, bool anotherChanger)
       m_installer(system, DecoderWait{true, [] { return win::AtomExists(kExitAtomName); }}),
       m_selector(system),
       m_tick(system) {  // seeds the random loop order once, with the start time
-  m_strCurrentWallpaper.clear();
+  m_currentWallpapers.clear();
   m_loop.lastLoopChange = -1;
 
   // Take over the loop position a previous changer left for this one.

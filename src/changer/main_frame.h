@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "schedule/loop_position.h"
 #include "schedule/selection.h"
@@ -86,6 +87,10 @@ class CMainFrame : public win::CWindow {
 
   // Installs picture (falling back to the base wallpaper when it cannot be installed).
   void ChangeWallpaper(const std::string& picture, std::int32_t position, std::int32_t brightness);
+  // Installs a picture of its own on each of monitors (pictures in the loop's order), falling
+  // back to the base wallpaper on every monitor when none of them can be installed.
+  void ChangeWallpapers(const std::vector<std::string>& pictures, const std::vector<MonitorRect>& monitors,
+                        std::int32_t position, std::int32_t brightness);
 
  protected:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -132,12 +137,15 @@ class CMainFrame : public win::CWindow {
   CSafetyWatch m_safety;
   std::int32_t m_nChangeCount = 0;
   std::unique_ptr<CZelData> m_pZelData;
-  std::string m_strCurrentWallpaper;
+  // What the monitors show: one picture for every monitor, or, where the loop shows a picture of
+  // its own on each, one per monitor in the loop's order (empty before the first installation).
+  std::vector<std::string> m_currentWallpapers;
   std::int32_t m_nPosition = 2;
   std::int32_t m_nBrightness = 100;
   LoopState m_loop;
   // Set by WM_DISPLAYCHANGE: the next tick renders and installs the wanted picture again at the
-  // new screen size when its placement is Fill or Fit.
+  // new screen size when its placement is Fill or Fit, or the loop shows a picture on each
+  // monitor.
   bool m_bDisplayChanged = false;
   // Installs the pictures (decoding, converting, the desktop values).
   CWallpaperInstaller m_installer;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "shared/monitor_option.h"
 #include "shared/schedule_files.h"
 #include "shared/system.h"
 #include "shared/text_stream.h"
@@ -136,8 +137,12 @@ void CTickGate::Selected() {
   m_bReselect = false;
 }
 
-TickDecision CTickGate::Decide(CZelData& settings, CWallpaperSelector& selector, const std::string& currentWallpaper,
-                              LoopState& loop) {
+bool PicturesPerMonitor(const CZelData& settings, std::size_t monitors) {
+  return ChangerMode(settings.m_nMode) == kLoop && PicturePerMonitor(settings) && monitors >= 2;
+}
+
+TickDecision CTickGate::Decide(CZelData& settings, CWallpaperSelector& selector,
+                              const std::vector<std::string>& currentWallpapers, std::size_t monitors, LoopState& loop) {
   TickDecision decision;
   if (!Due(settings, loop)) return decision;
   // The signals were taken and the notifications armed again in Due, before anything is read.
@@ -149,10 +154,18 @@ TickDecision CTickGate::Decide(CZelData& settings, CWallpaperSelector& selector,
   }
   if (filesChanged && ChangerMode(settings.m_nMode) == kLoop) ReadLoopHeader();
   if (filesChanged && ChangerMode(settings.m_nMode) == kCombination) ReadCombinationFlags();
-  decision.wanted = selector.SelectWallpaper(settings, currentWallpaper, settings.m_nPosition,
-                                             settings.m_nBrightness, loop);
+  const std::string current = currentWallpapers.empty() ? std::string() : currentWallpapers.front();
+  if (PicturesPerMonitor(settings, monitors)) {
+    decision.pictures = selector.SelectPerMonitor(settings, currentWallpapers, loop, monitors);
+    decision.wanted.path = decision.pictures.front();
+    decision.wanted.position = settings.m_nPosition;
+    decision.wanted.brightness = settings.m_nBrightness;
+  } else {
+    decision.wanted = selector.SelectWallpaper(settings, current, settings.m_nPosition, settings.m_nBrightness, loop);
+    decision.pictures = {decision.wanted.path};
+  }
   Selected();
-  decision.install = decision.wanted.path != currentWallpaper || decision.reloaded || m_bReinstall;
+  decision.install = decision.pictures != currentWallpapers || decision.reloaded || m_bReinstall;
   if (decision.install) m_bReinstall = false;
   return decision;
 }

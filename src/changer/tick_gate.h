@@ -35,8 +35,15 @@ std::int32_t TimerInterval(std::int32_t storedInterval);
 struct TickDecision {
   bool reloaded = false;  // the settings file had a new stamp and was loaded again
   bool install = false;   // the wanted picture is to be installed (a change)
-  WantedWallpaper wanted; // when install
+  WantedWallpaper wanted; // when install; with a picture on each monitor, monitor 1's
+  // What each monitor is to show, in the loop's order of the monitors, when the loop shows a
+  // picture of its own on each (PicturesPerMonitor); otherwise the one wanted picture.
+  std::vector<std::string> pictures;
 };
+
+// Whether the loop shows a different picture on each of `monitors` monitors: the loop mode, the
+// option set, and two monitors or more.
+bool PicturesPerMonitor(const CZelData& settings, std::size_t monitors);
 
 class CTickGate {
  public:
@@ -58,11 +65,13 @@ class CTickGate {
 
   // One tick; nothing when Due says so. After a signalled change it loads the settings again
   // when their stamp is new (and reads the loop list's header in the loop mode); then it asks the
-  // selector for the wanted picture (with the settings' display position and brightness) and
-  // installs it when it differs from currentWallpaper, the settings were reloaded or a reinstall
-  // is pending (which it then takes).
-  TickDecision Decide(CZelData& settings, CWallpaperSelector& selector, const std::string& currentWallpaper,
-                      LoopState& loop);
+  // selector for the wanted picture (with the settings' display position and brightness), or for
+  // one on each of the `monitors` monitors where the loop shows a picture of its own on each,
+  // and installs when they differ from currentWallpapers (what each monitor shows, in the loop's
+  // order; one entry for one picture on every monitor), the settings were reloaded or a
+  // reinstall is pending (which it then takes).
+  TickDecision Decide(CZelData& settings, CWallpaperSelector& selector, const std::vector<std::string>& currentWallpapers,
+                      std::size_t monitors, LoopState& loop);
 
   // The next tick installs the wanted picture even when it is the current one (the display
   // changed, for instance). It stays pending until a tick installs.

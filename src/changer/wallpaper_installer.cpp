@@ -14,8 +14,10 @@
 #include "changer/work_files.h"
 #include "picture/bitmap_file.h"
 #include "picture/canvas_installation.h"
+#include "picture/desktop_canvas.h"
 #include "picture/display_position.h"
 #include "picture/picture_renderer.h"
+#include "schedule/monitor_loop.h"
 #include "shared/system.h"
 #include "win/display_monitors.h"
 #include "win/named_objects.h"
@@ -147,6 +149,54 @@ Installation CWallpaperInstaller::InstallDecoded(const std::string& picture, std
     ShowRendered(row, target.canvas, target.values);
   }
   return Installation::kInstalled;
+}
+
+Installation CWallpaperInstaller::InstallPerMonitor(const std::vector<std::string>& pictures,
+                                                   const std::vector<MonitorRect>& monitors, std::int32_t position,
+                                                   std::int32_t brightness, const std::string& baseWallpaper) {
+  const DisplayRow row = DisplayRowFor(position);
+  const CanvasDesktopValues values = DesktopValuesFor(CanvasInstallFor(win::RealWindowsVersion()));
+  const CanvasScreens desktop{monitors, PrimaryScreen().background, values.rolled};
+  CDesktopCanvas canvas;
+  if (pictures.empty() || !m_converter.BeginCanvas(canvas, desktop)) return Installation::kFailed;
+  const std::vector<std::size_t> order = LoopOrder(monitors);
+  const std::optional<std::string> base = m_converter.ResolvePicture(baseWallpaper, std::string());
+  std::size_t shown = 0;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    // A loop shorter than the monitors repeats its pictures; a list of pictures shorter than the
+    // monitors leaves the rest to the base wallpaper.
+    const std::string& picture = k < pictures.size() ? pictures[k] : baseWallpaper;
+    const std::optional<std::string> found = m_converter.ResolvePicture(picture, baseWallpaper);
+    Installation drawn = Installation::kFailed;
+    if (found) drawn = DrawOnMonitor(canvas, order[k], *found, row, brightness);
+    if (drawn == Installation::kAbandoned) return drawn;
+    if (drawn == Installation::kFailed && base && (!found || *found != *base)) {
+      drawn = DrawOnMonitor(canvas, order[k], *base, row, brightness);
+      if (drawn == Installation::kAbandoned) return drawn;
+    }
+    if (drawn == Installation::kInstalled) ++shown;
+  }
+  if (shown == 0 || !m_converter.FinishCanvas(canvas, row, brightness, desktop)) return Installation::kFailed;
+  ShowConverted(values.style, values.tile);
+  return Installation::kInstalled;
+}
+
+Installation CWallpaperInstaller::DrawOnMonitor(CDesktopCanvas& canvas, std::size_t index, const std::string& picture,
+                                                const DisplayRow& row, std::int32_t brightness) {
+  if (CWallpaperConverter::IsBitmapFile(picture)) {
+    SourceBitmap source;
+    if (!OpenSourceBitmap(m_system, picture, &source)) return Installation::kFailed;
+    return m_converter.DrawCanvasMonitor(canvas, index, source, row, brightness) ? Installation::kInstalled
+                                                                                  : Installation::kFailed;
+  }
+  const PluginDecode decoded = m_converter.DecodeWithPlugin(picture, m_strPluginFolder, [&](SourceBitmap& source) {
+    return m_converter.DrawCanvasMonitor(canvas, index, source, row, brightness);
+  });
+  if (decoded == PluginDecode::kWritten) return Installation::kInstalled;
+  if (decoded == PluginDecode::kNotDecoded && m_decoder.LastOutcome() == IsolatedDecode::kAbandoned) {
+    return Installation::kAbandoned;
+  }
+  return Installation::kFailed;
 }
 
 void CWallpaperInstaller::ShowRendered(const DisplayRow& row, bool canvas, const CanvasDesktopValues& values) {

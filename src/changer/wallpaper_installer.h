@@ -7,13 +7,16 @@
 // system is told to show it. The changer's main window owns one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "picture/canvas_installation.h"
 #include "picture/display_position.h"
 #include "picture/isolated_plugin_decoder.h"
 #include "picture/wallpaper_converter.h"
+#include "shared/monitor_rect.h"
 
 namespace zel {
 
@@ -41,6 +44,16 @@ class CWallpaperInstaller {
   // baseWallpaper, and with neither the wallpaper is cleared.
   Installation Install(const std::string& picture, std::int32_t position, std::int32_t brightness,
                        const std::string& baseWallpaper);
+  // Installs a picture of its own on each monitor (the loop's "a different picture on each
+  // monitor"): pictures[k] goes to the k-th of monitors in the loop's order (LoopOrder), each
+  // placed into its monitor's rectangle of one canvas by the display position (DrawCanvasMonitor),
+  // and the canvas is installed as a canvas of several monitors is (span, or the rolled tile on
+  // Windows 7). A picture that is not on disk or cannot be shown gives way to baseWallpaper on
+  // its monitor, and where that fails too the monitor shows the desktop colour. kFailed when no
+  // monitor got a picture or the canvas cannot be made or written; kAbandoned when a decode was
+  // given up for a stop or the end of the session (nothing changed).
+  Installation InstallPerMonitor(const std::vector<std::string>& pictures, const std::vector<MonitorRect>& monitors,
+                                 std::int32_t position, std::int32_t brightness, const std::string& baseWallpaper);
   // Removes the wallpaper: "WallPaper" becomes empty.
   void Clear();
 
@@ -50,6 +63,9 @@ class CWallpaperInstaller {
  private:
   // Lets the plug-ins decode picture and makes the temporary bitmap from the decoded blocks.
   Installation InstallDecoded(const std::string& picture, std::int32_t position, std::int32_t brightness);
+  // Draws picture (a full path found on disk) into the canvas's monitor at index.
+  Installation DrawOnMonitor(CDesktopCanvas& canvas, std::size_t index, const std::string& picture, const DisplayRow& row,
+                             std::int32_t brightness);
   // Writes the desktop values for the temporary bitmap ("WallPaperStyle" style, "TileWallPaper"
   // tile) and tells the system.
   void ShowConverted(int style, int tile);

@@ -1,6 +1,7 @@
 #include "schedule/selection.h"
 
 #include "schedule/file_schedule_source.h"
+#include "schedule/monitor_loop.h"
 #include "shared/system.h"
 
 namespace zel {
@@ -32,6 +33,19 @@ WantedWallpaper CWallpaperSelector::SelectWallpaper(const CZelData& settings, co
   wanted.position = position;
   wanted.brightness = brightness;
   return wanted;
+}
+
+std::vector<std::string> CWallpaperSelector::SelectPerMonitor(const CZelData& settings,
+                                                             const std::vector<std::string>& currentWallpapers,
+                                                             LoopState& loop, std::size_t monitors) {
+  CFileScheduleSource source(m_system);
+  CSelectionCore core(m_system, source);
+  CMonitorLoop perMonitor(core, source);
+  std::vector<std::string> pictures;
+  for (const Selection& s : perMonitor.Select(settings, Current(), currentWallpapers, loop, *m_random, monitors)) {
+    pictures.push_back(s.picture);
+  }
+  return pictures;
 }
 
 std::string CWallpaperSelector::LookupTimed(ChangeMode mode) {

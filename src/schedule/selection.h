@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "schedule/loop_position.h"
 #include "schedule/random_source.h"
@@ -38,6 +39,13 @@ class CWallpaperSelector {
   // as Daily), else the base wallpaper, through GetFullPath.
   WantedWallpaper SelectWallpaper(const CZelData& settings, const std::string& currentWallpaper,
                                   std::int32_t position, std::int32_t brightness, LoopState& loop);
+
+  // The wanted pictures of a desktop of `monitors` monitors whose loop shows a picture of its own
+  // on each (CMonitorLoop::Select): one per monitor in the loop's order, monitor 1's first, each
+  // through GetFullPath; outside the loop mode or for one monitor the one wanted picture on every
+  // monitor. currentWallpapers holds what each monitor shows, in the same order.
+  std::vector<std::string> SelectPerMonitor(const CZelData& settings, const std::vector<std::string>& currentWallpapers,
+                                            LoopState& loop, std::size_t monitors);
 
   // The same decision with its reasons, for a given moment.
   Selection Select(const CZelData& settings, const Moment& moment, const std::string& currentWallpaper,

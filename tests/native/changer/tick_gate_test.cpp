@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shared/file_list.h"
+#include "shared/monitor_option.h"
 #include "shared/full_path.h"
 #include "shared/schedule_files.h"
 #include "shared/text_stream.h"
@@ -74,16 +75,20 @@ struct Changer {
   }
   TickDecision Tick() {
     const int before = system.fileOpens;
-    const TickDecision decision = gate.Decide(settings, selector, current, loop);
+    const TickDecision decision = gate.Decide(settings, selector, shown, monitors, loop);
     opens = system.fileOpens - before;
-    if (decision.install) current = decision.wanted.path;
+    if (decision.install) {
+      shown = decision.pictures;
+      current = decision.wanted.path;
+    }
     return decision;
   }
-  // A save of the settings file with a new stamp and another mode.
-  void SaveMode(std::int32_t mode) {
+  // A save of the settings file with a new stamp and another mode (and the loop's option).
+  void SaveMode(std::int32_t mode, bool picturePerMonitor = false) {
     CZelData saved(system);
     saved.m_tStamp = settings.m_tStamp + 1;
     saved.m_nMode = mode;
+    SetPicturePerMonitor(saved, picturePerMonitor);
     saved.SetBaseWallpaper(kBase);
     system.WriteFile(kSettings, saved.SerializedBytes());
   }
@@ -92,7 +97,9 @@ struct Changer {
   CZelData settings;
   CWallpaperSelector selector;
   CTickGate gate;
-  std::string current;
+  std::string current;             // monitor 1's picture
+  std::vector<std::string> shown;  // every monitor's, in the loop's order
+  std::size_t monitors = 1;
   LoopState loop;
   int opens = 0;  // files the last tick opened
 };
@@ -255,6 +262,59 @@ TEST(TickGate, TheLoopListPicksAgainWhenItsIntervalRunsOut) {
   ASSERT_EQ(system.now % 60, 50);
   changer.Tick();
   EXPECT_EQ(changer.opens, 0);
+}
+
+TEST(TickGate, WithTheOptionTheLoopSharesItsEntriesOutOverTheMonitors) {
+  CFakeSystem system;
+  WriteEverySchedule(system);
+  system.WriteFile("C:\\zel\\root_zel_Loop.dat", LoopFile(10, {"l1.bmp", "l2.bmp", "l3.bmp"}));
+  Changer changer(system, 7);
+  changer.SaveMode(7, true);
+  changer.monitors = 2;
+  TickDecision decision = changer.Tick();
+  EXPECT_TRUE(decision.install);
+  EXPECT_EQ(decision.pictures, (std::vector<std::string>{"C:\\zel\\l1.bmp", "C:\\zel\\l2.bmp"}));
+  EXPECT_EQ(changer.loop.loopPosition, 0);
+
+  system.now += 9;
+  EXPECT_FALSE(changer.Tick().install);
+  system.now += 1;
+  decision = changer.Tick();
+  EXPECT_TRUE(decision.install);
+  EXPECT_EQ(decision.pictures, (std::vector<std::string>{"C:\\zel\\l3.bmp", "C:\\zel\\l1.bmp"}));
+  EXPECT_EQ(changer.loop.loopPosition, 2);
+
+  // A third monitor between two picks: what the two showed stays, the new one takes the next
+  // entry, and that is a change to install.
+  changer.monitors = 3;
+  system.now += 1;
+  changer.gate.RequestReinstall();
+  decision = changer.Tick();
+  EXPECT_TRUE(decision.install);
+  EXPECT_EQ(decision.pictures,
+            (std::vector<std::string>{"C:\\zel\\l3.bmp", "C:\\zel\\l1.bmp", "C:\\zel\\l2.bmp"}));
+
+  // Without the option, or on one monitor, one picture for every monitor, in turn as before.
+  struct Case {
+    const char* name;
+    bool option;
+    std::size_t monitors;
+  } cases[] = {{"the option off", false, 2}, {"one monitor", true, 1}};
+  for (const Case& c : cases) {
+    changer.SaveMode(7, c.option);
+    changer.monitors = c.monitors;
+    system.now += 10;
+    decision = changer.Tick();
+    EXPECT_TRUE(decision.install) << c.name;
+    EXPECT_EQ(decision.pictures.size(), 1u) << c.name;
+    EXPECT_EQ(decision.pictures.front(), decision.wanted.path) << c.name;
+  }
+  // Another mode with the option: one picture.
+  changer.SaveMode(4, true);
+  changer.monitors = 2;
+  system.now += 1;
+  decision = changer.Tick();
+  EXPECT_EQ(decision.pictures, (std::vector<std::string>{"C:\\zel\\h8.bmp"}));
 }
 
 TEST(TickGate, AFolderThatCannotBeWatchedIsReadAtEveryTick) {
