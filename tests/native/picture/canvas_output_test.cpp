@@ -99,6 +99,27 @@ struct Written {
   }
 };
 
+// The pixels of a canvas of Monitors() (the virtual screen starts at -160, -30) that are not what
+// the monitor's own bitmap alone holds there, or the gap's colour outside every monitor.
+std::size_t Mismatches(const Written& canvas, const std::vector<MonitorRect>& monitors, const std::vector<Written>& alone,
+                       const std::string& gap) {
+  std::size_t mismatches = 0;
+  for (std::uint32_t y = 0; y < canvas.height; ++y) {
+    for (std::uint32_t x = 0; x < canvas.width; ++x) {
+      const std::int32_t vx = static_cast<std::int32_t>(x) - 160, vy = static_cast<std::int32_t>(y) - 30;
+      std::string expected = gap;
+      for (std::size_t i = 0; i < monitors.size(); ++i) {
+        const MonitorRect& m = monitors[i];
+        if (vx >= m.left && vx < m.right && vy >= m.top && vy < m.bottom) {
+          expected = alone[i].Pixel(static_cast<std::uint32_t>(vx - m.left), static_cast<std::uint32_t>(vy - m.top));
+        }
+      }
+      mismatches += canvas.Pixel(x, y) != expected;
+    }
+  }
+  return mismatches;
+}
+
 class CanvasOutput : public ::testing::Test {
  protected:
   CanvasOutput() {
@@ -162,21 +183,7 @@ TEST_F(CanvasOutput, EveryMonitorHoldsItsOwnRenderingDoubledAndDimmedTheRestTheD
           ASSERT_TRUE(canvas.Read(Canvas(inMemory, row, percent, false))) << what;
           ASSERT_EQ(canvas.width, 421u) << what;
           ASSERT_EQ(canvas.height, 230u) << what;
-          std::size_t mismatches = 0;
-          for (std::uint32_t y = 0; y < canvas.height; ++y) {
-            for (std::uint32_t x = 0; x < canvas.width; ++x) {
-              const std::int32_t vx = static_cast<std::int32_t>(x) - 160, vy = static_cast<std::int32_t>(y) - 30;
-              std::string expected = gap;
-              for (std::size_t i = 0; i < monitors.size(); ++i) {
-                const MonitorRect& m = monitors[i];
-                if (vx >= m.left && vx < m.right && vy >= m.top && vy < m.bottom) {
-                  expected = alone[i].Pixel(static_cast<std::uint32_t>(vx - m.left), static_cast<std::uint32_t>(vy - m.top));
-                }
-              }
-              mismatches += canvas.Pixel(x, y) != expected;
-            }
-          }
-          EXPECT_EQ(mismatches, 0u) << what;
+          EXPECT_EQ(Mismatches(canvas, monitors, alone, gap), 0u) << what;
           std::size_t padding = 0;
           for (std::uint32_t y = 0; y < canvas.height; ++y) padding += canvas.bytes[54 + y * 1264 + 1263] != 0;
           EXPECT_EQ(padding, 0u) << what << ": rows whose padding is not zero";
@@ -324,21 +331,7 @@ TEST_F(CanvasOfPictures, EveryMonitorShowsItsOwnPicturePlacedByTheDisplayPositio
       std::uint8_t dimmed[3] = {0x33, 0x66, 0x99};
       if (percent != 100) ScaleBytes(dimmed, 3, percent);
       const std::string gap(reinterpret_cast<const char*>(dimmed), 3);
-      std::size_t mismatches = 0;
-      for (std::uint32_t y = 0; y < canvas.height; ++y) {
-        for (std::uint32_t x = 0; x < canvas.width; ++x) {
-          const std::int32_t vx = static_cast<std::int32_t>(x) - 160, vy = static_cast<std::int32_t>(y) - 30;
-          std::string expected = gap;
-          for (std::size_t i = 0; i < monitors.size(); ++i) {
-            const MonitorRect& m = monitors[i];
-            if (vx >= m.left && vx < m.right && vy >= m.top && vy < m.bottom) {
-              expected = alone[i].Pixel(static_cast<std::uint32_t>(vx - m.left), static_cast<std::uint32_t>(vy - m.top));
-            }
-          }
-          mismatches += canvas.Pixel(x, y) != expected;
-        }
-      }
-      EXPECT_EQ(mismatches, 0u) << what;
+      EXPECT_EQ(Mismatches(canvas, monitors, alone, gap), 0u) << what;
     }
   }
 }

@@ -23,19 +23,7 @@ for tool in wine python3; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (make deps)"; exit 1; }
 done
 
-scratch=$(mktemp -d /tmp/zel-monitor-loop-test.XXXXXX)
-changer=""
-cleanup() {
-  [ -n "$changer" ] && kill "$changer" 2>/dev/null
-  wineserver -k 2>/dev/null
-  wineserver -w 2>/dev/null
-  zel_monitors_stop
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-failures=0
-check_failed() { echo "FAIL: $*"; failures=$((failures + 1)); }
+zel_monitors_test_begin monitor-loop-test
 
 cp "$bin/ZEL.exe" "$bin/ZEL_STOP.exe" "$bin/ZEL_decode.exe" "$scratch/" || fail "programs missing in $bin"
 mkdir -p "$scratch/work"

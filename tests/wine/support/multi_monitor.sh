@@ -88,3 +88,23 @@ zel_monitors_desktop() {  # PRIMARY VERSION HEAD...
   wineserver -k 2>/dev/null
   wineserver -w 2>/dev/null
 }
+
+# The start every multi-monitor test shares: a scratch folder in $scratch, no failure counted yet
+# ($failures), and a clean-up on exit that ends the changer the test started ($changer), the
+# prefix's server and the desktop, and removes the folder. fail ends the test with a reason;
+# check_failed says what failed and counts it.   zel_monitors_test_begin NAME
+zel_monitors_test_begin() {
+  scratch=$(mktemp -d "/tmp/zel-$1.XXXXXX")
+  changer=""
+  failures=0
+  trap zel_monitors_test_end EXIT
+}
+zel_monitors_test_end() {
+  [ -n "${changer:-}" ] && kill "$changer" 2>/dev/null
+  wineserver -k 2>/dev/null
+  wineserver -w 2>/dev/null
+  zel_monitors_stop
+  rm -rf "$scratch"
+}
+fail() { echo "FAIL: $*"; exit 1; }
+check_failed() { echo "FAIL: $*"; failures=$((failures + 1)); }

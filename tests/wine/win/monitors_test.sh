@@ -17,16 +17,7 @@ source "$top/tests/wine/support/multi_monitor.sh"
 command -v wine >/dev/null || { echo "FAIL: wine is missing (make deps)"; exit 1; }
 [ -f "$bin/monitor_report.exe" ] && [ -f "$bin/ZEL.exe" ] || { echo "FAIL: monitor_report.exe or ZEL.exe missing in $bin"; exit 1; }
 
-scratch=$(mktemp -d /tmp/zel-monitors-test.XXXXXX)
-cleanup() {
-  wineserver -k 2>/dev/null
-  wineserver -w 2>/dev/null
-  zel_monitors_stop
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-failures=0
+zel_monitors_test_begin monitors-test
 
 
 # A desktop of the heads given, with the primary setting (- for none) and the Windows version;
