@@ -176,7 +176,12 @@ std::vector<MonitorChange> CMonitorLoop::ComingChanges(const CZelData& settings,
     }
   };
   std::vector<std::string> shown;
-  for (const Selection& s : Select(settings, from, {}, loop, random, monitors)) shown.push_back(s.picture);
+  // What shows at the start, each picture checked on disk as every later pick's is, so that a
+  // missing entry is no change by itself.
+  for (Selection s : Select(settings, from, {}, loop, random, monitors)) {
+    settle(&s);
+    shown.push_back(s.picture);
+  }
   std::size_t picks = 0;
   for (std::int64_t t = from.time + step; t <= end && picks < kMaxComingChanges; t += step, ++picks) {
     Moment at;

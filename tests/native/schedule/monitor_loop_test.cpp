@@ -298,6 +298,11 @@ TEST(MonitorLoop, ComingChangesListEveryMonitorsPictureAtEachPick) {
   Bench single(1);
   single.system.WriteFile(Entry(0), "BM");
   EXPECT_TRUE(single.loop.ComingChanges(single.settings, from, clock, LoopState(), 2).empty());
+  // Three entries on three monitors, one of them missing: every pick shows the same pictures,
+  // the missing one's base wallpaper included, so nothing changes either.
+  Bench three(3);
+  for (const int e : {0, 2}) three.system.WriteFile(Entry(e), "BM");
+  EXPECT_TRUE(three.loop.ComingChanges(three.settings, from, clock, LoopState(), 3).empty());
   // In random order every pick is listed, each monitor's as random.
   Bench random(5, 1);
   const std::vector<MonitorChange> drawn = random.loop.ComingChanges(random.settings, from, clock, LoopState(), 3);
