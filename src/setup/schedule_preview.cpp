@@ -1,5 +1,6 @@
 #include "setup/schedule_preview.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "schedule/monitor_loop.h"
@@ -112,11 +113,18 @@ PreviewAnswer AnswerPreview(ISystem& system, const IEditorTexts& texts, const CZ
 
   if (ownPictures) {
     CMonitorLoop monitorLoop(core, source);
+    // A change that gives the monitors different pictures has a row per monitor, at the same time,
+    // so that each path has the whole column.
     for (const MonitorChange& change : monitorLoop.ComingChanges(settings, moment, clock, LoopState(), monitors)) {
-      PreviewChangeRow row;
-      row.when = WhenText(change.at.local);
-      row.picture = ByMonitor(texts, change.selections, [&](const Selection& s) { return RowPictureText(texts, s); }, spaces);
-      answer.coming.push_back(row);
+      std::vector<std::wstring> each;
+      for (const Selection& s : change.selections) each.push_back(RowPictureText(texts, s));
+      const bool same = std::all_of(each.begin(), each.end(), [&](const std::wstring& t) { return t == each.front(); });
+      for (std::size_t i = 0; i < (same ? std::size_t{1} : each.size()); ++i) {
+        PreviewChangeRow row;
+        row.when = WhenText(change.at.local);
+        row.picture = same ? each.front() : texts.Text(IDS_PV_ON_MONITOR, {std::to_wstring(i + 1), each[i]});
+        answer.coming.push_back(row);
+      }
     }
     return answer;
   }

@@ -21,8 +21,9 @@ class ISystem;
 // The texts are as shown (wide), paths among them.
 struct PreviewChangeRow {
   std::wstring when;     // "12/24 18:00", with ":ss" when the second is not 0
-  // A full path, IDS_PV_RANDOM, or the base wallpaper's path with its mark; where the monitors
-  // show different pictures, each monitor's (IDS_PV_ON_MONITOR) one after the other.
+  // A full path, IDS_PV_RANDOM, or the base wallpaper's path with its mark. A change that gives
+  // the monitors different pictures has one row per monitor, monitor 1's first, each at the
+  // change's time with the monitor's number (IDS_PV_ON_MONITOR).
   std::wstring picture;
 };
 

@@ -140,8 +140,8 @@ TEST(SchedulePreview, EachMonitorsPictureWithTheLoopsOptionTheSameOneOtherwise) 
   };
   const Case cases[] = {
       {"two monitors with the option", kLoop, true, 2, false, {a, b}, "1：" + a + "  2：" + b, "",
-       {"05/05 13:30 1：" + baseMark + "  2：" + a, "05/05 19:30 1：" + b + "  2：" + baseMark,
-        "05/06 01:30 1：" + a + "  2：" + b, "05/06 07:30 1：" + baseMark + "  2：" + a}},
+       {"05/05 13:30 1：" + baseMark, "05/05 13:30 2：" + a, "05/05 19:30 1：" + b, "05/05 19:30 2：" + baseMark,
+        "05/06 01:30 1：" + a, "05/06 01:30 2：" + b, "05/06 07:30 1：" + baseMark, "05/06 07:30 2：" + a}},
       // Three monitors, three entries: every step shows the whole list, so nothing changes.
       {"three monitors with the option", kLoop, true, 3, true, {a, b, c}, "1：" + a + "  2：" + b + "  3：" + c, "", {}},
       {"two monitors without the option", kLoop, false, 2, false, {a, a}, a, "",

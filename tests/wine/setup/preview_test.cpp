@@ -402,10 +402,14 @@ TEST_F(Preview, TheLoopsPictureOnEachMonitorInItsPlaceAndOnOneMonitorAsBefore) {
   EXPECT_TRUE(bench::WaitUntil([&] { return Text(kPicture) == shownAt(0); }, 10000)) << Text(kPicture);
   EXPECT_EQ(Text(kSchedule), "巡回");
   EXPECT_EQ(Text(kReason), "");
+  // Each change a row per monitor at the same time where they differ (always here), numbered.
   std::vector<std::pair<std::string, std::string>> coming;
-  EXPECT_TRUE(bench::WaitUntil([&] { return coming = Coming(), coming.size() >= 3; }, 10000));
-  for (std::size_t row = 0; row < 3 && row < coming.size(); ++row) {
-    EXPECT_EQ(coming[row].second, shownAt(row + 1)) << "row " << row;
+  EXPECT_TRUE(bench::WaitUntil([&] { return coming = Coming(), coming.size() >= 3 * count; }, 10000));
+  for (std::size_t row = 0; row < 3 * count && row < coming.size(); ++row) {
+    const std::size_t step = row / count + 1, monitor = row % count;
+    const std::string& name = names[(count * step + monitor) % 3];
+    EXPECT_EQ(coming[row].second, count == 1 ? name : std::to_string(monitor + 1) + "：" + name) << "row " << row;
+    EXPECT_EQ(coming[row].first, coming[row - monitor].first) << "row " << row;
   }
 
   HWND thumbnail = ::GetDlgItem(m_hPreview, kThumbnail);
