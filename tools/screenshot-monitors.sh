@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Takes docs/schedule-preview-monitors.png: the schedule preview on a desktop of two monitors
 # (1280x720 and 1024x768 side by side), the loop with its "a different picture on each monitor"
-# option, each monitor showing its own picture in its place. Wine's virtual desktop is always one
-# monitor, so the editor runs straight on an Xephyr display with two Xinerama heads (see
-# tests/wine/support/multi_monitor.sh) and the dialog's own X window is photographed; the Wine
-# test of the preview on several monitors stops there when ZEL_SCREENSHOT_DIR is set.
+# option, each monitor showing its own picture in its place; and docs/interval-dialog.png, the
+# loop's update interval dialog with that option's check box. Wine's virtual desktop is always one
+# monitor (and leaves the interval dialog black), so the editor runs straight on an Xephyr display
+# with two Xinerama heads (see tests/wine/support/multi_monitor.sh), Wine drawing the windows'
+# frames itself, and each dialog's own X window is photographed; the Wine tests stop there when
+# ZEL_SCREENSHOT_DIR is set.
 #   tools/screenshot-monitors.sh [OUTPUT_FOLDER]      (ZEL_BUILD_DIR: the Windows build, build/win32)
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,13 +40,15 @@ work=$(mktemp -d /tmp/zel-monitorshot.XXXXXX)
 export ZEL_SCREENSHOT_DIR="Z:${work//\//\\}"
 export ZEL_TEST_MONITORS=2
 cd "$bin"
-wine win_tests.exe "--gtest_filter=Preview.TheLoopsPictureOnEachMonitorInItsPlaceAndOnOneMonitorAsBefore" \
+tests="Preview.TheLoopsPictureOnEachMonitorInItsPlaceAndOnOneMonitorAsBefore"
+tests="$tests:ModeDialog.IntervalDialogShowsTheStoredIntervalAndRefusesZero"
+wine win_tests.exe "--gtest_filter=$tests" \
   >"$work/tests.log" 2>&1 </dev/null &
 driver=$!
 
 source "$top/tools/screenshot-shoot.sh"
 status=0
-zel_shoot_while_running "$driver" schedule-preview-monitors || status=1
+zel_shoot_while_running "$driver" schedule-preview-monitors interval-dialog || status=1
 cd "$top"
 rm -rf "$work"
 exit $status
