@@ -46,6 +46,15 @@ void InsertRow(HWND list, int row, const PreviewChangeRow& change) {
   ::SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
 }
 
+// A random loop pick has no one picture to show.
+void ShowSelection(CThumbnailView& view, const Selection& selection) {
+  if (selection.outcome == SelectionOutcome::kRandomPick) {
+    view.Clear();
+  } else {
+    view.ShowPicture(selection.picture);
+  }
+}
+
 }  // namespace
 
 CPreviewDlg::CPreviewDlg(ISystem& system, const CZelData& settings, IScheduleSource& source,
@@ -142,22 +151,10 @@ void CPreviewDlg::ShowAnswer(bool force) {
   SetItemText(IDC_PV_REASON, answer.reason);
   SetItemText(IDC_PV_SCHEDULE, answer.schedule);
   // The thumbnail shows what the changer would install: the scheduled picture or the base
-  // wallpaper standing in. A random loop pick has no one picture to show. On several monitors
-  // each monitor's thumbnail shows its picture.
+  // wallpaper standing in; on several monitors each monitor's thumbnail shows its picture.
+  if (m_monitorViews.empty()) ShowSelection(m_thumbnail, answer.selection);
   for (std::size_t i = 0; i < m_monitorViews.size() && i < answer.monitors.size(); ++i) {
-    const Selection& selection = answer.monitors[i];
-    if (selection.outcome == SelectionOutcome::kRandomPick) {
-      m_monitorViews[i]->Clear();
-    } else {
-      m_monitorViews[i]->ShowPicture(selection.picture);
-    }
-  }
-  if (!m_monitorViews.empty()) {
-    // The monitors' thumbnails stand in the one thumbnail's place.
-  } else if (answer.selection.outcome == SelectionOutcome::kRandomPick) {
-    m_thumbnail.Clear();
-  } else {
-    m_thumbnail.ShowPicture(answer.selection.picture);
+    ShowSelection(*m_monitorViews[i], answer.monitors[i]);
   }
 
   HWND list = Item(IDC_PV_COMING);
