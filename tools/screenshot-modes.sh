@@ -3,8 +3,10 @@
 # docs/mode-dialog-loop.png (the loop tab), docs/mode-dialog-thumbnail.png (the loop tab with the
 # selected row's thumbnail), docs/mode-dialog-camera-thumbnail.png (the thumbnail of a camera photo,
 # its embedded Exif thumbnail), docs/thumbnail-faulty-plugin.png (the loop tab with the thumbnail of a
-# picture whose plug-in crashed), docs/entry-dialog.png, docs/interval-dialog.png and
-# docs/schedule-preview.png (the schedule preview with an hour schedule's coming changes).
+# picture whose plug-in crashed), docs/entry-dialog.png and docs/schedule-preview.png (the schedule
+# preview with an hour schedule's coming changes). docs/interval-dialog.png is taken by
+# screenshot-monitors.sh: in the virtual desktop that dialog stays black on the screen and in its
+# own X window alike.
 # The Wine tests that drive the real ZEL_setup.exe run in a virtual desktop on the bench's Xvfb
 # display; with ZEL_SCREENSHOT_DIR set they stop at each of these points, write "<name>.ready" with the
 # window's place ("WxH+X+Y") and wait for "<name>.done", while this script photographs that
@@ -34,7 +36,7 @@ work=$(mktemp -d /tmp/zel-modeshot.XXXXXX)
 export ZEL_SCREENSHOT_DIR="Z:${work//\//\\}"
 tests="EntryDialog.DroppedFileIsTakenAsTheNameAndReturnedAsGiven"
 tests="$tests:ModeDialog.EditingCalendarRowsAsksByTheRowAndMayChooseTheBaseWallpaper"
-tests="$tests:ModeDialog.LoopPageAddsDeletesAndMovesRows:ModeDialog.IntervalDialogShowsTheStoredIntervalAndRefusesZero"
+tests="$tests:ModeDialog.LoopPageAddsDeletesAndMovesRows"
 tests="$tests:EditorThumbnail.SelectedLoopRowShowsThroughThePluginFolderAsTheUnsavedSettingsPutIt"
 tests="$tests:EditorThumbnail.ACameraPhotoShowsTheThumbnailEmbeddedInIt"
 tests="$tests:EditorFaultyPlugin.CrashingPluginLeavesTheEditorRunningAndTheEditedRowsSaved"
@@ -46,7 +48,7 @@ driver=$!
 source "$top/tools/screenshot-shoot.sh"
 status=0
 zel_shoot_while_running "$driver" entry-dialog mode-dialog-calendar mode-dialog-loop mode-dialog-thumbnail mode-dialog-camera-thumbnail \
-  thumbnail-faulty-plugin interval-dialog schedule-preview || status=1
+  thumbnail-faulty-plugin schedule-preview || status=1
 cd "$top"
 rm -rf "$work"
 exit $status

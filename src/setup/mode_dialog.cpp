@@ -2,10 +2,15 @@
 
 #include <commctrl.h>
 
+#include "setup/editor_program_name.h"
 #include "setup/mode_names.h"
 #include "setup/preview_dialog.h"
 #include "setup/resource.h"
+#include "setup/resource_texts.h"
 #include "setup/row_schedule_source.h"
+#include "setup/settings_form.h"
+#include "shared/monitor_option.h"
+#include "win/display_monitors.h"
 #include "win/message_box.h"
 #include "win/resource_text.h"
 
@@ -60,6 +65,8 @@ bool CModeDlg::OnInitDialog() {
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE | SWP_HIDEWINDOW);
     }
   }
+  // The loop's per-monitor option is the settings record's, shown with the loop's other settings.
+  if (CScheduleListDlg* loop = LoopPage()) loop->IntervalDialog().m_bPicturePerMonitor = PicturePerMonitor(m_settings);
   // Tab 0 whatever change mode the main settings dialog shows.
   ::SendMessageW(m_hTabs, TCM_SETCURSEL, 0, 0);
   ::ShowWindow(m_hTabs, SW_SHOW);
@@ -69,6 +76,18 @@ bool CModeDlg::OnInitDialog() {
 HWND CModeDlg::PageWindow(int tab) const {
   if (tab < kListPageCount) return m_pages[static_cast<std::size_t>(tab)]->Handle();
   return m_dlgConditions.Handle();
+}
+
+CScheduleListDlg* CModeDlg::LoopPage() const {
+  for (const auto& page : m_pages) {
+    if (page->GetMode() == kLoop) return page.get();
+  }
+  return nullptr;
+}
+
+bool CModeDlg::PicturePerMonitorShown() const {
+  CScheduleListDlg* loop = LoopPage();
+  return loop != nullptr ? loop->IntervalDialog().m_bPicturePerMonitor : PicturePerMonitor(m_settings);
 }
 
 void CModeDlg::ShowPage(int tab) {
@@ -100,7 +119,10 @@ void CModeDlg::OpenPreview() {
   source.SetFlags(m_dlgConditions.CheckedFlags());
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_DATE_CLASSES};
   ::InitCommonControlsEx(&controls);
-  CPreviewDlg preview(m_system, m_settings, source, m_thumbnailSettings);
+  // The per-monitor option as the update interval dialog last took it, saved or not.
+  CZelData shown = m_settings;
+  SetPicturePerMonitor(shown, PicturePerMonitorShown());
+  CPreviewDlg preview(m_system, shown, source, m_thumbnailSettings, win::EnumerateMonitors());
   preview.DoModal(Handle());
 }
 
@@ -113,14 +135,27 @@ void CModeDlg::OnOK() {
   // are saved all the same.
   for (auto& page : m_pages) page->SaveSchedule();
   m_dlgConditions.SaveConditions();
+  // The per-monitor option goes into the settings file with the loop's other settings; only when
+  // it changed, so that an untouched option leaves the file alone.
+  const bool perMonitor = PicturePerMonitorShown();
+  if (perMonitor != PicturePerMonitor(m_settings)) {
+    const SaveResult saved = SavePicturePerMonitor(m_system, perMonitor);
+    if (saved.outcome == SaveOutcome::kWriteFailed) {
+      const CResourceTexts texts;
+      win::ShowMessageBox(Handle(), texts.Text(IDS_SETTINGS_WRITE_FAILED, {texts.Shown(saved.path)}), kEditorProgramName);
+    }
+  }
+  m_savedPicturePerMonitor = perMonitor;
   EndDialog(win::DialogOutcome::kOk);
 }
 
 // The mode dialog and its pages are made afresh, and every page reads its file again, each time.
-void OpenModeDialog(ISystem& system, HWND owner, const CZelData& settings, const ThumbnailSettings& thumbnails) {
+std::optional<bool> OpenModeDialog(ISystem& system, HWND owner, const CZelData& settings,
+                                   const ThumbnailSettings& thumbnails) {
   CModeDlg dialog(system, settings);
   dialog.SetThumbnailSettings(thumbnails);
   dialog.DoModal(owner);
+  return dialog.SavedPicturePerMonitor();
 }
 
 }  // namespace zel

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "setup/conditions_dialog.h"
 #include "setup/schedule_list.h"
@@ -20,7 +21,8 @@ class ISystem;
 
 // The mode dialog (IDD_MODE). It owns its eight pages; the display-conditions page reads the
 // combination flags when the dialog object is made. settings is the record as the main settings
-// dialog shows it (change mode, base wallpaper), for the schedule preview.
+// dialog shows it (change mode, base wallpaper), for the schedule preview, and holds the loop's
+// per-monitor option, which the loop page's update interval dialog shows and sets.
 class CModeDlg : public win::CDialog {
  public:
   CModeDlg(ISystem& system, const CZelData& settings);
@@ -29,6 +31,8 @@ class CModeDlg : public win::CDialog {
   void ShowPage(int tab);
   // The settings the list pages' thumbnails are made with; set before the dialog opens.
   void SetThumbnailSettings(const ThumbnailSettings& settings) { m_thumbnailSettings = settings; }
+  // After 更新: the loop's per-monitor option as it was saved; none before, and after a cancel.
+  std::optional<bool> SavedPicturePerMonitor() const { return m_savedPicturePerMonitor; }
 
  protected:
   bool OnInitDialog() override;
@@ -39,6 +43,9 @@ class CModeDlg : public win::CDialog {
 
  private:
   HWND PageWindow(int tab) const;
+  CScheduleListDlg* LoopPage() const;
+  // The per-monitor option as the loop page's update interval dialog holds it now.
+  bool PicturePerMonitorShown() const;
   // 表示予定...: the preview over the pages' rows and condition boxes as they stand.
   void OpenPreview();
 
@@ -48,12 +55,15 @@ class CModeDlg : public win::CDialog {
   CConditionsDlg m_dlgConditions;
   HWND m_hTabs = nullptr;
   ThumbnailSettings m_thumbnailSettings;
+  std::optional<bool> m_savedPicturePerMonitor;
 };
 
-// Runs the mode dialog modally, owned by owner, over the editor's one system; its result is not
-// looked at. settings: the record as the main dialog shows it, which the schedule preview decides
-// with; the list pages' thumbnails are made with thumbnails. The main settings dialog's 詳細
-// button opens it through this one call.
-void OpenModeDialog(ISystem& system, HWND owner, const CZelData& settings, const ThumbnailSettings& thumbnails);
+// Runs the mode dialog modally, owned by owner, over the editor's one system. settings: the record
+// as the main dialog shows it, which the schedule preview decides with; the list pages' thumbnails
+// are made with thumbnails. The main settings dialog's 詳細 button opens it through this one call.
+// Returns the loop's per-monitor option as 更新 saved it (the main dialog's record takes it up),
+// none when the dialog was cancelled.
+std::optional<bool> OpenModeDialog(ISystem& system, HWND owner, const CZelData& settings,
+                                   const ThumbnailSettings& thumbnails);
 
 }  // namespace zel

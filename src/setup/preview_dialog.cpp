@@ -3,9 +3,11 @@
 #include <commctrl.h>
 
 #include <ctime>
+#include <utility>
 
 #include "schedule/selection_core.h"
 #include "setup/resource.h"
+#include "setup/monitor_tiles.h"
 #include "setup/resource_texts.h"
 #include "setup/schedule_preview.h"
 #include "win/resource_text.h"
@@ -44,19 +46,59 @@ void InsertRow(HWND list, int row, const PreviewChangeRow& change) {
   ::SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
 }
 
+// A random loop pick has no one picture to show.
+void ShowSelection(CThumbnailView& view, const Selection& selection) {
+  if (selection.outcome == SelectionOutcome::kRandomPick) {
+    view.Clear();
+  } else {
+    view.ShowPicture(selection.picture);
+  }
+}
+
 }  // namespace
 
 CPreviewDlg::CPreviewDlg(ISystem& system, const CZelData& settings, IScheduleSource& source,
-                         const ThumbnailSettings& thumbnails)
+                         const ThumbnailSettings& thumbnails, std::vector<MonitorRect> monitors)
     : win::CDialog(IDD_SCHEDULE_PREVIEW),
       m_system(system),
       m_settings(settings),
       m_source(source),
-      m_thumbnailSettings(thumbnails) {}
+      m_thumbnailSettings(thumbnails),
+      m_monitors(std::move(monitors)) {}
+
+void CPreviewDlg::MakeMonitorViews() {
+  if (m_monitors.size() < 2) return;
+  HWND dialog = Handle();
+  HWND place = Item(IDC_PREVIEW_THUMBNAIL);
+  RECT area = {};
+  ::GetWindowRect(place, &area);
+  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&area), 2);
+  const std::vector<MonitorTile> tiles =
+      LayoutMonitorTiles(m_monitors, {area.right - area.left, area.bottom - area.top});
+  if (tiles.empty()) return;
+  ::ShowWindow(place, SW_HIDE);
+  const WPARAM font = static_cast<WPARAM>(::SendMessageW(dialog, WM_GETFONT, 0, 0));
+  for (std::size_t i = 0; i < tiles.size() && IDC_PV_MONITOR_FIRST + static_cast<int>(i) <= IDC_PV_MONITOR_LAST; ++i) {
+    const int id = IDC_PV_MONITOR_FIRST + static_cast<int>(i);
+    const ThumbnailRect& r = tiles[i].rect;
+    HWND view = ::CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE | SS_CENTER | SS_SUNKEN, area.left + r.x,
+                                  area.top + r.y, r.width, r.height, dialog,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
+    if (view == nullptr) break;
+    ::SendMessageW(view, WM_SETFONT, font, FALSE);
+    auto thumbnail = std::make_unique<CThumbnailView>();
+    if (!thumbnail->Attach(dialog, id)) break;
+    thumbnail->SetSettings(m_thumbnailSettings);
+    const MonitorRect& monitor = m_monitors[tiles[i].monitor];
+    thumbnail->SetMonitorSize({static_cast<int>(monitor.Width()), static_cast<int>(monitor.Height())});
+    m_monitorViews.push_back(std::move(thumbnail));
+  }
+}
 
 bool CPreviewDlg::OnInitDialog() {
   m_thumbnail.Attach(Handle(), IDC_PREVIEW_THUMBNAIL);
   m_thumbnail.SetSettings(m_thumbnailSettings);
+  MakeMonitorViews();
   HWND list = Item(IDC_PV_COMING);
   ::SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
   const struct {
@@ -103,16 +145,16 @@ void CPreviewDlg::ShowAnswer(bool force) {
   moment.local = m_system.LocalTime(moment.time);
 
   CSystemLocalClock clock(m_system);
-  const PreviewAnswer answer = AnswerPreview(m_system, CResourceTexts(), m_settings, m_source, moment, clock);
+  const std::size_t monitors = m_monitors.size() < 2 ? 1 : m_monitors.size();
+  const PreviewAnswer answer = AnswerPreview(m_system, CResourceTexts(), m_settings, m_source, moment, clock, monitors);
   SetItemText(IDC_PV_PICTURE, answer.picture);
   SetItemText(IDC_PV_REASON, answer.reason);
   SetItemText(IDC_PV_SCHEDULE, answer.schedule);
   // The thumbnail shows what the changer would install: the scheduled picture or the base
-  // wallpaper standing in. A random loop pick has no one picture to show.
-  if (answer.selection.outcome == SelectionOutcome::kRandomPick) {
-    m_thumbnail.Clear();
-  } else {
-    m_thumbnail.ShowPicture(answer.selection.picture);
+  // wallpaper standing in; on several monitors each monitor's thumbnail shows its picture.
+  if (m_monitorViews.empty()) ShowSelection(m_thumbnail, answer.selection);
+  for (std::size_t i = 0; i < m_monitorViews.size() && i < answer.monitors.size(); ++i) {
+    ShowSelection(*m_monitorViews[i], answer.monitors[i]);
   }
 
   HWND list = Item(IDC_PV_COMING);

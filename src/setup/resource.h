@@ -81,6 +81,8 @@
 #define IDC_IV_SECONDS 1009
 #define IDC_IV_SECONDS_SPIN 1010
 #define IDC_IV_SECONDS_LABEL 1112
+// The loop's "a different picture on each monitor" option (the settings record's reserved bit).
+#define IDC_IV_PER_MONITOR 1119
 
 // Display-conditions page: one check box per timed schedule.
 #define IDC_CD_DAILY 1101
@@ -103,6 +105,11 @@
 #define IDC_PV_COMING 1206
 // Where the picture's thumbnail goes; until then it shows the picture's name.
 #define IDC_PREVIEW_THUMBNAIL 1207
+// On a desktop of several monitors the thumbnail's place shows the desktop: one thumbnail per
+// monitor, made by the dialog with the ids from IDC_PV_MONITOR_FIRST on, monitor 1's first (the
+// loop's order: left to right, then top to bottom).
+#define IDC_PV_MONITOR_FIRST 1220
+#define IDC_PV_MONITOR_LAST 1235
 
 // Strings of the main settings dialog (setup.rc): help texts, folder chooser titles, the
 // display-position and mirror list items, the settings file's write failure ("%s" stands for its
@@ -172,6 +179,9 @@
 #define IDS_PV_DAILY_CONDITION 2168
 #define IDS_PV_WHEN_HEADING 2169
 #define IDS_PV_PICTURE_HEADING 2170
+// One monitor's picture where the monitors show different ones: "%s" the monitor's number, then
+// its picture.
+#define IDS_PV_ON_MONITOR 2171
 #define IDS_THUMB_LOADING 2176
 #define IDS_THUMB_NO_PICTURE 2177
 #define IDS_THUMB_MISSING 2178

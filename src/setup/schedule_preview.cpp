@@ -1,11 +1,14 @@
 #include "setup/schedule_preview.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "schedule/monitor_loop.h"
 #include "schedule/selection.h"
 #include "setup/mode_names.h"
 #include "setup/resource.h"
 #include "setup/schedule_list_model.h"
+#include "shared/monitor_option.h"
 #include "shared/settings.h"
 
 namespace zel {
@@ -54,26 +57,81 @@ std::wstring ScheduleText(const IEditorTexts& texts, const Selection& selection)
   return mode;
 }
 
+// A coming change's picture as its row shows it.
+std::wstring RowPictureText(const IEditorTexts& texts, const Selection& selection) {
+  std::wstring text = PictureText(texts, selection);
+  if (BaseStandsIn(selection.outcome)) text = texts.Text(IDS_PV_BASE_MARK, {text});
+  return text;
+}
+
+// One text for all monitors where they show the same (as with one monitor), else each monitor's,
+// numbered from 1, joined by separator.
+template <typename TextOf>
+std::wstring ByMonitor(const IEditorTexts& texts, const std::vector<Selection>& monitors, TextOf textOf,
+                       const std::wstring& separator) {
+  std::vector<std::wstring> each;
+  for (const Selection& s : monitors) each.push_back(textOf(s));
+  bool same = true;
+  for (const std::wstring& text : each) same = same && text == each.front();
+  if (each.empty() || same) return each.empty() ? std::wstring() : each.front();
+  std::wstring joined;
+  for (std::size_t i = 0; i < each.size(); ++i) {
+    if (each[i].empty()) continue;
+    if (!joined.empty()) joined += separator;
+    joined += texts.Text(IDS_PV_ON_MONITOR, {std::to_wstring(i + 1), each[i]});
+  }
+  return joined;
+}
+
 }  // namespace
 
 PreviewAnswer AnswerPreview(ISystem& system, const IEditorTexts& texts, const CZelData& settings,
-                            IScheduleSource& source, const Moment& moment, ILocalClock& clock) {
+                            IScheduleSource& source, const Moment& moment, ILocalClock& clock, std::size_t monitors) {
   CSelectionCore core(system, source);
   PreviewAnswer answer;
+  if (monitors < 1) monitors = 1;
+  // Only the loop with its option gives the monitors pictures of their own; then the loop of
+  // monitors decides, over the same core.
+  const bool ownPictures = monitors > 1 && PicturePerMonitor(settings) && ChangerMode(settings.m_nMode) == kLoop;
   // Any number will do: a random pick is shown as random, not as the entry it happened to hit.
   CSeededRandom random(0);
   LoopState loop;
-  answer.selection = core.Select(settings, moment, std::string(), loop, random);
-  core.CheckOnDisk(settings, &answer.selection);
-  answer.picture = PictureText(texts, answer.selection);
-  answer.reason = ReasonText(texts, answer.selection);
+  if (ownPictures) {
+    CMonitorLoop monitorLoop(core, source);
+    answer.monitors = monitorLoop.Select(settings, moment, {}, loop, random, monitors);
+    for (Selection& s : answer.monitors) core.CheckOnDisk(settings, &s);
+    answer.selection = answer.monitors.front();
+  } else {
+    answer.selection = core.Select(settings, moment, std::string(), loop, random);
+    core.CheckOnDisk(settings, &answer.selection);
+    answer.monitors.assign(monitors, answer.selection);
+  }
+  const std::wstring spaces = L"  ";
+  answer.picture = ByMonitor(texts, answer.monitors, [&](const Selection& s) { return PictureText(texts, s); }, spaces);
+  answer.reason = ByMonitor(texts, answer.monitors, [&](const Selection& s) { return ReasonText(texts, s); }, L"\r\n");
   answer.schedule = ScheduleText(texts, answer.selection);
 
+  if (ownPictures) {
+    CMonitorLoop monitorLoop(core, source);
+    // A change that gives the monitors different pictures has a row per monitor, at the same time,
+    // so that each path has the whole column.
+    for (const MonitorChange& change : monitorLoop.ComingChanges(settings, moment, clock, LoopState(), monitors)) {
+      std::vector<std::wstring> each;
+      for (const Selection& s : change.selections) each.push_back(RowPictureText(texts, s));
+      const bool same = std::all_of(each.begin(), each.end(), [&](const std::wstring& t) { return t == each.front(); });
+      for (std::size_t i = 0; i < (same ? std::size_t{1} : each.size()); ++i) {
+        PreviewChangeRow row;
+        row.when = WhenText(change.at.local);
+        row.picture = same ? each.front() : texts.Text(IDS_PV_ON_MONITOR, {std::to_wstring(i + 1), each[i]});
+        answer.coming.push_back(row);
+      }
+    }
+    return answer;
+  }
   for (const ScheduledChange& change : core.ComingChanges(settings, moment, clock, LoopState())) {
     PreviewChangeRow row;
     row.when = WhenText(change.at.local);
-    row.picture = PictureText(texts, change.selection);
-    if (BaseStandsIn(change.selection.outcome)) row.picture = texts.Text(IDS_PV_BASE_MARK, {row.picture});
+    row.picture = RowPictureText(texts, change.selection);
     answer.coming.push_back(row);
   }
   return answer;

@@ -8,6 +8,7 @@
 #include "setup/mode_names.h"
 #include "setup/resource.h"
 #include "setup/resource_texts.h"
+#include "shared/monitor_option.h"
 #include "win/code_page_path.h"
 #include "win/message_box.h"
 #include "win/resource_text.h"
@@ -163,7 +164,10 @@ bool CZEL_setupDlg::OnButtonClicked(int id) {
       const SettingsControls controls = ReadControls();
       CZelData shown = *m_pZelData;
       StoreControlsInRecord(m_system, controls, &shown);
-      OpenModeDialog(m_system, Handle(), shown, ThumbnailSettingsFromControls(m_system, controls, *m_pZelData));
+      // 更新 in it saves the loop's per-monitor option; the record keeps it for 更新して閉じる.
+      const std::optional<bool> perMonitor =
+          OpenModeDialog(m_system, Handle(), shown, ThumbnailSettingsFromControls(m_system, controls, *m_pZelData));
+      if (perMonitor.has_value()) SetPicturePerMonitor(*m_pZelData, *perMonitor);
       return true;
     }
     default:

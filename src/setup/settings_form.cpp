@@ -3,6 +3,7 @@
 #include "setup/resource.h"
 #include "shared/full_path.h"
 #include "shared/mbcs.h"
+#include "shared/monitor_option.h"
 #include "shared/settings.h"
 
 namespace zel {
@@ -94,8 +95,16 @@ void StoreControlsInRecord(ISystem& system, const SettingsControls& controls, CZ
 }
 
 SettingsControls ResetBasicGroup(CZelData* record) {
-  record->SetBasicDefaults();
+  // The loop's per-monitor option is no basic setting: it stays as it was.
+  ResetBasicSettingsKeepingOption(*record);
   return ControlsFromRecord(*record);
+}
+
+SaveResult SavePicturePerMonitor(ISystem& system, bool on) {
+  CZelData stored(system);
+  stored.LoadSettings();
+  SetPicturePerMonitor(stored, on);
+  return stored.SaveSettings();
 }
 
 SettingsControls ResetExtendedGroup(CZelData* record) {

@@ -83,6 +83,11 @@ void StoreControlsInRecord(ISystem& system, const SettingsControls& controls, CZ
 SettingsControls ResetBasicGroup(CZelData* record);
 SettingsControls ResetExtendedGroup(CZelData* record);
 
+// The mode dialog's 更新 with the loop's per-monitor option changed: the stored settings file's
+// record as it is read (every other value, and every other bit of the reserved value, as stored;
+// the defaults without a file) with the option set, stamped and written.
+SaveResult SavePicturePerMonitor(ISystem& system, bool on);
+
 // The string id (setup/resource.h) of a control's help text, or 0 when the control has none.
 int HelpTextFor(int controlId);
 

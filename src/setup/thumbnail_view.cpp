@@ -32,7 +32,9 @@ void CThumbnailView::ShowPicture(const std::string& picture) {
   request.picture = picture;
   request.settings = m_settings;
   request.control = {client.right - client.left, client.bottom - client.top};
-  request.monitor = {::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+  request.monitor = m_monitor.width > 0 && m_monitor.height > 0
+                        ? m_monitor
+                        : ThumbnailSize{::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
   m_nGeneration = m_worker.Request(request, Handle(), kThumbnailReadyMessage);
   SetOutcome(m_nGeneration != 0 ? ThumbnailOutcome::kLoading : ThumbnailOutcome::kUndecodable);
 }

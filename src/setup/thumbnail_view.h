@@ -31,6 +31,9 @@ class CThumbnailView : public win::CSubclassedControl {
   bool Attach(HWND dialog, int id);
 
   void SetSettings(const ThumbnailSettings& settings) { m_settings = settings; }
+  // The monitor whose shape the picture is laid out for; the primary monitor's until it is set.
+  // Set it before the first picture.
+  void SetMonitorSize(ThumbnailSize monitor) { m_monitor = monitor; }
   const ThumbnailSettings& Settings() const { return m_settings; }
 
   // Shows the picture at path, made anew unless it is the one shown or being made; an empty path
@@ -54,6 +57,7 @@ class CThumbnailView : public win::CSubclassedControl {
 
   CThumbnailWorker m_worker;
   ThumbnailSettings m_settings;
+  ThumbnailSize m_monitor;  // 0 by 0: the primary monitor
   std::string m_strPicture;
   unsigned m_nGeneration = 0;
   ThumbnailOutcome m_outcome = ThumbnailOutcome::kEmpty;

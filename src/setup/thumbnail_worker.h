@@ -22,7 +22,7 @@ struct ThumbnailRequest {
   std::string picture;
   ThumbnailSettings settings;
   ThumbnailSize control;  // the view's client area
-  ThumbnailSize monitor;  // the primary monitor
+  ThumbnailSize monitor;  // the monitor the picture goes on (the primary unless told)
 };
 
 // A finished thumbnail. With kShown, bitmap is a DIB section of the frame's size holding the

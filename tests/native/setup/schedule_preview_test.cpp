@@ -6,6 +6,7 @@
 
 #include "setup/rc_texts.h"
 #include "setup/row_schedule_source.h"
+#include "shared/monitor_option.h"
 #include "shared/schedule_files.h"
 #include "support/fake_system.h"
 
@@ -40,13 +41,13 @@ struct Preview {
     system.WriteFile("C:\\p\\hour7.bmp", "BM");
     system.WriteFile("C:\\p\\sunday.bmp", "BM");
   }
-  PreviewAnswer At(std::int32_t mode, std::int32_t secondsLater = 0) {
+  PreviewAnswer At(std::int32_t mode, std::int32_t secondsLater = 0, std::size_t monitors = 1) {
     settings.m_nMode = mode;
     CStepClock clock;
     Moment m;
     m.time = CStepClock::kStart + secondsLater;
     m.local = clock.Fields(m.time);
-    return AnswerPreview(system, texts, settings, source, m, clock);
+    return AnswerPreview(system, texts, settings, source, m, clock, monitors);
   }
   void Set(ChangeMode mode, std::size_t row, const std::string& picture) {
     ScheduleRows rows = MakeFixedRows(mode);
@@ -108,6 +109,88 @@ TEST(SchedulePreview, ComingChangesOfAnHourScheduleAndARandomLoop) {
   ASSERT_EQ(random.coming.size(), 2u);
   EXPECT_EQ(testing::Cp932(random.coming[0].when), "05/05 15:30:01");
   EXPECT_EQ(testing::Cp932(random.coming[1].picture), "ランダム");
+}
+
+std::vector<std::string> Pictures(const std::vector<Selection>& monitors) {
+  std::vector<std::string> pictures;
+  for (const Selection& s : monitors) pictures.push_back(s.picture);
+  return pictures;
+}
+
+std::vector<std::string> Rows(const PreviewAnswer& answer) {
+  std::vector<std::string> rows;
+  for (const PreviewChangeRow& row : answer.coming) rows.push_back(testing::Cp932(row.when) + " " + testing::Cp932(row.picture));
+  return rows;
+}
+
+// The loop list a, b, c (c missing on disk unless told) changing every six hours, on two or three monitors,
+// with and without the option, in the loop and in another mode.
+TEST(SchedulePreview, EachMonitorsPictureWithTheLoopsOptionTheSameOneOtherwise) {
+  const std::string a = "C:\\p\\a.bmp", b = "C:\\p\\b.bmp", c = "C:\\p\\c.bmp", base = "C:\\zel\\base.bmp";
+  const std::string baseMark = "基本の壁紙：" + base;
+  struct Case {
+    const char* name;
+    std::int32_t mode;
+    bool option;
+    std::size_t monitors;
+    bool cOnDisk;
+    std::vector<std::string> pictures;  // each monitor's
+    std::string picture, reason;
+    std::vector<std::string> coming;
+  };
+  const Case cases[] = {
+      {"two monitors with the option", kLoop, true, 2, false, {a, b}, "1：" + a + "  2：" + b, "",
+       {"05/05 13:30 1：" + baseMark, "05/05 13:30 2：" + a, "05/05 19:30 1：" + b, "05/05 19:30 2：" + baseMark,
+        "05/06 01:30 1：" + a, "05/06 01:30 2：" + b, "05/06 07:30 1：" + baseMark, "05/06 07:30 2：" + a}},
+      // Three monitors, three entries: every step shows the whole list, so nothing changes.
+      {"three monitors with the option", kLoop, true, 3, true, {a, b, c}, "1：" + a + "  2：" + b + "  3：" + c, "", {}},
+      {"two monitors without the option", kLoop, false, 2, false, {a, a}, a, "",
+       {"05/05 13:30 " + b, "05/05 19:30 " + baseMark, "05/06 01:30 " + a, "05/06 07:30 " + b}},
+      {"one monitor with the option", kLoop, true, 1, false, {a}, a, "",
+       {"05/05 13:30 " + b, "05/05 19:30 " + baseMark, "05/06 01:30 " + a, "05/06 07:30 " + b}},
+      {"another mode with the option", kEveryHour, true, 2, false, {"C:\\p\\hour7.bmp", "C:\\p\\hour7.bmp"},
+       "C:\\p\\hour7.bmp", "", {"05/05 08:00 " + baseMark, "05/06 07:00 C:\\p\\hour7.bmp"}},
+      {"no monitors counts as one", kLoop, true, 0, false, {a}, a, "",
+       {"05/05 13:30 " + b, "05/05 19:30 " + baseMark, "05/06 01:30 " + a, "05/06 07:30 " + b}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Preview preview;
+    preview.system.WriteFile(a, "BM");
+    preview.system.WriteFile(b, "BM");
+    if (k.cOnDisk) preview.system.WriteFile(c, "BM");
+    preview.Set(kEveryHour, 7, "C:\\p\\hour7.bmp");
+    ScheduleRows loop;
+    loop.mode = kLoop;
+    loop.interval = 6 * 3600;
+    loop.rows = {{a}, {b}, {c}};
+    preview.source.SetRows(loop);
+    SetPicturePerMonitor(preview.settings, k.option);
+    const PreviewAnswer answer = preview.At(k.mode, 0, k.monitors);
+    EXPECT_EQ(Pictures(answer.monitors), k.pictures);
+    EXPECT_EQ(answer.selection.picture, k.pictures.front());
+    EXPECT_EQ(testing::Cp932(answer.picture), k.picture);
+    EXPECT_EQ(testing::Cp932(answer.reason), k.reason);
+    EXPECT_EQ(Rows(answer), k.coming);
+  }
+}
+
+// Where one monitor's entry is missing on disk the base wallpaper stands in on that monitor alone,
+// and the reason names the monitor.
+TEST(SchedulePreview, TheReasonOfAMonitorWhoseEntryIsMissing) {
+  Preview preview;
+  preview.system.WriteFile("C:\\p\\a.bmp", "BM");
+  ScheduleRows loop;
+  loop.mode = kLoop;
+  loop.interval = 6 * 3600;
+  loop.rows = {{"C:\\p\\a.bmp"}, {"C:\\p\\gone.bmp"}};
+  preview.source.SetRows(loop);
+  SetPicturePerMonitor(preview.settings, true);
+  const PreviewAnswer answer = preview.At(kLoop, 0, 2);
+  EXPECT_EQ(Pictures(answer.monitors), (std::vector<std::string>{"C:\\p\\a.bmp", "C:\\zel\\base.bmp"}));
+  EXPECT_EQ(answer.monitors[1].outcome, SelectionOutcome::kPictureMissing);
+  EXPECT_EQ(testing::Cp932(answer.picture), "1：C:\\p\\a.bmp  2：C:\\zel\\base.bmp");
+  EXPECT_EQ(testing::Cp932(answer.reason), "2：基本の壁紙を表示します（壁紙ファイルが見つかりません：C:\\p\\gone.bmp）");
 }
 
 }  // namespace

@@ -246,6 +246,22 @@ TEST(DefaultButtons, BasicGroupResetKeepsTheShutdownFlagAndShowsTheRecordAgain) 
   EXPECT_EQ(record.m_bShutdownBase, 1);
 }
 
+// The loop's per-monitor option (bit 0 of the reserved value) is no basic setting: the reset keeps
+// it, on or off, and clears the reserved value's other bits as it always did.
+TEST(DefaultButtons, BasicGroupResetKeepsThePerMonitorOption) {
+  const struct {
+    std::int32_t before, after;
+  } cases[] = {{0x00010007, 1}, {0x00010006, 0}, {1, 1}, {0, 0}};
+  for (const auto& c : cases) {
+    CFakeSystem system;
+    CZelData record(system);
+    LoadNonDefaults(&record);
+    record.m_nReserved = c.before;
+    ResetBasicGroup(&record);
+    EXPECT_EQ(record.m_nReserved, c.after) << std::hex << c.before;
+  }
+}
+
 TEST(DefaultButtons, ExtendedGroupResetSetsTheFoldersAndTheMode) {
   CFakeSystem system;
   CZelData record(system);
@@ -345,6 +361,34 @@ TEST(EnglishTexts, HelpNamesTheListItemsAndNoTextHoldsJapaneseOrAQuestionMark) {
     EXPECT_FALSE(text.empty()) << id;
     EXPECT_EQ(text.find(L'?'), std::wstring::npos) << id;
     for (wchar_t c : text) EXPECT_FALSE((c >= 0x3000 && c <= 0x9FFF) || (c >= 0xFF00 && c <= 0xFFEF)) << id;
+  }
+}
+
+// The mode dialog's 更新 writes the option into the stored file alone: the file's other values and
+// the reserved value's other bits stay as stored, whatever the main dialog shows unsaved.
+TEST(PerMonitorOption, SavedIntoTheStoredFileWithEverythingElseAsStored) {
+  const struct {
+    std::int32_t stored;
+    bool on;
+    std::int32_t want;
+  } cases[] = {{0x00010006, true, 0x00010007}, {0x00010007, false, 0x00010006}, {0x00010007, true, 0x00010007},
+               {static_cast<std::int32_t>(0x80000000u), true, static_cast<std::int32_t>(0x80000001u)}};
+  for (const auto& c : cases) {
+    CFakeSystem system;
+    CZelData stored(system);
+    LoadNonDefaults(&stored);
+    stored.m_nReserved = c.stored;
+    ASSERT_EQ(stored.SaveSettings().outcome, SaveOutcome::kSaved);
+    EXPECT_EQ(SavePicturePerMonitor(system, c.on).outcome, SaveOutcome::kSaved);
+    CZelData read(system);
+    ASSERT_TRUE(read.LoadSettings());
+    EXPECT_EQ(read.m_nReserved, c.want) << std::hex << c.stored;
+    EXPECT_EQ(read.m_nPosition, 0);
+    EXPECT_EQ(read.m_nInterval, 1000);
+    EXPECT_EQ(read.m_nBrightness, 40);
+    EXPECT_EQ(read.GetBaseWallpaper(), "D:\\base.bmp");
+    EXPECT_EQ(read.m_bShutdownBase, 1);
+    EXPECT_EQ(read.m_nMode, kLoop);
   }
 }
 

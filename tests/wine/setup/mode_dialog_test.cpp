@@ -583,6 +583,111 @@ TEST_F(ModeDialog, IntervalDialogShowsTheStoredIntervalAndRefusesZero) {
   CloseEditor();
 }
 
+// The loop's "a different picture on each monitor" option, shown in the update interval dialog
+// with the loop's other settings, lives in the settings file's reserved value (bit 0): 更新 writes
+// it there with every other bit as read, a cancel in either dialog drops it, and the main
+// dialog's 更新して閉じる keeps what 更新 saved.
+TEST_F(ModeDialog, PerMonitorOptionRoundTripsThroughTheSettingsFile) {
+  bench::SettingsFile settings;
+  settings.reserved = 0x00010006;
+  settings.mode = 7;
+  settings.baseWallpaper = m_scratch / "base.bmp";
+  settings.workFolder = m_scratch.Path();
+  settings.pluginFolder = m_scratch.Path();
+  WriteUserFile("zel_set.dat", settings.Bytes());
+  WriteUserFile("zel_Loop.dat", LoopFile({"C:\\a.bmp", "C:\\b.bmp"}, 60));
+  const auto storedReserved = [&] {
+    bench::SettingsFile stored;
+    EXPECT_TRUE(bench::SettingsFile::Parse(UserFileBytes("zel_set.dat"), &stored));
+    return stored.reserved;
+  };
+  HWND interval = nullptr;
+  const auto box = [&] { return ::GetDlgItem(interval, IDC_IV_PER_MONITOR); };
+  const auto checked = [&] { return ::SendMessageW(box(), BM_GETCHECK, 0, 0) == BST_CHECKED; };
+  // Opens the mode dialog and its loop page's update interval dialog.
+  const auto openInterval = [&] {
+    OpenModeDialog();
+    ShowTab(kLoopTab);
+    ClickPage(kLoopTab, IDC_SL_INTERVAL);
+    interval = bench::WaitForDialog(kIntervalCaption);
+    ASSERT_NE(interval, nullptr) << "no interval dialog";
+  };
+  const auto toggle = [&](bool want) {
+    bench::Click(box());
+    ASSERT_TRUE(bench::WaitUntil([&] { return checked() == want; }, 10000));
+  };
+  const auto closeInterval = [&](int button) {
+    bench::Click(::GetDlgItem(interval, button));
+    ASSERT_TRUE(bench::WaitUntilHidden(interval));
+  };
+
+  // Left alone: unchecked, and 更新 leaves the settings file as it was, byte for byte.
+  const std::string before = UserFileBytes("zel_set.dat");
+  ASSERT_NO_FATAL_FAILURE(openInterval());
+  EXPECT_TRUE(::IsWindowVisible(box()));
+  EXPECT_EQ(bench::WindowText(box()), "モニターごとに別の壁紙");
+  EXPECT_FALSE(checked());
+  ASSERT_NO_FATAL_FAILURE(closeInterval(IDOK));
+  UpdateAndConfirm();
+  EXPECT_EQ(UserFileBytes("zel_set.dat"), before);
+
+  // Ticked, then the interval dialog cancelled: the next run shows it unchecked again. Ticked with
+  // OK, then the mode dialog cancelled: nothing is written and the next mode dialog shows it off.
+  ASSERT_NO_FATAL_FAILURE(openInterval());
+  ASSERT_NO_FATAL_FAILURE(toggle(true));
+  ASSERT_NO_FATAL_FAILURE(closeInterval(IDCANCEL));
+  ClickPage(kLoopTab, IDC_SL_INTERVAL);
+  interval = bench::WaitForDialog(kIntervalCaption);
+  ASSERT_NE(interval, nullptr);
+  EXPECT_FALSE(checked());
+  ASSERT_NO_FATAL_FAILURE(toggle(true));
+  ASSERT_NO_FATAL_FAILURE(closeInterval(IDOK));
+  CancelModeDialog();
+  EXPECT_EQ(UserFileBytes("zel_set.dat"), before);
+  ASSERT_NO_FATAL_FAILURE(openInterval());
+  EXPECT_FALSE(checked());
+
+  // Ticked with OK and 更新: 0x00010007, the loop file written with the interval as it was.
+  ASSERT_NO_FATAL_FAILURE(toggle(true));
+  ASSERT_NO_FATAL_FAILURE(closeInterval(IDOK));
+  UpdateAndConfirm();
+  EXPECT_EQ(storedReserved(), 0x00010007);
+  EXPECT_EQ(UserFileBytes("zel_Loop.dat"), LoopFile({"C:\\a.bmp", "C:\\b.bmp"}, 60));
+  {
+    bench::SettingsFile stored;
+    ASSERT_TRUE(bench::SettingsFile::Parse(UserFileBytes("zel_set.dat"), &stored));
+    EXPECT_EQ(stored.mode, 7);
+    EXPECT_EQ(stored.interval, settings.interval);
+    EXPECT_EQ(stored.baseWallpaper, settings.baseWallpaper);
+  }
+
+  // The next mode dialog of the same editor shows it on; unticked and 更新: 0x00010006.
+  ASSERT_NO_FATAL_FAILURE(openInterval());
+  EXPECT_TRUE(checked());
+  ASSERT_NO_FATAL_FAILURE(toggle(false));
+  ASSERT_NO_FATAL_FAILURE(closeInterval(IDOK));
+  UpdateAndConfirm();
+  EXPECT_EQ(storedReserved(), 0x00010006);
+
+  // On again, then 更新して閉じる in the main dialog: its record took the option up.
+  ASSERT_NO_FATAL_FAILURE(openInterval());
+  ASSERT_NO_FATAL_FAILURE(toggle(true));
+  ASSERT_NO_FATAL_FAILURE(closeInterval(IDOK));
+  UpdateAndConfirm();
+  bench::Click(::GetDlgItem(m_hMain, IDOK));
+  EXPECT_TRUE(bench::WaitUntilHidden(m_hMain));
+  EXPECT_EQ(m_editor.Wait(15000), 0) << "the editor did not end";
+  EXPECT_EQ(storedReserved(), 0x00010007);
+
+  // A new editor reads it: checked.
+  ASSERT_NO_FATAL_FAILURE(openInterval());
+  EXPECT_TRUE(checked());
+  ASSERT_NO_FATAL_FAILURE(closeInterval(IDCANCEL));
+  CancelModeDialog();
+  CloseEditor();
+  EXPECT_EQ(storedReserved(), 0x00010007);
+}
+
 TEST_F(ModeDialog, ConditionsPageShowsAndWritesTheFlagsByTheirBoxes) {
   OpenModeDialog();
   ShowTab(kConditionsTab);

@@ -19,6 +19,7 @@
 #include "setup/screenshot_pause.h"
 #include "support/bench.h"
 #include "support/editor_fixture.h"
+#include "win/display_monitors.h"
 
 namespace zel {
 namespace {
@@ -351,6 +352,125 @@ TEST_F(Preview, ThumbnailShowsTheAnsweredPictureAndTheBaseWallpaperStandingIn) {
   ASSERT_TRUE(ShowsAt(Local(2024, 5, 5, 17, 30), {Pic("base.bmp"), "時指定", kEmptySlot}));
   EXPECT_TRUE(bench::WaitUntil([&] { return d = drawn(), close(d.left, kBase) && close(d.right, kBase); }, 30000))
       << std::hex << d.left << " " << d.right;
+  ClosePreview();
+  CloseModeDialog();
+}
+
+// The loop with its "a different picture on each monitor" option, on the desktop the test runs on:
+// on one monitor (the usual bench) the one thumbnail shows monitor 1's picture as before; on
+// two (preview_monitors_test.sh sets ZEL_TEST_MONITORS, and the desktop must have that many) the
+// thumbnail's place shows the desktop, each monitor in its place and proportions with its own
+// picture, and the coming changes name each monitor's picture.
+TEST_F(Preview, TheLoopsPictureOnEachMonitorInItsPlaceAndOnOneMonitorAsBefore) {
+  const std::vector<MonitorRect> monitors = win::EnumerateMonitors();
+  if (const char* want = std::getenv("ZEL_TEST_MONITORS")) {
+    ASSERT_EQ(monitors.size(), std::strtoul(want, nullptr, 10)) << "the desktop has another number of monitors";
+  }
+  ASSERT_GE(monitors.size(), 1u);
+  ASSERT_LE(monitors.size(), 2u) << "the cases below are for one or two monitors";
+  const std::size_t count = monitors.size();
+
+  constexpr int kWidth = 64, kHeight = 36;
+  const std::uint32_t colours[] = {0xD02020, 0x2040D0, 0x20B040};
+  const std::vector<std::string> names = {Pic("a.bmp"), Pic("b.bmp"), Pic("c.bmp")};
+  for (std::size_t i = 0; i < 3; ++i) {
+    m_scratch.WriteFile(names[i].substr(names[i].rfind('\\') + 1),
+                        bench::Bmp24(kWidth, kHeight, std::vector<std::uint32_t>(kWidth * kHeight, colours[i])));
+  }
+  bench::SettingsFile settings;
+  settings.mode = 7;
+  settings.reserved = 1;
+  settings.baseWallpaper = Pic("base.bmp");
+  settings.workFolder = m_scratch.Path();
+  settings.pluginFolder = m_scratch.Path();
+  WriteUserFile("zel_set.dat", settings.Bytes());
+  WriteUserFile("zel_Loop.dat", bench::LoopFile(names, 3600));
+  StartEditor();
+  OpenModeDialog(7);
+  OpenPreview();
+
+  // Monitor i (from 0, the loop's order) shows entry (count * step + i) % 3 at step 0, 1, ...
+  const auto shownAt = [&](std::size_t step) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string& name = names[(count * step + i) % 3];
+      if (count == 1) return name;
+      text += (i > 0 ? "  " : "") + std::to_string(i + 1) + "：" + name;
+    }
+    return text;
+  };
+  EXPECT_TRUE(bench::WaitUntil([&] { return Text(kPicture) == shownAt(0); }, 10000)) << Text(kPicture);
+  EXPECT_EQ(Text(kSchedule), "巡回");
+  EXPECT_EQ(Text(kReason), "");
+  // Each change a row per monitor at the same time where they differ (always here), numbered.
+  std::vector<std::pair<std::string, std::string>> coming;
+  EXPECT_TRUE(bench::WaitUntil([&] { return coming = Coming(), coming.size() >= 3 * count; }, 10000));
+  for (std::size_t row = 0; row < 3 * count && row < coming.size(); ++row) {
+    const std::size_t step = row / count + 1, monitor = row % count;
+    const std::string& name = names[(count * step + monitor) % 3];
+    EXPECT_EQ(coming[row].second, count == 1 ? name : std::to_string(monitor + 1) + "：" + name) << "row " << row;
+    EXPECT_EQ(coming[row].first, coming[row - monitor].first) << "row " << row;
+  }
+
+  HWND thumbnail = ::GetDlgItem(m_hPreview, kThumbnail);
+  if (count == 1) {
+    // As before: the one thumbnail, no monitor's own.
+    EXPECT_TRUE(::IsWindowVisible(thumbnail));
+    EXPECT_EQ(::GetDlgItem(m_hPreview, IDC_PV_MONITOR_FIRST), nullptr);
+    EXPECT_TRUE(bench::WaitUntil([&] { return Text(kThumbnail).empty(); }, 30000)) << Text(kThumbnail);
+  } else {
+    EXPECT_FALSE(::IsWindowVisible(thumbnail));
+    EXPECT_EQ(::GetDlgItem(m_hPreview, IDC_PV_MONITOR_FIRST + static_cast<int>(count)), nullptr);
+    RECT place = {};
+    ::GetWindowRect(thumbnail, &place);
+    // The monitors in the loop's order: left to right.
+    std::vector<MonitorRect> ordered = monitors;
+    std::stable_sort(ordered.begin(), ordered.end(), [](const MonitorRect& a, const MonitorRect& b) {
+      return a.left != b.left ? a.left < b.left : a.top < b.top;
+    });
+    RECT tiles[2] = {};
+    for (std::size_t i = 0; i < count; ++i) {
+      SCOPED_TRACE("monitor " + std::to_string(i + 1));
+      HWND tile = ::GetDlgItem(m_hPreview, IDC_PV_MONITOR_FIRST + static_cast<int>(i));
+      ASSERT_NE(tile, nullptr);
+      EXPECT_TRUE(::IsWindowVisible(tile));
+      RECT& r = tiles[i];
+      ::GetWindowRect(tile, &r);
+      EXPECT_GE(r.left, place.left);
+      EXPECT_GE(r.top, place.top);
+      EXPECT_LE(r.right, place.right);
+      EXPECT_LE(r.bottom, place.bottom);
+      const double aspect = static_cast<double>(r.right - r.left) / (r.bottom - r.top);
+      EXPECT_NEAR(aspect, static_cast<double>(ordered[i].Width()) / ordered[i].Height(), 0.05);
+      // Its picture drawn: the view's text goes, and its middle has the entry's colour.
+      EXPECT_TRUE(bench::WaitUntil([&] { return bench::WindowText(tile).empty(); }, 30000)) << bench::WindowText(tile);
+      std::uint32_t middle = 0;
+      const std::uint32_t want = colours[i % 3];
+      const auto close = [](std::uint32_t a, std::uint32_t b) {
+        for (int shift = 0; shift < 24; shift += 8) {
+          if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > 12) return false;
+        }
+        return true;
+      };
+      EXPECT_TRUE(bench::WaitUntil(
+          [&] {
+            int width = 0, height = 0;
+            const std::vector<std::uint32_t> pixels = bench::ScreenPixels(tile, &width, &height);
+            if (width < 4 || height < 4) return false;
+            middle = pixels[static_cast<std::size_t>(height / 2) * width + width / 2];
+            return close(middle, want);
+          },
+          30000))
+          << std::hex << middle << " for " << want;
+    }
+    // Side by side as on the desktop: monitor 2 starts where monitor 1 ends, and the two keep
+    // the desktop's proportions.
+    EXPECT_NEAR(tiles[1].left, tiles[0].right, 1);
+    const double scale0 = static_cast<double>(tiles[0].right - tiles[0].left) / ordered[0].Width();
+    const double scale1 = static_cast<double>(tiles[1].right - tiles[1].left) / ordered[1].Width();
+    EXPECT_NEAR(scale0, scale1, 0.01);
+    bench::PauseForScreenshot("schedule-preview-monitors", m_hPreview);
+  }
   ClosePreview();
   CloseModeDialog();
 }

@@ -514,7 +514,8 @@ TEST_F(SettingsEditor, DefaultButtonsResetTheirGroupAndShowTheRecordAgain) {
   EXPECT_EQ(stored.position, 2);
   EXPECT_EQ(stored.interval, 500);
   EXPECT_EQ(stored.brightness, 100);
-  EXPECT_EQ(stored.reserved, 0);
+  // 77 has bit 0, the loop's per-monitor option, which is no basic setting: it alone stays.
+  EXPECT_EQ(stored.reserved, 1);
   EXPECT_EQ(stored.shutdownBase, 1);
   EXPECT_EQ(stored.baseWallpaper, m_scratch / "data\\common.bmp");
   EXPECT_EQ(stored.workFolder, m_scratch.Path());
