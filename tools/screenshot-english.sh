@@ -7,11 +7,8 @@
 #   tools/screenshot-english.sh [OUTPUT_FOLDER]      (ZEL_BUILD_DIR: the Windows build, build/win32)
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
-out="${1:-$top/docs}"
-bin="${ZEL_BUILD_DIR:-$top/build/win32}/bin"
-[ -f "$bin/win_tests.exe" ] && [ -f "$bin/ZEL_setup.exe" ] || { echo "screenshot: build the programs first (make build)" >&2; exit 1; }
-mkdir -p "$out"
-out=$(cd "$out" && pwd)
+source "$top/tools/screenshot-shoot.sh"
+zel_screenshot_folders "$@"
 export ZEL_WINEPREFIX="${ZEL_WINEPREFIX:-$top/build/wineprefix-screenshot}"
 source "$top/tools/bench-session.sh"
 zel_bench_start 1024x768x24
@@ -26,7 +23,6 @@ wine explorer /desktop=$ZEL_SCREENSHOT_DESKTOP win_tests.exe "--gtest_filter=Loc
   >"$work/tests.log" 2>&1 &
 driver=$!
 
-source "$top/tools/screenshot-shoot.sh"
 status=0
 zel_shoot_while_running "$driver" settings-dialog-en mode-dialog-en schedule-preview-en || status=1
 cd "$top"

@@ -14,11 +14,8 @@
 #   tools/screenshot-modes.sh [OUTPUT_FOLDER]
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
-out="${1:-$top/docs}"
-bin="${ZEL_BUILD_DIR:-$top/build/win32}/bin"
-[ -f "$bin/win_tests.exe" ] && [ -f "$bin/ZEL_setup.exe" ] || { echo "screenshot: build the programs first (make build)" >&2; exit 1; }
-mkdir -p "$out"
-out=$(cd "$out" && pwd)
+source "$top/tools/screenshot-shoot.sh"
+zel_screenshot_folders "$@"
 # A prefix of its own, so that the font replacements below do not touch the tests' prefix.
 export ZEL_WINEPREFIX="${ZEL_WINEPREFIX:-$top/build/wineprefix-screenshot}"
 source "$top/tools/bench-session.sh"
@@ -45,7 +42,6 @@ cd "$bin"
 wine explorer /desktop=zelshot,800x600 win_tests.exe "--gtest_filter=$tests" >"$work/tests.log" 2>&1 &
 driver=$!
 
-source "$top/tools/screenshot-shoot.sh"
 status=0
 zel_shoot_while_running "$driver" entry-dialog mode-dialog-calendar mode-dialog-loop mode-dialog-thumbnail mode-dialog-camera-thumbnail \
   thumbnail-faulty-plugin schedule-preview || status=1

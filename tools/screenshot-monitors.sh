@@ -10,11 +10,8 @@
 #   tools/screenshot-monitors.sh [OUTPUT_FOLDER]      (ZEL_BUILD_DIR: the Windows build, build/win32)
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
-out="${1:-$top/docs}"
-bin="${ZEL_BUILD_DIR:-$top/build/win32}/bin"
-[ -f "$bin/win_tests.exe" ] && [ -f "$bin/ZEL_setup.exe" ] || { echo "screenshot: build the programs first (make build)" >&2; exit 1; }
-mkdir -p "$out"
-out=$(cd "$out" && pwd)
+source "$top/tools/screenshot-shoot.sh"
+zel_screenshot_folders "$@"
 # A prefix of its own: it is bound to the two-monitor display.
 export ZEL_WINEPREFIX="${ZEL_WINEPREFIX:-$top/build/wineprefix-screenshot-monitors}"
 source "$top/tools/wine-env.sh"
@@ -46,7 +43,6 @@ wine win_tests.exe "--gtest_filter=$tests" \
   >"$work/tests.log" 2>&1 </dev/null &
 driver=$!
 
-source "$top/tools/screenshot-shoot.sh"
 status=0
 zel_shoot_while_running "$driver" schedule-preview-monitors interval-dialog || status=1
 cd "$top"

@@ -2,6 +2,16 @@
 # with ZEL_SCREENSHOT_DIR naming $work) write NAME.ready with a window's geometry and wait for
 # NAME.done; each such window is saved as $out/NAME.png.
 
+# The output folder (the first argument; docs/ without one), made and absolute, as $out, and the
+# Windows build's programs as $bin; ends the script when they are not built.
+zel_screenshot_folders() {  # [OUTPUT_FOLDER]
+  out="${1:-$top/docs}"
+  bin="${ZEL_BUILD_DIR:-$top/build/win32}/bin"
+  [ -f "$bin/win_tests.exe" ] && [ -f "$bin/ZEL_setup.exe" ] || { echo "screenshot: build the programs first (make build)" >&2; exit 1; }
+  mkdir -p "$out"
+  out=$(cd "$out" && pwd)
+}
+
 # Photographs one offered window.
 zel_shoot() {
   local name=$1 geometry window
