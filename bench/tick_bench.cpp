@@ -20,6 +20,9 @@
 namespace zel {
 namespace {
 
+// The desktop of the bench: one monitor.
+std::size_t OneMonitor() { return 1; }
+
 using testing::CFakeSystem;
 
 // The combination mode on 31 December at 23:59 with every condition set, and only the month-day
@@ -62,7 +65,7 @@ Figure MeasureTicks(bool watched, int ticks) {
   gate.WatchFoldersOf({settings.GetSetPath(), GetFullPath(system, GetUserFileName(system, ScheduleBaseName(kDaily)))});
   settings.LoadSettings();
   LoopState loop;
-  std::vector<std::string> current = gate.Decide(settings, selector, {}, 1, loop).pictures;
+  std::vector<std::string> current = gate.Decide(settings, selector, {}, OneMonitor, loop).pictures;
 
   std::vector<double> rounds;
   int opens = 0;
@@ -70,7 +73,7 @@ Figure MeasureTicks(bool watched, int ticks) {
     const int before = system.fileOpens;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < ticks; ++i) {
-      const TickDecision decision = gate.Decide(settings, selector, current, 1, loop);
+      const TickDecision decision = gate.Decide(settings, selector, current, OneMonitor, loop);
       if (decision.install) current = decision.pictures;
     }
     const auto stop = std::chrono::steady_clock::now();

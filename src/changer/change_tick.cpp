@@ -46,9 +46,14 @@ void CMainFrame::CheckAndChange() {
 
   // The files are looked at only when their folder signalled a change (or cannot be watched), and
   // the picture is worked out only when a file or the minute changed or the loop list is due.
-  // The monitors as they are now: a loop with a picture on each shares its entries out over them.
-  const std::vector<MonitorRect> monitors = win::EnumerateMonitors();
-  const TickDecision decision = m_tick.Decide(*m_pZelData, m_selector, m_currentWallpapers, monitors.size(), m_loop);
+  // The monitors as they are now, where a loop with a picture on each shares its entries out
+  // over them.
+  std::vector<MonitorRect> monitors;
+  const auto countMonitors = [&monitors] {
+    monitors = win::EnumerateMonitors();
+    return monitors.size();
+  };
+  const TickDecision decision = m_tick.Decide(*m_pZelData, m_selector, m_currentWallpapers, countMonitors, m_loop);
   if (decision.reloaded) {
     CopySettings();
   }

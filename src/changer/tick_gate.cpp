@@ -142,7 +142,8 @@ bool PicturesPerMonitor(const CZelData& settings, std::size_t monitors) {
 }
 
 TickDecision CTickGate::Decide(CZelData& settings, CWallpaperSelector& selector,
-                              const std::vector<std::string>& currentWallpapers, std::size_t monitors, LoopState& loop) {
+                              const std::vector<std::string>& currentWallpapers,
+                              const std::function<std::size_t()>& countMonitors, LoopState& loop) {
   TickDecision decision;
   if (!Due(settings, loop)) return decision;
   // The signals were taken and the notifications armed again in Due, before anything is read.
@@ -155,6 +156,8 @@ TickDecision CTickGate::Decide(CZelData& settings, CWallpaperSelector& selector,
   if (filesChanged && ChangerMode(settings.m_nMode) == kLoop) ReadLoopHeader();
   if (filesChanged && ChangerMode(settings.m_nMode) == kCombination) ReadCombinationFlags();
   const std::string current = currentWallpapers.empty() ? std::string() : currentWallpapers.front();
+  const bool optionSet = ChangerMode(settings.m_nMode) == kLoop && PicturePerMonitor(settings);
+  const std::size_t monitors = optionSet ? countMonitors() : 1;
   if (PicturesPerMonitor(settings, monitors)) {
     decision.pictures = selector.SelectPerMonitor(settings, currentWallpapers, loop, monitors);
     decision.wanted.path = decision.pictures.front();

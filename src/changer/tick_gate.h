@@ -10,7 +10,9 @@
 // again, as with no watching at all.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,12 +68,14 @@ class CTickGate {
   // One tick; nothing when Due says so. After a signalled change it loads the settings again
   // when their stamp is new (and reads the loop list's header in the loop mode); then it asks the
   // selector for the wanted picture (with the settings' display position and brightness), or for
-  // one on each of the `monitors` monitors where the loop shows a picture of its own on each,
+  // one on each monitor where the loop shows a picture of its own on each,
   // and installs when they differ from currentWallpapers (what each monitor shows, in the loop's
   // order; one entry for one picture on every monitor), the settings were reloaded or a
   // reinstall is pending (which it then takes).
+  // The monitors are counted (countMonitors) only where the loop mode and the option ask, since
+  // asking the system costs a tick that installs nothing its calls.
   TickDecision Decide(CZelData& settings, CWallpaperSelector& selector, const std::vector<std::string>& currentWallpapers,
-                      std::size_t monitors, LoopState& loop);
+                      const std::function<std::size_t()>& countMonitors, LoopState& loop);
 
   // The next tick installs the wanted picture even when it is the current one (the display
   // changed, for instance). It stays pending until a tick installs.

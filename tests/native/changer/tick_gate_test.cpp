@@ -75,7 +75,11 @@ struct Changer {
   }
   TickDecision Tick() {
     const int before = system.fileOpens;
-    const TickDecision decision = gate.Decide(settings, selector, shown, monitors, loop);
+    counted = 0;
+    const TickDecision decision = gate.Decide(settings, selector, shown, [this] {
+      ++counted;
+      return monitors;
+    }, loop);
     opens = system.fileOpens - before;
     if (decision.install) {
       shown = decision.pictures;
@@ -100,6 +104,7 @@ struct Changer {
   std::string current;             // monitor 1's picture
   std::vector<std::string> shown;  // every monitor's, in the loop's order
   std::size_t monitors = 1;
+  int counted = 0;  // how often the last tick counted the monitors
   LoopState loop;
   int opens = 0;  // files the last tick opened
 };
@@ -275,6 +280,7 @@ TEST(TickGate, WithTheOptionTheLoopSharesItsEntriesOutOverTheMonitors) {
   EXPECT_TRUE(decision.install);
   EXPECT_EQ(decision.pictures, (std::vector<std::string>{"C:\\zel\\l1.bmp", "C:\\zel\\l2.bmp"}));
   EXPECT_EQ(changer.loop.loopPosition, 0);
+  EXPECT_EQ(changer.counted, 1);
 
   system.now += 9;
   EXPECT_FALSE(changer.Tick().install);
@@ -309,12 +315,13 @@ TEST(TickGate, WithTheOptionTheLoopSharesItsEntriesOutOverTheMonitors) {
     EXPECT_EQ(decision.pictures.size(), 1u) << c.name;
     EXPECT_EQ(decision.pictures.front(), decision.wanted.path) << c.name;
   }
-  // Another mode with the option: one picture.
+  // Another mode with the option: one picture, and the monitors are not asked for.
   changer.SaveMode(4, true);
   changer.monitors = 2;
   system.now += 1;
   decision = changer.Tick();
   EXPECT_EQ(decision.pictures, (std::vector<std::string>{"C:\\zel\\h8.bmp"}));
+  EXPECT_EQ(changer.counted, 0);
 }
 
 TEST(TickGate, AFolderThatCannotBeWatchedIsReadAtEveryTick) {
