@@ -9,33 +9,16 @@
 #include "schedule/file_schedule_source.h"
 #include "shared/schedule_files.h"
 #include "support/fake_system.h"
+#include "support/utc_clock.h"
 
 namespace zel {
 namespace {
 
 using testing::CFakeSystem;
+using testing::CUtcClock;
 
 constexpr CombinationFlags kAllFlags = {1, 1, 1, 1, 1, 1};
 constexpr CombinationFlags kNoFlags = {0, 0, 0, 0, 0, 0};
-
-// Local time as UTC, so any moment has known fields.
-class CUtcClock : public ILocalClock {
- public:
-  LocalTimeFields Fields(std::int32_t time) override {
-    const std::time_t t = time;
-    std::tm tm = {};
-    gmtime_r(&t, &tm);
-    LocalTimeFields f;
-    f.year = tm.tm_year + 1900;
-    f.month = tm.tm_mon + 1;
-    f.day = tm.tm_mday;
-    f.weekday = tm.tm_wday;
-    f.hour = tm.tm_hour;
-    f.minute = tm.tm_min;
-    f.second = tm.tm_sec;
-    return f;
-  }
-};
 
 // The moment of a UTC date and time, its local fields shifted by offsetHours (a clock nine hours
 // ahead of UTC, as in Japan, shows 16:05 at 07:05 UTC).

@@ -10,32 +10,15 @@
 #include "schedule/selection.h"
 #include "shared/schedule_files.h"
 #include "support/fake_system.h"
+#include "support/utc_clock.h"
 
 namespace zel {
 namespace {
 
 using testing::CFakeSystem;
+using testing::CUtcClock;
 
 constexpr const char kBase[] = "C:\\zel\\base.bmp";
-
-// Local time as UTC, so any moment has known fields.
-class CUtcClock : public ILocalClock {
- public:
-  LocalTimeFields Fields(std::int32_t time) override {
-    const std::time_t t = time;
-    std::tm tm = {};
-    gmtime_r(&t, &tm);
-    LocalTimeFields f;
-    f.year = tm.tm_year + 1900;
-    f.month = tm.tm_mon + 1;
-    f.day = tm.tm_mday;
-    f.weekday = tm.tm_wday;
-    f.hour = tm.tm_hour;
-    f.minute = tm.tm_min;
-    f.second = tm.tm_sec;
-    return f;
-  }
-};
 
 // 2024-05-05 (a Sunday) at hh:mm:ss UTC.
 Moment May5(int hour, int minute, int second = 0) {

@@ -40,16 +40,8 @@ class ChangeTick : public bench::CChangerFixture {
     m_settings.pluginFolder = m_scratch.Path();
   }
 
-  std::int64_t InstalledPixel() const { return bench::BmpPixel(m_scratch.ReadFile("work\\zelWP_TMP.bmp"), 0, 0); }
-
   // Writes the settings, starts the changer and waits for its first installation.
-  void Start() {
-    m_scratch.WriteFile(bench::UserFile("zel_set.dat"), m_settings.Bytes());
-    ASSERT_TRUE(PutSentinel());
-    m_changer = bench::Start(m_scratch / "ZEL.exe", m_scratch.Path());
-    ASSERT_TRUE(m_changer.IsValid());
-    ASSERT_TRUE(WaitForInstallation(10 * kSeconds));
-  }
+  void Start() { StartWithSettings(m_settings.Bytes()); }
 
   void StopAndWait() {
     EXPECT_EQ(RunStop(70 * kSeconds), 0);

@@ -77,25 +77,12 @@ run_changer() {  # position picture
   changer=$!
   installed() { registry WallPaper | grep -q 'zelWP_TMP.bmp'; }
   zel_wait_until 120 installed || fail "position $1: the changer installed no wallpaper"
-  (cd "$scratch" && wine ZEL_STOP.exe >/dev/null 2>&1 </dev/null)
-  ended() { ! kill -0 "$changer" 2>/dev/null; }
-  zel_wait_until 60 ended || { kill "$changer" 2>/dev/null; changer=""; fail "the changer did not stop"; }
-  changer=""
+  zel_stop_changer "$scratch" || fail "the changer did not stop"
 }
 
-# ImageMagick's picture for a position at a monitor's size: the mirror doubling, then the scaling.
+# ImageMagick's picture of the source for a position at a size.
 reference() {  # position width height output
-  local position=$1 size="$2x$3" out=$4
-  local mirror=()
-  case $position in
-    11|12) mirror=('(' +clone -flop ')' +append) ;;
-    13|14) mirror=('(' +clone -flop ')' +swap +append) ;;
-  esac
-  local bg="rgb(${background// /,})"
-  case $position in
-    9|11|13) /usr/bin/convert "$scratch/source.bmp" "${mirror[@]}" -resize "$size^" -gravity center -extent "$size" -type TrueColor "BMP3:$out" ;;
-    *) /usr/bin/convert "$scratch/source.bmp" "${mirror[@]}" -resize "$size" -background "$bg" -gravity center -extent "$size" -type TrueColor "BMP3:$out" ;;
-  esac
+  zel_magick_reference "$scratch/source.bmp" "$background" "$@"
 }
 
 # The written bitmap's size and bit count as "WIDTHxHEIGHT BITS".

@@ -160,10 +160,7 @@ watch_steps() {  # steps roll centred|filled|single
     fi
     sleep 0.25
   done
-  (cd "$scratch" && wine ZEL_STOP.exe >/dev/null 2>&1 </dev/null)
-  ended() { ! kill -0 "$changer" 2>/dev/null; }
-  zel_wait_until 60 ended || { kill "$changer" 2>/dev/null; changer=""; fail "the changer did not stop"; }
-  changer=""
+  zel_stop_changer "$scratch" || fail "the changer did not stop"
 }
 
 expect_seen() {  # what LINE...

@@ -64,15 +64,8 @@ class ChangerWakeUp : public bench::CChangerFixture {
   }
   static std::uint32_t ColourOf(int slot) { return slot % 2 == 0 ? kRed : kBlue; }
 
-  std::int64_t InstalledPixel() const { return bench::BmpPixel(m_scratch.ReadFile("work\\zelWP_TMP.bmp"), 0, 0); }
-
-  void Start() {
-    m_scratch.WriteFile(bench::UserFile("zel_set.dat"), m_settings.Bytes());
-    ASSERT_TRUE(PutSentinel());
-    m_changer = bench::Start(m_scratch / "ZEL.exe", m_scratch.Path());
-    ASSERT_TRUE(m_changer.IsValid());
-    ASSERT_TRUE(WaitForInstallation(10 * kSeconds));
-  }
+  // Writes the settings, starts the changer and waits for its first installation.
+  void Start() { StartWithSettings(m_settings.Bytes()); }
 
   // The system clock's milliseconds when "WallPaper" lost the sentinel; -1 if not within timeoutMs.
   static std::int64_t InstalledAt(DWORD timeoutMs) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "setup/dialog_driver.h"
@@ -318,22 +319,16 @@ TEST_F(Preview, ThumbnailShowsTheAnsweredPictureAndTheBaseWallpaperStandingIn) {
     double aspect = 0;
   };
   const auto drawn = [&] {
+    // The view's background: what it shows just inside its corner.
     int width = 0, height = 0;
-    const std::vector<std::uint32_t> pixels = bench::ScreenPixels(view, &width, &height);
+    std::vector<std::uint32_t> pixels = bench::ScreenPixels(view, &width, &height);
     const std::uint32_t corner = pixels.empty() ? 0 : pixels[static_cast<std::size_t>(width) + 1];
-    int left = width, top = height, right = 0, bottom = 0;
-    for (int y = 2; y < height - 2; ++y) {
-      for (int x = 2; x < width - 2; ++x) {
-        if (pixels[static_cast<std::size_t>(y) * width + x] == corner) continue;
-        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
-      }
-    }
+    const bench::DrawnPart part = bench::FindDrawnPart(std::move(pixels), width, height, corner, 2);
     Drawn d;
-    if (right - left < 8 || bottom - top < 8) return d;
-    const std::size_t row = static_cast<std::size_t>((top + bottom) / 2) * width;
-    d.left = pixels[row + left + (right - left) / 4];
-    d.right = pixels[row + left + (right - left) * 3 / 4];
-    d.aspect = static_cast<double>(right - left) / (bottom - top);
+    if (part.Width() < 8 || part.Height() < 8) return d;
+    d.left = part.At(0.25, 0.5);
+    d.right = part.At(0.75, 0.5);
+    d.aspect = static_cast<double>(part.Width()) / part.Height();
     return d;
   };
   const auto close = [](std::uint32_t a, std::uint32_t b) {

@@ -89,25 +89,12 @@ TEST_F(EditorThumbnail, SelectedLoopRowShowsThroughThePluginFolderAsTheUnsavedSe
   // On screen: a frame of the monitor's shape, filling the view's width or height, the scene
   // stretched into it at half its brightness.
   bench::WaitUntil([] { return false; }, 300);  // let it paint
-  int width = 0, height = 0;
-  const std::vector<std::uint32_t> pixels = bench::ScreenPixels(view, &width, &height);
-  const COLORREF face = ::GetSysColor(COLOR_3DFACE);
-  const std::uint32_t background = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
-  int left = width, top = height, right = 0, bottom = 0;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      if (pixels[static_cast<std::size_t>(y) * width + x] == background) continue;
-      left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
-    }
-  }
-  ASSERT_GT(right - left, 20);
-  ASSERT_GT(bottom - top, 20);
+  const bench::DrawnPart drawn = bench::FindDrawnPart(view, bench::FaceColour());
+  ASSERT_GT(drawn.Width(), 20);
+  ASSERT_GT(drawn.Height(), 20);
   const double monitor = static_cast<double>(::GetSystemMetrics(SM_CXSCREEN)) / ::GetSystemMetrics(SM_CYSCREEN);
-  EXPECT_NEAR(static_cast<double>(right - left) / (bottom - top), monitor, monitor * 0.06);
-  const auto at = [&](double u, double v) {
-    return pixels[static_cast<std::size_t>(top + static_cast<int>(v * (bottom - top))) * width + left +
-                  static_cast<int>(u * (right - left))];
-  };
+  EXPECT_NEAR(static_cast<double>(drawn.Width()) / drawn.Height(), monitor, monitor * 0.06);
+  const auto at = [&](double u, double v) { return drawn.At(u, v); };
   const auto half = [](std::uint32_t c) {
     return ((c >> 16 & 0xFF) / 2) << 16 | ((c >> 8 & 0xFF) / 2) << 8 | (c & 0xFF) / 2;
   };
@@ -158,25 +145,12 @@ TEST_F(EditorThumbnail, ACameraPhotoShowsTheThumbnailEmbeddedInIt) {
   ASSERT_TRUE(bench::WaitUntil([&] { return bench::WindowText(view).empty(); }, 60000)) << bench::WindowText(view);
   bench::WaitUntil([] { return false; }, 300);  // let it paint
 
-  int width = 0, height = 0;
-  const std::vector<std::uint32_t> pixels = bench::ScreenPixels(view, &width, &height);
-  const COLORREF face = ::GetSysColor(COLOR_3DFACE);
-  const std::uint32_t background = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
-  int left = width, top = height, right = 0, bottom = 0;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      if (pixels[static_cast<std::size_t>(y) * width + x] == background) continue;
-      left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
-    }
-  }
-  ASSERT_GT(right - left, 20);
-  ASSERT_GT(bottom - top, 20);
+  const bench::DrawnPart drawn = bench::FindDrawnPart(view, bench::FaceColour());
+  ASSERT_GT(drawn.Width(), 20);
+  ASSERT_GT(drawn.Height(), 20);
   // The upright thumbnail's shape, 10 x 16.
-  EXPECT_NEAR(static_cast<double>(right - left) / (bottom - top), 10.0 / 16, 0.05);
-  const auto at = [&](double u, double v) {
-    return pixels[static_cast<std::size_t>(top + static_cast<int>(v * (bottom - top))) * width + left +
-                  static_cast<int>(u * (right - left))];
-  };
+  EXPECT_NEAR(static_cast<double>(drawn.Width()) / drawn.Height(), 10.0 / 16, 0.05);
+  const auto at = [&](double u, double v) { return drawn.At(u, v); };
   const auto channel = [](std::uint32_t c, int shift) { return static_cast<int>(c >> shift & 0xFF); };
   const std::uint32_t green = at(0.9, 0.5), magenta = at(0.1, 0.5), corner = at(0.9, 0.1);
   EXPECT_TRUE(channel(green, 8) > 180 && channel(green, 16) < 100) << std::hex << green;  // the thumbnail's top

@@ -65,6 +65,16 @@ void CChangerFixture::SetUp() {
 
 void CChangerFixture::TearDown() { EndChangersAndRestarters(m_scratch); }
 
+void CChangerFixture::StartWithSettings(const std::string& settingsBytes) {
+  m_scratch.WriteFile(UserFile("zel_set.dat"), settingsBytes);
+  ASSERT_TRUE(PutSentinel());
+  m_changer = Start(m_scratch / "ZEL.exe", m_scratch.Path());
+  ASSERT_TRUE(m_changer.IsValid());
+  ASSERT_TRUE(WaitForInstallation(10 * kSeconds));
+}
+
+std::int64_t CChangerFixture::InstalledPixel() const { return BmpPixel(m_scratch.ReadFile("work\\zelWP_TMP.bmp"), 0, 0); }
+
 int CChangerFixture::RunStop(DWORD timeoutMs) const {
   return Start(m_scratch / "ZEL_STOP.exe", m_scratch.Path()).Wait(timeoutMs);
 }

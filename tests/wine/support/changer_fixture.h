@@ -71,6 +71,12 @@ class CChangerFixture : public ::testing::Test {
   // What a test class adds to the installation: its data files, folders and settings.
   virtual void Arrange() {}
 
+  // Writes settingsBytes as the user's settings file, puts the sentinel in place, starts ZEL.exe
+  // from the scratch folder and waits until it has installed its first picture.
+  void StartWithSettings(const std::string& settingsBytes);
+  // The top left pixel of the temporary wallpaper bitmap in the work folder "work\".
+  std::int64_t InstalledPixel() const;
+
   // Runs ZEL_STOP.exe from the scratch folder; its exit code, -1 when it has not ended in time.
   // The default outlasts the command's own 60-second bound.
   int RunStop(DWORD timeoutMs = 70 * kSeconds) const;

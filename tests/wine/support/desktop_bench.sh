@@ -32,3 +32,34 @@ zel_fresh_wineserver() {
   wineserver -w 2>/dev/null
   wineserver -p 2>/dev/null
 }
+
+# Stops the changer this shell started in the background ($changer) with ZEL_STOP.exe run from
+# FOLDER, and waits 15 s at most for it to end; false, the changer killed, when it did not.
+# $changer is empty afterwards.   zel_stop_changer FOLDER
+zel_stop_changer() {
+  (cd "$1" && wine ZEL_STOP.exe >/dev/null 2>&1 </dev/null)
+  zel_changer_ended() { ! kill -0 "$changer" 2>/dev/null; }
+  if ! zel_wait_until 60 zel_changer_ended; then
+    kill "$changer" 2>/dev/null
+    changer=""
+    return 1
+  fi
+  changer=""
+}
+
+# ImageMagick's picture of a bitmap for a display position at a size, as the changer renders Fill
+# (9, 11, 13) and Fit (the others): the mirror doubling first, then the scaling, Fit's bars in
+# the colour "R G B".   zel_magick_reference SOURCE "R G B" POSITION WIDTH HEIGHT OUTPUT
+zel_magick_reference() {
+  local source=$1 background=$2 position=$3 size="$4x$5" out=$6
+  local mirror=()
+  case $position in
+    11|12) mirror=('(' +clone -flop ')' +append) ;;
+    13|14) mirror=('(' +clone -flop ')' +swap +append) ;;
+  esac
+  local bg="rgb(${background// /,})"
+  case $position in
+    9|11|13) /usr/bin/convert "$source" "${mirror[@]}" -resize "$size^" -gravity center -extent "$size" -type TrueColor "BMP3:$out" ;;
+    *) /usr/bin/convert "$source" "${mirror[@]}" -resize "$size" -background "$bg" -gravity center -extent "$size" -type TrueColor "BMP3:$out" ;;
+  esac
+}
