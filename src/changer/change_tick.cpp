@@ -34,8 +34,7 @@ void CMainFrame::CheckAndChange() {
   // and so does any change of the monitors where each shows a loop picture of its own.
   if (m_bDisplayChanged) {
     m_bDisplayChanged = false;
-    const bool perMonitor = ChangerMode(m_pZelData->m_nMode) == kLoop && PicturePerMonitor(*m_pZelData);
-    if (perMonitor || DisplayRowFor(m_nPosition).placement != Placement::kByDesktop) m_tick.RequestReinstall();
+    if (PerMonitorLoop(*m_pZelData) || DisplayRowFor(m_nPosition).placement != Placement::kByDesktop) m_tick.RequestReinstall();
   }
   // An idle tick ends here: no file changed, the minute is the same and nothing is due.
   if (!m_tick.Due(*m_pZelData, m_loop)) return;

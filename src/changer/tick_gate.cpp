@@ -137,10 +137,6 @@ void CTickGate::Selected() {
   m_bReselect = false;
 }
 
-bool PicturesPerMonitor(const CZelData& settings, std::size_t monitors) {
-  return ChangerMode(settings.m_nMode) == kLoop && PicturePerMonitor(settings) && monitors >= 2;
-}
-
 TickDecision CTickGate::Decide(CZelData& settings, CWallpaperSelector& selector,
                               const std::vector<std::string>& currentWallpapers,
                               const std::function<std::size_t()>& countMonitors, LoopState& loop) {
@@ -156,8 +152,7 @@ TickDecision CTickGate::Decide(CZelData& settings, CWallpaperSelector& selector,
   if (filesChanged && ChangerMode(settings.m_nMode) == kLoop) ReadLoopHeader();
   if (filesChanged && ChangerMode(settings.m_nMode) == kCombination) ReadCombinationFlags();
   const std::string current = currentWallpapers.empty() ? std::string() : currentWallpapers.front();
-  const bool optionSet = ChangerMode(settings.m_nMode) == kLoop && PicturePerMonitor(settings);
-  const std::size_t monitors = optionSet ? countMonitors() : 1;
+  const std::size_t monitors = PerMonitorLoop(settings) ? countMonitors() : 1;
   if (PicturesPerMonitor(settings, monitors)) {
     decision.pictures = selector.SelectPerMonitor(settings, currentWallpapers, loop, monitors);
     decision.wanted.path = decision.pictures.front();

@@ -39,13 +39,11 @@ struct TickDecision {
   bool install = false;   // the wanted picture is to be installed (a change)
   WantedWallpaper wanted; // when install; with a picture on each monitor, monitor 1's
   // What each monitor is to show, in the loop's order of the monitors, when the loop shows a
-  // picture of its own on each (PicturesPerMonitor); otherwise the one wanted picture.
+  // picture of its own on each (PicturesPerMonitor, shared/monitor_option.h); otherwise the one
+  // wanted picture.
   std::vector<std::string> pictures;
 };
 
-// Whether the loop shows a different picture on each of `monitors` monitors: the loop mode, the
-// option set, and two monitors or more.
-bool PicturesPerMonitor(const CZelData& settings, std::size_t monitors);
 
 class CTickGate {
  public:

@@ -90,49 +90,34 @@ PreviewAnswer AnswerPreview(ISystem& system, const IEditorTexts& texts, const CZ
   CSelectionCore core(system, source);
   PreviewAnswer answer;
   if (monitors < 1) monitors = 1;
-  // Only the loop with its option gives the monitors pictures of their own; then the loop of
-  // monitors decides, over the same core.
-  const bool ownPictures = monitors > 1 && PicturePerMonitor(settings) && ChangerMode(settings.m_nMode) == kLoop;
   // Any number will do: a random pick is shown as random, not as the entry it happened to hit.
   CSeededRandom random(0);
   LoopState loop;
-  if (ownPictures) {
-    CMonitorLoop monitorLoop(core, source);
-    answer.monitors = monitorLoop.Select(settings, moment, {}, loop, random, monitors);
-    for (Selection& s : answer.monitors) core.CheckOnDisk(settings, &s);
-    answer.selection = answer.monitors.front();
-  } else {
-    answer.selection = core.Select(settings, moment, std::string(), loop, random);
-    core.CheckOnDisk(settings, &answer.selection);
-    answer.monitors.assign(monitors, answer.selection);
-  }
+  // The loop of monitors decides over the same core: one decision for every monitor unless the
+  // loop gives them pictures of their own.
+  const std::size_t pictures = PicturesPerMonitor(settings, monitors) ? monitors : 1;
+  CMonitorLoop monitorLoop(core, source);
+  answer.monitors = monitorLoop.Select(settings, moment, {}, loop, random, pictures);
+  for (Selection& s : answer.monitors) core.CheckOnDisk(settings, &s);
+  answer.monitors.resize(monitors, answer.monitors.front());
+  answer.selection = answer.monitors.front();
   const std::wstring spaces = L"  ";
   answer.picture = ByMonitor(texts, answer.monitors, [&](const Selection& s) { return PictureText(texts, s); }, spaces);
   answer.reason = ByMonitor(texts, answer.monitors, [&](const Selection& s) { return ReasonText(texts, s); }, L"\r\n");
   answer.schedule = ScheduleText(texts, answer.selection);
 
-  if (ownPictures) {
-    CMonitorLoop monitorLoop(core, source);
-    // A change that gives the monitors different pictures has a row per monitor, at the same time,
-    // so that each path has the whole column.
-    for (const MonitorChange& change : monitorLoop.ComingChanges(settings, moment, clock, LoopState(), monitors)) {
-      std::vector<std::wstring> each;
-      for (const Selection& s : change.selections) each.push_back(RowPictureText(texts, s));
-      const bool same = std::all_of(each.begin(), each.end(), [&](const std::wstring& t) { return t == each.front(); });
-      for (std::size_t i = 0; i < (same ? std::size_t{1} : each.size()); ++i) {
-        PreviewChangeRow row;
-        row.when = WhenText(change.at.local);
-        row.picture = same ? each.front() : texts.Text(IDS_PV_ON_MONITOR, {std::to_wstring(i + 1), each[i]});
-        answer.coming.push_back(row);
-      }
+  // A change that gives the monitors different pictures has a row per monitor, at the same time,
+  // so that each path has the whole column.
+  for (const MonitorChange& change : monitorLoop.ComingChanges(settings, moment, clock, LoopState(), pictures)) {
+    std::vector<std::wstring> each;
+    for (const Selection& s : change.selections) each.push_back(RowPictureText(texts, s));
+    const bool same = std::all_of(each.begin(), each.end(), [&](const std::wstring& t) { return t == each.front(); });
+    for (std::size_t i = 0; i < (same ? std::size_t{1} : each.size()); ++i) {
+      PreviewChangeRow row;
+      row.when = WhenText(change.at.local);
+      row.picture = same ? each.front() : texts.Text(IDS_PV_ON_MONITOR, {std::to_wstring(i + 1), each[i]});
+      answer.coming.push_back(row);
     }
-    return answer;
-  }
-  for (const ScheduledChange& change : core.ComingChanges(settings, moment, clock, LoopState())) {
-    PreviewChangeRow row;
-    row.when = WhenText(change.at.local);
-    row.picture = RowPictureText(texts, change.selection);
-    answer.coming.push_back(row);
   }
   return answer;
 }

@@ -8,6 +8,14 @@ bool PicturePerMonitor(std::int32_t reserved) { return (reserved & kPicturePerMo
 
 bool PicturePerMonitor(const CZelData& settings) { return PicturePerMonitor(settings.m_nReserved); }
 
+bool PerMonitorLoop(const CZelData& settings) {
+  return ChangerMode(settings.m_nMode) == kLoop && PicturePerMonitor(settings);
+}
+
+bool PicturesPerMonitor(const CZelData& settings, std::size_t monitors) {
+  return PerMonitorLoop(settings) && monitors >= 2;
+}
+
 std::int32_t WithPicturePerMonitor(std::int32_t reserved, bool on) {
   // In unsigned arithmetic: the value is any 32-bit pattern a file held, its sign bit included.
   const std::uint32_t bits = static_cast<std::uint32_t>(reserved);

@@ -4,6 +4,7 @@
 // the loop: resetting the basic settings leaves it alone. Window-free.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace zel {
@@ -15,6 +16,13 @@ constexpr std::int32_t kPicturePerMonitorBit = 1;
 // True when the reserved value has the option's bit set.
 bool PicturePerMonitor(std::int32_t reserved);
 bool PicturePerMonitor(const CZelData& settings);
+
+// Whether the option is in force: the loop mode (by the changer's reading of the mode) with the
+// option set.
+bool PerMonitorLoop(const CZelData& settings);
+// Whether the loop shows a different picture on each of `monitors` monitors: the option in force
+// and two monitors or more.
+bool PicturesPerMonitor(const CZelData& settings, std::size_t monitors);
 
 // The reserved value with the option's bit set or cleared and every other bit as it was.
 std::int32_t WithPicturePerMonitor(std::int32_t reserved, bool on);
