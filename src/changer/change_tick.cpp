@@ -36,6 +36,8 @@ void CMainFrame::CheckAndChange() {
     m_bDisplayChanged = false;
     if (PerMonitorLoop(*m_pZelData) || DisplayRowFor(m_nPosition).placement != Placement::kByDesktop) m_tick.RequestReinstall();
   }
+  // Once the session really ends, the desktop keeps what its end left.
+  if (m_bSessionEnding) return;
   // An idle tick ends here: no file changed, the minute is the same and nothing is due.
   if (!m_tick.Due(*m_pZelData, m_loop)) return;
   // While the settings editor runs, its files may be half edited: leave everything alone (what
@@ -52,6 +54,8 @@ void CMainFrame::CheckAndChange() {
     monitors = win::EnumerateMonitors();
     return monitors.size();
   };
+  // The loop as it stood, for a change that is given up before it reaches the desktop.
+  const LoopState loopBefore = m_loop;
   const TickDecision decision = m_tick.Decide(*m_pZelData, m_selector, m_currentWallpapers, countMonitors, m_loop);
   if (decision.reloaded) {
     CopySettings();
@@ -69,26 +73,37 @@ void CMainFrame::CheckAndChange() {
     win::StartProcess(kRestarterName);
     return;
   }
-  if (decision.pictures.size() > 1) {
-    ChangeWallpapers(decision.pictures, monitors, wanted.position, wanted.brightness);
-  } else {
-    ChangeWallpaper(wanted.path, wanted.position, wanted.brightness);
+  const Installation installed = decision.pictures.size() > 1
+                                     ? ChangeWallpapers(decision.pictures, monitors, wanted.position, wanted.brightness)
+                                     : ChangeWallpaper(wanted.path, wanted.position, wanted.brightness);
+  if (installed == Installation::kAbandoned) {
+    // The decode was given up for a stop or the end of the session: the desktop shows what the
+    // reset (or the last installation) left, so nothing of this change is recorded. The loop
+    // stands where it stood, and the next tick installs the wanted picture again (unless the
+    // changer quits or the session really ends).
+    m_loop = loopBefore;
+    --m_nChangeCount;
+    m_tick.RequestReinstall();
+    return;
   }
   m_currentWallpapers = decision.pictures;
 }
 
-void CMainFrame::ChangeWallpaper(const std::string& picture, std::int32_t position, std::int32_t brightness) {
+Installation CMainFrame::ChangeWallpaper(const std::string& picture, std::int32_t position, std::int32_t brightness) {
   const std::string& base = m_pZelData->GetBaseWallpaper();
   const std::string wanted = picture.empty() ? base : picture;
-  if (m_installer.Install(wanted, position, brightness, base) != Installation::kFailed) return;
-  m_installer.Install(base, m_pZelData->m_nPosition, m_pZelData->m_nBrightness, base);
+  const Installation installed = m_installer.Install(wanted, position, brightness, base);
+  if (installed != Installation::kFailed) return installed;
+  return m_installer.Install(base, m_pZelData->m_nPosition, m_pZelData->m_nBrightness, base);
 }
 
-void CMainFrame::ChangeWallpapers(const std::vector<std::string>& pictures, const std::vector<MonitorRect>& monitors,
-                                  std::int32_t position, std::int32_t brightness) {
+Installation CMainFrame::ChangeWallpapers(const std::vector<std::string>& pictures,
+                                          const std::vector<MonitorRect>& monitors, std::int32_t position,
+                                          std::int32_t brightness) {
   const std::string& base = m_pZelData->GetBaseWallpaper();
-  if (m_installer.InstallPerMonitor(pictures, monitors, position, brightness, base) != Installation::kFailed) return;
-  m_installer.Install(base, m_pZelData->m_nPosition, m_pZelData->m_nBrightness, base);
+  const Installation installed = m_installer.InstallPerMonitor(pictures, monitors, position, brightness, base);
+  if (installed != Installation::kFailed) return installed;
+  return m_installer.Install(base, m_pZelData->m_nPosition, m_pZelData->m_nBrightness, base);
 }
 
 void CMainFrame::OnTick() {

@@ -142,7 +142,7 @@ LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       // A decode under way (this message can come while a tick waits for one) is given up, so
       // that the reset below is not left waiting behind it.
       m_installer.AbandonDecode();
-      OnEndSession();  // also when the end of the session was cancelled
+      OnEndSession(wParam != FALSE);
       return result;
     }
     case WM_DESTROY:

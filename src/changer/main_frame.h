@@ -85,12 +85,14 @@ class CMainFrame : public win::CWindow {
   // (the timer is armed anew only when it moved).
   void OnSafetyWake();
 
-  // Installs picture (falling back to the base wallpaper when it cannot be installed).
-  void ChangeWallpaper(const std::string& picture, std::int32_t position, std::int32_t brightness);
+  // Installs picture (falling back to the base wallpaper when it cannot be installed); how the
+  // last installation it tried ended (kAbandoned: a decode was given up, nothing changed).
+  Installation ChangeWallpaper(const std::string& picture, std::int32_t position, std::int32_t brightness);
   // Installs a picture of its own on each of monitors (pictures in the loop's order), falling
-  // back to the base wallpaper on every monitor when none of them can be installed.
-  void ChangeWallpapers(const std::vector<std::string>& pictures, const std::vector<MonitorRect>& monitors,
-                        std::int32_t position, std::int32_t brightness);
+  // back to the base wallpaper on every monitor when none of them can be installed; the outcome
+  // as ChangeWallpaper's.
+  Installation ChangeWallpapers(const std::vector<std::string>& pictures, const std::vector<MonitorRect>& monitors,
+                                std::int32_t position, std::int32_t brightness);
 
  protected:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -109,7 +111,9 @@ class CMainFrame : public win::CWindow {
   void OnExitCommand();
   // Quits when a stop request is there: saves the loop position and closes the window.
   bool ObeyStopRequest();
-  void OnEndSession();
+  // WM_ENDSESSION: the desktop as the settings ask for the end of the session; when the end was
+  // cancelled (ending false), the wanted picture again at once.
+  void OnEndSession(bool ending);
   // Copies the settings the tick reads and hands the folders to the installer.
   void CopySettings();
 
@@ -129,6 +133,8 @@ class CMainFrame : public win::CWindow {
   // from it.
   std::uint32_t m_nLastLook = 0;
   std::uint32_t m_nLastTick = 0;  // when (GetTickCount) the last tick began
+  // The session ends (WM_ENDSESSION with "ending"): no change is made any more.
+  bool m_bSessionEnding = false;
   // The settings editor's mutex was there at the last tick that looked.
   bool m_bEditorRunning = false;
   // A folder of the files the tick reads lies on a network drive, whose notifications can be lost.

@@ -30,6 +30,7 @@
 #define ZTP_PREVIEW_NOT_IMPLEMENTED 14  // answers -1, not implemented
 #define ZTP_PREVIEW_FAIL 15             // fails with 3, corrupted data
 #define ZTP_PREVIEW_NO_BLOCKS 16        // reports success but hands back no blocks
+#define ZTP_SLOW 17  // decodes as ZTP_DECODE, after GetPicture has waited for 3 seconds
 
 #ifndef ZTP_BEHAVIOUR
 #error ZTP_BEHAVIOUR must name the behaviour of the plug-in
@@ -216,6 +217,9 @@ EXPORT int WINAPI GetPicture(LPSTR buf, LONG len, unsigned int flag, HLOCAL* pHB
   *pHBm = pixels;
   return 0;
 #else
+#if ZTP_BEHAVIOUR == ZTP_SLOW
+  ::Sleep(3000);  // a large photo's decode
+#endif
   // Like several real plug-ins, this one calls the progress callback without looking at it.
   if (progress(0, 1, lData) != 0) return 1;
   FileBytes file;

@@ -264,6 +264,33 @@ TEST_F(FaultyPlugin, TheEndOfTheSessionDuringAHangingDecodeResetsTheDesktop) {
   }
 }
 
+// The end of the session comes while a slow decode runs, and another program cancels it: the
+// reset goes in as the settings ask, and then the picture the schedule wants, within 2 seconds
+// plus its decode, since the given-up change was not recorded as shown.
+TEST_F(FaultyPlugin, ACancelledEndOfTheSessionDuringADecodeBringsTheWantedPictureBack) {
+  constexpr DWORD kSlowDecodeMs = 3000;  // ztp_slow.spi's
+  for (const std::int32_t shutdownBase : {1, 0}) {
+    SCOPED_TRACE(shutdownBase == 1 ? "base wallpaper at the end" : "no wallpaper at the end");
+    ASSERT_TRUE(PutSentinel());
+    ::DeleteFileA((m_scratch / "log.txt").c_str());
+    AddPlugin("ztp_slow.spi");
+    m_settings.shutdownBase = shutdownBase;
+    ASSERT_NO_FATAL_FAILURE(StartChanger());
+    ASSERT_TRUE(WaitForDecodes("ztp_slow.spi", 1, 10 * kSeconds));
+    ::Sleep(500);
+    ASSERT_EQ(Registry("WallPaper"), kSentinel);
+    EXPECT_TRUE(Answers(WM_QUERYENDSESSION, 0, 3 * kSeconds));
+    EXPECT_TRUE(Answers(WM_ENDSESSION, FALSE, 3 * kSeconds)) << "no answer to the cancelled end";
+    const DWORD cancelled = ::GetTickCount();
+    EXPECT_TRUE(WaitUntilShown(kGreen, 2 * kSeconds + kSlowDecodeMs + 2 * kSeconds))
+        << "the desktop kept the reset after the cancelled end";
+    EXPECT_LE(::GetTickCount() - cancelled, 2 * kSeconds + kSlowDecodeMs);
+    EXPECT_EQ(Logged("ztp_slow.spi", "GetPicture"), 2) << "the wanted picture was not decoded once more";
+    EXPECT_LE(StopAndMeasure(), 2 * kSeconds);
+    RemovePlugin("ztp_slow.spi");
+  }
+}
+
 // An installation updated by copying ZEL.exe alone has no decoder program beside it: the
 // plug-ins run in the changer's own process and the picture is shown.
 TEST_F(FaultyPlugin, WithoutTheDecoderProgramAGoodPluginDecodesInTheChanger) {

@@ -268,12 +268,18 @@ TEST_F(ChangerWallpaper, SecondCopyInstallsOnceAndEnds) {
   EXPECT_TRUE(m_changer.IsRunning());
 }
 
-TEST_F(ChangerWallpaper, EndOfSessionClearsOrInstallsTheBaseWallpaper) {
+// The end of the session leaves the base wallpaper or none, as the settings ask, and nothing
+// changes after it; an end that another program cancelled is followed at once by the wanted
+// picture (here the base wallpaper itself, which the schedule-less mode wants), whatever the reset
+// left.
+TEST_F(ChangerWallpaper, EndOfSessionClearsOrInstallsTheBaseWallpaperAndACancelledEndBringsThePictureBack) {
   struct Case {
     std::int32_t shutdownBase;
     WPARAM ending;  // TRUE: the session ends; FALSE: its end was cancelled
-    bool expectBase;
-  } cases[] = {{0, TRUE, false}, {0, FALSE, false}, {1, TRUE, true}, {1, FALSE, true}};
+  } cases[] = {{0, TRUE}, {0, FALSE}, {1, TRUE}, {1, FALSE}};
+  const auto showsWanted = [this] {
+    return Registry("WallPaper") == TempBitmapPath() && bench::BmpPixel(TempBitmap(), 0, 0) == 0x7F0000;
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "flag " << c.shutdownBase << " ending " << c.ending);
     ASSERT_TRUE(PutSentinel());
@@ -285,11 +291,14 @@ TEST_F(ChangerWallpaper, EndOfSessionClearsOrInstallsTheBaseWallpaper) {
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(::SendMessageA(frame, WM_QUERYENDSESSION, 0, 0));  // the changer never objects
     ::SendMessageA(frame, WM_ENDSESSION, c.ending, 0);
-    if (c.expectBase) {
-      EXPECT_EQ(Registry("WallPaper"), TempBitmapPath());
-      EXPECT_EQ(bench::BmpPixel(TempBitmap(), 0, 0), 0x7F0000);
+    if (!c.ending) {
+      EXPECT_TRUE(bench::WaitUntil(showsWanted, 2 * kSeconds)) << "the cancelled end left the reset on the desktop";
+    } else if (c.shutdownBase == 1) {
+      EXPECT_TRUE(showsWanted());
     } else {
       EXPECT_EQ(Registry("WallPaper"), "");
+      ::Sleep(1000);
+      EXPECT_EQ(Registry("WallPaper"), "") << "a change came after the end of the session";
     }
     Stop();
   }
