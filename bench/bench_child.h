@@ -32,8 +32,8 @@ class CHostSystem : public ISystem {
   }
   std::string UserName() override { return "bench"; }
   std::vector<DirEntry> FindEntries(const std::string&) override { return {}; }
-  std::int32_t Now() override { return 0; }
-  LocalTimeFields LocalTime(std::int32_t) override { return {}; }
+  std::int64_t Now() override { return 0; }
+  LocalTimeFields LocalTime(std::int64_t) override { return {}; }
   CUniqueFile OpenFile(const std::string& path, const char* mode) override {
     return CUniqueFile(std::fopen(path.c_str(), mode));
   }

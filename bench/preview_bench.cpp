@@ -24,8 +24,8 @@ using testing::CFakeSystem;
 // the month-day schedule (the day after counts as a 32nd, which no row holds).
 class CMinuteClock : public ILocalClock {
  public:
-  LocalTimeFields Fields(std::int32_t time) override {
-    const std::int32_t minutes = (time - kStart) / 60;
+  LocalTimeFields Fields(std::int64_t time) override {
+    const int minutes = static_cast<int>((time - kStart) / 60);
     LocalTimeFields f;
     f.year = 2024;
     f.month = 12;
@@ -33,10 +33,10 @@ class CMinuteClock : public ILocalClock {
     f.weekday = (1 + minutes / 1440) % 7;
     f.hour = (minutes / 60) % 24;
     f.minute = minutes % 60;
-    f.second = (time - kStart) % 60;
+    f.second = static_cast<int>((time - kStart) % 60);
     return f;
   }
-  static constexpr std::int32_t kStart = 1704067200;
+  static constexpr std::int64_t kStart = 1704067200;
 };
 
 double Median(std::vector<double> v) {

@@ -14,9 +14,9 @@ std::int64_t CChangerSystem::NowMs() const {
   return static_cast<std::int64_t>(ticks - kTicksTo1970) / 10000 + m_nShiftMs;
 }
 
-std::int32_t CChangerSystem::Now() {
+std::int64_t CChangerSystem::Now() {
   const std::int64_t ms = NowMs();
-  return static_cast<std::int32_t>(ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000));
+  return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
 }
 
 CChangerSystem::CChangerSystem() {

@@ -24,7 +24,7 @@ class CChangerSystem : public win::CWin32System {
   CChangerSystem();
 
   // Seconds since 1970 by the (shifted) clock.
-  std::int32_t Now() override;
+  std::int64_t Now() override;
   // The same in milliseconds.
   std::int64_t NowMs() const;
 

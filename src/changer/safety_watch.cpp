@@ -26,7 +26,7 @@ std::int64_t ClockAgainstTicks() { return SystemMs() - static_cast<std::int64_t>
 std::int64_t LocalOffset() {
   const std::time_t now = static_cast<std::time_t>(SystemMs() / 1000);
   Moment moment;
-  moment.time = static_cast<std::int32_t>(now);
+  moment.time = static_cast<std::int64_t>(now);
   if (const std::tm* local = std::localtime(&now)) {
     moment.local.year = local->tm_year + 1900;
     moment.local.month = local->tm_mon + 1;

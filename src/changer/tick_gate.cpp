@@ -26,9 +26,8 @@ std::string Lowered(std::string text) {
 }
 
 // Whole minutes since 1970, rounded down also before it.
-std::int64_t MinuteOf(std::int32_t seconds) {
-  const std::int64_t s = seconds;
-  return s >= 0 ? s / 60 : -((-s + 59) / 60);
+std::int64_t MinuteOf(std::int64_t seconds) {
+  return seconds >= 0 ? seconds / 60 : -((-seconds + 59) / 60);
 }
 
 }  // namespace
@@ -103,14 +102,13 @@ NextChange CTickGate::NextChangeAfterNow(const CZelData& settings, const LoopSta
   return next.After(m_selected, now, loop);
 }
 
-bool CTickGate::LoopDue(const CZelData& settings, const LoopState& loop, std::int32_t now) {
+bool CTickGate::LoopDue(const CZelData& settings, const LoopState& loop, std::int64_t now) {
   if (ChangerMode(settings.m_nMode) != kLoop) return false;
   if (!m_bLoopHeaderRead) ReadLoopHeader();  // only when the loop mode came without a file change
   // A list without entries gives the base wallpaper whatever the time; one with entries picks
-  // again when its interval has run out (sums in 64 bits: both values can be any 32-bit number).
+  // by the loop's own rule (its interval run out, or the clock set back past the last pick).
   if (m_nLoopCount < 1) return false;
-  return loop.lastLoopChange < 0 ||
-         static_cast<std::int64_t>(now) >= static_cast<std::int64_t>(loop.lastLoopChange) + m_nLoopInterval;
+  return LoopPickDue(loop, now, m_nLoopInterval);
 }
 
 bool CTickGate::Due(const CZelData& settings, const LoopState& loop) {
@@ -121,7 +119,7 @@ bool CTickGate::Due(const CZelData& settings, const LoopState& loop) {
   if (!m_bWatching) m_bFilesPending = true;  // the files may differ at any tick
   // Taken before the selection reads the clock, so a minute that begins while it works is seen
   // again at the next tick.
-  const std::int32_t now = m_system.Now();
+  const std::int64_t now = m_system.Now();
   m_nDueTime = now;
   m_nDueMinute = MinuteOf(now);
   if (m_bFilesPending || m_bReinstall || !m_bSelected || m_nDueMinute != m_nMinute) return true;

@@ -97,7 +97,7 @@ class CTickGate {
 
  private:
   // Whether the loop list falls due at now, by the header as last read.
-  bool LoopDue(const CZelData& settings, const LoopState& loop, std::int32_t now);
+  bool LoopDue(const CZelData& settings, const LoopState& loop, std::int64_t now);
   // Records that the picture was worked out at the time Due looked at.
   void Selected();
   void ReadLoopHeader();
@@ -110,7 +110,7 @@ class CTickGate {
   bool m_bSelected = false;     // the picture has been worked out at least once
   std::int64_t m_nMinute = 0;     // the minute (seconds / 60) the picture was last worked out in
   std::int64_t m_nDueMinute = 0;  // the minute the latest Due looked at
-  std::int32_t m_nDueTime = 0;    // and its time
+  std::int64_t m_nDueTime = 0;    // and its time
   Moment m_selected;              // the moment the picture was last worked out for
   bool m_bReselect = false;       // the clock moved since: the next tick works the picture out
   bool m_bReinstall = false;

@@ -6,6 +6,12 @@
 
 namespace zel {
 
+bool LoopPickDue(const LoopState& loop, std::int64_t now, std::int64_t interval) {
+  if (loop.lastLoopChange < 0) return true;    // no pick yet
+  if (loop.lastLoopChange > now) return true;  // the clock went back past the last pick
+  return now - loop.lastLoopChange >= interval;
+}
+
 std::int32_t HandOverValue(std::int32_t loopPosition) { return loopPosition >= 0 ? loopPosition - 1 : -1; }
 
 bool WriteCurrentPosition(ISystem& system, std::int32_t loopPosition) {

@@ -14,9 +14,18 @@ class ISystem;
 constexpr const char kCurrentPositionFileName[] = "zel_cp.dat";
 
 struct LoopState {
-  std::int32_t lastLoopChange = -1;  // when the loop list was last picked from; -1: not yet
-  std::int32_t loopPosition = -1;    // index picked last; -1: none
+  // When the loop list was last picked from, in seconds since 1970 (64 bits: past 2038 too; only
+  // the position is handed over); -1: not yet.
+  std::int64_t lastLoopChange = -1;
+  std::int32_t loopPosition = -1;  // index picked last; -1: none
 };
+
+// Whether the loop list is due for a pick at `now`, with the list's update interval in seconds:
+// when no pick was made yet, when the interval has passed since the last one, or when the last one
+// lies after now (the clock was set back: waiting for it to come round again would keep one
+// picture for as long as it went back). An interval under a second makes every call due. The
+// selection, the per-monitor loop, the tick gate and the next change time all ask this one rule.
+bool LoopPickDue(const LoopState& loop, std::int64_t now, std::int64_t interval);
 
 // The value a quitting changer hands over: loop position - 1, so that the successor's first
 // sequential pick lands on the entry shown last; -1 when no entry was picked.

@@ -66,8 +66,7 @@ std::vector<Selection> CMonitorLoop::Select(const CZelData& settings, const Mome
   const std::int64_t count = header.count;
   const std::int64_t steps = static_cast<std::int64_t>(monitors);
   const bool firstPick = loop.lastLoopChange < 0;
-  const bool due =
-      firstPick || static_cast<std::int64_t>(moment.time) >= static_cast<std::int64_t>(loop.lastLoopChange) + header.interval;
+  const bool due = LoopPickDue(loop, moment.time, header.interval);
   // The entry of a monitor other than monitor 1, decided by the core as its first pick of a
   // process: from the position before it (and, drawn at random, the number that lands on it).
   const auto entrySelection = [&](std::size_t i, std::int64_t entry) {
@@ -153,7 +152,7 @@ std::vector<MonitorChange> CMonitorLoop::ComingChanges(const CZelData& settings,
   }
 
   // As the core lists the loop's picks, for every monitor at once.
-  const std::int64_t end = static_cast<std::int64_t>(from.time) + 24 * 60 * 60;
+  const std::int64_t end = from.time + 24 * 60 * 60;
   const std::int64_t step = header.interval > 0 ? header.interval : 1;
   CNoRandom random;
   // Each picture is looked for on disk once: whether it is missing, and then what stands in.
@@ -185,7 +184,7 @@ std::vector<MonitorChange> CMonitorLoop::ComingChanges(const CZelData& settings,
   std::size_t picks = 0;
   for (std::int64_t t = from.time + step; t <= end && picks < kMaxComingChanges; t += step, ++picks) {
     Moment at;
-    at.time = static_cast<std::int32_t>(t);
+    at.time = t;
     at.local = clock.Fields(at.time);
     std::vector<Selection> next = Select(settings, at, shown, loop, random, monitors);
     bool changed = false;

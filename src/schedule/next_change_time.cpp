@@ -115,9 +115,10 @@ NextChange CNextChangeTime::After(const Moment& since, const Moment& now, const 
         next.outcome = NextChangeOutcome::kEveryTick;
         return next;
       }
-      // Sums in 64 bits: the interval and the handed-over time can be any 32-bit value.
-      next.time = loop.lastLoopChange < 0 ? t : static_cast<std::int64_t>(loop.lastLoopChange) + m_nLoopInterval;
-      next.time = std::max(next.time, t);
+      // Due by the loop's own rule (no pick yet, the interval run out, or the clock set back past
+      // the last pick): now. Otherwise the last pick lies at or before now and its interval ends
+      // after now (summed in 64 bits: the interval can be any 32-bit value).
+      next.time = LoopPickDue(loop, now.time, m_nLoopInterval) ? now.time : loop.lastLoopChange + m_nLoopInterval;
       return next;
   }
   next.time = std::max(next.time, t + 1);

@@ -27,7 +27,7 @@ enum class NextChangeOutcome {
 
 struct NextChange {
   NextChangeOutcome outcome = NextChangeOutcome::kNoTimedChange;
-  std::int64_t time = 0;  // seconds since 1970, when kAt; never before the moment asked about
+  std::int64_t time = 0;  // seconds since 1970, when kAt
 };
 
 // The finest calendar field the schedules of a mode look at.
@@ -46,8 +46,9 @@ class CNextChangeTime {
   // The first moment after `since` (its time and its local fields: when the wanted picture was
   // last worked out) at which the wanted picture can differ from the one then; `now` when the
   // clock has been set back or its offset from UTC has changed since. At or before `now` means
-  // due. For the loop list: when its interval has run out since the last pick in `loop` (`since`,
-  // when none was made yet or the pick is overdue).
+  // due. For the loop list: when its interval runs out after the last pick in `loop`, or `now`
+  // when a pick is due now (LoopPickDue: none made yet, the interval run out, or the last pick
+  // lying after `now`, the clock having been set back).
   NextChange After(const Moment& since, const Moment& now, const LoopState& loop) const;
 
   // The local clock's offset from UTC at a moment, in seconds (its local fields read as UTC,

@@ -104,10 +104,8 @@ Selection CSelectionCore::PickFromLoop(const Moment& moment, const std::string& 
   selection.outcome = SelectionOutcome::kEmptySlot;
   if (header.count < 1) return selection;
 
-  // Sums in 64 bits: an interval or a handed-over position from a file can be any 32-bit value.
-  const std::int64_t now = moment.time;
-  const bool due = loop.lastLoopChange < 0 || now >= static_cast<std::int64_t>(loop.lastLoopChange) + header.interval;
-  if (!due) {
+  // Between two picks the wallpaper shown stays; the one rule beside the loop state says when.
+  if (!LoopPickDue(loop, moment.time, header.interval)) {
     selection.outcome = SelectionOutcome::kKeptCurrent;
     selection.scheduled = currentWallpaper;
     selection.loopIndex = loop.loopPosition;
@@ -115,6 +113,7 @@ Selection CSelectionCore::PickFromLoop(const Moment& moment, const std::string& 
   }
 
   loop.lastLoopChange = moment.time;
+  // In 64 bits: a handed-over position from a file can be any 32-bit value.
   const std::int64_t n = header.random != 0 ? random.Next() : static_cast<std::int64_t>(loop.loopPosition) + 1;
   // Truncating division: a negative n gives a negative (or zero) index, which finds no line.
   const std::int64_t index = n % header.count;
@@ -161,7 +160,7 @@ void CSelectionCore::CheckOnDisk(const CZelData& settings, Selection* selection)
 std::vector<ScheduledChange> CSelectionCore::ComingChanges(const CZelData& settings, const Moment& from,
                                                            ILocalClock& clock, LoopState loop) {
   std::vector<ScheduledChange> changes;
-  const std::int64_t end = static_cast<std::int64_t>(from.time) + 24 * 60 * 60;
+  const std::int64_t end = from.time + 24 * 60 * 60;
   CNoRandom random;
   std::string shown;
   // Each picture is looked for on disk once.
@@ -187,7 +186,7 @@ std::vector<ScheduledChange> CSelectionCore::ComingChanges(const CZelData& setti
     std::size_t picks = 0;
     for (std::int64_t t = from.time + step; t <= end && picks < kMaxComingChanges; t += step, ++picks) {
       Moment at;
-      at.time = static_cast<std::int32_t>(t);
+      at.time = t;
       at.local = clock.Fields(at.time);
       Selection next = Select(settings, at, shown, loop, random);
       settle(&next);
@@ -204,10 +203,10 @@ std::vector<ScheduledChange> CSelectionCore::ComingChanges(const CZelData& setti
   shown = now.picture;
   // The first minute boundary after the moment, then every minute: the timed schedules change
   // only there (a change of the clock's offset included, as the local fields are read afresh).
-  const std::int64_t firstMinute = static_cast<std::int64_t>(from.time) - from.local.second + 60;
+  const std::int64_t firstMinute = from.time - from.local.second + 60;
   for (std::int64_t t = firstMinute; t <= end && changes.size() < kMaxComingChanges; t += 60) {
     Moment at;
-    at.time = static_cast<std::int32_t>(t);
+    at.time = t;
     at.local = clock.Fields(at.time);
     Selection next = Select(settings, at, std::string(), loop, random);
     settle(&next);

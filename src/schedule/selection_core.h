@@ -18,10 +18,10 @@ namespace zel {
 
 class IRandomSource;
 
-// The moment to decide for: seconds since 1970 (the loop's interval counts in them) and the local
-// calendar fields of those seconds (the timed schedules look at them).
+// The moment to decide for: seconds since 1970 (the loop's interval counts in them; 64 bits, so
+// past 2038 too) and the local calendar fields of those seconds (the timed schedules look at them).
 struct Moment {
-  std::int32_t time = 0;
+  std::int64_t time = 0;
   LocalTimeFields local;
 };
 
@@ -29,14 +29,14 @@ struct Moment {
 class ILocalClock {
  public:
   virtual ~ILocalClock() = default;
-  virtual LocalTimeFields Fields(std::int32_t time) = 0;
+  virtual LocalTimeFields Fields(std::int64_t time) = 0;
 };
 
 // The system's local time (localtime on Windows).
 class CSystemLocalClock : public ILocalClock {
  public:
   explicit CSystemLocalClock(ISystem& system) : m_system(system) {}
-  LocalTimeFields Fields(std::int32_t time) override { return m_system.LocalTime(time); }
+  LocalTimeFields Fields(std::int64_t time) override { return m_system.LocalTime(time); }
 
  private:
   ISystem& m_system;

@@ -22,7 +22,7 @@ constexpr UINT_PTR kPollTimer = 1;
 constexpr UINT kPollMs = 250;
 
 // Seconds since 1970 of a local date and time (the date of one picker, the time of the other).
-std::int32_t LocalSeconds(const SYSTEMTIME& date, const SYSTEMTIME& time) {
+std::int64_t LocalSeconds(const SYSTEMTIME& date, const SYSTEMTIME& time) {
   std::tm tm = {};
   tm.tm_year = date.wYear - 1900;
   tm.tm_mon = date.wMonth - 1;
@@ -31,7 +31,7 @@ std::int32_t LocalSeconds(const SYSTEMTIME& date, const SYSTEMTIME& time) {
   tm.tm_min = time.wMinute;
   tm.tm_sec = time.wSecond;
   tm.tm_isdst = -1;  // the local rule decides
-  return static_cast<std::int32_t>(std::mktime(&tm));
+  return static_cast<std::int64_t>(std::mktime(&tm));
 }
 
 void InsertRow(HWND list, int row, const PreviewChangeRow& change) {

@@ -53,7 +53,7 @@ class CPreviewDlg : public win::CDialog {
   CThumbnailView m_thumbnail;
   std::vector<MonitorRect> m_monitors;
   std::vector<std::unique_ptr<CThumbnailView>> m_monitorViews;  // monitor 1's first
-  std::int32_t m_nShownMoment = 0;
+  std::int64_t m_nShownMoment = 0;
 };
 
 }  // namespace zel

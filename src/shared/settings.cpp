@@ -85,7 +85,9 @@ std::string CZelData::SerializedBytes() const {
 }
 
 SaveResult CZelData::SaveSettings() {
-  m_tStamp = m_system.Now();
+  // The stamp is a change marker of 32 bits, as stored: past 2038 it wraps, and only whether it
+  // differs from the one last read counts.
+  m_tStamp = static_cast<std::int32_t>(static_cast<std::uint32_t>(m_system.Now()));
   const bool written = ReplaceFileContent(m_system, m_strSetPath, SerializedBytes());
   return {written ? SaveOutcome::kSaved : SaveOutcome::kWriteFailed, m_strSetPath};
 }

@@ -59,11 +59,11 @@ class ISystem {
   // directly by the pattern, as _findfirst takes it.
   virtual std::vector<DirEntry> FindEntries(const std::string& folderAndPattern) = 0;
 
-  // Seconds since 1970-01-01 UTC.
-  virtual std::int32_t Now() = 0;
+  // Seconds since 1970-01-01 UTC, in 64 bits: the clock goes on past 2038.
+  virtual std::int64_t Now() = 0;
 
-  // The local calendar fields of a moment.
-  virtual LocalTimeFields LocalTime(std::int32_t t) = 0;
+  // The local calendar fields of a moment (seconds since 1970-01-01 UTC).
+  virtual LocalTimeFields LocalTime(std::int64_t t) = 0;
 
   // fopen of a path as the programs name it; modes are always binary ("rb", "wb"). Empty when it
   // cannot be opened.

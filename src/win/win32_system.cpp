@@ -98,17 +98,17 @@ std::vector<DirEntry> CWin32System::FindEntries(const std::string& folderAndPatt
   return entries;
 }
 
-std::int32_t CWin32System::Now() {
+std::int64_t CWin32System::Now() {
   // The system time itself: the C runtime's time() looks at the time zone at every call (under
   // Wine two file look-ups), which an idle tick has no use for.
   FILETIME now;
   ::GetSystemTimeAsFileTime(&now);
   const unsigned long long ticks = (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
   constexpr unsigned long long kTicksTo1970 = 116444736000000000ULL;  // 100 ns steps from 1601 to 1970
-  return static_cast<std::int32_t>(static_cast<long long>(ticks - kTicksTo1970) / 10000000LL);
+  return static_cast<std::int64_t>(ticks - kTicksTo1970) / 10000000LL;
 }
 
-LocalTimeFields CWin32System::LocalTime(std::int32_t t) {
+LocalTimeFields CWin32System::LocalTime(std::int64_t t) {
   const std::time_t moment = t;
   LocalTimeFields fields;
   if (const std::tm* local = std::localtime(&moment)) {

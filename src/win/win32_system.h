@@ -19,8 +19,8 @@ class CWin32System : public ISystem {
   bool FullPathName(const std::string& path, std::size_t bufferSize, std::string* full) override;
   std::string UserName() override;
   std::vector<DirEntry> FindEntries(const std::string& folderAndPattern) override;
-  std::int32_t Now() override;
-  LocalTimeFields LocalTime(std::int32_t t) override;
+  std::int64_t Now() override;
+  LocalTimeFields LocalTime(std::int64_t t) override;
   CUniqueFile OpenFile(const std::string& path, const char* mode) override;
   bool RemoveFile(const std::string& path) override;
   bool MoveOver(const std::string& source, const std::string& target) override;

@@ -30,8 +30,8 @@ class CFuzzSystem : public ISystem {
   }
   std::string UserName() override { return "fuzz"; }
   std::vector<DirEntry> FindEntries(const std::string&) override { return {}; }
-  std::int32_t Now() override { return 0; }
-  LocalTimeFields LocalTime(std::int32_t) override { return {}; }
+  std::int64_t Now() override { return 0; }
+  LocalTimeFields LocalTime(std::int64_t) override { return {}; }
   CUniqueFile OpenFile(const std::string& path, const char* mode) override {
     if (std::string(mode) == "rb") {
       if (path != "input.bmp" || m_nSize == 0) return CUniqueFile();

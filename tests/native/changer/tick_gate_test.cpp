@@ -13,6 +13,7 @@
 #include "shared/schedule_files.h"
 #include "shared/text_stream.h"
 #include "support/fake_system.h"
+#include "support/utc_clock.h"
 
 namespace zel {
 namespace {
@@ -361,21 +362,12 @@ namespace zel {
 namespace {
 
 // The fake clock at a time, its local fields those of UTC, so both agree as a real clock's do.
-void SetClock(CFakeSystem& system, std::int32_t time) {
-  const std::time_t t = time;
-  std::tm tm = {};
-  gmtime_r(&t, &tm);
+void SetClock(CFakeSystem& system, std::int64_t time) {
   system.now = time;
-  system.localTime.year = tm.tm_year + 1900;
-  system.localTime.month = tm.tm_mon + 1;
-  system.localTime.day = tm.tm_mday;
-  system.localTime.weekday = tm.tm_wday;
-  system.localTime.hour = tm.tm_hour;
-  system.localTime.minute = tm.tm_min;
-  system.localTime.second = tm.tm_sec;
+  system.localTime = testing::UtcFields(time);
 }
 
-constexpr std::int32_t k0705 = 1714892700;  // 2024-05-05 07:05:00 UTC
+constexpr std::int64_t k0705 = 1714892700;  // 2024-05-05 07:05:00 UTC
 
 // The next change comes from the files as the last tick read them (a new combination flag is
 // seen once its file changed) and from the moment of the last selection, and asking for it opens
@@ -413,7 +405,7 @@ TEST(TickGate, TheNextChangeFollowsTheFilesAsLastReadAndTheLastSelection) {
 TEST(TickGate, AMovedClockIsDueAtOnceAndWorkedOutAgainWithinTheSameMinute) {
   const struct {
     const char* what;
-    std::int32_t seconds;  // the clock after the move, from 07:05:00
+    std::int64_t seconds;  // the clock after the move, from 07:05:00
     int hourShift;         // local fields this many hours on (a new offset)
   } cases[] = {
       {"set back 30 s", 10, 0},
@@ -436,6 +428,91 @@ TEST(TickGate, AMovedClockIsDueAtOnceAndWorkedOutAgainWithinTheSameMinute) {
     EXPECT_EQ(changer.current, c.hourShift == 0 ? "C:\\zel\\h8.bmp" : "C:\\zel\\h9.bmp");
     // Worked out for the moved clock, the next change is the next hour again.
     EXPECT_GT(changer.gate.NextChangeAfterNow(changer.settings, changer.loop).time, system.now);
+  }
+}
+
+// A clock set back past the last loop pick: the pick is due at once (the next change is now) and
+// the next tick moves on to the next entry, within the same minute too, instead of keeping the
+// picture until the clock has come round to the old pick again.
+TEST(TickGate, AClockSetBackPastTheLastLoopPickMovesOnToTheNextEntryAtOnce) {
+  const struct {
+    const char* what;
+    std::int64_t back;  // seconds the clock is set back after the pick at 07:05:40
+  } cases[] = {
+      {"30 s, within the same minute", 30},
+      {"an hour", 3600},
+      {"a day", 86400},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CFakeSystem system;
+    WriteEverySchedule(system);
+    system.WriteFile("C:\\zel\\root_zel_Loop.dat", LoopFile(86400, {"l1.bmp", "l2.bmp", "l3.bmp"}));
+    SetClock(system, k0705 + 40);
+    Changer changer(system, kLoop);
+    changer.Tick();
+    ASSERT_EQ(changer.current, "C:\\zel\\l1.bmp");
+    system.now += 5;
+    EXPECT_FALSE(changer.Tick().install);
+    ASSERT_EQ(changer.gate.NextChangeAfterNow(changer.settings, changer.loop).time, k0705 + 40 + 86400);
+
+    SetClock(system, k0705 + 40 - c.back);
+    const NextChange next = changer.gate.NextChangeAfterNow(changer.settings, changer.loop);
+    ASSERT_EQ(next.outcome, NextChangeOutcome::kAt);
+    EXPECT_LE(next.time, system.now) << "the pick is not due at once";
+    EXPECT_TRUE(changer.gate.Due(changer.settings, changer.loop));
+    EXPECT_TRUE(changer.Tick().install);
+    EXPECT_EQ(changer.current, "C:\\zel\\l2.bmp");
+    EXPECT_EQ(changer.loop.lastLoopChange, system.now);
+    // Counted from the clock as it is now, the next pick is a day away, and nothing comes sooner.
+    EXPECT_EQ(changer.gate.NextChangeAfterNow(changer.settings, changer.loop).time, system.now + 86400);
+    system.now += 10;
+    EXPECT_FALSE(changer.Tick().install);
+  }
+}
+
+// The tick past 2^31 s (2038-01-19 03:14:08 UTC) and in 2100: the picture the calendar gives, the
+// next change at the calendar's next boundary, and that boundary's picture when it comes.
+TEST(TickGate, Past2038AndIn2100ThePictureAndTheNextChangeFollowTheCalendar) {
+  constexpr std::int64_t k2038 = std::int64_t{1} << 31;
+  constexpr std::int64_t k0400 = 2147486400;  // 2038-01-19 04:00:00
+  constexpr std::int64_t kMar1 = 4107542400;  // 2100-03-01 00:00:00, a Monday
+  const struct {
+    const char* what;
+    ChangeMode mode;
+    std::int64_t start;
+    const char* shown;
+    std::int64_t next;
+    const char* then;
+  } cases[] = {
+      {"hour schedule, the last second before 2^31", kEveryHour, k2038 - 1, "h4", k0400, "h5"},
+      {"hour schedule, just after 2^31", kEveryHour, k2038 + 1, "h4", k0400, "h5"},
+      {"minute schedule over 2^31", kEveryMin, k2038 - 1, "n15", k2038 + 52, "n16"},
+      {"month-day schedule on 28 February 2100", kDaily, kMar1 - 12 * 3600, "feb28", kMar1, "mar1"},
+      {"day of the month on 28 February 2100", kDayByDay, kMar1 - 1, "d28", kMar1, "d1"},
+      {"month schedule in February 2100", kEveryMon, kMar1 - 86400, "m2", kMar1, "m3"},
+      {"weekday schedule, Sunday 28 February 2100", kDayOfTheWeek, kMar1 - 60, "w1", kMar1, "w2"},
+      {"loop list, picked 10 s before 2^31 with a minute's interval", kLoop, k2038 - 10, "l1", k2038 + 50, "l2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CFakeSystem system;
+    WriteEverySchedule(system);
+    system.WriteFile("C:\\zel\\root_zel_Daily.dat", "0228feb28.bmp\r\n0229feb29.bmp\r\n0301mar1.bmp\r\n");
+    system.WriteFile("C:\\zel\\root_zel_Loop.dat", LoopFile(60, {"l1.bmp", "l2.bmp", "l3.bmp"}));
+    system.utcFields = true;
+    system.now = c.start;
+    Changer changer(system, c.mode);
+    changer.Tick();
+    EXPECT_EQ(changer.current, std::string("C:\\zel\\") + c.shown + ".bmp");
+    const NextChange next = changer.gate.NextChangeAfterNow(changer.settings, changer.loop);
+    ASSERT_EQ(next.outcome, NextChangeOutcome::kAt);
+    EXPECT_EQ(next.time, c.next);
+    system.now = c.next - 1;
+    EXPECT_FALSE(changer.Tick().install) << "changed before its moment";
+    system.now = c.next;
+    EXPECT_TRUE(changer.Tick().install);
+    EXPECT_EQ(changer.current, std::string("C:\\zel\\") + c.then + ".bmp");
   }
 }
 

@@ -53,6 +53,12 @@ class CScriptedRandom : public IRandomSource {
 
 std::string Entry(std::int64_t index) { return "C:\\zel\\p" + std::to_string(index) + ".bmp"; }
 
+// Local fields are not looked at by the loop.
+class CNoClock : public ILocalClock {
+ public:
+  LocalTimeFields Fields(std::int64_t) override { return {}; }
+};
+
 struct Bench {
   explicit Bench(std::int32_t count, std::int32_t random = 0) : settings(system), core(system, list), loop(core, list) {
     settings.SetBaseWallpaper(kBase);
@@ -62,7 +68,7 @@ struct Bench {
     list.header.interval = 60;
   }
   // The pictures of a step at time t.
-  std::vector<std::string> Step(std::int32_t t, std::size_t monitors, IRandomSource& random,
+  std::vector<std::string> Step(std::int64_t t, std::size_t monitors, IRandomSource& random,
                                 const std::vector<std::string>& current = {}) {
     Moment m;
     m.time = t;
@@ -164,6 +170,48 @@ TEST(MonitorLoop, AMonitorAddedBetweenTwoPicksShowsTheEntryTheStepGivesIt) {
   }
 }
 
+// A step falls due by the loop's one rule: also when the clock was set back past the last step,
+// and on both sides of 2^31 s (2038-01-19 03:14:08 UTC), whose seconds count as any other.
+TEST(MonitorLoop, AStepComesAfterTheClockWasSetBackAndOnBothSidesOf2038) {
+  CSeededRandom unused(1);
+  {
+    Bench bench(6);
+    constexpr std::int64_t kPick = 1714892700;
+    ASSERT_EQ(bench.Step(kPick, 2, unused), (std::vector<std::string>{Entry(0), Entry(1)}));
+    const std::vector<std::string> shown = bench.Step(kPick + 30, 2, unused, {Entry(0), Entry(1)});
+    ASSERT_EQ(shown, (std::vector<std::string>{Entry(0), Entry(1)}));
+    // The clock set back an hour: the next step at once, counted from the clock as it is now.
+    EXPECT_EQ(bench.Step(kPick - 3600, 2, unused, shown), (std::vector<std::string>{Entry(2), Entry(3)}));
+    EXPECT_EQ(bench.state.lastLoopChange, kPick - 3600);
+    EXPECT_EQ(bench.Step(kPick - 3600 + 59, 2, unused, {Entry(2), Entry(3)}),
+              (std::vector<std::string>{Entry(2), Entry(3)}));
+  }
+  constexpr std::int64_t k2038 = std::int64_t{1} << 31;
+  {
+    Bench bench(6);
+    ASSERT_EQ(bench.Step(k2038 - 10, 2, unused), (std::vector<std::string>{Entry(0), Entry(1)}));
+    EXPECT_EQ(bench.Step(k2038 + 49, 2, unused, {Entry(0), Entry(1)}), (std::vector<std::string>{Entry(0), Entry(1)}));
+    EXPECT_EQ(bench.Step(k2038 + 50, 2, unused, {Entry(0), Entry(1)}), (std::vector<std::string>{Entry(2), Entry(3)}));
+    EXPECT_EQ(bench.state.lastLoopChange, k2038 + 50);
+  }
+  {
+    Bench bench(6);
+    for (int e = 0; e < 6; ++e) bench.system.WriteFile(Entry(e), "BM");
+    CNoClock clock;
+    Moment from;
+    from.time = k2038 - 90;
+    const std::vector<MonitorChange> changes = bench.loop.ComingChanges(bench.settings, from, clock, LoopState(), 2);
+    ASSERT_GE(changes.size(), 3u);
+    const std::int64_t at[] = {k2038 - 30, k2038 + 30, k2038 + 90};
+    const std::vector<std::string> pictures[] = {{Entry(2), Entry(3)}, {Entry(4), Entry(5)}, {Entry(0), Entry(1)}};
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(changes[i].at.time, at[i]) << i;
+      EXPECT_EQ(changes[i].selections.at(0).picture, pictures[i][0]) << i;
+      EXPECT_EQ(changes[i].selections.at(1).picture, pictures[i][1]) << i;
+    }
+  }
+}
+
 TEST(MonitorLoop, AChangerOfBeforeContinuesFromTheHandedOverPosition) {
   // Two monitors show entries 2 and 3; the position handed over makes a one-picture changer
   // show monitor 1's entry first, and the next after it then.
@@ -258,12 +306,6 @@ TEST(MonitorLoop, OnePictureForEveryMonitorWhereTheLoopHasNothingToShareOut) {
     EXPECT_TRUE(bench.Step(1000, 0, random).empty());
   }
 }
-
-// Local fields are not looked at by the loop.
-class CNoClock : public ILocalClock {
- public:
-  LocalTimeFields Fields(std::int32_t) override { return {}; }
-};
 
 TEST(MonitorLoop, ComingChangesListEveryMonitorsPictureAtEachPick) {
   Bench bench(5);

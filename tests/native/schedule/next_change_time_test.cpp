@@ -31,7 +31,7 @@ Moment At(int year, int month, int day, int hour, int minute, int second, int of
   tm.tm_min = minute;
   tm.tm_sec = second;
   Moment m;
-  m.time = static_cast<std::int32_t>(timegm(&tm) - offsetHours * 3600);
+  m.time = static_cast<std::int64_t>(timegm(&tm)) - offsetHours * 3600;
   m.local = CUtcClock().Fields(m.time + offsetHours * 3600);
   return m;
 }
@@ -107,7 +107,7 @@ TEST(NextChangeTime, LoopListPicksWhenItsIntervalHasRunOut) {
     h.count = count;
     return h;
   };
-  auto loop = [](std::int32_t last) {
+  auto loop = [](std::int64_t last) {
     LoopState state;
     state.lastLoopChange = last;
     return state;
@@ -139,6 +139,82 @@ TEST(NextChangeTime, LoopListPicksWhenItsIntervalHasRunOut) {
       EXPECT_EQ(next.time - now.time, c.after);
     }
   }
+}
+
+// The loop's next pick by the one rule beside the loop state, from the last selection (`since`, the
+// moment of the last pick here) to the clock as it is now: due now when no pick was made yet, when
+// the interval has run out, or when the clock was set back past the last pick; else the end of
+// the interval.
+TEST(NextChangeTime, LoopListIsDueNowWhenTheClockWasSetBackPastTheLastPick) {
+  LoopHeader header;
+  header.count = 3;
+  const Moment pick = At(2024, 5, 5, 7, 5, 30);
+  LoopState picked;
+  picked.lastLoopChange = pick.time;
+  picked.loopPosition = 0;
+  const struct {
+    const char* name;
+    LoopState loop;
+    std::int32_t interval;
+    Moment now;
+    std::int64_t want;  // the moment the next pick is due at
+  } cases[] = {
+      {"no pick yet: now", LoopState(), 86400, At(2024, 5, 5, 7, 6, 0), At(2024, 5, 5, 7, 6, 0).time},
+      {"not yet due: the end of the interval", picked, 86400, At(2024, 5, 5, 9, 0, 0), pick.time + 86400},
+      {"the interval has run out: now", picked, 3600, At(2024, 5, 5, 9, 0, 0), At(2024, 5, 5, 9, 0, 0).time},
+      {"the clock set back an hour, a day's interval: now", picked, 86400, At(2024, 5, 5, 6, 5, 30),
+       At(2024, 5, 5, 6, 5, 30).time},
+      {"the clock set back a second: now", picked, 3600, At(2024, 5, 5, 7, 5, 29), At(2024, 5, 5, 7, 5, 29).time},
+      {"the clock set back a day, a day's interval: now", picked, 86400, At(2024, 5, 4, 7, 5, 30),
+       At(2024, 5, 4, 7, 5, 30).time},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    header.interval = c.interval;
+    const NextChange next = CNextChangeTime(kLoop, kNoFlags, &header).After(pick, c.now, c.loop);
+    ASSERT_EQ(next.outcome, NextChangeOutcome::kAt);
+    EXPECT_EQ(next.time, c.want);
+  }
+}
+
+// Seconds are counted in 64 bits: the boundaries on both sides of 2^31 s (2038-01-19 03:14:08
+// UTC) and in 2100 (a year divisible by 100 and not by 400: no 29 February) are those of the
+// calendar.
+TEST(NextChangeTime, BoundariesPast2038AndIn2100AreThoseOfTheCalendar) {
+  const struct {
+    const char* name;
+    ChangeMode mode;
+    Moment now;
+    Moment want;
+  } cases[] = {
+      {"minute, the last second before 2^31", kEveryMin, At(2038, 1, 19, 3, 14, 7), At(2038, 1, 19, 3, 15, 0)},
+      {"minute, 2^31 itself", kEveryMin, At(2038, 1, 19, 3, 14, 8), At(2038, 1, 19, 3, 15, 0)},
+      {"hour, from 03:00 on the day of 2^31", kEveryHour, At(2038, 1, 19, 3, 0, 0), At(2038, 1, 19, 4, 0, 0)},
+      {"hour, just after 2^31", kEveryHour, At(2038, 1, 19, 3, 20, 0), At(2038, 1, 19, 4, 0, 0)},
+      {"day, on the day of 2^31", kDayByDay, At(2038, 1, 19, 3, 14, 7), At(2038, 1, 20, 0, 0, 0)},
+      {"month, on the day of 2^31", kEveryMon, At(2038, 1, 19, 3, 14, 7), At(2038, 2, 1, 0, 0, 0)},
+      {"hour, on 2100-03-01", kEveryHour, At(2100, 3, 1, 0, 0, 0), At(2100, 3, 1, 1, 0, 0)},
+      {"month-day, 2100-02-28: the next day is 1 March", kDaily, At(2100, 2, 28, 12, 0, 0), At(2100, 3, 1, 0, 0, 0)},
+      {"month, February 2100 has 28 days", kEveryMon, At(2100, 2, 28, 12, 0, 0), At(2100, 3, 1, 0, 0, 0)},
+      {"month, December 2099 into 2100", kEveryMon, At(2099, 12, 31, 23, 59, 0), At(2100, 1, 1, 0, 0, 0)},
+      {"hour, nine hours ahead of UTC in 2100", kEveryHour, At(2100, 3, 1, 8, 30, 0, 9), At(2100, 3, 1, 9, 0, 0, 9)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const NextChange next = Next(c.mode, c.now);
+    ASSERT_EQ(next.outcome, NextChangeOutcome::kAt);
+    EXPECT_EQ(next.time, c.want.time);
+  }
+  // The loop's next pick when the last pick came just before 2^31 s.
+  LoopHeader header;
+  header.count = 3;
+  header.interval = 60;
+  LoopState loop;
+  loop.lastLoopChange = At(2038, 1, 19, 3, 14, 0).time;
+  const Moment now = At(2038, 1, 19, 3, 14, 30);
+  const NextChange pick = CNextChangeTime(kLoop, kNoFlags, &header).After(now, now, loop);
+  EXPECT_EQ(pick.time, At(2038, 1, 19, 3, 15, 0).time);
+  EXPECT_EQ(CNextChangeTime::ClockOffset(At(2100, 3, 1, 8, 30, 0, 9)), 9 * 3600);
 }
 
 TEST(NextChangeTime, DamagedLocalFieldsNeverGiveAMomentBeforeNow) {

@@ -132,10 +132,54 @@ TEST(SelectionCore, PictureMissingOnDiskGivesTheBaseWallpaper) {
   }
 }
 
+// The loop list picks by the one rule beside the loop state: the next entry when no pick was made
+// yet, when the interval has run out or when the clock was set back past the last pick, and
+// otherwise the wallpaper shown stays.
+TEST(SelectionCore, TheLoopPicksTheNextEntryWhenDueAndAfterTheClockWasSetBack) {
+  Bench bench;
+  ScheduleRows rows;
+  rows.mode = kLoop;
+  rows.interval = 86400;
+  rows.rows = {{"C:\\p\\a.bmp"}, {"C:\\p\\b.bmp"}, {"C:\\p\\c.bmp"}};
+  ASSERT_EQ(SaveScheduleRows(bench.system, rows).outcome, SaveOutcome::kSaved);
+  bench.settings.m_nMode = kLoop;
+  const Moment now = May5(7, 30);
+  const struct {
+    const char* name;
+    std::int64_t last;  // the last pick (-1: none), entry 0 shown
+    bool picks;
+  } cases[] = {
+      {"no pick yet", -1, true},
+      {"picked an hour ago: the day's interval runs on", now.time - 3600, false},
+      {"the day's interval has run out", now.time - 86400, true},
+      {"the clock set back an hour past the pick", now.time + 3600, true},
+      {"the clock set back a day past the pick", now.time + 86400, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopState loop;
+    loop.lastLoopChange = c.last;
+    loop.loopPosition = 0;
+    CFixedRandom random;
+    const Selection s = bench.core.Select(bench.settings, now, "C:\\p\\a.bmp", loop, random);
+    if (c.picks) {
+      EXPECT_EQ(s.outcome, SelectionOutcome::kScheduled);
+      EXPECT_EQ(s.picture, "C:\\p\\b.bmp");
+      EXPECT_EQ(loop.loopPosition, 1);
+      EXPECT_EQ(loop.lastLoopChange, now.time);
+    } else {
+      EXPECT_EQ(s.outcome, SelectionOutcome::kKeptCurrent);
+      EXPECT_EQ(s.picture, "C:\\p\\a.bmp");
+      EXPECT_EQ(loop.loopPosition, 0);
+      EXPECT_EQ(loop.lastLoopChange, c.last);
+    }
+  }
+}
+
 // ---- coming changes ---------------------------------------------------------------------------
 
 struct Change {
-  std::int32_t secondsLater;
+  std::int64_t secondsLater;
   std::string picture;
   bool operator==(const Change& o) const { return secondsLater == o.secondsLater && picture == o.picture; }
 };
@@ -211,7 +255,7 @@ TEST(ComingChanges, LoopListsTheEntriesInTurnOrAsRandom) {
     ASSERT_EQ(changes.size(), 4u) << random;
     const char* inTurn[] = {"C:\\p\\b.bmp", "C:\\p\\c.bmp", "C:\\p\\a.bmp", "C:\\p\\b.bmp"};
     for (std::size_t i = 0; i < changes.size(); ++i) {
-      EXPECT_EQ(changes[i].at.time - May5(7, 0).time, static_cast<std::int32_t>((i + 1) * 6 * 3600)) << random;
+      EXPECT_EQ(changes[i].at.time - May5(7, 0).time, static_cast<std::int64_t>((i + 1) * 6 * 3600)) << random;
       if (random == 0) {
         EXPECT_EQ(changes[i].selection.outcome, SelectionOutcome::kScheduled);
         EXPECT_EQ(changes[i].selection.picture, inTurn[i]);
@@ -232,6 +276,75 @@ TEST(ComingChanges, LoopWithAShortIntervalStopsAtTheBound) {
   bench.Picture("C:\\p\\b.bmp");
   ASSERT_EQ(SaveScheduleRows(bench.system, rows).outcome, SaveOutcome::kSaved);
   EXPECT_EQ(Coming(bench, kLoop, May5(7, 0)).size(), kMaxComingChanges);
+}
+
+// The coming changes counted in seconds of 64 bits: on both sides of 2^31 s (2038-01-19 03:14:08
+// UTC) and in 2100, whose February has 28 days, at the moments and with the pictures of the
+// calendar.
+TEST(ComingChanges, Past2038AndIn2100TheyFollowTheCalendar) {
+  CUtcClock clock;
+  const auto at = [&](std::int64_t time) {
+    Moment m;
+    m.time = time;
+    m.local = clock.Fields(time);
+    return m;
+  };
+  constexpr std::int64_t k2038 = std::int64_t{1} << 31;
+  constexpr std::int64_t k0300 = 2147482800;   // 2038-01-19 03:00:00
+  constexpr std::int64_t kMar1 = 4107542400;   // 2100-03-01 00:00:00, a Monday
+  Bench bench;
+  std::vector<std::pair<std::size_t, std::string>> hours;
+  for (std::size_t h = 0; h < 24; ++h) {
+    hours.push_back({h, "C:\\p\\h" + std::to_string(h) + ".bmp"});
+    bench.Picture(hours.back().second);
+  }
+  bench.Save(kEveryHour, hours);
+  // The month-day rows are those of a leap year: 58 is 28 February, 59 the 29th, 60 1 March.
+  bench.Save(kDaily, {{58, "C:\\p\\feb28.bmp"}, {59, "C:\\p\\feb29.bmp"}, {60, "C:\\p\\mar1.bmp"}});
+  for (const char* p : {"C:\\p\\feb28.bmp", "C:\\p\\feb29.bmp", "C:\\p\\mar1.bmp"}) bench.Picture(p);
+  ScheduleRows loop;
+  loop.mode = kLoop;
+  loop.interval = 60;
+  for (const char* p : {"C:\\p\\a.bmp", "C:\\p\\b.bmp", "C:\\p\\c.bmp"}) {
+    loop.rows.push_back({p});
+    bench.Picture(p);
+  }
+  ASSERT_EQ(SaveScheduleRows(bench.system, loop).outcome, SaveOutcome::kSaved);
+
+  struct Coming {
+    std::int64_t time;
+    std::string picture;
+  };
+  const struct {
+    const char* name;
+    ChangeMode mode;
+    std::int64_t from;
+    std::vector<Coming> first;  // the first changes listed
+  } cases[] = {
+      {"hour schedule over 2^31", kEveryHour, k0300 - 30,
+       {{k0300, "C:\\p\\h3.bmp"}, {k0300 + 3600, "C:\\p\\h4.bmp"}, {k0300 + 7200, "C:\\p\\h5.bmp"}}},
+      {"hour schedule from the last second before 2^31", kEveryHour, k2038 - 1,
+       {{k0300 + 3600, "C:\\p\\h4.bmp"}, {k0300 + 7200, "C:\\p\\h5.bmp"}}},
+      {"hour schedule on 2100-03-01", kEveryHour, kMar1 + 30,
+       {{kMar1 + 3600, "C:\\p\\h1.bmp"}, {kMar1 + 7200, "C:\\p\\h2.bmp"}}},
+      {"month-day schedule: 28 February 2100 is followed by 1 March", kDaily, kMar1 - 30,
+       {{kMar1, "C:\\p\\mar1.bmp"}}},
+      {"loop list picking over 2^31", kLoop, k2038 - 90,
+       {{k2038 - 30, "C:\\p\\b.bmp"}, {k2038 + 30, "C:\\p\\c.bmp"}, {k2038 + 90, "C:\\p\\a.bmp"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bench.settings.m_nMode = c.mode;
+    const std::vector<ScheduledChange> changes = bench.core.ComingChanges(bench.settings, at(c.from), clock, LoopState());
+    ASSERT_GE(changes.size(), c.first.size());
+    for (std::size_t i = 0; i < c.first.size(); ++i) {
+      EXPECT_EQ(changes[i].at.time, c.first[i].time) << i;
+      EXPECT_EQ(changes[i].selection.picture, c.first[i].picture) << i;
+    }
+  }
+  // What shows on 28 February 2100 and on the day after: no 29th between them.
+  EXPECT_EQ(bench.At(kDaily, at(kMar1 - 1)).picture, "C:\\p\\feb28.bmp");
+  EXPECT_EQ(bench.At(kDaily, at(kMar1)).picture, "C:\\p\\mar1.bmp");
 }
 
 }  // namespace

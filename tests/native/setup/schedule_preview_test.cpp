@@ -18,8 +18,8 @@ using testing::CFakeSystem;
 // Every moment's fields are those of 2024-05-05 (Sunday) 07:30 plus the seconds passed, in UTC.
 class CStepClock : public ILocalClock {
  public:
-  LocalTimeFields Fields(std::int32_t time) override {
-    const std::int32_t minutes = 7 * 60 + 30 + (time - kStart) / 60;
+  LocalTimeFields Fields(std::int64_t time) override {
+    const int minutes = static_cast<int>(7 * 60 + 30 + (time - kStart) / 60);
     LocalTimeFields f;
     f.year = 2024;
     f.month = 5;
@@ -27,10 +27,10 @@ class CStepClock : public ILocalClock {
     f.weekday = (minutes / (24 * 60)) % 7;
     f.hour = (minutes / 60) % 24;
     f.minute = minutes % 60;
-    f.second = (time - kStart) % 60;
+    f.second = static_cast<int>((time - kStart) % 60);
     return f;
   }
-  static constexpr std::int32_t kStart = 1714894200;
+  static constexpr std::int64_t kStart = 1714894200;
 };
 
 struct Preview {

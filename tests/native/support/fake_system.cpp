@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "shared/file_list.h"
+#include "support/utc_clock.h"
 
 namespace zel::testing {
 
@@ -61,6 +62,8 @@ class CFakeFolderWatch : public IFolderWatch {
 };
 
 }  // namespace
+
+LocalTimeFields CFakeSystem::LocalTime(std::int64_t t) { return utcFields ? UtcFields(t) : localTime; }
 
 CFakeSystem::CFakeSystem() {
   char templ[] = "/tmp/zel-native-XXXXXX";

@@ -23,8 +23,9 @@ class CFakeSystem : public ISystem {
   bool FullPathName(const std::string& path, std::size_t bufferSize, std::string* full) override;
   std::string UserName() override { return userName; }
   std::vector<DirEntry> FindEntries(const std::string& folderAndPattern) override;
-  std::int32_t Now() override { return now; }
-  LocalTimeFields LocalTime(std::int32_t) override { return localTime; }
+  std::int64_t Now() override { return now; }
+  // localTime, whatever the moment; with utcFields the UTC fields of the moment asked about.
+  LocalTimeFields LocalTime(std::int64_t t) override;
   CUniqueFile OpenFile(const std::string& path, const char* mode) override;
   bool RemoveFile(const std::string& path) override;
   bool MoveOver(const std::string& source, const std::string& target) override;
@@ -43,8 +44,11 @@ class CFakeSystem : public ISystem {
 
   std::string currentDir = "C:\\zel";
   std::string userName = "root";
-  std::int32_t now = 1700000000;
+  std::int64_t now = 1700000000;
   LocalTimeFields localTime;
+  // LocalTime gives the fields of the moment itself, local time taken as UTC, for any moment of
+  // 64 bits; localTime is then not looked at.
+  bool utcFields = false;
   bool failReplace = false;  // makes ReplaceFile fail, as a full disk or a locked target would
   std::vector<int> slept;
   int fileOpens = 0;           // OpenFile calls, whether or not the file opened
