@@ -1,10 +1,24 @@
 #include "changer/changer_system.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "win/local_time.h"
+
 namespace zel {
+
+namespace {
+
+// The path an environment variable names; empty when it is not set (or too long for a path).
+std::string PathFromVariable(const char* name) {
+  char path[MAX_PATH] = {};
+  const DWORD length = ::GetEnvironmentVariableA(name, path, sizeof path);
+  return length > 0 && length < sizeof path ? std::string(path) : std::string();
+}
+
+}  // namespace
 
 std::int64_t CChangerSystem::NowMs() const {
   FILETIME now;
@@ -20,20 +34,29 @@ std::int64_t CChangerSystem::Now() {
 }
 
 CChangerSystem::CChangerSystem() {
-  char path[MAX_PATH] = {};
-  const DWORD length = ::GetEnvironmentVariableA("ZEL_TEST_CLOCK_SHIFT", path, sizeof path);
-  if (length > 0 && length < sizeof path) m_strShiftFile = path;
+  m_strShiftFile = PathFromVariable("ZEL_TEST_CLOCK_SHIFT");
+  m_strZoneShiftFile = PathFromVariable("ZEL_TEST_ZONE_SHIFT");
   ReadClockShift();
 }
 
 void CChangerSystem::ReadClockShift() {
-  if (m_strShiftFile.empty()) return;
-  const CUniqueFile file = OpenFile(m_strShiftFile, "rb");
-  if (!file) return;
-  char text[32] = {};
-  const std::size_t read = std::fread(text, 1, sizeof text - 1, file.Get());
-  text[read] = '\0';
-  m_nShiftMs = std::strtoll(text, nullptr, 10) * 1000;
+  // The decimal number a shift file holds; false when it cannot be read (the shift stays).
+  const auto readNumber = [this](const std::string& path, long long* value) {
+    if (path.empty()) return false;
+    const CUniqueFile file = OpenFile(path, "rb");
+    if (!file) return false;
+    char text[32] = {};
+    const std::size_t read = std::fread(text, 1, sizeof text - 1, file.Get());
+    text[read] = '\0';
+    *value = std::strtoll(text, nullptr, 10);
+    return true;
+  };
+  long long value = 0;
+  if (readNumber(m_strShiftFile, &value)) m_nShiftMs = value * 1000;
+  constexpr long long kDayMinutes = 24 * 60;
+  if (readNumber(m_strZoneShiftFile, &value)) m_nZoneShiftSeconds = std::clamp(value, -kDayMinutes, kDayMinutes) * 60;
 }
+
+LocalTimeFields CChangerSystem::LocalTime(std::int64_t t) { return win::LocalFieldsOf(t, m_nZoneShiftSeconds); }
 
 }  // namespace zel

@@ -126,14 +126,19 @@ LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       OnSafetyWake();
       return 0;
     case WM_TIMECHANGE:
-      // The clock was set: what is due, and when the next change comes, is worked out anew.
+      // The clock or the time zone was set: the picture is worked out anew at once from the local
+      // fields as they are now (a new zone may leave the minute of UTC as it was), and so is
+      // when the next change comes.
       m_clock.ReadClockShift();
+      m_tick.RequestReselect();
       RecheckNow();
       return 0;
     case WM_POWERBROADCAST:
-      // Back from sleep or hibernation: the timer may have slept through its moment.
+      // Back from sleep or hibernation: the timer may have slept through its moment, and the
+      // laptop may have been taken to another zone meanwhile.
       if (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND) {
         m_clock.ReadClockShift();
+        m_tick.RequestReselect();
         RecheckNow();
       }
       return TRUE;

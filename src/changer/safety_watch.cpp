@@ -1,9 +1,8 @@
 #include "changer/safety_watch.h"
 
 #include <cstdint>
-#include <ctime>
 
-#include "schedule/next_change_time.h"
+#include "win/local_time.h"
 #include "win/named_objects.h"
 #include "win/unique_handle.h"
 
@@ -22,21 +21,9 @@ std::int64_t SystemMs() {
 // The system clock against the tick count: it moves only when the clock is set.
 std::int64_t ClockAgainstTicks() { return SystemMs() - static_cast<std::int64_t>(::GetTickCount()); }
 
-// The local clock's offset from UTC now, in seconds.
-std::int64_t LocalOffset() {
-  const std::time_t now = static_cast<std::time_t>(SystemMs() / 1000);
-  Moment moment;
-  moment.time = static_cast<std::int64_t>(now);
-  if (const std::tm* local = std::localtime(&now)) {
-    moment.local.year = local->tm_year + 1900;
-    moment.local.month = local->tm_mon + 1;
-    moment.local.day = local->tm_mday;
-    moment.local.hour = local->tm_hour;
-    moment.local.minute = local->tm_min;
-    moment.local.second = local->tm_sec;
-  }
-  return CNextChangeTime::ClockOffset(moment);
-}
+// The local clock's offset from UTC now, in seconds, by the system's zone as it is now (a new
+// zone or the start of daylight saving shows at once; the C runtime would keep its first copy).
+std::int64_t LocalOffset() { return win::LocalOffsetAt(SystemMs() / 1000); }
 
 // A set clock shows as a jump of more than this against the tick count.
 constexpr std::int64_t kClockJumpMs = 1000;

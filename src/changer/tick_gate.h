@@ -78,6 +78,9 @@ class CTickGate {
   // The next tick installs the wanted picture even when it is the current one (the display
   // changed, for instance). It stays pending until a tick installs.
   void RequestReinstall() { m_bReinstall = true; }
+  // The clock or the time zone was set (WM_TIMECHANGE): the next tick works the picture out
+  // again, with the local fields as they are now, even within the same minute of UTC.
+  void RequestReselect() { m_bReselect = true; }
   bool ReinstallPending() const { return m_bReinstall; }
 
   // True while every watched folder has a notification.

@@ -32,7 +32,7 @@ class ILocalClock {
   virtual LocalTimeFields Fields(std::int64_t time) = 0;
 };
 
-// The system's local time (localtime on Windows).
+// The system's local time (its current time zone, ISystem::LocalTime).
 class CSystemLocalClock : public ILocalClock {
  public:
   explicit CSystemLocalClock(ISystem& system) : m_system(system) {}

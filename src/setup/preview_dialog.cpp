@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include <ctime>
+#include <optional>
 #include <utility>
 
 #include "schedule/selection_core.h"
@@ -10,6 +10,7 @@
 #include "setup/monitor_tiles.h"
 #include "setup/resource_texts.h"
 #include "setup/schedule_preview.h"
+#include "win/local_time.h"
 #include "win/resource_text.h"
 
 namespace zel {
@@ -21,17 +22,14 @@ namespace {
 constexpr UINT_PTR kPollTimer = 1;
 constexpr UINT kPollMs = 250;
 
-// Seconds since 1970 of a local date and time (the date of one picker, the time of the other).
-std::int64_t LocalSeconds(const SYSTEMTIME& date, const SYSTEMTIME& time) {
-  std::tm tm = {};
-  tm.tm_year = date.wYear - 1900;
-  tm.tm_mon = date.wMonth - 1;
-  tm.tm_mday = date.wDay;
-  tm.tm_hour = time.wHour;
-  tm.tm_min = time.wMinute;
-  tm.tm_sec = time.wSecond;
-  tm.tm_isdst = -1;  // the local rule decides
-  return static_cast<std::int64_t>(std::mktime(&tm));
+// The moment of a local date and time (the date of one picker, the time of the other) in the
+// system's current zone; nothing when the pickers hold no date.
+std::optional<std::int64_t> LocalMoment(const SYSTEMTIME& date, const SYSTEMTIME& time) {
+  SYSTEMTIME local = date;
+  local.wHour = time.wHour;
+  local.wMinute = time.wMinute;
+  local.wSecond = time.wSecond;
+  return win::MomentOfLocal(local);
 }
 
 void InsertRow(HWND list, int row, const PreviewChangeRow& change) {
@@ -138,8 +136,10 @@ void CPreviewDlg::ShowAnswer(bool force) {
   SYSTEMTIME date = {}, time = {};
   ::SendMessageA(Item(IDC_PV_DATE), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&date));
   ::SendMessageA(Item(IDC_PV_TIME), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time));
+  const std::optional<std::int64_t> chosen = LocalMoment(date, time);
+  if (!chosen) return;  // the answer shown stays
   Moment moment;
-  moment.time = LocalSeconds(date, time);
+  moment.time = *chosen;
   if (!force && moment.time == m_nShownMoment) return;
   m_nShownMoment = moment.time;
   moment.local = m_system.LocalTime(moment.time);

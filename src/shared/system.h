@@ -1,6 +1,6 @@
 // What the window-free logic needs from the operating system, behind one small interface.
 // The Windows programs pass the real calls (win::CWin32System: GetFullPathNameA, GetUserNameA,
-// FindFirstFileW, GetSystemTimeAsFileTime, localtime, fopen and CreateFileA, DeleteFileA,
+// FindFirstFileW, GetSystemTimeAsFileTime, SystemTimeToTzSpecificLocalTime, fopen and CreateFileA, DeleteFileA,
 // MoveFileExA, Sleep, FindFirstChangeNotificationA); native tests pass stand-ins. It shows no UI:
 // an operation that fails says so in its result. Never includes windows.h.
 #pragma once
@@ -62,7 +62,7 @@ class ISystem {
   // Seconds since 1970-01-01 UTC, in 64 bits: the clock goes on past 2038.
   virtual std::int64_t Now() = 0;
 
-  // The local calendar fields of a moment (seconds since 1970-01-01 UTC).
+  // The local calendar fields of a moment, in the system's time zone as it is at the call.
   virtual LocalTimeFields LocalTime(std::int64_t t) = 0;
 
   // fopen of a path as the programs name it; modes are always binary ("rb", "wb"). Empty when it

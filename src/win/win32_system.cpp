@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <ctime>
 #include <vector>
 
 #include "win/code_page_path.h"
+#include "win/local_time.h"
 #include "win/unique_handle.h"
 
 namespace zel::win {
@@ -109,18 +109,8 @@ std::int64_t CWin32System::Now() {
 }
 
 LocalTimeFields CWin32System::LocalTime(std::int64_t t) {
-  const std::time_t moment = t;
-  LocalTimeFields fields;
-  if (const std::tm* local = std::localtime(&moment)) {
-    fields.year = local->tm_year + 1900;
-    fields.month = local->tm_mon + 1;
-    fields.day = local->tm_mday;
-    fields.weekday = local->tm_wday;
-    fields.hour = local->tm_hour;
-    fields.minute = local->tm_min;
-    fields.second = local->tm_sec;
-  }
-  return fields;
+  // The system's zone as it is now, not the C runtime's copy of it.
+  return LocalFieldsOf(t);
 }
 
 CUniqueFile CWin32System::OpenFile(const std::string& path, const char* mode) {
