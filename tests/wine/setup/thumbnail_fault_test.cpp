@@ -221,7 +221,8 @@ TEST_F(EditorFaultyPlugin, CrashingPluginLeavesTheEditorRunningAndTheEditedRowsS
 }
 
 // A plug-in that crashes on every picture (in IsSupported) listed before the one that reads the
-// row's picture: the thumbnail shows the picture, and no decoder process is left.
+// row's picture: the thumbnail shows the picture (the fixture sees no decoder process outlive
+// the editor).
 TEST_F(EditorFaultyPlugin, CrashingPluginBeforeAGoodOneLeavesTheThumbnailToIt) {
   m_scratch.MakeFolder("plugins");
   const std::vector<std::string> names =
@@ -248,7 +249,6 @@ TEST_F(EditorFaultyPlugin, CrashingPluginBeforeAGoodOneLeavesTheThumbnailToIt) {
     EXPECT_NEAR(static_cast<int>(middle >> shift & 0xFF), static_cast<int>(kBlue >> shift & 0xFF), 10)
         << std::hex << middle;
   }
-  EXPECT_TRUE(bench::WaitUntil(NoDecoder, 5000)) << "a decoder process is still there";
 }
 
 // A plug-in that never returns: the decode is given up as soon as the user selects another row or
