@@ -3,8 +3,9 @@
 // kDecodeTimeLimitMs, answering its window's messages where it has one, and ends the process when
 // the decode is abandoned. A process that crashes while it asks a plug-in is followed by another
 // without that plug-in (CCrashedPlugins), all within the one time limit; a crash no other try
-// can mend, a time-out or an abandoned decode count as a picture no plug-in can read. Where the decoder program cannot be started (an installation without it), the
-// plug-ins are asked in this process as before. Window-free to its users; the implementation is
+// can mend, a time-out or an abandoned decode count as a picture no plug-in can read. Where the
+// decoder program cannot be started (an installation without it), the plug-ins are asked in this
+// process as before. Window-free to its users; the implementation is
 // isolated_plugin_decoder_win.cpp (Windows only).
 #pragma once
 

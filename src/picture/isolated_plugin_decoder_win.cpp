@@ -117,7 +117,11 @@ CIsolatedPluginDecoder::~CIsolatedPluginDecoder() = default;
 
 CIsolatedPluginDecoder::CIsolatedPluginDecoder(ISystem& system, std::string decoderProgram, DecoderWait wait,
                                                PictureWanted wanted)
-    : m_system(system), m_inProcess(system, wanted), m_strProgram(std::move(decoderProgram)), m_wait(std::move(wait)), m_wanted(wanted) {}
+    : m_system(system),
+      m_inProcess(system, wanted),
+      m_strProgram(std::move(decoderProgram)),
+      m_wait(std::move(wait)),
+      m_wanted(wanted) {}
 
 std::string CIsolatedPluginDecoder::DecoderProgramPath() {
   char path[MAX_PATH] = {};
