@@ -286,13 +286,13 @@ TEST_F(IsolatedPluginDecoder, ACrashedPluginIsLeftOutUntilThePictureOrTheFolderC
   ::SetEnvironmentVariableA("ZTP_LOG", nullptr);
 }
 
-// The tries after crashes share the decode's one time limit: three plug-ins that each crash after
-// a second, before a good one, with a limit of 2.5 s. Each try alone would stay within it and the
-// fourth would decode; together they are given up at the limit.
+// The tries after crashes share the decode's one time limit: two plug-ins that each crash after a
+// second, then one that hangs, before a good one, with a limit of 2.5 s. The hanging one's try is
+// ended when the limit of the whole decode is reached (not 2.5 s after its own start), and the good
+// one is never asked.
 TEST_F(IsolatedPluginDecoder, TheTriesAfterCrashesShareOneTimeLimit) {
   const std::vector<std::string> names = m_scratch.CopyTestPluginsInOrder(
-      {"ztp_slow_crash_supported.spi", "ztp_slow_crash_supported.spi", "ztp_slow_crash_supported.spi",
-       "ztp_decode.spi"},
+      {"ztp_slow_crash_supported.spi", "ztp_slow_crash_supported.spi", "ztp_hang.spi", "ztp_decode.spi"},
       "plugins\\");
   ASSERT_EQ(names.size(), 4u);
   ASSERT_TRUE(::SetEnvironmentVariableA("ZTP_LOG", (m_scratch / "log.txt").c_str()));
@@ -303,12 +303,13 @@ TEST_F(IsolatedPluginDecoder, TheTriesAfterCrashesShareOneTimeLimit) {
   EXPECT_EQ(Decode(decoder, &ms), PluginDecode::kNotDecoded);
   EXPECT_EQ(decoder.LastOutcome(), IsolatedDecode::kTimedOut);
   EXPECT_GE(ms, 2000u);  // the first two crashed, each in a process of its own
-  EXPECT_LT(ms, 2500u + 1500u);
+  EXPECT_LT(ms, 2500u + 1000u);
   const std::string log = m_scratch.ReadFile("log.txt");
   EXPECT_EQ(Loads(log, names[0]), 1);
   EXPECT_EQ(Loads(log, names[1]), 1);
   EXPECT_EQ(Loads(log, names[3]), 0) << "the good plug-in was asked past the limit";
   EXPECT_FALSE(m_scratch.Exists("out.bmp"));
+  EXPECT_TRUE(bench::WaitUntil([] { return bench::CountProcesses(kDecoderProgram) == 0; }, 5000));
   ::SetEnvironmentVariableA("ZTP_LOG", nullptr);
 }
 
