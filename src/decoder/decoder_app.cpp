@@ -1,6 +1,7 @@
 // ZEL_decode.exe: decodes one picture with the Susie plug-ins of a folder on behalf of the changer
 // or the editor, which start it and wait for it with a time limit. A plug-in that crashes or hangs
-// takes only this process down. It reads the request from the shared record it was handed,
+// takes only this process down; the record names the plug-in being asked, and the host's next
+// process leaves a plug-in that crashed out. It reads the request from the shared record it was handed,
 // answers where the decoded blocks lie in its memory, and keeps them there until the host has
 // copied them and releases it. It ends at once when its host does, and when started by anyone else.
 // A host may start it before it knows the picture; it then waits for the request, set up as far
@@ -65,6 +66,11 @@ UINT Run(const char* commandLine) {
   const std::string pluginFolder = Terminated(handover.pluginFolder, sizeof handover.pluginFolder);
   const std::vector<char> head(handover.head, handover.head + sizeof handover.head);
   const PictureWanted wanted = WantedOf(handover.wanted);
+  // The plug-ins that crashed on this picture before are not asked; the one asked is named in
+  // the record, so that the host knows which one it was should this process end without an answer.
+  PluginAsking asking;
+  asking.leftOut = ReadNameList(handover.leftOut, sizeof handover.leftOut);
+  asking.asking = [&handover](const std::string& plugin) { WriteName(plugin, handover.asking, sizeof handover.asking); };
 
   // The blocks are answered where the plug-in put them, and kept there (locked, the plug-in
   // loaded) until the host has copied them and releases this process.
@@ -72,7 +78,7 @@ UINT Run(const char* commandLine) {
   {
     win::CWin32System system;
     CSusiePluginDecoder decoder(system, wanted);
-    decoder.Decode(picture, head, pluginFolder, [&](ByteBlock info, ByteBlock pixels) {
+    decoder.DecodeAsking(picture, head, pluginFolder, asking, [&](ByteBlock info, ByteBlock pixels) {
       if (info.size > kMaxInfoBlockBytes || pixels.size > kMaxPixelBlockBytes) return;
       handover.infoAddress = static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(info.data));
       handover.infoBytes = static_cast<std::uint32_t>(info.size);

@@ -1,4 +1,5 @@
-// The decoder process's command line, written by the host and read by the decoder program.
+// The decoder process's command line and the name fields of the shared record, written by one
+// side and read by the other.
 #include "picture/decoder_handover.h"
 
 #include <cstring>
@@ -27,6 +28,49 @@ bool ReadValue(const std::string& text, std::size_t* pos, std::uint32_t* value) 
 
 PictureWanted WantedOf(std::uint32_t value) {
   return value == ValueOf(PictureWanted::kPreview) ? PictureWanted::kPreview : PictureWanted::kPicture;
+}
+
+bool NameListFits(const std::vector<std::string>& names, std::size_t size) {
+  std::size_t needed = 0;
+  for (const std::string& name : names) {
+    if (name.empty()) return false;
+    needed += name.size() + 1;
+    if (needed > size) return false;
+  }
+  return true;
+}
+
+bool WriteNameList(const std::vector<std::string>& names, char* field, std::size_t size) {
+  std::memset(field, 0, size);
+  if (!NameListFits(names, size)) return false;
+  char* next = field;
+  for (const std::string& name : names) {
+    std::memcpy(next, name.data(), name.size());
+    next += name.size() + 1;
+  }
+  return true;
+}
+
+std::vector<std::string> ReadNameList(const char* field, std::size_t size) {
+  std::vector<std::string> names;
+  std::size_t pos = 0;
+  while (pos < size && field[pos] != '\0') {
+    const std::size_t length = ::strnlen(field + pos, size - pos);
+    if (pos + length == size) break;  // cut off by the field's end
+    names.emplace_back(field + pos, length);
+    pos += length + 1;
+  }
+  return names;
+}
+
+void WriteName(const std::string& name, char* field, std::size_t size) {
+  std::memset(field, 0, size);
+  if (name.size() < size) std::memcpy(field, name.data(), name.size());
+}
+
+std::string ReadName(const char* field, std::size_t size) {
+  const std::size_t length = ::strnlen(field, size);
+  return length < size ? std::string(field, length) : std::string();
 }
 
 std::string DecoderCommandLine(const std::string& program, const DecoderHandles& handles) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "picture/picture_decoder.h"
 
@@ -41,6 +42,10 @@ constexpr std::uint32_t kMaxPixelBlockBytes = 1u << 30;
 struct DecoderHandover {
   static constexpr std::size_t kPathBytes = 1024;
   static constexpr std::size_t kHeadBytes = 2048;
+  // A plug-in's file name in the code page (255 UTF-16 units at most, two bytes each), NUL-terminated.
+  static constexpr std::size_t kNameBytes = 512;
+  // The list of plug-ins a decode leaves out (see WriteNameList).
+  static constexpr std::size_t kLeftOutBytes = 8192;
 
   // Written before the process starts: the inherited event (its handle value) that is set once
   // the request below is written; 0 when it was written before the start.
@@ -50,13 +55,33 @@ struct DecoderHandover {
   char pluginFolder[kPathBytes];
   char head[kHeadBytes];  // the picture's first bytes, then zeros
   std::uint32_t wanted;   // a PictureWanted: the picture itself or a preview
+  // The file names of the folder's plug-ins that are not to be asked (they crashed on this
+  // picture before), as WriteNameList writes them.
+  char leftOut[kLeftOutBytes];
   // Answer.
   std::uint32_t answer;        // a DecoderAnswer
   std::uint32_t infoAddress;   // where the information block lies in the decoder process
   std::uint32_t infoBytes;     // and its length
   std::uint32_t pixelAddress;  // the same for the pixel block
   std::uint32_t pixelBytes;
+  // The file name of the plug-in the decoder is asking, written before the plug-in is loaded and
+  // emptied once it is unloaded: a process that ends without an answer names the plug-in that
+  // crashed it here (empty: it crashed outside any plug-in).
+  char asking[kNameBytes];
 };
+
+// A list field of the record: each name NUL-terminated, one after another, zeros after the last.
+// False, and the field all zeros, when a name is empty or the names do not fit size bytes.
+bool WriteNameList(const std::vector<std::string>& names, char* field, std::size_t size);
+// Whether the names fit a list field of size bytes.
+bool NameListFits(const std::vector<std::string>& names, std::size_t size);
+// The names of a list field up to the first empty one; a name that the field's end cuts off is
+// not read.
+std::vector<std::string> ReadNameList(const char* field, std::size_t size);
+// One name field: the name NUL-terminated, zeros after it; an empty name where it does not fit.
+void WriteName(const std::string& name, char* field, std::size_t size);
+// The name of a field; empty when it is not NUL-terminated within size bytes.
+std::string ReadName(const char* field, std::size_t size);
 
 // The PictureWanted a request's value stands for; the picture itself for any value but a preview's.
 PictureWanted WantedOf(std::uint32_t value);

@@ -1,9 +1,11 @@
 // Decodes a picture that is no bitmap in a process of its own (ZEL_decode.exe), so that a plug-in
 // that crashes, hangs or writes where it must not harms only that process. The host waits at most
 // kDecodeTimeLimitMs, answering its window's messages where it has one, and ends the process when
-// the decode is abandoned; a crash, a time-out or an abandoned decode count as a picture no
-// plug-in can read. Where the decoder program cannot be started (an installation without it), the
-// plug-ins are asked in this process as before. Window-free to its users; the implementation is
+// the decode is abandoned. A process that crashes while it asks a plug-in is followed by another
+// without that plug-in (CCrashedPlugins), all within the one time limit; a crash no other try
+// can mend, a time-out or an abandoned decode count as a picture no plug-in can read. Where the
+// decoder program cannot be started (an installation without it), the plug-ins are asked in this
+// process as before. Window-free to its users; the implementation is
 // isolated_plugin_decoder_win.cpp (Windows only).
 #pragma once
 
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "picture/crashed_plugins.h"
 #include "picture/decoder_handover.h"
 #include "picture/picture_decoder.h"
 #include "picture/susie_plugin_decoder.h"
@@ -34,8 +37,8 @@ struct DecoderWait {
 enum class IsolatedDecode {
   kDecoded,
   kNotDecoded,     // the process answered that no plug-in decoded the picture
-  kCrashed,        // the process ended without an answer
-  kTimedOut,       // it did not answer within the time limit and was ended
+  kCrashed,        // the process ended without an answer (and no other try was due)
+  kTimedOut,       // no answer came within the time limit (a process was ended, or no other try began)
   kAbandoned,      // the host gave it up (a stop, the end of the session, a closed editor)
   kBadAnswer,      // the answer's blocks could not be taken (sizes, section)
   kInProcess,      // the decoder program could not be started; the plug-ins ran in this process
@@ -75,11 +78,21 @@ class CIsolatedPluginDecoder : public IPictureDecoder {
   // Starts a decoder process with its request written by writeRequest, or, without one, waiting
   // for its request; null when the program cannot be started.
   std::unique_ptr<CStartedDecoder> StartDecoder(const RequestWriter& writeRequest) const;
-  // Runs one decode in a decoder process; started is false when the program could not be started.
+  // Runs a decode in decoder processes: after a process that crashed while it asked a plug-in,
+  // once more without that plug-in, while another try is due and time is left; started is false
+  // when the program could not be started for the first.
+  IsolatedDecode RunTries(const std::string& picture, const std::vector<char>& head, const std::string& pluginFolder,
+                          const BlockSink& sink, bool* started);
+  // Runs one decode in a decoder process, the plug-ins of leftOut not asked, waiting at most
+  // timeLimitMs; started is false when the program could not be started. After a crash, *crashed
+  // names the plug-in the process was asking (empty: none).
   IsolatedDecode RunDecoderProcess(const std::string& picture, const std::vector<char>& head,
-                                   const std::string& pluginFolder, const BlockSink& sink, bool* started);
+                                   const std::string& pluginFolder, const BlockSink& sink, bool* started,
+                                   const std::vector<std::string>& leftOut, unsigned timeLimitMs,
+                                   std::string* crashed);
   bool Abandoned(unsigned ticket) const;
 
+  ISystem& m_system;
   CSusiePluginDecoder m_inProcess;
   std::string m_strProgram;
   DecoderWait m_wait;
@@ -88,6 +101,7 @@ class CIsolatedPluginDecoder : public IPictureDecoder {
   unsigned m_nStarted = 0;        // decodes begun so far
   unsigned m_nAbandonedUpTo = 0;  // decodes up to this number are abandoned
   IsolatedDecode m_lastOutcome = IsolatedDecode::kNotDecoded;
+  CCrashedPlugins m_crashed;  // the plug-ins that crashed on the picture decoded last
 };
 
 }  // namespace zel

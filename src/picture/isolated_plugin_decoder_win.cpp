@@ -117,7 +117,11 @@ CIsolatedPluginDecoder::~CIsolatedPluginDecoder() = default;
 
 CIsolatedPluginDecoder::CIsolatedPluginDecoder(ISystem& system, std::string decoderProgram, DecoderWait wait,
                                                PictureWanted wanted)
-    : m_inProcess(system, wanted), m_strProgram(std::move(decoderProgram)), m_wait(std::move(wait)), m_wanted(wanted) {}
+    : m_system(system),
+      m_inProcess(system, wanted),
+      m_strProgram(std::move(decoderProgram)),
+      m_wait(std::move(wait)),
+      m_wanted(wanted) {}
 
 std::string CIsolatedPluginDecoder::DecoderProgramPath() {
   char path[MAX_PATH] = {};
@@ -135,7 +139,7 @@ bool CIsolatedPluginDecoder::Abandoned(unsigned ticket) const {
 bool CIsolatedPluginDecoder::Decode(const std::string& picture, const std::vector<char>& head,
                                     const std::string& pluginFolder, const BlockSink& sink) {
   bool started = false;
-  const IsolatedDecode outcome = RunDecoderProcess(picture, head, pluginFolder, sink, &started);
+  const IsolatedDecode outcome = RunTries(picture, head, pluginFolder, sink, &started);
   if (!started) {
     // An installation without the decoder program: the plug-ins are asked here, as before.
     m_lastOutcome = IsolatedDecode::kInProcess;
@@ -143,6 +147,31 @@ bool CIsolatedPluginDecoder::Decode(const std::string& picture, const std::vecto
   }
   m_lastOutcome = outcome;
   return outcome == IsolatedDecode::kDecoded;
+}
+
+IsolatedDecode CIsolatedPluginDecoder::RunTries(const std::string& picture, const std::vector<char>& head,
+                                                const std::string& pluginFolder, const BlockSink& sink,
+                                                bool* started) {
+  // One time limit for all tries of the decode.
+  const DWORD begun = ::GetTickCount();
+  m_crashed.Begin(picture, pluginFolder);
+  std::string crashed;
+  IsolatedDecode outcome = RunDecoderProcess(picture, head, pluginFolder, sink, started, m_crashed.LeftOut(),
+                                             m_wait.timeLimitMs, &crashed);
+  while (*started && outcome == IsolatedDecode::kCrashed) {
+    if (Abandoned(m_nStarted)) return IsolatedDecode::kAbandoned;  // given up as the process ended
+    if (!m_crashed.Crashed(crashed, ListPluginFiles(m_system, pluginFolder))) break;
+    const DWORD elapsed = ::GetTickCount() - begun;
+    if (elapsed >= m_wait.timeLimitMs) return IsolatedDecode::kTimedOut;
+    bool again = false;
+    const IsolatedDecode next = RunDecoderProcess(picture, head, pluginFolder, sink, &again, m_crashed.LeftOut(),
+                                                  m_wait.timeLimitMs - elapsed, &crashed);
+    // A program that cannot be started again leaves the crash as it was: the plug-ins never
+    // run in this process after one of them has crashed.
+    if (!again) break;
+    outcome = next;
+  }
+  return outcome;
 }
 
 std::unique_ptr<CStartedDecoder> CIsolatedPluginDecoder::StartDecoder(const RequestWriter& writeRequest) const {
@@ -201,8 +230,10 @@ void CIsolatedPluginDecoder::Prepare() {
 
 IsolatedDecode CIsolatedPluginDecoder::RunDecoderProcess(const std::string& picture, const std::vector<char>& head,
                                                          const std::string& pluginFolder, const BlockSink& sink,
-                                                         bool* started) {
+                                                         bool* started, const std::vector<std::string>& leftOut,
+                                                         unsigned timeLimitMs, std::string* crashed) {
   *started = false;
+  crashed->clear();
   // A process made ready by Prepare serves this decode, unless it has ended meanwhile.
   std::unique_ptr<CStartedDecoder> decoder = std::move(m_spare);
   if (decoder != nullptr && !decoder->Running()) decoder.reset();
@@ -223,6 +254,7 @@ IsolatedDecode CIsolatedPluginDecoder::RunDecoderProcess(const std::string& pict
     std::memset(record->head, 0, sizeof record->head);
     std::memcpy(record->head, head.data(), std::min(head.size(), sizeof record->head));
     record->wanted = ValueOf(m_wanted);
+    WriteNameList(leftOut, record->leftOut, sizeof record->leftOut);
   };
   if (decoder != nullptr) {
     // A prepared process waits for its request (or is still starting).
@@ -248,11 +280,11 @@ IsolatedDecode CIsolatedPluginDecoder::RunDecoderProcess(const std::string& pict
       break;
     }
     const DWORD elapsed = ::GetTickCount() - begun;
-    if (elapsed >= m_wait.timeLimitMs) {
+    if (elapsed >= timeLimitMs) {
       wake = Wake::kTimedOut;
       break;
     }
-    const DWORD slice = std::min<DWORD>(kWaitSliceMs, m_wait.timeLimitMs - elapsed);
+    const DWORD slice = std::min<DWORD>(kWaitSliceMs, timeLimitMs - elapsed);
     const DWORD result = m_wait.pumpMessages
                              ? ::MsgWaitForMultipleObjectsEx(2, waited, slice, QS_ALLINPUT, MWMO_INPUTAVAILABLE)
                              : ::WaitForMultipleObjects(2, waited, FALSE, slice);
@@ -274,6 +306,7 @@ IsolatedDecode CIsolatedPluginDecoder::RunDecoderProcess(const std::string& pict
     case Wake::kAnswered:
       break;
     case Wake::kEnded:
+      *crashed = ReadName(handover->asking, sizeof handover->asking);
       return IsolatedDecode::kCrashed;
     case Wake::kTimedOut:
       process.End(true);

@@ -2,6 +2,7 @@
 // accepts it, one plug-in library loaded at a time. Windows only (plug-ins are 32-bit libraries).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,14 @@
 namespace zel {
 
 class ISystem;
+
+// Which plug-ins a decode passes over, and whom it tells which plug-in it is asking.
+struct PluginAsking {
+  // File names of plug-ins in the folder (as it lists them) that are not loaded at all.
+  std::vector<std::string> leftOut;
+  // Called with a plug-in's file name before it is loaded, and with "" once it is unloaded.
+  std::function<void(const std::string& plugin)> asking;
+};
 
 class CSusiePluginDecoder : public IPictureDecoder {
  public:
@@ -28,7 +37,12 @@ class CSusiePluginDecoder : public IPictureDecoder {
   // GetPicture as above when that answers anything but success with both blocks; the first that
   // decodes either way counts.
   bool Decode(const std::string& picture, const std::vector<char>& head, const std::string& pluginFolder,
-              const BlockSink& sink) override;
+              const BlockSink& sink) override {
+    return DecodeAsking(picture, head, pluginFolder, PluginAsking{}, sink);
+  }
+  // The same, passing over the plug-ins asking leaves out and telling it which one is asked.
+  bool DecodeAsking(const std::string& picture, const std::vector<char>& head, const std::string& pluginFolder,
+                    const PluginAsking& asking, const BlockSink& sink);
 
  private:
   ISystem& m_system;

@@ -1,14 +1,15 @@
-// The Susie plug-in decoder: loads the plug-ins of the folder one at a time and lets the first
-// that accepts the picture decode it.
+// The Susie plug-in decoder: loads the plug-ins of the folder one at a time (but those it is to
+// leave out) and lets the first that accepts the picture decode it.
 #include "picture/susie_plugin_decoder.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "shared/file_list.h"
+#include "picture/crashed_plugins.h"
 #include "shared/system.h"
 #include "win/library_search.h"
 #include "win/susie_interface.h"
@@ -78,62 +79,70 @@ ByteBlock BlockOf(const win::CLocalLockGuard& lock) {
   return block;
 }
 
-}  // namespace
+// Asks one plug-in, loaded for this call only: true when it decoded the picture, whose blocks
+// went to sink while they were locked.
+bool AskPlugin(const std::string& pluginPath, const std::string& picture, const std::vector<char>& head,
+               PictureWanted wanted, const IPictureDecoder::BlockSink& sink) {
+  win::UniqueModule module(win::LoadPluginLibrary(pluginPath));
+  if (!module) return false;
+  PluginEntries entries;
+  if (!LookUpEntries(module.Get(), &entries)) return false;
 
-bool CSusiePluginDecoder::Decode(const std::string& picture, const std::vector<char>& head,
-                                 const std::string& pluginFolder, const BlockSink& sink) {
-  // The list lives for this call only; its items go with it.
-  CFileList plugins(m_system);
-  plugins.Search({"*.spi", ""}, pluginFolder);
-  for (CFileItem* item = plugins.GetFirst(); item != nullptr; item = plugins.GetNext()) {
-    win::UniqueModule module(win::LoadPluginLibrary(item->GetPath()));
-    if (!module) continue;
-    PluginEntries entries;
-    if (!LookUpEntries(module.Get(), &entries)) continue;
+  // A writable copy of the path, as the interface declares it.
+  std::vector<char> path(picture.begin(), picture.end());
+  path.push_back('\0');
+  if (entries.isSupported(path.data(), static_cast<DWORD>(reinterpret_cast<DWORD_PTR>(head.data()))) == 0) return false;
 
-    // A writable copy of the path, as the interface declares it.
-    std::vector<char> path(picture.begin(), picture.end());
-    path.push_back('\0');
-    if (entries.isSupported(path.data(), static_cast<DWORD>(reinterpret_cast<DWORD_PTR>(head.data()))) == 0) continue;
-
-    win::UniqueLocalMemory infoMemory;
-    win::UniqueLocalMemory pixelMemory;
-    bool decoded = false;
-    if (m_wanted == PictureWanted::kPreview) {
-      // A preview is asked for straight after IsSupported: GetPictureInfo, which only checks the
-      // picture here, can cost a plug-in as much as the whole decode (WIC under Wine decodes a
-      // JPEG to tell its size), and a camera's thumbnail comes in a fraction of that.
-      entries.getPreview = EntryPoint<GetPictureProc>(module.Get(), "GetPreview");
-      if (entries.getPreview != nullptr) {
-        HLOCAL infoHandle = nullptr;
-        HLOCAL pixelHandle = nullptr;
-        const int result = entries.getPreview(path.data(), 0, kFromFile, &infoHandle, &pixelHandle, KeepGoing, 0);
-        decoded = TakeBlocks(result, infoHandle, pixelHandle, &infoMemory, &pixelMemory);
-      }
-    }
-    if (!decoded) {  // the picture itself, also where the preview is missing or failed
-      PictureInfo info;
-      std::memset(&info, 0, sizeof info);
-      const int infoResult = entries.getPictureInfo(path.data(), 0, kFromFile, &info);
-      win::UniqueLocalMemory infoText(info.hInfo);  // not used, but ours to free
-      if (infoResult != 0) continue;
-
+  win::UniqueLocalMemory infoMemory;
+  win::UniqueLocalMemory pixelMemory;
+  bool decoded = false;
+  if (wanted == PictureWanted::kPreview) {
+    // A preview is asked for straight after IsSupported: GetPictureInfo, which only checks the
+    // picture here, can cost a plug-in as much as the whole decode (WIC under Wine decodes a
+    // JPEG to tell its size), and a camera's thumbnail comes in a fraction of that.
+    entries.getPreview = EntryPoint<GetPictureProc>(module.Get(), "GetPreview");
+    if (entries.getPreview != nullptr) {
       HLOCAL infoHandle = nullptr;
       HLOCAL pixelHandle = nullptr;
-      const int result = entries.getPicture(path.data(), 0, kFromFile, &infoHandle, &pixelHandle, KeepGoing, 0);
-      if (!TakeBlocks(result, infoHandle, pixelHandle, &infoMemory, &pixelMemory)) continue;
+      const int result = entries.getPreview(path.data(), 0, kFromFile, &infoHandle, &pixelHandle, KeepGoing, 0);
+      decoded = TakeBlocks(result, infoHandle, pixelHandle, &infoMemory, &pixelMemory);
     }
+  }
+  if (!decoded) {  // the picture itself, also where the preview is missing or failed
+    PictureInfo info;
+    std::memset(&info, 0, sizeof info);
+    const int infoResult = entries.getPictureInfo(path.data(), 0, kFromFile, &info);
+    win::UniqueLocalMemory infoText(info.hInfo);  // not used, but ours to free
+    if (infoResult != 0) return false;
 
-    {
-      const win::CLocalLockGuard infoLock(infoMemory.Get());
-      const win::CLocalLockGuard pixelLock(pixelMemory.Get());
-      sink(BlockOf(infoLock), BlockOf(pixelLock));
-    }
-    // Unlocked; the memory is freed before the library is unloaded.
-    infoMemory.Reset();
-    pixelMemory.Reset();
-    module.Reset();
-    return true;
+    HLOCAL infoHandle = nullptr;
+    HLOCAL pixelHandle = nullptr;
+    const int result = entries.getPicture(path.data(), 0, kFromFile, &infoHandle, &pixelHandle, KeepGoing, 0);
+    if (!TakeBlocks(result, infoHandle, pixelHandle, &infoMemory, &pixelMemory)) return false;
+  }
+
+  {
+    const win::CLocalLockGuard infoLock(infoMemory.Get());
+    const win::CLocalLockGuard pixelLock(pixelMemory.Get());
+    sink(BlockOf(infoLock), BlockOf(pixelLock));
+  }
+  // Unlocked; the memory is freed before the library is unloaded.
+  infoMemory.Reset();
+  pixelMemory.Reset();
+  return true;
+}
+
+}  // namespace
+
+bool CSusiePluginDecoder::DecodeAsking(const std::string& picture, const std::vector<char>& head,
+                                       const std::string& pluginFolder, const PluginAsking& asking,
+                                       const BlockSink& sink) {
+  for (const std::string& plugin : ListPluginFiles(m_system, pluginFolder)) {
+    if (std::find(asking.leftOut.begin(), asking.leftOut.end(), plugin) != asking.leftOut.end()) continue;
+    if (asking.asking) asking.asking(plugin);
+    const bool decoded = AskPlugin(pluginFolder + plugin, picture, head, m_wanted, sink);
+    if (asking.asking) asking.asking(std::string());
+    if (decoded) return true;
   }
   return false;
 }

@@ -30,7 +30,10 @@
 #define ZTP_PREVIEW_NOT_IMPLEMENTED 14  // answers -1, not implemented
 #define ZTP_PREVIEW_FAIL 15             // fails with 3, corrupted data
 #define ZTP_PREVIEW_NO_BLOCKS 16        // reports success but hands back no blocks
-#define ZTP_SLOW 17  // decodes as ZTP_DECODE, after GetPicture has waited for 3 seconds
+// Crash in IsSupported, whatever the file (as an old plug-in does on every PNG):
+#define ZTP_CRASH_SUPPORTED 17       // writes through a null pointer at once
+#define ZTP_SLOW_CRASH_SUPPORTED 18  // does so after a second
+#define ZTP_SLOW 19  // decodes as ZTP_DECODE, after GetPicture has waited for 3 seconds
 
 #ifndef ZTP_BEHAVIOUR
 #error ZTP_BEHAVIOUR must name the behaviour of the plug-in
@@ -156,7 +159,11 @@ EXPORT int WINAPI IsSupported(LPSTR filename, DWORD dw) {
   bool same = ReadWholeFile(filename, &file);
   for (DWORD i = 0; same && i < 2048; ++i) same = head[i] == (i < file.size ? file.data[i] : 0);
   Log(same ? "IsSupported head-ok" : "IsSupported head-bad");
-#if ZTP_BEHAVIOUR == ZTP_DECLINE
+#if ZTP_BEHAVIOUR == ZTP_CRASH_SUPPORTED || ZTP_BEHAVIOUR == ZTP_SLOW_CRASH_SUPPORTED
+  if (ZTP_BEHAVIOUR == ZTP_SLOW_CRASH_SUPPORTED) ::Sleep(1000);
+  *static_cast<volatile int*>(nullptr) = 1;
+  return 0;
+#elif ZTP_BEHAVIOUR == ZTP_DECLINE
   return 0;
 #elif ZTP_BEHAVIOUR == ZTP_NO_GETPICTURE || ZTP_BEHAVIOUR == ZTP_ANY
   return 1;

@@ -1,8 +1,14 @@
 // The decoder process's command line: what the host writes the decoder program reads back, and
-// anything else (a user starting it by hand, a damaged or partial line) is refused.
+// anything else (a user starting it by hand, a damaged or partial line) is refused. The record's
+// name fields: what one side writes the other reads back, and a field another process has
+// filled with anything reads as no more than the whole names it holds.
 #include "picture/decoder_handover.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace zel {
 namespace {
@@ -60,6 +66,57 @@ TEST(DecoderHandover, AnswerSizesOutsideTheLimitsAreNotTaken) {
   EXPECT_FALSE(AnswerSizesAcceptable(kMaxInfoBlockBytes + 1, 16));
   EXPECT_FALSE(AnswerSizesAcceptable(40, kMaxPixelBlockBytes + 1));
   EXPECT_FALSE(AnswerSizesAcceptable(0xFFFFFFFFu, 0xFFFFFFFFu));  // the sum would wrap
+}
+
+TEST(DecoderHandover, ANameListReadsBackAsWrittenWhereItFits) {
+  const struct Case {
+    std::vector<std::string> names;
+    std::size_t size;
+  } cases[] = {
+      {{}, 32},
+      {{"ztp_crash.spi"}, 32},
+      {{"a.spi", "ゼル表.spi", "b.spi"}, 32},  // code-page names, the trail byte of 表 is 0x5C
+      {{"abcdefg", "y"}, 10},                   // exactly the field: no zero after the last name
+  };
+  for (const Case& c : cases) {
+    char field[32];
+    std::memset(field, 'Q', sizeof field);
+    ASSERT_TRUE(WriteNameList(c.names, field, c.size)) << c.names.size();
+    EXPECT_EQ(ReadNameList(field, c.size), c.names) << c.names.size();
+  }
+}
+
+TEST(DecoderHandover, ANameListThatDoesNotFitIsWrittenAsNone) {
+  char field[12];
+  std::memset(field, 'Q', sizeof field);
+  EXPECT_FALSE(NameListFits({"abcde.spi", "bc"}, sizeof field));
+  EXPECT_FALSE(WriteNameList({"abcde.spi", "bc"}, field, sizeof field));
+  EXPECT_EQ(std::string(field, sizeof field), std::string(sizeof field, '\0'));
+  EXPECT_FALSE(WriteNameList({"a.spi", ""}, field, sizeof field));  // an empty name would end the list
+  EXPECT_TRUE(ReadNameList(field, sizeof field).empty());
+}
+
+// Fields a crashed or lying decoder process leaves: a name cut off by the field's end is no name.
+TEST(DecoderHandover, FieldsFilledWithAnythingReadAsTheirWholeNamesOnly) {
+  const struct Case {
+    std::string bytes;
+    std::vector<std::string> list;
+    std::string name;
+  } cases[] = {
+      {std::string("a.spi\0b.s", 9), {"a.spi"}, "a.spi"},
+      {std::string(9, 'Z'), {}, ""},
+      {std::string("\0a.spi\0\0\0", 9), {}, ""},
+      {std::string("ab\0\0cd\0\0\0", 9), {"ab"}, "ab"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadNameList(c.bytes.data(), c.bytes.size()), c.list) << c.bytes;
+    EXPECT_EQ(ReadName(c.bytes.data(), c.bytes.size()), c.name) << c.bytes;
+  }
+  char field[8];
+  WriteName("plugin.spi", field, sizeof field);  // too long: named as none
+  EXPECT_EQ(ReadName(field, sizeof field), "");
+  WriteName("p.spi", field, sizeof field);
+  EXPECT_EQ(ReadName(field, sizeof field), "p.spi");
 }
 
 }  // namespace

@@ -2,15 +2,17 @@
 // crashes, hangs, hands back no picture, a picture of impossible size or too few rows) and a
 // schedule that wants a picture only a plug-in reads: the base wallpaper goes in within the
 // decode's bound, the failed picture is not decoded again at every tick, a repaired plug-in folder
-// shows the picture after the settings are saved, a stop and the end of the session are obeyed
-// while a decode hangs and no decoder process is left. An installation without the decoder
-// program still decodes, in the changer's own process.
+// shows the picture after the settings are saved, plug-ins that crash leave the picture to a good
+// one listed after them, a stop and the end of the session are obeyed while a decode hangs and no
+// decoder process is left. An installation without the decoder program still decodes, in the
+// changer's own process.
 #include "win/windows_api.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "picture/decoder_handover.h"
 #include "changer/main_frame.h"
@@ -210,6 +212,39 @@ TEST_F(FaultyPlugin, TheBaseWallpaperComesWithinTheBoundAndTheRepairedFolderShow
     EXPECT_LE(StopAndMeasure(), 2 * kSeconds);
     EXPECT_TRUE(NoDecoderWithin(2 * kSeconds));
     RemovePlugin("ztp_decode.spi");
+  }
+}
+
+// Plug-ins that crash on the picture (in IsSupported, as an old plug-in does on every PNG, or in
+// GetPicture) listed before the good one: the picture itself is shown, each plug-in having been
+// loaded once, and no decoder process and no crash dialog is left.
+TEST_F(FaultyPlugin, PluginsThatCrashBeforeAGoodOneLeaveThePictureToIt) {
+  const std::vector<std::string> cases[] = {
+      {"ztp_crash_supported.spi", "ztp_decode.spi"},
+      {"ztp_crash_supported.spi", "ztp_crash.spi", "ztp_decode.spi"},
+  };
+  int round = 0;
+  for (const std::vector<std::string>& plugins : cases) {
+    SCOPED_TRACE(plugins.size() == 2 ? "one crashing plug-in" : "two crashing plug-ins");
+    ASSERT_TRUE(PutSentinel());
+    ::DeleteFileA((m_scratch / "log.txt").c_str());
+    const std::string folder = "spi" + std::to_string(++round) + "\\";
+    m_scratch.MakeFolder(folder);
+    const std::vector<std::string> names = m_scratch.CopyTestPluginsInOrder(plugins, folder);
+    ASSERT_EQ(names.size(), plugins.size());
+    m_settings.pluginFolder = m_scratch / folder;
+    CCrashDialogSetting crashDialog(/*show=*/true);
+    ASSERT_TRUE(crashDialog.IsSet());
+    DWORD started = 0;
+    ASSERT_NO_FATAL_FAILURE(StartChanger(&started));
+    ASSERT_TRUE(WaitUntilShown(kGreen, kPromptMs + 5 * kSeconds)) << "the picture is not shown";
+    EXPECT_LE(::GetTickCount() - started, kPromptMs);
+    EXPECT_TRUE(NoDecoderWithin(2 * kSeconds));
+    EXPECT_EQ(bench::CountProcesses("winedbg.exe"), 0);
+    ::Sleep(kTicksWatchedMs);
+    for (const std::string& name : names) EXPECT_EQ(Logged(name, "attach"), 1) << name;
+    EXPECT_TRUE(Shows(kGreen));
+    EXPECT_LE(StopAndMeasure(), 2 * kSeconds);
   }
 }
 

@@ -1,6 +1,6 @@
 // The isolated plug-in decoder under Wine with the real decoder program and test plug-ins that
 // fail in the ways real ones do: what each fault comes to, that a decode never waits past its
-// bound, that no decoder process is left, that the pictures a good plug-in decodes are byte for
+// bound, that the plug-ins after one that crashed are still asked, that no decoder process is left, that the pictures a good plug-in decodes are byte for
 // byte those of the in-process decoder, that a plug-in's own library beside it is found, and that
 // a preview is asked for where one is wanted.
 #include "win/windows_api.h"
@@ -12,6 +12,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/bench.h"
@@ -46,10 +47,15 @@ class IsolatedPluginDecoder : public ::testing::Test {
 
   // Decodes photo.ztp into out.bmp with the isolated decoder; the time it took goes to *ms.
   PluginDecode Decode(CIsolatedPluginDecoder& decoder, DWORD* ms = nullptr) {
+    return DecodeFrom(decoder, "photo.ztp", "plugins\\", ms);
+  }
+  // The same for a picture and a plug-in folder of the scratch folder.
+  PluginDecode DecodeFrom(CIsolatedPluginDecoder& decoder, const std::string& picture, const std::string& folder,
+                          DWORD* ms = nullptr) {
+    ::DeleteFileA((m_scratch / "out.bmp").c_str());
     CWallpaperConverter converter(m_system, decoder);
     const DWORD begun = ::GetTickCount();
-    const PluginDecode result =
-        converter.DecodeWithPlugin(m_scratch / "photo.ztp", m_scratch / "out.bmp", m_scratch / "plugins\\");
+    const PluginDecode result = converter.DecodeWithPlugin(m_scratch / picture, m_scratch / "out.bmp", m_scratch / folder);
     if (ms != nullptr) *ms = ::GetTickCount() - begun;
     return result;
   }
@@ -151,6 +157,160 @@ std::vector<std::string> LoggedEvents(const std::string& log) {
     events.push_back(space == std::string::npos ? line : line.substr(space + 1));
   }
   return events;
+}
+
+// The lines of a test plug-in log (ZTP_LOG) as they are.
+std::vector<std::string> LogLines(const std::string& log) {
+  std::vector<std::string> lines;
+  std::istringstream stream(log);
+  for (std::string line; std::getline(stream, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// How many lines of the log say "<plugin> attach": how often the plug-in was loaded.
+int Loads(const std::string& log, const std::string& plugin) {
+  int count = 0;
+  for (const std::string& line : LogLines(log)) count += line == plugin + " attach" ? 1 : 0;
+  return count;
+}
+
+// Plug-ins that crash while they are asked (in IsSupported, or in GetPicture) before the one that
+// decodes: each crash ends its decoder process, and the picture is asked for again in a new one
+// without the plug-ins that crashed, in the folder's order, until one decodes or none is left.
+// Every plug-in is loaded once at most: a crashed one is not asked again, one that declined is
+// asked again in the next process.
+TEST_F(IsolatedPluginDecoder, PluginsThatCrashAreLeftOutAndTheNextOneIsAsked) {
+  const std::vector<std::string> decodes = {"attach", "IsSupported head-ok", "GetPictureInfo", "GetPicture", "detach"};
+  const std::vector<std::string> crashesInSupported = {"attach", "IsSupported head-ok"};
+  const std::vector<std::string> crashesInPicture = {"attach", "IsSupported head-ok", "GetPictureInfo", "GetPicture"};
+  const std::vector<std::string> declines = {"attach", "IsSupported head-ok", "detach"};
+  struct Case {
+    std::vector<std::string> plugins;  // in the folder's order
+    // What the log holds: the plug-in of the folder by its place, and its events.
+    std::vector<std::pair<int, std::vector<std::string>>> asked;
+    PluginDecode result;
+    IsolatedDecode outcome;
+  };
+  const Case cases[] = {
+      {{"ztp_crash_supported.spi", "ztp_decode.spi"},
+       {{0, crashesInSupported}, {1, decodes}},
+       PluginDecode::kWritten,
+       IsolatedDecode::kDecoded},
+      {{"ztp_crash_supported.spi", "ztp_crash.spi", "ztp_decode.spi"},
+       {{0, crashesInSupported}, {1, crashesInPicture}, {2, decodes}},
+       PluginDecode::kWritten,
+       IsolatedDecode::kDecoded},
+      {{"ztp_decline.spi", "ztp_crash.spi", "ztp_decode.spi"},
+       {{0, declines}, {1, crashesInPicture}, {0, declines}, {2, decodes}},
+       PluginDecode::kWritten,
+       IsolatedDecode::kDecoded},
+      // Every plug-in crashes: asked once each, then the picture is one no plug-in reads.
+      {{"ztp_crash_supported.spi", "ztp_crash.spi"},
+       {{0, crashesInSupported}, {1, crashesInPicture}},
+       PluginDecode::kNotDecoded,
+       IsolatedDecode::kCrashed},
+      // The last one crashes: nothing is left to ask.
+      {{"ztp_decline.spi", "ztp_crash_supported.spi"},
+       {{0, declines}, {1, crashesInSupported}},
+       PluginDecode::kNotDecoded,
+       IsolatedDecode::kCrashed},
+  };
+  ASSERT_TRUE(::SetEnvironmentVariableA("ZTP_LOG", (m_scratch / "log.txt").c_str()));
+  int round = 0;
+  for (const Case& c : cases) {
+    const std::string folder = "plugins" + std::to_string(++round) + "\\";
+    std::string trace = folder;
+    for (const std::string& plugin : c.plugins) trace += " " + plugin;
+    SCOPED_TRACE(trace);
+    m_scratch.MakeFolder(folder);
+    const std::vector<std::string> names = m_scratch.CopyTestPluginsInOrder(c.plugins, folder);
+    ASSERT_EQ(names.size(), c.plugins.size());
+    ::DeleteFileA((m_scratch / "log.txt").c_str());
+    CIsolatedPluginDecoder decoder(m_system, DecoderPath(), DecoderWait{});
+    DWORD ms = 0;
+    EXPECT_EQ(DecodeFrom(decoder, "photo.ztp", folder, &ms), c.result);
+    EXPECT_EQ(decoder.LastOutcome(), c.outcome);
+    EXPECT_LT(ms, 10000u);
+    std::vector<std::string> expected;
+    for (const auto& asked : c.asked) {
+      for (const std::string& event : asked.second) expected.push_back(names[asked.first] + " " + event);
+    }
+    EXPECT_EQ(LogLines(m_scratch.ReadFile("log.txt")), expected);
+    EXPECT_EQ(m_scratch.Exists("out.bmp"), c.result == PluginDecode::kWritten);
+    EXPECT_TRUE(bench::WaitUntil([] { return bench::CountProcesses(kDecoderProgram) == 0; }, 5000));
+  }
+  ::SetEnvironmentVariableA("ZTP_LOG", nullptr);
+}
+
+// A plug-in that crashed on a picture is left out of the decoder's next decodes of that picture
+// from the same folder (no process is spent on it again), and asked again once the picture or the
+// plug-in folder is another.
+TEST_F(IsolatedPluginDecoder, ACrashedPluginIsLeftOutUntilThePictureOrTheFolderChanges) {
+  m_scratch.MakeFolder("other\\");
+  const std::vector<std::string> names =
+      m_scratch.CopyTestPluginsInOrder({"ztp_crash_supported.spi", "ztp_decode.spi"}, "plugins\\");
+  ASSERT_EQ(names.size(), 2u);
+  ASSERT_EQ(m_scratch.CopyTestPluginsInOrder({"ztp_crash_supported.spi", "ztp_decode.spi"}, "other\\"), names)
+      << "the two folders list their plug-ins alike";
+  m_scratch.WriteFile("second.ztp", ZtpPicture(2, 2));
+  ASSERT_TRUE(::SetEnvironmentVariableA("ZTP_LOG", (m_scratch / "log.txt").c_str()));
+  const struct Step {
+    const char* picture;
+    const char* folder;
+    bool crasherAsked;
+  } steps[] = {
+      {"photo.ztp", "plugins\\", true},   {"photo.ztp", "plugins\\", false}, {"photo.ztp", "plugins\\", false},
+      {"second.ztp", "plugins\\", true},  {"second.ztp", "plugins\\", false},
+      {"second.ztp", "other\\", true},    {"second.ztp", "other\\", false},
+      {"photo.ztp", "other\\", true},     {"photo.ztp", "plugins\\", true},
+  };
+  CIsolatedPluginDecoder decoder(m_system, DecoderPath(), DecoderWait{});
+  int step = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::to_string(++step) + ": " + s.picture + " from " + s.folder);
+    ::DeleteFileA((m_scratch / "log.txt").c_str());
+    EXPECT_EQ(DecodeFrom(decoder, s.picture, s.folder), PluginDecode::kWritten);
+    EXPECT_EQ(decoder.LastOutcome(), IsolatedDecode::kDecoded);
+    const std::string log = m_scratch.ReadFile("log.txt");
+    EXPECT_EQ(Loads(log, names[0]), s.crasherAsked ? 1 : 0);
+    EXPECT_EQ(Loads(log, names[1]), 1);
+  }
+  // Another decoder (another view, another changer) knows nothing of it.
+  CIsolatedPluginDecoder fresh(m_system, DecoderPath(), DecoderWait{});
+  ::DeleteFileA((m_scratch / "log.txt").c_str());
+  EXPECT_EQ(DecodeFrom(fresh, "photo.ztp", "plugins\\"), PluginDecode::kWritten);
+  EXPECT_EQ(Loads(m_scratch.ReadFile("log.txt"), names[0]), 1);
+  ::SetEnvironmentVariableA("ZTP_LOG", nullptr);
+}
+
+// The tries after crashes share the decode's one time limit: two plug-ins that each crash after a
+// second, then one that hangs, before a good one, with a limit of 2.5 s. The hanging one's try is
+// ended when the limit of the whole decode is reached (not 2.5 s after its own start), and the good
+// one is never asked.
+TEST_F(IsolatedPluginDecoder, TheTriesAfterCrashesShareOneTimeLimit) {
+  const std::vector<std::string> names = m_scratch.CopyTestPluginsInOrder(
+      {"ztp_slow_crash_supported.spi", "ztp_slow_crash_supported.spi", "ztp_hang.spi", "ztp_decode.spi"},
+      "plugins\\");
+  ASSERT_EQ(names.size(), 4u);
+  ASSERT_TRUE(::SetEnvironmentVariableA("ZTP_LOG", (m_scratch / "log.txt").c_str()));
+  DecoderWait wait;
+  wait.timeLimitMs = 2500;
+  CIsolatedPluginDecoder decoder(m_system, DecoderPath(), wait);
+  DWORD ms = 0;
+  EXPECT_EQ(Decode(decoder, &ms), PluginDecode::kNotDecoded);
+  EXPECT_EQ(decoder.LastOutcome(), IsolatedDecode::kTimedOut);
+  EXPECT_GE(ms, 2000u);  // the first two crashed, each in a process of its own
+  EXPECT_LT(ms, 2500u + 1000u);
+  const std::string log = m_scratch.ReadFile("log.txt");
+  EXPECT_EQ(Loads(log, names[0]), 1);
+  EXPECT_EQ(Loads(log, names[1]), 1);
+  EXPECT_EQ(Loads(log, names[3]), 0) << "the good plug-in was asked past the limit";
+  EXPECT_FALSE(m_scratch.Exists("out.bmp"));
+  EXPECT_TRUE(bench::WaitUntil([] { return bench::CountProcesses(kDecoderProgram) == 0; }, 5000));
+  ::SetEnvironmentVariableA("ZTP_LOG", nullptr);
 }
 
 // The editor's thumbnails want a preview: a plug-in that accepted the picture is asked for

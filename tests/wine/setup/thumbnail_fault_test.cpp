@@ -1,8 +1,9 @@
 // The list page's thumbnail in the real ZEL_setup.exe when the plug-in of the settings' plug-in
 // folder is faulty: a plug-in that crashes or hangs while it decodes a row's picture harms only
-// the decoder process. The editor goes on running and answering, the row says it cannot be shown,
-// the rows the user edits meanwhile are saved as edited, and no decoder process outlives a
-// decode, a closed dialog or the editor.
+// the decoder process. The editor goes on running and answering, the row says it cannot be shown
+// (or, where a good plug-in is listed after a crashing one, shows the picture), the rows the user
+// edits meanwhile are saved as edited, and no decoder process outlives a decode, a closed dialog
+// or the editor.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -16,6 +17,7 @@
 #include "setup/dialog_driver.h"
 #include "setup/remote_controls.h"
 #include "setup/resource.h"
+#include "setup/screen_pixels.h"
 #include "setup/screenshot_pause.h"
 #include "support/bench.h"
 #include "support/editor_fixture.h"
@@ -216,6 +218,37 @@ TEST_F(EditorFaultyPlugin, CrashingPluginLeavesTheEditorRunningAndTheEditedRowsS
   ASSERT_TRUE(bench::SettingsFile::Parse(UserFileBytes("zel_set.dat"), &saved));
   EXPECT_EQ(saved.pluginFolder, m_scratch / "plugins\\");
   EXPECT_TRUE(NoDecoder());
+}
+
+// A plug-in that crashes on every picture (in IsSupported) listed before the one that reads the
+// row's picture: the thumbnail shows the picture (the fixture sees no decoder process outlive
+// the editor).
+TEST_F(EditorFaultyPlugin, CrashingPluginBeforeAGoodOneLeavesTheThumbnailToIt) {
+  m_scratch.MakeFolder("plugins");
+  const std::vector<std::string> names =
+      m_scratch.CopyTestPluginsInOrder({"ztp_crash_supported.spi", "ztp_decode.spi"}, "plugins\\");
+  ASSERT_EQ(names.size(), 2u);
+  bench::SettingsFile settings;
+  settings.position = 0;  // centred: the frame has the picture's own shape
+  settings.workFolder = m_scratch.Path();
+  settings.pluginFolder = m_scratch / "plugins\\";
+  WriteUserFile("zel_set.dat", settings.Bytes());
+  constexpr std::uint32_t kBlue = 0x2060C0;
+  m_scratch.WriteFile("blue.ztp", bench::ZtpPicture(16, 12, [](int, int) { return kBlue; }));
+  ASSERT_NO_FATAL_FAILURE(OpenLoopPage({m_scratch / "blue.ztp"}));
+
+  bench::SelectListRow(m_hList, 0);
+  EXPECT_TRUE(WaitForViewText("", kCrashShownMs));
+  EXPECT_TRUE(EditorAnswers());
+  bench::WaitUntil([] { return false; }, 300);  // let it paint
+  const bench::DrawnPart drawn = bench::FindDrawnPart(m_hView, bench::FaceColour());
+  ASSERT_GT(drawn.Width(), 10);
+  ASSERT_GT(drawn.Height(), 10);
+  const std::uint32_t middle = drawn.At(0.5, 0.5);
+  for (int shift = 0; shift < 24; shift += 8) {
+    EXPECT_NEAR(static_cast<int>(middle >> shift & 0xFF), static_cast<int>(kBlue >> shift & 0xFF), 10)
+        << std::hex << middle;
+  }
 }
 
 // A plug-in that never returns: the decode is given up as soon as the user selects another row or

@@ -65,6 +65,26 @@ bool CScratchFolder::CopyTestPlugin(const std::string& built, const std::string&
   return ::CopyFileA((BinFolder() + "testplugins\\" + built).c_str(), (m_strPath + name).c_str(), FALSE) != FALSE;
 }
 
+std::vector<std::string> CScratchFolder::CopyTestPluginsInOrder(const std::vector<std::string>& built,
+                                                                const std::string& folder) const {
+  for (std::size_t i = 0; i < built.size(); ++i) {
+    if (!CopyTestPlugin(built[i], folder + "plugin" + std::to_string(i + 1) + ".spi")) return {};
+  }
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA data;
+  HANDLE find = ::FindFirstFileA((m_strPath + folder + "*.spi").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return {};
+  do {
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.push_back(data.cFileName);
+  } while (::FindNextFileA(find, &data));
+  ::FindClose(find);
+  if (names.size() != built.size()) return {};
+  for (std::size_t i = 0; i < built.size(); ++i) {
+    if (!CopyTestPlugin(built[i], folder + names[i])) return {};
+  }
+  return names;
+}
+
 void CScratchFolder::WriteFile(const std::string& name, const std::string& bytes) const {
   std::ofstream out(m_strPath + name, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -33,6 +33,12 @@ class CScratchFolder {
   // Copies a test plug-in of the build (bin\testplugins\, by file name) to name in the folder
   // ("plugins\\ztp_decode.spi"); false when that failed.
   bool CopyTestPlugin(const std::string& built, const std::string& name) const;
+  // Copies the test plug-ins built into the folder named folder ("spi\\") so that the folder lists
+  // them in this order: the order of a listing is the file system's, so the files are named and
+  // listed first and then filled in listed order. The names they got, names[i] holding built[i];
+  // empty when a copy failed.
+  std::vector<std::string> CopyTestPluginsInOrder(const std::vector<std::string>& built,
+                                                  const std::string& folder) const;
   void WriteFile(const std::string& name, const std::string& bytes) const;
   std::string ReadFile(const std::string& name) const;
   bool Exists(const std::string& name) const;
