@@ -112,14 +112,15 @@ bool CPreviewDlg::OnInitDialog() {
     column.iSubItem = i;
     ::SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
   }
-  // The changer counts time in 32-bit seconds: the pickers keep to the years it can tell.
+  // The changer counts time in 64-bit seconds: the pickers offer every year they can show, the
+  // last day but one, so that the 24 hours after the chosen moment stay within the calendar.
   SYSTEMTIME range[2] = {};
   range[0].wYear = 1971;
   range[0].wMonth = 1;
   range[0].wDay = 1;
-  range[1].wYear = 2037;
+  range[1].wYear = 9999;
   range[1].wMonth = 12;
-  range[1].wDay = 31;
+  range[1].wDay = 30;
   range[1].wHour = 23;
   range[1].wMinute = 59;
   range[1].wSecond = 59;

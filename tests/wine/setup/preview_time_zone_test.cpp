@@ -146,5 +146,30 @@ TEST_F(PreviewTimeZone, FollowsTheSystemsZoneAndNotATzVariable) {
   ClosePreview();
 }
 
+// Moments past 19 January 2038, where 32-bit seconds end, are chosen and answered as any other:
+// the hour's picture, and the coming changes across the end of February of 2100, which has no
+// leap day.
+TEST_F(PreviewTimeZone, TakesMomentsPast2038AndIn2100) {
+  StartEditor();
+  OpenPreview();
+  SetMoment(Local(2038, 1, 19, 10, 30));
+  EXPECT_TRUE(bench::WaitUntil([&] { return Text(IDC_PV_PICTURE) == Pic(10); }, 10000))
+      << "shows " << Text(IDC_PV_PICTURE) << " for 2038-01-19 10:30";
+
+  SetMoment(Local(2100, 2, 28, 22, 30));
+  EXPECT_TRUE(bench::WaitUntil([&] { return Text(IDC_PV_PICTURE) == Pic(22); }, 10000))
+      << "shows " << Text(IDC_PV_PICTURE) << " for 2100-02-28 22:30";
+  const std::vector<std::string> want = {"02/28 23:00", "03/01 00:00", "03/01 01:00"};
+  std::vector<std::string> times;
+  EXPECT_TRUE(bench::WaitUntil(
+      [&] {
+        times = ComingTimes();
+        return times.size() >= want.size() && std::vector<std::string>(times.begin(), times.begin() + 3) == want;
+      },
+      10000))
+      << (times.empty() ? std::string("no rows") : times.front() + ", " + (times.size() > 1 ? times[1] : ""));
+  ClosePreview();
+}
+
 }  // namespace
 }  // namespace zel
