@@ -66,15 +66,13 @@ std::vector<BytePattern> Patterns(IWICBitmapDecoderInfo* info) {
     return patterns;
   }
   if (count * sizeof(WICBitmapPattern) > bytes) return patterns;
-  const BYTE* const first = block.get();
-  const BYTE* const last = first + bytes;
-  // Every pattern's bytes and mask must lie within the block the decoder filled.
-  const auto within = [&](const BYTE* p, ULONG length) { return p >= first && p <= last && length <= static_cast<std::size_t>(last - p); };
-  const WICBitmapPattern* entries = reinterpret_cast<const WICBitmapPattern*>(first);
+  // The entries' bytes and masks lie in the block on Windows and in the component's own storage
+  // under Wine; either way they are the component's to keep valid while it lives.
+  const WICBitmapPattern* entries = reinterpret_cast<const WICBitmapPattern*>(block.get());
   for (UINT i = 0; i < count && patterns.size() < kMaxPatternsPerDecoder; ++i) {
     const WICBitmapPattern& entry = entries[i];
     if (entry.Length == 0 || entry.Length > kMaxPatternLength) continue;
-    if (!within(entry.Pattern, entry.Length) || !within(entry.Mask, entry.Length)) continue;
+    if (entry.Pattern == nullptr || entry.Mask == nullptr) continue;
     BytePattern pattern;
     pattern.position = entry.Position.QuadPart;
     pattern.bytes.assign(reinterpret_cast<const char*>(entry.Pattern), entry.Length);

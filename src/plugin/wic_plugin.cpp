@@ -143,32 +143,26 @@ PictureResult CodeFor(HRESULT hr, PictureResult otherwise) {
   return hr == E_OUTOFMEMORY ? PictureResult::kOutOfMemory : otherwise;
 }
 
-// The orientation a metadata value gives: 1 to 8 as it is, 1 for a damaged one, whether a number
-// (the Exif and TIFF tag is a SHORT) or a text of digits (as XMP holds it); 0 for no value.
+// The orientation a metadata value gives: 1 to 8 as it is, 1 for a damaged one (another value, or
+// another type than the tag's own SHORT or, as XMP holds it, a text of one digit); 0 for no value.
 int OrientationValue(const PROPVARIANT& value) {
-  long number = -1;
+  int number = 0;
   switch (value.vt) {
-    case VT_UI1: number = value.bVal; break;
-    case VT_UI2: number = value.uiVal; break;
-    case VT_I2: number = value.iVal; break;
-    case VT_UI4: number = static_cast<long>(value.ulVal & 0x7FFFFFFF); break;
-    case VT_I4: number = value.lVal; break;
-    case VT_LPWSTR:
-      if (value.pwszVal != nullptr && value.pwszVal[0] >= L'1' && value.pwszVal[0] <= L'8' && value.pwszVal[1] == 0) {
-        number = value.pwszVal[0] - L'0';
-      }
-      break;
-    case VT_LPSTR:
-      if (value.pszVal != nullptr && value.pszVal[0] >= '1' && value.pszVal[0] <= '8' && value.pszVal[1] == 0) {
-        number = value.pszVal[0] - '0';
-      }
-      break;
     case VT_EMPTY:
       return 0;
+    case VT_UI2:
+      number = value.uiVal;
+      break;
+    case VT_LPWSTR:
+      if (value.pwszVal != nullptr && value.pwszVal[0] != 0 && value.pwszVal[1] == 0) number = value.pwszVal[0] - L'0';
+      break;
+    case VT_LPSTR:
+      if (value.pszVal != nullptr && value.pszVal[0] != 0 && value.pszVal[1] == 0) number = value.pszVal[0] - '0';
+      break;
     default:
       break;
   }
-  return zel::plugin::IsValidOrientation(static_cast<int>(number)) ? static_cast<int>(number) : zel::plugin::kUpright;
+  return zel::plugin::IsValidOrientation(number) ? number : zel::plugin::kUpright;
 }
 
 // Where a container's metadata keeps the photo orientation, tried in this order. A JPEG or TIFF has
