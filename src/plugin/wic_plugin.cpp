@@ -1,18 +1,23 @@
 // zel_wic.spi: the image plug-in shipped with the changer. A Susie import plug-in ("00IN") that
 // decodes pictures through the Windows Imaging Component, so that JPEG, PNG, GIF, TIFF, icons and
 // every other format the user's Windows has a decoder for work without a third-party plug-in.
+// GetPluginInfo declares them all: the fixed texts first, then the patterns of every installed
+// decoder (installed_decoders_win.h, declared_formats.h).
 //
 // Each call stands alone: it initialises COM for itself (and undoes exactly what it did), creates
 // the imaging factory, decodes and releases everything before it returns, because the host loads
-// the library for one picture and unloads it afterwards. The picture comes back as a 40-byte
-// bitmap header and bottom-up rows padded to 4 bytes: 24 bits per pixel when every pixel is
-// opaque, otherwise 32 bits with straight (not premultiplied) alpha. A JPEG or TIFF photo comes
-// back upright: the orientation its camera recorded is applied to the rows before they are handed
-// over, and the picture's width and height are those of the upright picture. GetPreview hands
-// back the small picture a camera embeds in its photo's Exif data, turned as the photo is, and
-// the picture itself where there is none. GetPictureInfo reads the size, bits per pixel and
-// resolution from the header of a JPEG, PNG or GIF itself, with the answer the imaging component
-// would give, and opens the picture with it only for what the header cannot answer with certainty.
+// the library for one picture and unloads it afterwards; only the list of installed decoders,
+// gathered at the first call that needs it, is kept while the library stays loaded. The picture
+// comes back as a 40-byte bitmap header and bottom-up rows padded to 4 bytes: 24 bits per pixel
+// when every pixel is opaque, otherwise 32 bits with straight (not premultiplied) alpha. A photo
+// comes back upright: the orientation its camera recorded (a JPEG's or TIFF's Exif data, any other
+// container's metadata) is applied to the rows before they are handed over, and the picture's
+// width and height are those of the upright picture. GetPreview hands back the small picture a
+// camera embeds in its photo's Exif data, turned as the photo is, else the decoder's own thumbnail
+// of the picture, and the picture itself where there is neither. GetPictureInfo reads the size,
+// bits per pixel and resolution from the header of a JPEG, PNG or GIF itself, with the answer the
+// imaging component would give, and opens the picture with it only for what the header cannot
+// answer with certainty.
 #include <windows.h>
 #include <wincodec.h>
 
