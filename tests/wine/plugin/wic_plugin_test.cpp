@@ -969,10 +969,17 @@ TEST_F(WicPlugin, IsSupportedReadsTheHeadItIsGiven) {
   };
   for (const Signature& s : heads) EXPECT_EQ(IsSupported("x", s.bytes) != 0, s.accepted) << s.name;
 
-  // The old form: a handle of the open file; its file position is left where it was.
+  // The old form: a handle of the open file; its file position is left where it was. A Targa
+  // file known only by the footer at its end (15 bits per pixel: no header pattern takes it) is
+  // judged by that footer here, where the plug-in reads the whole small file, and not from a head.
   scratch.WriteFile("photo.jpg", jpeg);
   scratch.WriteFile("notes.txt", text);
-  for (const auto& [name, accepted] : {std::pair<const char*, bool>{"photo.jpg", true}, {"notes.txt", false}}) {
+  const std::string footed = std::string("\0\0\x02\0\0\0\0\0\0\0\0\0\x02\0\x02\0\x0F\0", 18) + std::string(8, '\x11') +
+                             std::string(8, '\0') + std::string("TRUEVISION-XFILE.\0", 18);
+  scratch.WriteFile("footed.tga", footed);
+  EXPECT_EQ(IsSupported("footed.tga", footed), 0) << "a head cannot show the file's end";
+  for (const auto& [name, accepted] :
+       {std::pair<const char*, bool>{"photo.jpg", true}, {"notes.txt", false}, {"footed.tga", true}}) {
     SCOPED_TRACE(name);
     win::UniqueKernelHandle file(::CreateFileA((scratch / name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -991,10 +998,12 @@ TEST_F(WicPlugin, LeavesTheCallersComAsItFoundIt) {
   const std::string icon = TestPicture("icon.ico");  // IsSupported asks the system's decoders
   auto callEverything = [&] {
     PictureInfo info = {};
+    char text[256];
+    const int declared = m_pfnGetPluginInfo(4, text, sizeof text);  // gathers the installed decoders
     const int supported = IsSupportedFile(icon);
     const int infoResult = m_pfnGetPictureInfo(picture.c_str(), 0, kOnDisk, &info);
     const int pictureResult = DecodeFile(picture).result;
-    return supported != 0 && infoResult == 0 && pictureResult == 0;
+    return declared > 0 && supported != 0 && infoResult == 0 && pictureResult == 0;
   };
   struct Case {
     const char* name;
