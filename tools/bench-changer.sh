@@ -5,7 +5,8 @@
 # programs that only wait, memory and handles over many changes, the CPU per change of a
 # 6000 x 4000 JPEG filled to the screen against the plug-in's GetPicture on it (the changer's own
 # work as a ratio to the decode), the plug-in's GetPictureInfo on it from the header and through
-# the imaging component beside GetPicture, and decoding in the decoder process against in the changer
+# the imaging component beside GetPicture, its first GetPluginInfo (gathering the installed imaging
+# decoders) beside GetPicture, and decoding in the decoder process against in the changer
 # itself (time per change of that JPEG and a 640 x 480 PNG, made here with ImageMagick, and the
 # working set after the big change). Needs the Windows build (make win32); starts its own test
 # bench.

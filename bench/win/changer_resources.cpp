@@ -21,7 +21,10 @@
 //     where the first big change's time goes, and the changer's working set after the big change
 //     against its idle level (goal: within 2 MiB). Before that, the CPU per change of the big JPEG
 //     filled to the screen (position 9) on both paths, against the plug-in's GetPicture on it
-//     measured in this process, and the ratio of the changer's own work to it (goal: at most 0.25).
+//     measured in this process, and the ratio of the changer's own work to it (goal: at most 0.25);
+//     and beside that GetPicture, the plug-in's GetPictureInfo on the JPEG and its first GetPluginInfo
+//     call after a load past the fixed texts, which gathers the installed imaging decoders (goal: at
+//     most 0.1x GetPicture), with the time of a later call.
 #include "win/windows_api.h"
 
 #include <psapi.h>
@@ -1074,6 +1077,41 @@ double GetPictureInfoCpuMs(const std::string& plugin, const std::string& picture
   return ok ? cpu * 1000 / runs : -1;
 }
 
+// GetPluginInfo past the fixed texts: the first call after the plug-in is loaded gathers the
+// installed imaging decoders, later calls answer from what it gathered. The plug-in is loaded
+// runs times; the mean CPU and wall milliseconds of each load's first call (number 4, the first
+// decoder's patterns), and the mean wall milliseconds of one later call (every text from 0 to the
+// end, 100 times over, on the last load); -1 when the plug-in gave no text past the fixed ones.
+double FirstPluginInfoCpuMs(const std::string& plugin, int runs, double* wallMs, double* laterWallMs) {
+  using GetPluginInfoProc = int(WINAPI*)(int, LPSTR, int);
+  double cpu = 0, wall = 0;
+  bool ok = SelfCpuSeconds() >= 0;
+  *laterWallMs = 0;
+  for (int run = 0; ok && run < runs; ++run) {
+    HMODULE module = ::LoadLibraryA(plugin.c_str());
+    if (module == nullptr) return -1;
+    const auto getPluginInfo = reinterpret_cast<GetPluginInfoProc>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(module, "GetPluginInfo")));
+    char text[256];
+    const double cpuBefore = SelfCpuSeconds();
+    const double begun = NowMs();
+    ok = getPluginInfo != nullptr && getPluginInfo(4, text, sizeof text) > 0;
+    wall += NowMs() - begun;
+    cpu += SelfCpuSeconds() - cpuBefore;
+    if (ok && run == runs - 1) {
+      int calls = 0;
+      const double laterBegun = NowMs();
+      for (int round = 0; round < 100; ++round) {
+        for (int number = 0; number < 64 && getPluginInfo(number, text, sizeof text) > 0; ++number) ++calls;
+      }
+      *laterWallMs = (NowMs() - laterBegun) / (calls > 0 ? calls : 1);
+    }
+    ::FreeLibrary(module);
+  }
+  *wallMs = wall / runs;
+  return ok ? cpu * 1000 / runs : -1;
+}
+
 double Mean(const std::vector<double>& values) {
   double sum = 0;
   for (double v : values) sum += v;
@@ -1140,6 +1178,9 @@ bool MeasureFillCpu(const std::string& big) {
   const std::string pluginPath = bench::BinFolder() + "plugins\\zel_wic.spi";
   const double headerInfo = GetPictureInfoCpuMs(pluginPath, big, false, kHeaderInfoRuns, &headerInfoWall);
   const double decoderInfo = GetPictureInfoCpuMs(pluginPath, big, true, kGetPictureRuns, &decoderInfoWall);
+  constexpr int kPluginInfoLoads = 20;
+  double firstInfoWall = 0, laterInfoWall = 0;
+  const double firstInfo = FirstPluginInfoCpuMs(pluginPath, kPluginInfoLoads, &firstInfoWall, &laterInfoWall);
   std::vector<double> inProcess, inProcessWall, isolatedChanger, isolatedDecoder, isolatedWall, unused;
   if (!FillChanges(installation, false, big, &inProcess, &unused, &inProcessWall) ||
       !FillChanges(installation, true, big, &isolatedChanger, &isolatedDecoder, &isolatedWall)) {
@@ -1159,6 +1200,15 @@ bool MeasureFillCpu(const std::string& big) {
   std::printf("  GetPictureInfo through the imaging component (as before): CPU %.1f ms (wall %.1f ms), mean of %d;\n"
               "    GetPictureInfo / GetPicture = %.3f (CPU), %.3f (wall)\n",
               decoderInfo, decoderInfoWall, kGetPictureRuns, decoderInfo / getPicture, decoderInfoWall / getPictureWall);
+  if (firstInfo < 0) {
+    std::printf("  GetPluginInfo of zel_wic.spi gave no text past the fixed ones\n");
+    return false;
+  }
+  std::printf("  GetPluginInfo's first call past the fixed texts (gathering the installed decoders): CPU %.2f ms\n"
+              "    (wall %.2f ms), mean of %d loads; first call / GetPicture = %.4f (CPU), %.4f (wall)   goal <= 0.1%s\n"
+              "    later calls: wall %.4f ms each\n",
+              firstInfo, firstInfoWall, kPluginInfoLoads, firstInfo / getPicture, firstInfoWall / getPictureWall,
+              firstInfoWall / getPictureWall <= 0.1 && firstInfo / getPicture <= 0.1 ? "" : "   MISSED", laterInfoWall);
   std::printf("  the renderer alone on those blocks, here (CPictureRenderer::RenderBlocks, Fill): CPU %.1f ms (wall %.1f ms)\n"
               "    on up to %u threads, CPU %.1f ms (wall %.1f ms) on one\n",
               alone.cpuMs, alone.wallMs, CWorkerThreads::Available(), alone.oneThreadCpuMs, alone.oneThreadWallMs);

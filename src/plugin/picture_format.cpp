@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "plugin/declared_formats.h"
+
 namespace zel::plugin {
 
 namespace {
@@ -10,14 +12,6 @@ bool StartsWith(const unsigned char* head, std::size_t size, const char* bytes, 
   return size >= count && std::memcmp(head, bytes, count) == 0;
 }
 
-// Number 0 is the interface version, 1 the plug-in's name, then pairs of file patterns and the
-// name of that file type.
-const char* const kInfoTexts[] = {
-    "00IN",
-    "zel_wic.spi: JPEG/PNG/GIF/TIFF/ICO through Windows Imaging Component (C) Zelmora",
-    "*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.gif;*.tif;*.tiff;*.ico",
-    "JPEG/PNG/GIF/TIFF/ICO (Windows Imaging Component)",
-};
 
 }  // namespace
 
@@ -86,14 +80,7 @@ void FlipRows(unsigned char* pixels, std::size_t stride, std::uint32_t height) {
 }
 
 int CopyPluginInfo(int number, char* buffer, int bufferLength) {
-  if (buffer == nullptr || bufferLength <= 0) return 0;
-  if (number < 0 || number >= static_cast<int>(sizeof kInfoTexts / sizeof kInfoTexts[0])) return 0;
-  const char* text = kInfoTexts[number];
-  std::size_t length = std::strlen(text);
-  if (length > static_cast<std::size_t>(bufferLength - 1)) length = static_cast<std::size_t>(bufferLength - 1);
-  std::memcpy(buffer, text, length);
-  buffer[length] = '\0';
-  return static_cast<int>(length);
+  return CopyInfoText(number, BuildInfoPairs(nullptr, bufferLength), buffer, bufferLength);
 }
 
 }  // namespace zel::plugin

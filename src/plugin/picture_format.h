@@ -37,7 +37,8 @@ void PackBgraToBgr(unsigned char* pixels, std::uint32_t width, std::uint32_t hei
 // Reverses the order of height rows of stride bytes in place (top-down <-> bottom-up).
 void FlipRows(unsigned char* pixels, std::size_t stride, std::uint32_t height);
 
-// The answer to GetPluginInfo: copies text number `number` into buffer (at most bufferLength - 1
+// The answer to GetPluginInfo from the fixed texts alone (the version, the name and the fixed pair,
+// declared_formats.h): copies text number `number` into buffer (at most bufferLength - 1
 // characters and a terminating zero) and returns the number of characters copied; 0 for an
 // unknown number or no buffer.
 int CopyPluginInfo(int number, char* buffer, int bufferLength);

@@ -1,18 +1,23 @@
 // zel_wic.spi: the image plug-in shipped with the changer. A Susie import plug-in ("00IN") that
 // decodes pictures through the Windows Imaging Component, so that JPEG, PNG, GIF, TIFF, icons and
 // every other format the user's Windows has a decoder for work without a third-party plug-in.
+// GetPluginInfo declares them all: the fixed texts first, then the patterns of every installed
+// decoder (installed_decoders_win.h, declared_formats.h).
 //
 // Each call stands alone: it initialises COM for itself (and undoes exactly what it did), creates
 // the imaging factory, decodes and releases everything before it returns, because the host loads
-// the library for one picture and unloads it afterwards. The picture comes back as a 40-byte
-// bitmap header and bottom-up rows padded to 4 bytes: 24 bits per pixel when every pixel is
-// opaque, otherwise 32 bits with straight (not premultiplied) alpha. A JPEG or TIFF photo comes
-// back upright: the orientation its camera recorded is applied to the rows before they are handed
-// over, and the picture's width and height are those of the upright picture. GetPreview hands
-// back the small picture a camera embeds in its photo's Exif data, turned as the photo is, and
-// the picture itself where there is none. GetPictureInfo reads the size, bits per pixel and
-// resolution from the header of a JPEG, PNG or GIF itself, with the answer the imaging component
-// would give, and opens the picture with it only for what the header cannot answer with certainty.
+// the library for one picture and unloads it afterwards; only the list of installed decoders,
+// gathered at the first call that needs it, is kept while the library stays loaded. The picture
+// comes back as a 40-byte bitmap header and bottom-up rows padded to 4 bytes: 24 bits per pixel
+// when every pixel is opaque, otherwise 32 bits with straight (not premultiplied) alpha. A photo
+// comes back upright: the orientation its camera recorded (a JPEG's or TIFF's Exif data, any other
+// container's metadata) is applied to the rows before they are handed over, and the picture's
+// width and height are those of the upright picture. GetPreview hands back the small picture a
+// camera embeds in its photo's Exif data, turned as the photo is, else the decoder's own thumbnail
+// of the picture, and the picture itself where there is neither. GetPictureInfo reads the size,
+// bits per pixel and resolution from the header of a JPEG, PNG or GIF itself, with the answer the
+// imaging component would give, and opens the picture with it only for what the header cannot
+// answer with certainty.
 #include <windows.h>
 #include <wincodec.h>
 
@@ -21,10 +26,12 @@
 #include <new>
 #include <utility>
 
+#include "plugin/declared_formats.h"
 #include "plugin/exif_orientation.h"
 #include "plugin/exif_thumbnail.h"
 #include "plugin/picture_format.h"
 #include "plugin/picture_header.h"
+#include "plugin/installed_decoders_win.h"
 #include "plugin/upright_rows.h"
 #include "win/com_ptr.h"
 #include "win/scoped_com_init.h"
@@ -141,30 +148,64 @@ PictureResult CodeFor(HRESULT hr, PictureResult otherwise) {
   return hr == E_OUTOFMEMORY ? PictureResult::kOutOfMemory : otherwise;
 }
 
-// The orientation (1 to 8) that the imaging component's metadata reader gives for a JPEG or TIFF
-// frame; 1 when it gives a damaged one, 0 when it gives none (no reader, no such tag, another
-// format), so that the caller reads the file's bytes itself.
+// The orientation a metadata value gives: 1 to 8 as it is, 1 for a damaged one (another value, or
+// another type than the tag's own SHORT or, as XMP holds it, a text of one digit); 0 for no value.
+int OrientationValue(const PROPVARIANT& value) {
+  int number = 0;
+  switch (value.vt) {
+    case VT_EMPTY:
+      return 0;
+    case VT_UI2:
+      number = value.uiVal;
+      break;
+    case VT_LPWSTR:
+      if (value.pwszVal != nullptr && value.pwszVal[0] != 0 && value.pwszVal[1] == 0) number = value.pwszVal[0] - L'0';
+      break;
+    case VT_LPSTR:
+      if (value.pszVal != nullptr && value.pszVal[0] != 0 && value.pszVal[1] == 0) number = value.pszVal[0] - '0';
+      break;
+    default:
+      break;
+  }
+  return zel::plugin::IsValidOrientation(number) ? number : zel::plugin::kUpright;
+}
+
+// Where a container's metadata keeps the photo orientation, tried in this order. A JPEG or TIFF has
+// its one place (and the file's own Exif block is read where the reader gives nothing); every other
+// container is asked by the orientation's property name first, which the system's metadata policy
+// maps to the container's own place (HEIF, JPEG XR and the camera formats), then at the Exif and
+// TIFF places and in XMP.
+const wchar_t* const kJpegOrientationQueries[] = {L"/app1/ifd/{ushort=274}"};
+const wchar_t* const kTiffOrientationQueries[] = {L"/ifd/{ushort=274}"};
+const wchar_t* const kOtherOrientationQueries[] = {L"System.Photo.Orientation", L"/ifd/{ushort=274}",
+                                                   L"/app1/ifd/{ushort=274}", L"/xmp/tiff:Orientation"};
+
+// The orientation (1 to 8) that the imaging component's metadata reader gives for the frame; 1
+// when it gives a damaged one, 0 when it gives none (no reader, no such entry), so that the caller
+// reads the file's bytes itself.
 int OrientationFromMetadata(IWICBitmapDecoder* decoder, IWICBitmapFrameDecode* frame) {
   GUID container;
   if (FAILED(decoder->GetContainerFormat(&container))) return 0;
-  const wchar_t* query = nullptr;
+  const wchar_t* const* queries = kOtherOrientationQueries;
+  std::size_t count = sizeof kOtherOrientationQueries / sizeof kOtherOrientationQueries[0];
   if (IsEqualGUID(container, GUID_ContainerFormatJpeg)) {
-    query = L"/app1/ifd/{ushort=274}";
+    queries = kJpegOrientationQueries;
+    count = 1;
   } else if (IsEqualGUID(container, GUID_ContainerFormatTiff)) {
-    query = L"/ifd/{ushort=274}";
-  } else {
-    return 0;
+    queries = kTiffOrientationQueries;
+    count = 1;
   }
   CComPtr<IWICMetadataQueryReader> reader;
-  if (FAILED(frame->GetMetadataQueryReader(reader.Out()))) return 0;
-  PROPVARIANT value;
-  PropVariantInit(&value);
-  int orientation = 0;
-  if (SUCCEEDED(reader->GetMetadataByName(query, &value))) {
-    orientation = value.vt == VT_UI2 && zel::plugin::IsValidOrientation(value.uiVal) ? value.uiVal : zel::plugin::kUpright;
+  if (FAILED(frame->GetMetadataQueryReader(reader.Out())) || !reader) return 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    PROPVARIANT value;
+    PropVariantInit(&value);
+    int orientation = 0;
+    if (SUCCEEDED(reader->GetMetadataByName(queries[i], &value))) orientation = OrientationValue(value);
+    PropVariantClear(&value);
+    if (orientation != 0) return orientation;
   }
-  PropVariantClear(&value);
-  return orientation;
+  return 0;
 }
 
 // A decoder opened over picture bytes, with its first frame. Animated GIFs, multi-page TIFFs and
@@ -212,8 +253,36 @@ class CDecoded {
     return PictureResult::kSuccess;
   }
 
+  // Takes the decoder's own small picture of the frame in place of the frame, keeping the frame's
+  // orientation; false (and the frame kept) when the decoder has none or a size that cannot be
+  // handed back.
+  bool UseThumbnail() {
+    if (FAILED(m_frame->GetThumbnail(m_thumbnail.Out())) || !m_thumbnail) {
+      m_thumbnail.Reset();
+      return false;
+    }
+    UINT width = 0, height = 0;
+    RowLayout layout;
+    if (FAILED(m_thumbnail->GetSize(&width, &height)) || !zel::plugin::ComputeRowLayout(width, height, 32, &layout)) {
+      m_thumbnail.Reset();
+      return false;
+    }
+    m_nWidth = width;
+    m_nHeight = height;
+    return true;
+  }
+  // Goes back from the thumbnail to the frame.
+  void UseFrame() {
+    m_thumbnail.Reset();
+    m_frame->GetSize(&m_nWidth, &m_nHeight);
+  }
+
   IWICImagingFactory* Factory() const { return m_factory.Get(); }
   IWICBitmapFrameDecode* Frame() const { return m_frame.Get(); }
+  // The pixels handed back: the frame, or the decoder's thumbnail of it.
+  IWICBitmapSource* Source() const {
+    return m_thumbnail ? m_thumbnail.Get() : static_cast<IWICBitmapSource*>(m_frame.Get());
+  }
   // The picture as stored.
   UINT Width() const { return m_nWidth; }
   UINT Height() const { return m_nHeight; }
@@ -227,7 +296,7 @@ class CDecoded {
   void Resolution(WORD* x, WORD* y) const {
     double dpiX = 0, dpiY = 0;
     *x = *y = 0;
-    if (FAILED(m_frame->GetResolution(&dpiX, &dpiY))) return;
+    if (FAILED(Source()->GetResolution(&dpiX, &dpiY))) return;
     if (zel::plugin::SwapsWidthAndHeight(m_nOrientation)) std::swap(dpiX, dpiY);
     *x = zel::plugin::DensityField(dpiX);
     *y = zel::plugin::DensityField(dpiY);
@@ -252,6 +321,7 @@ class CDecoded {
   CComPtr<IWICStream> m_stream;
   CComPtr<IWICBitmapDecoder> m_decoder;
   CComPtr<IWICBitmapFrameDecode> m_frame;
+  CComPtr<IWICBitmapSource> m_thumbnail;  // the decoder's small picture of the frame, when it is used
   UINT m_nWidth = 0;
   UINT m_nHeight = 0;
   int m_nOrientation = zel::plugin::kUpright;
@@ -266,7 +336,7 @@ bool KeepGoing(ProgressCallback progress, int done, int total, LONG data) {
 PictureResult CreateBgraConverter(const CDecoded& decoded, CComPtr<IWICFormatConverter>* converter) {
   HRESULT hr = decoded.Factory()->CreateFormatConverter(converter->Out());
   if (FAILED(hr)) return CodeFor(hr, PictureResult::kInternalError);
-  hr = (*converter)->Initialize(decoded.Frame(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+  hr = (*converter)->Initialize(decoded.Source(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
                                 WICBitmapPaletteTypeCustom);
   if (FAILED(hr)) return CodeFor(hr, PictureResult::kUnknownFormat);  // a pixel format this system cannot convert
   return PictureResult::kSuccess;
@@ -394,30 +464,16 @@ DWORD ReadHeadFromFile(LPCSTR path, BYTE* head) {
   return got;
 }
 
-// True when one of the system's decoders recognises the head by its own signature patterns.
-// Only the patterns are compared, so a head cut off after 2,048 bytes is judged fairly.
-bool SomeDecoderMatches(BYTE* head, DWORD size) {
-  zel::win::CScopedComInit com(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  if (!com.Usable()) return false;
-  CComPtr<IWICImagingFactory> factory;
-  if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                reinterpret_cast<void**>(factory.Out()))))
-    return false;
-  CComPtr<IWICStream> stream;
-  if (FAILED(factory->CreateStream(stream.Out())) || FAILED(stream->InitializeFromMemory(head, size))) return false;
-  CComPtr<IEnumUnknown> decoders;
-  if (FAILED(factory->CreateComponentEnumerator(WICDecoder, WICComponentEnumerateDefault, decoders.Out()))) return false;
-  for (;;) {
-    CComPtr<IUnknown> item;
-    ULONG fetched = 0;
-    if (decoders->Next(1, item.Out(), &fetched) != S_OK || fetched != 1) return false;
-    CComPtr<IWICBitmapDecoderInfo> info;
-    if (FAILED(item->QueryInterface(IID_IWICBitmapDecoderInfo, reinterpret_cast<void**>(info.Out())))) continue;
-    LARGE_INTEGER start = {};
-    stream->Seek(start, STREAM_SEEK_SET, nullptr);
-    BOOL matches = FALSE;
-    if (SUCCEEDED(info->MatchesPattern(stream.Get(), &matches)) && matches) return true;
+// True when one of the installed decoders recognises the head by its own signature patterns, which
+// the plug-in compares itself: no decoder is made for it. wholeFile says the head is the whole file,
+// without which a pattern at the file's end cannot be judged.
+bool SomeDecoderMatches(const BYTE* head, DWORD size, bool wholeFile) {
+  const std::vector<zel::plugin::InstalledDecoder>* decoders = zel::plugin::InstalledDecoders();
+  if (decoders == nullptr) return false;
+  for (const zel::plugin::InstalledDecoder& decoder : *decoders) {
+    if (zel::plugin::MatchesDecoder(decoder, head, size, wholeFile)) return true;
   }
+  return false;
 }
 
 // Opens the picture's bytes with COM in use for this call and hands the opened picture to use;
@@ -494,7 +550,16 @@ PictureResult GetPreviewBody(LPCSTR buf, LONG len, unsigned flag, HLOCAL* hInfo,
     }
     if (result == PictureResult::kSuccess || result == PictureResult::kAborted) return result;
   }
-  return WithDecodedBytes(bytes, 0, store);
+  // Else the small picture the decoder itself keeps of the frame (a HEIF's or camera file's, say),
+  // turned as the picture is; the picture itself where it has none or that one does not decode.
+  return WithDecodedBytes(bytes, 0, [&](CDecoded& decoded) {
+    if (decoded.UseThumbnail()) {
+      const PictureResult fromThumbnail = store(decoded);
+      if (fromThumbnail == PictureResult::kSuccess || fromThumbnail == PictureResult::kAborted) return fromThumbnail;
+      decoded.UseFrame();
+    }
+    return store(decoded);
+  });
 }
 
 // Set (to anything) in the process's environment, GetPictureInfo always opens the picture with
@@ -526,8 +591,12 @@ bool AnswerFromHeader(LPCSTR buf, LONG len, unsigned flag, PictureInfo* info) {
 
 extern "C" {
 
+// The texts of the fixed list are answered at once; a number past them gathers the installed
+// decoders (once per load) and answers from the pairs they give for this buffer's length.
 __declspec(dllexport) int WINAPI GetPluginInfo(int infono, LPSTR buf, int buflen) {
-  return zel::plugin::CopyPluginInfo(infono, buf, buflen);
+  if (!zel::plugin::NeedsInstalledDecoders(infono, buflen)) return zel::plugin::CopyPluginInfo(infono, buf, buflen);
+  return zel::plugin::CopyInfoText(infono, zel::plugin::BuildInfoPairs(zel::plugin::InstalledDecoders(), buflen), buf,
+                                   buflen);
 }
 
 // dw is the address of the file's first 2,048 bytes when its high 16 bits are set; otherwise it
@@ -536,16 +605,18 @@ __declspec(dllexport) int WINAPI GetPluginInfo(int infono, LPSTR buf, int buflen
 __declspec(dllexport) int WINAPI IsSupported(LPSTR filename, DWORD dw) {
   BYTE head[kHeadSize] = {};
   DWORD size = 0;
+  bool wholeFile = false;
   if (HIWORD(dw) != 0) {
     std::memcpy(head, reinterpret_cast<const void*>(static_cast<UINT_PTR>(dw)), kHeadSize);
     size = kHeadSize;
   } else {
     size = ReadHeadFromHandle(reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(dw)), head);
     if (size == 0) size = ReadHeadFromFile(filename, head);
+    wholeFile = size < kHeadSize;
   }
   if (size == 0) return 0;
   if (zel::plugin::SniffSignature(head, size) != Signature::kNone) return 1;
-  return SomeDecoderMatches(head, size) ? 1 : 0;
+  return SomeDecoderMatches(head, size, wholeFile) ? 1 : 0;
 }
 
 __declspec(dllexport) int WINAPI GetPictureInfo(LPCSTR buf, LONG len, unsigned flag, PictureInfo* lpInfo) {

@@ -138,3 +138,25 @@ os.makedirs(os.path.join(here, 'corpus', 'exif'), exist_ok=True)
 for name, data in exif.items():
     with open(os.path.join(here, 'corpus', 'exif', name + '.bin'), 'wb') as f:
         f.write(data)
+
+# formats/: the data provider's form (texts from the front, each ended by a backslash and another
+# byte; numbers from the back): the decoders' names, extension lists and patterns as the imaging
+# component lists them, then a head; the last bytes give the buffer length and the counts.
+def text(s):
+    return s.replace(b'\\', b'\\\\') + b'\\x'
+
+
+formats = {
+    'wine-decoders': text(b'DDS Decoder') + text(b'.dds') + text(b'DDS ') + b'\xff\xff\xff\xff' +
+    text(b'TGA Decoder') + text(b'.tga;.tpic') + text(b'\x00\x00\x02') + b'\x00\xff\xf7' +
+    text(b'BMP Decoder') + text(b'.bmp,.dib,.rle') + text(b'BM') + b'\xff\xff' +
+    b'DDS |\0\0\0' + bytes(40) + b'\x00\x00\x03\x02\x00\x01\x01\x00\x01\x01\x00\x03\x20',
+    'windows-codecs': text(b'Microsoft HEIF Decoder') + text(b'.heic,.heif,.hif,.avci,.HEICS') +
+    text(b'\0\0\0\x18ftypheic') + bytes([255] * 12) +
+    text(b'Microsoft Camera Raw Decoder') + text(b'.arw,.cr2,.crw,.dng,.erf,.kdc,.mrw,.nef,.nrw,.orf,.pef,.raf,.raw,.rw2') +
+    text(b'') + bytes(8) + b'\x00\x00\x00\x18ftypheic' + bytes(16) + b'\x00\x01\x02\x00\x00\x00\x02\x00\x40',
+}
+os.makedirs(os.path.join(here, 'corpus', 'formats'), exist_ok=True)
+for name, data in formats.items():
+    with open(os.path.join(here, 'corpus', 'formats', name + '.bin'), 'wb') as f:
+        f.write(data)

@@ -31,6 +31,13 @@ cd "$out"
 "$convert" base.png \( mask.png -threshold 50% \) -alpha off -compose CopyOpacity -composite -colors 32 transparent.gif
 "$convert" base.png -compress none picture.tif
 "$convert" alpha.png icon.ico
+# Formats of the system's own decoders beyond the fixed list: true-colour Targa pictures (24 bits,
+# and 32 with the opacity ramp) and an uncompressed DirectDraw surface with alpha. The Targa rows
+# are stored top-down: Wine 8's decoder gives those of a picture stored bottom-up (ImageMagick's
+# default) upside down.
+"$convert" base.png -type TrueColor -orient TopLeft truecolor.tga
+"$convert" alpha.png -type TrueColorAlpha -orient TopLeft alpha.tga
+"$convert" alpha.png -define dds:compression=none picture.dds
 # Photos whose rows are stored turned or mirrored, with the orientation tag (2 to 8) that says so;
 # their reference is ImageMagick's decode turned upright (-auto-orient). ImageMagick writes the
 # tag into TIFF files itself; its JPEG writer keeps only an Exif block the input had, so the JPEGs
@@ -74,7 +81,8 @@ for picture in preview6.jpg preview3.jpg preview8.tif; do
 done
 rm -f plain.jpg plain.tif thumbnail.jpg
 
-for picture in photo.jpg photo420.jpg opaque.png alpha.png deep.png palette.gif transparent.gif picture.tif icon.ico; do
+for picture in photo.jpg photo420.jpg opaque.png alpha.png deep.png palette.gif transparent.gif picture.tif icon.ico \
+    truecolor.tga alpha.tga picture.dds; do
   "$convert" "$picture" -depth 8 "BGRA:$picture.bgra"
 done
 rm -f base.png mask.png

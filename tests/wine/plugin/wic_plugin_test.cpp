@@ -4,8 +4,10 @@
 // rows top-down, straight alpha) are made at build time into bin\testdata\wic\.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <wincodec.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,9 +15,12 @@
 #include <thread>
 #include <vector>
 
+#include "plugin/picture_format.h"
 #include "plugin/picture_header.h"
 #include "support/bench.h"
 #include "support/changer_fixture.h"
+#include "win/com_ptr.h"
+#include "win/scoped_com_init.h"
 #include "win/susie_interface.h"
 #include "win/unique_handle.h"
 
@@ -221,6 +226,10 @@ const PictureCase kPictures[] = {
     {"transparent.gif", 32, 0, 0, 0, 0},        // palette with a transparent entry
     {"picture.tif", 24, 0, 0, 0, 0},            // uncompressed TIFF
     {"icon.ico", 32, 0, 0, 0, 0},               // no signature of ours: found through the system's decoders
+    // Formats only the system's decoders know, matched by their own patterns.
+    {"truecolor.tga", 24, 0, 0, 0, 0},          // Targa, 24 bits, rows bottom-up
+    {"alpha.tga", 32, 0, 0, 0, 0},              // Targa, 32 bits with the opacity ramp
+    {"picture.dds", 32, 0, 0, 0, 0},            // DirectDraw surface, uncompressed with alpha
 };
 
 TEST_F(WicPlugin, DecodesEveryPictureLikeImageMagick) {
@@ -518,7 +527,8 @@ TEST_F(WicPlugin, PreviewOfAnyOtherPictureIsWhatGetPictureGives) {
   std::string garbage = "\xFF\xD8\xFF" + std::string(3000, '\x42');
   scratch.WriteFile("garbage.jpg", garbage);
   const std::string files[] = {TestPicture("photo.jpg"), TestPicture("orient6.jpg"), TestPicture("orient5.tif"),
-                               TestPicture("alpha.png"), TestPicture("palette.gif"), scratch / "broken.jpg",
+                               TestPicture("alpha.png"), TestPicture("palette.gif"), TestPicture("alpha.tga"),
+                               TestPicture("picture.dds"), scratch / "broken.jpg",
                                scratch / "garbage.jpg", scratch / "missing.jpg"};
   for (const std::string& path : files) {
     SCOPED_TRACE(path);
@@ -613,7 +623,14 @@ TEST_F(WicPlugin, AnswersPluginInfo) {
     EXPECT_NE(std::strstr(buffer, pattern), nullptr) << pattern << " in " << buffer;
   }
   EXPECT_GT(m_pfnGetPluginInfo(3, buffer, sizeof buffer), 0);
-  EXPECT_EQ(m_pfnGetPluginInfo(4, buffer, sizeof buffer), 0) << "no further pattern pair";
+  // The installed decoders' pairs follow, each with both texts, and the list ends after a pair.
+  int end = 4;
+  while (end < 200 && m_pfnGetPluginInfo(end, buffer, sizeof buffer) > 0) {
+    EXPECT_GT(m_pfnGetPluginInfo(end + 1, buffer, sizeof buffer), 0) << "the name of pair " << end;
+    end += 2;
+  }
+  EXPECT_LT(end, 200);
+  EXPECT_EQ(m_pfnGetPluginInfo(end + 1, buffer, sizeof buffer), 0) << "no further text";
   EXPECT_EQ(m_pfnGetPluginInfo(-1, buffer, sizeof buffer), 0);
 
   // A short buffer gets a cut, terminated text and nothing beyond it.
@@ -621,6 +638,177 @@ TEST_F(WicPlugin, AnswersPluginInfo) {
   EXPECT_EQ(m_pfnGetPluginInfo(0, buffer, 3), 2);
   EXPECT_STREQ(buffer, "00");
   EXPECT_EQ(buffer[3], '#');
+}
+
+// A decoder as the system's imaging component lists it, asked here independently of the plug-in.
+struct SystemDecoder {
+  std::string name;                     // the friendly name in the code page
+  std::vector<std::string> extensions;  // lower case, without the dot
+  bool bitmap = false;
+};
+
+std::string NarrowText(const std::wstring& text) {
+  const int length = ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string narrow(length > 0 ? length : 1, '\0');
+  if (length > 0) ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &narrow[0], length, nullptr, nullptr);
+  narrow.resize(std::strlen(narrow.c_str()));
+  return narrow;
+}
+
+std::vector<SystemDecoder> SystemDecoders() {
+  std::vector<SystemDecoder> decoders;
+  win::CScopedComInit com(COINIT_APARTMENTTHREADED);
+  win::CComPtr<IWICImagingFactory> factory;
+  if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                reinterpret_cast<void**>(factory.Out())))) {
+    return decoders;
+  }
+  win::CComPtr<IEnumUnknown> items;
+  if (FAILED(factory->CreateComponentEnumerator(WICDecoder, WICComponentEnumerateDefault, items.Out()))) return decoders;
+  for (;;) {
+    win::CComPtr<IUnknown> item;
+    ULONG fetched = 0;
+    if (items->Next(1, item.Out(), &fetched) != S_OK) break;
+    win::CComPtr<IWICBitmapDecoderInfo> info;
+    if (FAILED(item->QueryInterface(IID_IWICBitmapDecoderInfo, reinterpret_cast<void**>(info.Out())))) continue;
+    wchar_t name[512] = {}, extensions[1024] = {};
+    UINT actual = 0;
+    info->GetFriendlyName(512, name, &actual);
+    info->GetFileExtensions(1024, extensions, &actual);
+    SystemDecoder decoder;
+    decoder.name = NarrowText(name);
+    std::string current;
+    for (const char c : NarrowText(extensions) + ",") {
+      if (c == ',' || c == ';') {
+        if (!current.empty()) decoder.extensions.push_back(current);
+        current.clear();
+      } else if (c != '.' && c != ' ') {
+        current.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+      }
+    }
+    GUID container;
+    decoder.bitmap = SUCCEEDED(info->GetContainerFormat(&container)) && IsEqualGUID(container, GUID_ContainerFormatBmp);
+    decoders.push_back(decoder);
+  }
+  return decoders;
+}
+
+struct DeclaredPair {
+  std::string patterns;
+  std::string name;
+};
+
+// Every pair GetPluginInfo gives after the version and the name, asked with a buffer of
+// bufferLength bytes; each text must stay within the buffer and end with its zero.
+std::vector<DeclaredPair> DeclaredPairs(GetPluginInfoFn getPluginInfo, int bufferLength) {
+  std::vector<DeclaredPair> pairs;
+  for (int number = 2; number < 2000; number += 2) {
+    std::vector<char> patterns(bufferLength + 8, '#'), name(bufferLength + 8, '#');
+    const int patternLength = getPluginInfo(number, patterns.data(), bufferLength);
+    if (patternLength == 0) break;
+    const int nameLength = getPluginInfo(number + 1, name.data(), bufferLength);
+    EXPECT_GT(nameLength, 0) << number + 1;
+    for (const std::vector<char>* text : {&patterns, &name}) {
+      const int length = text == &patterns ? patternLength : nameLength;
+      EXPECT_LT(length, bufferLength);
+      EXPECT_EQ(std::strlen(text->data()), static_cast<std::size_t>(length));
+      EXPECT_EQ((*text)[bufferLength], '#') << "written past the buffer";
+    }
+    pairs.push_back({patterns.data(), name.data()});
+  }
+  return pairs;
+}
+
+std::vector<std::string> SplitAt(const std::string& joined, char separator) {
+  std::vector<std::string> parts;
+  std::string current;
+  for (const char c : joined + separator) {
+    if (c == separator) {
+      parts.push_back(current);
+      current.clear();
+    } else {
+      current.push_back(c);
+    }
+  }
+  return parts;
+}
+
+// The plug-in declares what the system's decoders read beyond the fixed list: after the four
+// texts of the fixed list, unchanged, one pair per decoder the fixed list lacks, with the
+// decoder's patterns and its friendly name, each pattern once and BMP's never. Under Wine these
+// are (at least) DDS, JPEG XR and Targa.
+TEST_F(WicPlugin, DeclaresTheInstalledDecodersAfterTheFixedTexts) {
+  for (int number = 0; number < 4; ++number) {
+    char actual[512], fixed[512];
+    EXPECT_EQ(m_pfnGetPluginInfo(number, actual, sizeof actual), plugin::CopyPluginInfo(number, fixed, sizeof fixed));
+    EXPECT_STREQ(actual, fixed) << "text " << number << " as before";
+  }
+  const std::vector<DeclaredPair> pairs = DeclaredPairs(m_pfnGetPluginInfo, 512);
+  ASSERT_GE(pairs.size(), 2u);
+  const std::vector<std::string> fixedPatterns = SplitAt(pairs[0].patterns, ';');
+  std::vector<std::string> declared;
+  for (const DeclaredPair& pair : pairs) {
+    for (const std::string& pattern : SplitAt(pair.patterns, ';')) {
+      EXPECT_EQ(std::count(declared.begin(), declared.end(), pattern), 0) << pattern << " declared twice";
+      EXPECT_EQ(pattern.compare(0, 2, "*."), 0) << pattern;
+      declared.push_back(pattern);
+    }
+  }
+  for (const char* bitmap : {"*.bmp", "*.dib", "*.rle"}) {
+    EXPECT_EQ(std::count(declared.begin(), declared.end(), bitmap), 0) << bitmap;
+  }
+
+  std::printf("  the system's decoders, and what the plug-in adds to the fixed list for each:\n");
+  std::vector<std::string> added;
+  for (const SystemDecoder& decoder : SystemDecoders()) {
+    std::string line;
+    for (const std::string& extension : decoder.extensions) {
+      const std::string pattern = "*." + extension;
+      if (decoder.bitmap || std::count(fixedPatterns.begin(), fixedPatterns.end(), pattern) != 0) continue;
+      line += " " + pattern;
+      const auto pair = std::find_if(pairs.begin() + 1, pairs.end(), [&](const DeclaredPair& p) {
+        const std::vector<std::string> patterns = SplitAt(p.patterns, ';');
+        return std::count(patterns.begin(), patterns.end(), pattern) != 0;
+      });
+      if (pair == pairs.end()) {
+        ADD_FAILURE() << pattern << " of " << decoder.name << " is not declared";
+        continue;
+      }
+      EXPECT_EQ(pair->name, decoder.name) << pattern;
+      added.push_back(pattern);
+    }
+    const char* const none = decoder.bitmap ? " (bitmaps: the host's own)" : " (in the fixed list)";
+    std::printf("    %-20s%s\n", decoder.name.c_str(), line.empty() ? none : line.c_str());
+  }
+  for (const char* pattern : {"*.dds", "*.jxr", "*.tga"}) {
+    EXPECT_EQ(std::count(added.begin(), added.end(), pattern), 1) << pattern;
+  }
+  EXPECT_EQ(added.size() + fixedPatterns.size(), declared.size()) << "nothing declared that no decoder lists";
+}
+
+// A buffer too small for a pair: its patterns come in several pairs of the same type name, each
+// within the buffer and with whole patterns only, the same patterns in the same order as with a
+// buffer that holds them all (but for those too long for the buffer on their own).
+TEST_F(WicPlugin, SplitsAPairLongerThanTheBuffer) {
+  const std::vector<DeclaredPair> whole = DeclaredPairs(m_pfnGetPluginInfo, 512);
+  for (const int bufferLength : {6, 8, 20, 40}) {
+    SCOPED_TRACE(bufferLength);
+    std::vector<std::pair<std::string, std::string>> expected;  // each pattern with its type's name
+    for (const DeclaredPair& pair : whole) {
+      for (const std::string& pattern : SplitAt(pair.patterns, ';')) {
+        if (pattern.size() < static_cast<std::size_t>(bufferLength)) {
+          expected.emplace_back(pattern, pair.name.substr(0, bufferLength - 1));
+        }
+      }
+    }
+    std::vector<std::pair<std::string, std::string>> actual;
+    const std::vector<DeclaredPair> split = DeclaredPairs(m_pfnGetPluginInfo, bufferLength);
+    for (const DeclaredPair& pair : split) {
+      for (const std::string& pattern : SplitAt(pair.patterns, ';')) actual.emplace_back(pattern, pair.name);
+    }
+    EXPECT_EQ(actual, expected);
+    EXPECT_GT(split.size(), whole.size()) << "the pairs were split";
+  }
 }
 
 // Files the plug-in cannot read: each must be declined by IsSupported or, when its signature
@@ -753,6 +941,10 @@ TEST_F(WicPlugin, IsSupportedReadsTheHeadItIsGiven) {
   const std::string jpeg = ReadWhole(TestPicture("photo.jpg"));
   const std::string text = "Just some words, no picture at all.";
   // The head decides, not the name nor the file behind it.
+  // The first call after loading: a head of no fixed signature, known by the installed decoders'
+  // patterns, which the plug-in gathers now.
+  const std::string tga = ReadWhole(TestPicture("truecolor.tga"));
+  EXPECT_NE(IsSupported(scratch / "no-such-file.tga", tga), 0);
   EXPECT_NE(IsSupported(scratch / "no-such-file.txt", jpeg), 0);
   EXPECT_EQ(IsSupported(TestPicture("photo.jpg"), text), 0);
   struct Signature {
@@ -766,15 +958,28 @@ TEST_F(WicPlugin, IsSupportedReadsTheHeadItIsGiven) {
       {"GIF89a", "GIF89a", true},
       {"TIFF little-endian", std::string("II*\0", 4), true},
       {"TIFF big-endian", std::string("MM\0*", 4), true},
+      {"Targa, true colour", std::string("\0\0\x02\0\0\0\0\0\0\0\0\0\x25\0\x17\0\x20\x08", 18), true},
+      {"Targa, colour-mapped", std::string("\0\x01\x01\0\0\x00\x01\x18\0\0\0\0\x25\0\x17\0\x08\0", 18), true},
+      {"DirectDraw surface", "DDS |", true},
+      {"JPEG XR", std::string("II\xBC\x01", 4), true},
+      {"BMP, which the system's bitmap decoder knows", "BM", true},
+      {"Targa with 15 bits, which no pattern covers", std::string("\0\0\x02\0\0\0\0\0\0\0\0\0\x25\0\x17\0\x0F\0", 18), false},
       {"zeros", std::string(16, '\0'), false},
       {"PNG lookalike", "\x89PNX\r\n\x1A\n", false},
   };
   for (const Signature& s : heads) EXPECT_EQ(IsSupported("x", s.bytes) != 0, s.accepted) << s.name;
 
-  // The old form: a handle of the open file; its file position is left where it was.
+  // The old form: a handle of the open file; its file position is left where it was. A Targa
+  // file known only by the footer at its end (15 bits per pixel: no header pattern takes it) is
+  // judged by that footer here, where the plug-in reads the whole small file, and not from a head.
   scratch.WriteFile("photo.jpg", jpeg);
   scratch.WriteFile("notes.txt", text);
-  for (const auto& [name, accepted] : {std::pair<const char*, bool>{"photo.jpg", true}, {"notes.txt", false}}) {
+  const std::string footed = std::string("\0\0\x02\0\0\0\0\0\0\0\0\0\x02\0\x02\0\x0F\0", 18) + std::string(8, '\x11') +
+                             std::string(8, '\0') + std::string("TRUEVISION-XFILE.\0", 18);
+  scratch.WriteFile("footed.tga", footed);
+  EXPECT_EQ(IsSupported("footed.tga", footed), 0) << "a head cannot show the file's end";
+  for (const auto& [name, accepted] :
+       {std::pair<const char*, bool>{"photo.jpg", true}, {"notes.txt", false}, {"footed.tga", true}}) {
     SCOPED_TRACE(name);
     win::UniqueKernelHandle file(::CreateFileA((scratch / name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -793,10 +998,12 @@ TEST_F(WicPlugin, LeavesTheCallersComAsItFoundIt) {
   const std::string icon = TestPicture("icon.ico");  // IsSupported asks the system's decoders
   auto callEverything = [&] {
     PictureInfo info = {};
+    char text[256];
+    const int declared = m_pfnGetPluginInfo(4, text, sizeof text);  // gathers the installed decoders
     const int supported = IsSupportedFile(icon);
     const int infoResult = m_pfnGetPictureInfo(picture.c_str(), 0, kOnDisk, &info);
     const int pictureResult = DecodeFile(picture).result;
-    return supported != 0 && infoResult == 0 && pictureResult == 0;
+    return declared > 0 && supported != 0 && infoResult == 0 && pictureResult == 0;
   };
   struct Case {
     const char* name;
