@@ -2,9 +2,11 @@
 // that crashes, hangs or writes where it must not harms only that process. The host waits at most
 // kDecodeTimeLimitMs, answering its window's messages where it has one, and ends the process when
 // the decode is abandoned; a crash, a time-out or an abandoned decode count as a picture no
-// plug-in can read. Where the decoder program cannot be started (an installation without it), the
-// plug-ins are asked in this process as before. Window-free to its users; the implementation is
-// isolated_plugin_decoder_win.cpp (Windows only).
+// plug-in can read, and so does a decoder program that is there but cannot be started or serves
+// another version of the hand-over. Only where the decoder program is missing from the
+// installation (one updated by copying the changer alone) are the plug-ins asked in this process,
+// as before. Each decoder process inherits its own handles and no other. Window-free to its users;
+// the implementation is isolated_plugin_decoder_win.cpp (Windows only).
 #pragma once
 
 #include <functional>
@@ -38,7 +40,8 @@ enum class IsolatedDecode {
   kTimedOut,       // it did not answer within the time limit and was ended
   kAbandoned,      // the host gave it up (a stop, the end of the session, a closed editor)
   kBadAnswer,      // the answer's blocks could not be taken (sizes, section)
-  kInProcess,      // the decoder program could not be started; the plug-ins ran in this process
+  kNotStarted,     // the decoder program is there but could not be started or does not serve this host
+  kInProcess,      // the decoder program is missing from the installation; the plug-ins ran in this process
 };
 
 class CIsolatedPluginDecoder : public IPictureDecoder {
@@ -75,9 +78,10 @@ class CIsolatedPluginDecoder : public IPictureDecoder {
   // Starts a decoder process with its request written by writeRequest, or, without one, waiting
   // for its request; null when the program cannot be started.
   std::unique_ptr<CStartedDecoder> StartDecoder(const RequestWriter& writeRequest) const;
-  // Runs one decode in a decoder process; started is false when the program could not be started.
+  // Runs one decode in a decoder process; kInProcess (nothing done) when the decoder program is
+  // missing from the installation.
   IsolatedDecode RunDecoderProcess(const std::string& picture, const std::vector<char>& head,
-                                   const std::string& pluginFolder, const BlockSink& sink, bool* started);
+                                   const std::string& pluginFolder, const BlockSink& sink);
   bool Abandoned(unsigned ticket) const;
 
   CSusiePluginDecoder m_inProcess;

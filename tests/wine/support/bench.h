@@ -33,6 +33,9 @@ class CScratchFolder {
   // Copies a test plug-in of the build (bin\testplugins\, by file name) to name in the folder
   // ("plugins\\ztp_decode.spi"); false when that failed.
   bool CopyTestPlugin(const std::string& built, const std::string& name) const;
+  // Copies a stand-in for the decoder program (bin\testdecoders\, by file name) to name in the
+  // folder ("ZEL_decode.exe"); false when that failed.
+  bool CopyTestDecoder(const std::string& built, const std::string& name) const;
   void WriteFile(const std::string& name, const std::string& bytes) const;
   std::string ReadFile(const std::string& name) const;
   bool Exists(const std::string& name) const;
