@@ -25,9 +25,10 @@ class CStartedDecoder;
 
 // How the host waits for a decoder process.
 struct DecoderWait {
-  // Dispatches this thread's messages while it waits (the changer's window stays responsive).
+  // Dispatches this thread's messages while it waits, for the answer and for the process's end
+  // (the changer's window stays responsive).
   bool pumpMessages = false;
-  // Asked about every 100 ms while the decode runs; true abandons it.
+  // Asked about every 100 ms while the decode runs and while its process ends; true abandons it.
   std::function<bool()> abandon;
   unsigned timeLimitMs = kDecodeTimeLimitMs;
 };

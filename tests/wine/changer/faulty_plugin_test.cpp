@@ -116,6 +116,15 @@ class FaultyPlugin : public bench::CChangerFixture {
     ::FindClose(find);
     return true;
   }
+  void RemoveReports(const char* pattern) const {
+    WIN32_FIND_DATAA data;
+    const HANDLE find = ::FindFirstFileA((m_scratch / pattern).c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+      ::DeleteFileA((m_scratch / data.cFileName).c_str());
+    } while (::FindNextFileA(find, &data));
+    ::FindClose(find);
+  }
 
   void AddPlugin(const std::string& built) { ASSERT_TRUE(m_scratch.CopyTestPlugin(built, "spi\\" + built)) << built; }
   void RemovePlugin(const std::string& built) { ::DeleteFileA((m_scratch / "spi\\" + built).c_str()); }
@@ -336,15 +345,7 @@ TEST_F(FaultyPlugin, AStopOrTheEndOfTheSessionWhileAReleasedDecoderDoesNotEndIsO
   for (const bool sessionEnd : {false, true}) {
     SCOPED_TRACE(sessionEnd ? "the end of the session" : "a stop");
     ASSERT_TRUE(PutSentinel());
-    for (const char* name : {"released_*.txt"}) {
-      WIN32_FIND_DATAA data;
-      const HANDLE find = ::FindFirstFileA((m_scratch / name).c_str(), &data);
-      if (find == INVALID_HANDLE_VALUE) continue;
-      do {
-        ::DeleteFileA((m_scratch / data.cFileName).c_str());
-      } while (::FindNextFileA(find, &data));
-      ::FindClose(find);
-    }
+    RemoveReports("released_*.txt");
     ASSERT_NO_FATAL_FAILURE(StartChanger());
     ASSERT_TRUE(bench::WaitUntil([&] { return Reported("released_*.txt"); }, 10 * kSeconds)) << "never released";
     EXPECT_TRUE(Answers(WM_NULL, 0, 500)) << "the changer does not answer while the decoder process ends";
