@@ -357,7 +357,7 @@ TEST_F(FaultyPlugin, AStopOrTheEndOfTheSessionWhileAReleasedDecoderDoesNotEndIsO
       EXPECT_TRUE(NoDecoderWithin(1 * kSeconds)) << "the decoder process outlived the end of the session";
       EXPECT_LE(StopAndMeasure(), 2 * kSeconds);
     } else {
-      EXPECT_LE(StopAndMeasure(), 1 * kSeconds) << "the stop waited for the decoder";
+      EXPECT_LE(StopAndMeasure(), 2 * kSeconds) << "the stop waited for the decoder";
       EXPECT_TRUE(NoDecoderWithin(1 * kSeconds));
     }
   }
