@@ -512,7 +512,8 @@ TEST_F(IsolatedPluginDecoder, TheDecoderProgramServesNoHostOfAnotherVersion) {
     int exitCode;
   } cases[] = {
       {"its own version", kDecoderHandoverVersion, kDecoderHandoverVersion, 0},
-      {"a newer line", kDecoderHandoverVersion + 1, kDecoderHandoverVersion, static_cast<int>(kDecoderExitOtherVersion)},
+      {"a newer line", kDecoderHandoverVersion + 1, kDecoderHandoverVersion,
+       static_cast<int>(kDecoderExitOtherVersion)},
       {"an older line", 1, kDecoderHandoverVersion, static_cast<int>(kDecoderExitOtherVersion)},
       {"a record of another version", kDecoderHandoverVersion, kDecoderHandoverVersion + 1,
        static_cast<int>(kDecoderExitOtherVersion)},

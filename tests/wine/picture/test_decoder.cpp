@@ -17,7 +17,8 @@
 // (how many others), then one line per other handle with its value and what it opens. Handles
 // a process is handed keep their inheritable flag in it; those the system and the runtime make
 // for it have none, but for its standard handles (Wine gives a program that inherits nothing
-// inheritable duplicates of its starter's), which are not counted. It then answers that no plug-in decoded the picture, when started by a host.
+// inheritable duplicates of its starter's), which are not counted. It then answers that no
+// plug-in decoded the picture, when started by a host.
 #define ZTD_LIST_HANDLES 1
 // Answers a decoded picture of one blue pixel; once released it writes released_<pid>.txt and
 // does not end for a minute (a decoder that ignores its release).
