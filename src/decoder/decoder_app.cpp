@@ -3,7 +3,8 @@
 // takes only this process down; the record names the plug-in being asked, and the host's next
 // process leaves a plug-in that crashed out. It reads the request from the shared record it was handed,
 // answers where the decoded blocks lie in its memory, and keeps them there until the host has
-// copied them and releases it. It ends at once when its host does, and when started by anyone else.
+// copied them and releases it. It ends at once when its host does, when started by anyone else, and
+// when its host speaks another version of the hand-over.
 // A host may start it before it knows the picture; it then waits for the request, set up as far
 // as it can be.
 #include "win/windows_api.h"
@@ -23,7 +24,8 @@ namespace zel {
 
 namespace {
 
-constexpr UINT kNotStartedByHost = 2;
+constexpr UINT kNotStartedByHost = kDecoderExitRefused;
+constexpr UINT kOtherVersion = kDecoderExitOtherVersion;
 constexpr UINT kCrashed = 3;
 constexpr UINT kHostEnded = 4;
 
@@ -48,9 +50,13 @@ std::string Terminated(const char* text, std::size_t size) { return std::string(
 UINT Run(const char* commandLine) {
   DecoderHandles handles;
   if (!ParseDecoderArguments(commandLine != nullptr ? commandLine : "", &handles)) return kNotStartedByHost;
+  // A host of another version: its values may mean other things, and nothing of them is touched.
+  if (handles.version != kDecoderHandoverVersion) return kOtherVersion;
   const win::UniqueMappedView view(
       ::MapViewOfFile(HandleOf(handles.record), FILE_MAP_WRITE, 0, 0, sizeof(DecoderHandover)));
   if (!view) return kNotStartedByHost;
+  // The record's version before anything else of it (its layout is that version's).
+  if (static_cast<const DecoderHandover*>(view.Get())->version != kDecoderHandoverVersion) return kOtherVersion;
   HANDLE watcher = ::CreateThread(nullptr, 0, WatchHost, HandleOf(handles.host), 0, nullptr);
   if (watcher == nullptr) return kNotStartedByHost;
   ::CloseHandle(watcher);

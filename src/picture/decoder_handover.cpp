@@ -74,8 +74,9 @@ std::string ReadName(const char* field, std::size_t size) {
 }
 
 std::string DecoderCommandLine(const std::string& program, const DecoderHandles& handles) {
-  return "\"" + program + "\" " + kDecoderArgument + " " + std::to_string(handles.record) + " " +
-         std::to_string(handles.done) + " " + std::to_string(handles.release) + " " + std::to_string(handles.host);
+  return "\"" + program + "\" " + kDecoderArgument + " " + std::to_string(handles.version) + " " +
+         std::to_string(handles.record) + " " + std::to_string(handles.done) + " " + std::to_string(handles.release) +
+         " " + std::to_string(handles.host);
 }
 
 bool ParseDecoderArguments(const std::string& arguments, DecoderHandles* handles) {
@@ -86,8 +87,9 @@ bool ParseDecoderArguments(const std::string& arguments, DecoderHandles* handles
   pos += argumentLength;
   if (pos >= arguments.size() || arguments[pos] != ' ') return false;
   DecoderHandles read;
-  if (!ReadValue(arguments, &pos, &read.record) || !ReadValue(arguments, &pos, &read.done) ||
-      !ReadValue(arguments, &pos, &read.release) || !ReadValue(arguments, &pos, &read.host)) {
+  if (!ReadValue(arguments, &pos, &read.version) || !ReadValue(arguments, &pos, &read.record) ||
+      !ReadValue(arguments, &pos, &read.done) || !ReadValue(arguments, &pos, &read.release) ||
+      !ReadValue(arguments, &pos, &read.host)) {
     return false;
   }
   while (pos < arguments.size() && arguments[pos] == ' ') ++pos;

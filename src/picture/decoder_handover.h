@@ -22,6 +22,22 @@ constexpr const char kDecoderArgument[] = "/zel-decode";
 // A decode that has not ended in this time is abandoned and its process ended.
 constexpr unsigned kDecodeTimeLimitMs = 20000;
 
+// The version of the hand-over below (the record's layout, the command line and what the values
+// mean); a host and a decoder program of different versions do not serve each other. It goes
+// first on the command line and first in the record. The hand-over before had none: its decoder
+// program takes exactly four values after kDecoderArgument, so it refuses a line with the version.
+constexpr std::uint32_t kDecoderHandoverVersion = 2;
+
+// How the decoder program ends when it serves no request, before it has touched one: its
+// arguments were not a host's (and a decoder program of before the version ends so at a line with
+// one), or the command line or the record is of another version. The host counts either as a
+// decoder that could not be started, never as a crash of a plug-in.
+constexpr std::uint32_t kDecoderExitRefused = 2;
+constexpr std::uint32_t kDecoderExitOtherVersion = 5;
+inline bool RefusedToServe(std::uint32_t exitCode) {
+  return exitCode == kDecoderExitRefused || exitCode == kDecoderExitOtherVersion;
+}
+
 // How the decoder process's answer ended.
 enum class DecoderAnswer : std::uint32_t {
   kNone = 0,        // nothing written yet (the process ended or was ended before answering)
@@ -47,8 +63,11 @@ struct DecoderHandover {
   // The list of plug-ins a decode leaves out (see WriteNameList).
   static constexpr std::size_t kLeftOutBytes = 8192;
 
-  // Written before the process starts: the inherited event (its handle value) that is set once
-  // the request below is written; 0 when it was written before the start.
+  // Written before the process starts, and read by the decoder first of all: kDecoderHandoverVersion.
+  // A decoder program of another version touches nothing else of the record.
+  std::uint32_t version;
+  // Written before the process starts: the event handed to the process (its handle value there)
+  // that is set once the request below is written.
   std::uint32_t requestEvent;
   // Request.
   char picture[kPathBytes];
@@ -69,6 +88,8 @@ struct DecoderHandover {
   // crashed it here (empty: it crashed outside any plug-in).
   char asking[kNameBytes];
 };
+// Every version keeps its version at the record's start, where any decoder program finds it.
+static_assert(offsetof(DecoderHandover, version) == 0, "the version comes first");
 
 // A list field of the record: each name NUL-terminated, one after another, zeros after the last.
 // False, and the field all zeros, when a name is empty or the names do not fit size bytes.
@@ -93,21 +114,25 @@ inline bool AnswerSizesAcceptable(std::uint32_t infoBytes, std::uint32_t pixelBy
   return infoBytes > 0 && pixelBytes > 0 && infoBytes <= kMaxInfoBlockBytes && pixelBytes <= kMaxPixelBlockBytes;
 }
 
-// The inherited handles the decoder process is given, as their values (the same in both processes):
-// the shared record, the "done" event it sets after answering, the "release" event it waits for
-// (with the blocks in place) before ending, and the host process, whose end ends it too.
+// What the decoder process's command line carries: the hand-over's version, and the handles the
+// process is given as their values in it (handed to it, and only these, when it is started): the
+// shared record, the "done" event it sets after answering, the "release" event it waits for (with
+// the blocks in place) before ending, and the host process, whose end ends it too.
 struct DecoderHandles {
+  std::uint32_t version = kDecoderHandoverVersion;
   std::uint32_t record = 0;
   std::uint32_t done = 0;
   std::uint32_t release = 0;
   std::uint32_t host = 0;
 };
 
-// The decoder process's command line: the quoted program, kDecoderArgument and the four values.
+// The decoder process's command line: the quoted program, kDecoderArgument and the five values
+// (the version first).
 std::string DecoderCommandLine(const std::string& program, const DecoderHandles& handles);
 
 // Reads the arguments after the program name (as WinMain receives them); false for anything but
-// kDecoderArgument followed by exactly four non-zero decimal values.
+// kDecoderArgument followed by exactly five non-zero decimal values. The version is read as it
+// stands: the decoder program tells another version apart from a start by hand.
 bool ParseDecoderArguments(const std::string& arguments, DecoderHandles* handles);
 
 }  // namespace zel

@@ -3,9 +3,11 @@
 // kDecodeTimeLimitMs, answering its window's messages where it has one, and ends the process when
 // the decode is abandoned. A process that crashes while it asks a plug-in is followed by another
 // without that plug-in (CCrashedPlugins), all within the one time limit; a crash no other try
-// can mend, a time-out or an abandoned decode count as a picture no plug-in can read. Where the
-// decoder program cannot be started (an installation without it), the plug-ins are asked in this
-// process as before. Window-free to its users; the implementation is
+// can mend, a time-out or an abandoned decode count as a picture no plug-in can read, and so does
+// a decoder program that is there but cannot be started or serves another version of the
+// hand-over. Only where the decoder program is missing from the installation (one updated by
+// copying the changer alone) are the plug-ins asked in this process, as before. Each decoder
+// process inherits its own handles and no other. Window-free to its users; the implementation is
 // isolated_plugin_decoder_win.cpp (Windows only).
 #pragma once
 
@@ -26,9 +28,10 @@ class CStartedDecoder;
 
 // How the host waits for a decoder process.
 struct DecoderWait {
-  // Dispatches this thread's messages while it waits (the changer's window stays responsive).
+  // Dispatches this thread's messages while it waits, for the answer and for the process's end
+  // (the changer's window stays responsive).
   bool pumpMessages = false;
-  // Asked about every 100 ms while the decode runs; true abandons it.
+  // Asked about every 100 ms while the decode runs and while its process ends; true abandons it.
   std::function<bool()> abandon;
   unsigned timeLimitMs = kDecodeTimeLimitMs;
 };
@@ -41,7 +44,8 @@ enum class IsolatedDecode {
   kTimedOut,       // no answer came within the time limit (a process was ended, or no other try began)
   kAbandoned,      // the host gave it up (a stop, the end of the session, a closed editor)
   kBadAnswer,      // the answer's blocks could not be taken (sizes, section)
-  kInProcess,      // the decoder program could not be started; the plug-ins ran in this process
+  kNotStarted,     // the decoder program is there but could not be started or does not serve this host
+  kInProcess,      // the decoder program is missing from the installation; the plug-ins ran in this process
 };
 
 class CIsolatedPluginDecoder : public IPictureDecoder {
@@ -79,15 +83,15 @@ class CIsolatedPluginDecoder : public IPictureDecoder {
   // for its request; null when the program cannot be started.
   std::unique_ptr<CStartedDecoder> StartDecoder(const RequestWriter& writeRequest) const;
   // Runs a decode in decoder processes: after a process that crashed while it asked a plug-in,
-  // once more without that plug-in, while another try is due and time is left; started is false
-  // when the program could not be started for the first.
+  // once more without that plug-in, while another try is due and time is left; kInProcess
+  // (nothing done) when the decoder program is missing from the installation.
   IsolatedDecode RunTries(const std::string& picture, const std::vector<char>& head, const std::string& pluginFolder,
-                          const BlockSink& sink, bool* started);
+                          const BlockSink& sink);
   // Runs one decode in a decoder process, the plug-ins of leftOut not asked, waiting at most
-  // timeLimitMs; started is false when the program could not be started. After a crash, *crashed
-  // names the plug-in the process was asking (empty: none).
+  // timeLimitMs; kInProcess (nothing done) when the decoder program is missing from the
+  // installation. After a crash, *crashed names the plug-in the process was asking (empty: none).
   IsolatedDecode RunDecoderProcess(const std::string& picture, const std::vector<char>& head,
-                                   const std::string& pluginFolder, const BlockSink& sink, bool* started,
+                                   const std::string& pluginFolder, const BlockSink& sink,
                                    const std::vector<std::string>& leftOut, unsigned timeLimitMs,
                                    std::string* crashed);
   bool Abandoned(unsigned ticket) const;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <utility>
@@ -18,56 +19,6 @@ namespace {
 
 constexpr DWORD kWaitSliceMs = 100;     // how often an abandoned decode is noticed
 constexpr DWORD kEndWaitMs = 2000;      // how long a released process is given to end by itself
-
-// The started decoder process. However the decode ends, the process does not outlive this object:
-// it is released to end by itself, and ended when it does not; the job (where the system gave one)
-// ends it too should this program die first.
-class CDecoderProcess {
- public:
-  CDecoderProcess(HANDLE process, HANDLE job, HANDLE release) : m_process(process), m_job(job), m_hRelease(release) {}
-  ~CDecoderProcess() { End(false); }
-  CDecoderProcess(const CDecoderProcess&) = delete;
-  CDecoderProcess& operator=(const CDecoderProcess&) = delete;
-
-  HANDLE Handle() const { return m_process.Get(); }
-  // Ends the process: at once when kill, else after letting it end on its own for a moment.
-  void End(bool kill) {
-    if (!m_process) return;
-    if (!kill) {
-      ::SetEvent(m_hRelease);
-      kill = ::WaitForSingleObject(m_process.Get(), kEndWaitMs) != WAIT_OBJECT_0;
-    }
-    if (kill) {
-      ::TerminateProcess(m_process.Get(), 1);
-      ::WaitForSingleObject(m_process.Get(), kEndWaitMs);
-    }
-    m_process.Reset();
-    m_job.Reset();
-  }
-
- private:
-  win::UniqueKernelHandle m_process;
-  win::UniqueKernelHandle m_job;
-  HANDLE m_hRelease;
-};
-
-std::uint32_t HandleValue(HANDLE handle) { return static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(handle)); }
-
-// A job that ends its processes when its last handle closes; null where the system refuses one.
-HANDLE CreateKillOnCloseJob() {
-  HANDLE job = ::CreateJobObjectA(nullptr, nullptr);
-  if (job == nullptr) return nullptr;
-  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits;
-  std::memset(&limits, 0, sizeof limits);
-  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
-  ::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
-  return job;
-}
-
-void CopyPath(const std::string& path, char (&target)[DecoderHandover::kPathBytes]) {
-  std::memset(target, 0, sizeof target);
-  std::memcpy(target, path.data(), path.size());
-}
 
 // Dispatches the thread's waiting messages; false when one of them was WM_QUIT (put back for the
 // message loop).
@@ -84,6 +35,138 @@ bool PumpMessages() {
   return true;
 }
 
+// The started decoder process. However the decode ends, the process does not outlive this object:
+// it is released to end by itself, and ended when it does not; the job (where the system gave one)
+// ends it too should this program die first. Where the job ends it, nothing waits for its end;
+// elsewhere the wait answers the thread's messages where the host pumps them, so the changer's
+// window is never held by a process that does not end.
+class CDecoderProcess {
+ public:
+  CDecoderProcess(HANDLE process, HANDLE job, HANDLE release, bool pumpMessages)
+      : m_process(process), m_job(job), m_hRelease(release), m_bPumpMessages(pumpMessages) {}
+  ~CDecoderProcess() { Kill(); }
+  CDecoderProcess(const CDecoderProcess&) = delete;
+  CDecoderProcess& operator=(const CDecoderProcess&) = delete;
+
+  HANDLE Handle() const { return m_process.Get(); }
+
+  // Releases the process and gives it kEndWaitMs to end by itself, then ends it. False when the
+  // caller gave the wait up meanwhile (abandon, or WM_QUIT among the messages): the process is
+  // then ended at once.
+  bool Release(const std::function<bool()>& abandon) {
+    if (!m_process) return true;
+    ::SetEvent(m_hRelease);
+    const Ended ended = WaitForEnd(kEndWaitMs, abandon);
+    if (ended != Ended::kEnded) Kill();
+    m_process.Reset();
+    m_job.Reset();
+    return ended != Ended::kAbandoned;
+  }
+
+  // Ends the process now: through its job without waiting, else by itself and a bounded wait for
+  // its end.
+  void Kill() {
+    if (!m_process) return;
+    if (m_job) {
+      ::TerminateJobObject(m_job.Get(), 1);
+    } else {
+      ::TerminateProcess(m_process.Get(), 1);
+      WaitForEnd(kEndWaitMs, nullptr);
+    }
+    m_process.Reset();
+    m_job.Reset();
+  }
+
+ private:
+  enum class Ended { kEnded, kTimedOut, kAbandoned };
+
+  Ended WaitForEnd(DWORD limitMs, const std::function<bool()>& abandon) const {
+    HANDLE process = m_process.Get();
+    const DWORD begun = ::GetTickCount();
+    for (;;) {
+      if (abandon && abandon()) return Ended::kAbandoned;
+      const DWORD elapsed = ::GetTickCount() - begun;
+      if (elapsed >= limitMs) return Ended::kTimedOut;
+      const DWORD slice = std::min<DWORD>(kWaitSliceMs, limitMs - elapsed);
+      const DWORD result = m_bPumpMessages
+                               ? ::MsgWaitForMultipleObjectsEx(1, &process, slice, QS_ALLINPUT, MWMO_INPUTAVAILABLE)
+                               : ::WaitForSingleObject(process, slice);
+      if (result == WAIT_OBJECT_0) return Ended::kEnded;
+      if (result == WAIT_OBJECT_0 + 1 && !PumpMessages()) return Ended::kAbandoned;  // the program is closing
+      if (result == WAIT_FAILED) ::Sleep(10);  // never a busy loop
+    }
+  }
+
+  win::UniqueKernelHandle m_process;
+  win::UniqueKernelHandle m_job;
+  HANDLE m_hRelease;
+  bool m_bPumpMessages;
+};
+
+std::uint32_t HandleValue(HANDLE handle) { return static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(handle)); }
+
+// A job that ends its processes when its last handle closes; null where the system refuses one.
+HANDLE CreateKillOnCloseJob() {
+  HANDLE job = ::CreateJobObjectA(nullptr, nullptr);
+  if (job == nullptr) return nullptr;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits;
+  std::memset(&limits, 0, sizeof limits);
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
+  ::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+  return job;
+}
+
+// Whether the decoder program is missing from the installation (one updated by copying the
+// changer alone): the one case in which the plug-ins are asked in this process. A decoder program
+// that is there but cannot be looked at, started or served by is no such case.
+bool ProgramMissing(const std::string& program) {
+  if (program.empty() || ::GetFileAttributesA(program.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  const DWORD error = ::GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// An inheritable duplicate of this process's handle source, for one start's handle list alone;
+// null when none could be made. access 0 keeps the source's access.
+HANDLE InheritableDuplicate(HANDLE source, DWORD access) {
+  HANDLE duplicate = nullptr;
+  if (::DuplicateHandle(::GetCurrentProcess(), source, ::GetCurrentProcess(), &duplicate, access, TRUE,
+                        access == 0 ? DUPLICATE_SAME_ACCESS : 0) == FALSE) {
+    return nullptr;
+  }
+  return duplicate;
+}
+
+// Starts program suspended and without a window, inheriting the count handles listed (each
+// inheritable) and no other handle of this process; false when the system refuses the list or
+// the start.
+bool StartWithOnly(const std::string& program, std::string commandLine, HANDLE* handles, std::size_t count,
+                   PROCESS_INFORMATION* created) {
+  SIZE_T size = 0;
+  ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+  if (size == 0) return false;
+  std::vector<std::uint8_t> storage(size);
+  const auto list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage.data());
+  if (::InitializeProcThreadAttributeList(list, 1, 0, &size) == FALSE) return false;
+  bool started = ::UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles,
+                                             count * sizeof(HANDLE), nullptr, nullptr) != FALSE;
+  if (started) {
+    STARTUPINFOEXA startup;
+    std::memset(&startup, 0, sizeof startup);
+    startup.StartupInfo.cb = sizeof startup;
+    startup.lpAttributeList = list;
+    started = ::CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE,
+                               CREATE_SUSPENDED | CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
+                               &startup.StartupInfo, created) != FALSE;
+  }
+  ::DeleteProcThreadAttributeList(list);
+  return started;
+}
+
+void CopyPath(const std::string& path, char (&target)[DecoderHandover::kPathBytes]) {
+  std::memset(target, 0, sizeof target);
+  std::memcpy(target, path.data(), path.size());
+}
+
 enum class Wake { kAnswered, kEnded, kTimedOut, kAbandoned };
 
 // Copies bytes bytes at address of process into target; false unless all of them were there.
@@ -96,8 +179,9 @@ bool CopyFromProcess(HANDLE process, std::uint32_t address, std::uint32_t bytes,
 
 }  // namespace
 
-// One started decoder process and what it was handed: the shared record, the events and this
-// process's handle. The process goes first (released, else ended), then the handles it used.
+// One started decoder process and this process's own objects for it: the shared record and the
+// events (the process was handed duplicates of them and of this process's handle). The process
+// goes first (released, else ended), then the objects.
 class CStartedDecoder {
  public:
   DecoderHandover* Handover() const { return static_cast<DecoderHandover*>(view.Get()); }
@@ -108,7 +192,6 @@ class CStartedDecoder {
   win::UniqueKernelHandle done;
   win::UniqueKernelHandle release;
   win::UniqueKernelHandle request;
-  win::UniqueKernelHandle host;
   win::UniqueMappedView view;
   std::unique_ptr<CDecoderProcess> process;
 };
@@ -138,9 +221,8 @@ bool CIsolatedPluginDecoder::Abandoned(unsigned ticket) const {
 
 bool CIsolatedPluginDecoder::Decode(const std::string& picture, const std::vector<char>& head,
                                     const std::string& pluginFolder, const BlockSink& sink) {
-  bool started = false;
-  const IsolatedDecode outcome = RunTries(picture, head, pluginFolder, sink, &started);
-  if (!started) {
+  const IsolatedDecode outcome = RunTries(picture, head, pluginFolder, sink);
+  if (outcome == IsolatedDecode::kInProcess) {
     // An installation without the decoder program: the plug-ins are asked here, as before.
     m_lastOutcome = IsolatedDecode::kInProcess;
     return m_inProcess.Decode(picture, head, pluginFolder, sink);
@@ -150,49 +232,59 @@ bool CIsolatedPluginDecoder::Decode(const std::string& picture, const std::vecto
 }
 
 IsolatedDecode CIsolatedPluginDecoder::RunTries(const std::string& picture, const std::vector<char>& head,
-                                                const std::string& pluginFolder, const BlockSink& sink,
-                                                bool* started) {
+                                                const std::string& pluginFolder, const BlockSink& sink) {
   // One time limit for all tries of the decode.
   const DWORD begun = ::GetTickCount();
   m_crashed.Begin(picture, pluginFolder);
   std::string crashed;
-  IsolatedDecode outcome = RunDecoderProcess(picture, head, pluginFolder, sink, started, m_crashed.LeftOut(),
-                                             m_wait.timeLimitMs, &crashed);
-  while (*started && outcome == IsolatedDecode::kCrashed) {
+  IsolatedDecode outcome =
+      RunDecoderProcess(picture, head, pluginFolder, sink, m_crashed.LeftOut(), m_wait.timeLimitMs, &crashed);
+  while (outcome == IsolatedDecode::kCrashed) {
     if (Abandoned(m_nStarted)) return IsolatedDecode::kAbandoned;  // given up as the process ended
     if (!m_crashed.Crashed(crashed, ListPluginFiles(m_system, pluginFolder))) break;
     const DWORD elapsed = ::GetTickCount() - begun;
     if (elapsed >= m_wait.timeLimitMs) return IsolatedDecode::kTimedOut;
-    bool again = false;
-    const IsolatedDecode next = RunDecoderProcess(picture, head, pluginFolder, sink, &again, m_crashed.LeftOut(),
+    const IsolatedDecode next = RunDecoderProcess(picture, head, pluginFolder, sink, m_crashed.LeftOut(),
                                                   m_wait.timeLimitMs - elapsed, &crashed);
-    // A program that cannot be started again leaves the crash as it was: the plug-ins never
-    // run in this process after one of them has crashed.
-    if (!again) break;
+    // A program that cannot be started again (or has gone meanwhile) leaves the crash as it was:
+    // the plug-ins never run in this process after one of them has crashed.
+    if (next == IsolatedDecode::kNotStarted || next == IsolatedDecode::kInProcess) break;
     outcome = next;
   }
   return outcome;
 }
 
 std::unique_ptr<CStartedDecoder> CIsolatedPluginDecoder::StartDecoder(const RequestWriter& writeRequest) const {
-  if (m_strProgram.empty() || ::GetFileAttributesA(m_strProgram.c_str()) == INVALID_FILE_ATTRIBUTES) return nullptr;
+  if (m_strProgram.empty()) return nullptr;
   auto decoder = std::make_unique<CStartedDecoder>();
-  // The record, the three events and this process's own handle are inherited by the decoder process.
-  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+  // The record and the three events are this process's own and not inheritable: a program that
+  // another thread starts meanwhile (another decoder process) never gets them.
   decoder->record.Reset(
-      ::CreateFileMappingA(INVALID_HANDLE_VALUE, &inherited, PAGE_READWRITE, 0, sizeof(DecoderHandover), nullptr));
-  decoder->done.Reset(::CreateEventA(&inherited, TRUE, FALSE, nullptr));
-  decoder->release.Reset(::CreateEventA(&inherited, TRUE, FALSE, nullptr));
-  decoder->request.Reset(::CreateEventA(&inherited, TRUE, FALSE, nullptr));
-  HANDLE self = nullptr;
-  ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentProcess(), ::GetCurrentProcess(), &self, SYNCHRONIZE, TRUE, 0);
-  decoder->host.Reset(self);
-  if (!decoder->record || !decoder->done || !decoder->release || !decoder->request || !decoder->host) return nullptr;
+      ::CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(DecoderHandover), nullptr));
+  decoder->done.Reset(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  decoder->release.Reset(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  decoder->request.Reset(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  if (!decoder->record || !decoder->done || !decoder->release || !decoder->request) return nullptr;
+  // The decoder process gets inheritable duplicates of them and of this process's handle, made for
+  // its start, listed as the only handles it inherits, and closed once it has started.
+  win::UniqueKernelHandle handed[5] = {
+      win::UniqueKernelHandle(InheritableDuplicate(decoder->record.Get(), 0)),
+      win::UniqueKernelHandle(InheritableDuplicate(decoder->done.Get(), 0)),
+      win::UniqueKernelHandle(InheritableDuplicate(decoder->release.Get(), 0)),
+      win::UniqueKernelHandle(InheritableDuplicate(decoder->request.Get(), 0)),
+      win::UniqueKernelHandle(InheritableDuplicate(::GetCurrentProcess(), SYNCHRONIZE)),
+  };
+  HANDLE listed[5];
+  for (std::size_t i = 0; i < 5; ++i) {
+    if (!handed[i]) return nullptr;
+    listed[i] = handed[i].Get();
+  }
   decoder->view.Reset(::MapViewOfFile(decoder->record.Get(), FILE_MAP_WRITE, 0, 0, sizeof(DecoderHandover)));
   DecoderHandover* handover = decoder->Handover();
   if (handover == nullptr) return nullptr;
   std::memset(handover, 0, sizeof *handover);
-  handover->requestEvent = HandleValue(decoder->request.Get());
+  handover->version = kDecoderHandoverVersion;
+  handover->requestEvent = HandleValue(listed[3]);
   // A request known now is there before the process looks (as a decoder program that reads it
   // at once expects).
   if (writeRequest) {
@@ -201,25 +293,19 @@ std::unique_ptr<CStartedDecoder> CIsolatedPluginDecoder::StartDecoder(const Requ
   }
 
   DecoderHandles handles;
-  handles.record = HandleValue(decoder->record.Get());
-  handles.done = HandleValue(decoder->done.Get());
-  handles.release = HandleValue(decoder->release.Get());
-  handles.host = HandleValue(decoder->host.Get());
-  std::string commandLine = DecoderCommandLine(m_strProgram, handles);
-  STARTUPINFOA startup;
-  std::memset(&startup, 0, sizeof startup);
-  startup.cb = sizeof startup;
+  handles.record = HandleValue(listed[0]);
+  handles.done = HandleValue(listed[1]);
+  handles.release = HandleValue(listed[2]);
+  handles.host = HandleValue(listed[4]);
   PROCESS_INFORMATION created;
   std::memset(&created, 0, sizeof created);
   // Suspended until it is in its job, so that nothing of it runs outside.
-  if (::CreateProcessA(m_strProgram.c_str(), &commandLine[0], nullptr, nullptr, TRUE,
-                       CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, nullptr, &startup, &created) == FALSE) {
-    return nullptr;
-  }
+  if (!StartWithOnly(m_strProgram, DecoderCommandLine(m_strProgram, handles), listed, 5, &created)) return nullptr;
   const win::UniqueKernelHandle thread(created.hThread);
   win::UniqueKernelHandle job(CreateKillOnCloseJob());
   if (job && ::AssignProcessToJobObject(job.Get(), created.hProcess) == FALSE) job.Reset();
-  decoder->process = std::make_unique<CDecoderProcess>(created.hProcess, job.Release(), decoder->release.Get());
+  decoder->process =
+      std::make_unique<CDecoderProcess>(created.hProcess, job.Release(), decoder->release.Get(), m_wait.pumpMessages);
   ::ResumeThread(thread.Get());
   return decoder;
 }
@@ -230,21 +316,15 @@ void CIsolatedPluginDecoder::Prepare() {
 
 IsolatedDecode CIsolatedPluginDecoder::RunDecoderProcess(const std::string& picture, const std::vector<char>& head,
                                                          const std::string& pluginFolder, const BlockSink& sink,
-                                                         bool* started, const std::vector<std::string>& leftOut,
-                                                         unsigned timeLimitMs, std::string* crashed) {
-  *started = false;
+                                                         const std::vector<std::string>& leftOut, unsigned timeLimitMs,
+                                                         std::string* crashed) {
   crashed->clear();
   // A process made ready by Prepare serves this decode, unless it has ended meanwhile.
   std::unique_ptr<CStartedDecoder> decoder = std::move(m_spare);
   if (decoder != nullptr && !decoder->Running()) decoder.reset();
-  if (decoder == nullptr) {
-    if (m_strProgram.empty() || ::GetFileAttributesA(m_strProgram.c_str()) == INVALID_FILE_ATTRIBUTES) {
-      return IsolatedDecode::kInProcess;
-    }
-  }
+  if (decoder == nullptr && ProgramMissing(m_strProgram)) return IsolatedDecode::kInProcess;
   // Paths the record cannot hold are no paths the system opens either.
   if (picture.size() >= DecoderHandover::kPathBytes || pluginFolder.size() >= DecoderHandover::kPathBytes) {
-    *started = true;
     m_spare = std::move(decoder);  // still waiting for a request it can take
     return IsolatedDecode::kNotDecoded;
   }
@@ -261,10 +341,11 @@ IsolatedDecode CIsolatedPluginDecoder::RunDecoderProcess(const std::string& pict
     writeRequest(decoder->Handover());
     ::SetEvent(decoder->request.Get());
   } else {
+    // A decoder program that is there but cannot be started is a picture no plug-in reads; the
+    // next decode tries again.
     decoder = StartDecoder(writeRequest);
-    if (decoder == nullptr) return IsolatedDecode::kInProcess;
+    if (decoder == nullptr) return IsolatedDecode::kNotStarted;
   }
-  *started = true;
   DecoderHandover* handover = decoder->Handover();
   CDecoderProcess& process = *decoder->process;
   HANDLE done = decoder->done.Get();
@@ -305,14 +386,20 @@ IsolatedDecode CIsolatedPluginDecoder::RunDecoderProcess(const std::string& pict
   switch (wake) {
     case Wake::kAnswered:
       break;
-    case Wake::kEnded:
+    case Wake::kEnded: {
+      // A decoder program that refused the request before touching it (one of another version)
+      // could not serve; anything else is a crash, while the plug-in named in the record was asked.
+      DWORD exitCode = 0;
+      ::GetExitCodeProcess(process.Handle(), &exitCode);
+      if (RefusedToServe(exitCode)) return IsolatedDecode::kNotStarted;
       *crashed = ReadName(handover->asking, sizeof handover->asking);
       return IsolatedDecode::kCrashed;
+    }
     case Wake::kTimedOut:
-      process.End(true);
+      process.Kill();
       return IsolatedDecode::kTimedOut;
     case Wake::kAbandoned:
-      process.End(true);
+      process.Kill();
       return IsolatedDecode::kAbandoned;
   }
 
@@ -335,7 +422,8 @@ IsolatedDecode CIsolatedPluginDecoder::RunDecoderProcess(const std::string& pict
       !CopyFromProcess(process.Handle(), pixelAddress, pixelBytes, pixels.get())) {
     return IsolatedDecode::kBadAnswer;
   }
-  process.End(false);
+  // A stop or the end of the session while the process ends gives the decode up.
+  if (!process.Release([this, ticket] { return Abandoned(ticket); })) return IsolatedDecode::kAbandoned;
   sink(ByteBlock{info.get(), infoBytes}, ByteBlock{pixels.get(), pixelBytes});
   return IsolatedDecode::kDecoded;
 }

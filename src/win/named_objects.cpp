@@ -28,7 +28,8 @@ bool StartProcess(const char* applicationName) {
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process;
   ZeroMemory(&process, sizeof process);
-  if (!::CreateProcessA(applicationName, nullptr, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+  // The program inherits no handle of this one.
+  if (!::CreateProcessA(applicationName, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
     return false;
   }
   // Nothing waits for the process: both its handles are closed at once (the thread's first).

@@ -37,7 +37,7 @@ void AddGlobalAtom(const char* name);
 void RemoveAtom(const char* name);
 
 // Starts applicationName (looked for as given, so a bare name means the current folder) with no
-// command line, inheritable handles passed on, this process's environment and current folder.
+// command line, no handle of this process inherited, this process's environment and current folder.
 // The process and thread handles are closed at once. False when it could not be started.
 bool StartProcess(const char* applicationName);
 

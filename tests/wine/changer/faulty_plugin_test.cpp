@@ -5,7 +5,9 @@
 // shows the picture after the settings are saved, plug-ins that crash leave the picture to a good
 // one listed after them, a stop and the end of the session are obeyed while a decode hangs and no
 // decoder process is left. An installation without the decoder program still decodes, in the
-// changer's own process.
+// changer's own process; one whose decoder program is there but cannot serve never does. A
+// decoder process that does not end when released never holds the changer's window: a stop and
+// the end of the session are obeyed meanwhile.
 #include "win/windows_api.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +104,28 @@ class FaultyPlugin : public bench::CChangerFixture {
     CChangerFixture::TearDown();
     ::SetEnvironmentVariableA("ZTP_LOG", nullptr);
     EXPECT_TRUE(NoDecoderWithin(5 * kSeconds)) << "a decoder process was left";
+  }
+
+  // Puts a stand-in for the decoder program (bin\testdecoders\) in its place.
+  void UseTestDecoder(const std::string& built) {
+    ASSERT_TRUE(m_scratch.CopyTestDecoder(built, kDecoderProgramName)) << built;
+  }
+  // True once a stand-in has written a file named like pattern beside itself.
+  bool Reported(const char* pattern) const {
+    WIN32_FIND_DATAA data;
+    const HANDLE find = ::FindFirstFileA((m_scratch / pattern).c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    ::FindClose(find);
+    return true;
+  }
+  void RemoveReports(const char* pattern) const {
+    WIN32_FIND_DATAA data;
+    const HANDLE find = ::FindFirstFileA((m_scratch / pattern).c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+      ::DeleteFileA((m_scratch / data.cFileName).c_str());
+    } while (::FindNextFileA(find, &data));
+    ::FindClose(find);
   }
 
   void AddPlugin(const std::string& built) { ASSERT_TRUE(m_scratch.CopyTestPlugin(built, "spi\\" + built)) << built; }
@@ -337,6 +361,68 @@ TEST_F(FaultyPlugin, WithoutTheDecoderProgramAGoodPluginDecodesInTheChanger) {
   EXPECT_EQ(Logged("ztp_decode.spi", "detach"), 1) << "the plug-in stayed loaded in the changer";
   EXPECT_EQ(bench::CountProcesses(kDecoderProgramName), 0);
   EXPECT_LE(StopAndMeasure(), 2 * kSeconds);
+}
+
+// A decoder program that is there but cannot be started (a damaged file) or does not serve this
+// changer (a decoder program of before the hand-over's version): the base wallpaper goes in at
+// once and no plug-in runs in the changer; once the decoder program is whole again, the next
+// change goes through it.
+TEST_F(FaultyPlugin, ADecoderProgramThatCannotServeGivesTheBaseWallpaperAndNoPluginInTheChanger) {
+  const struct Case {
+    const char* what;
+    const char* testDecoder;  // nullptr: a file that is no program
+  } cases[] = {{"not a program", nullptr}, {"before the version", "ztd_before_version.exe"}};
+  AddPlugin("ztp_decode.spi");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(PutSentinel());
+    ::DeleteFileA((m_scratch / "log.txt").c_str());
+    if (c.testDecoder != nullptr) {
+      UseTestDecoder(c.testDecoder);
+    } else {
+      m_scratch.WriteFile(kDecoderProgramName, "not a program\r\n");
+    }
+    DWORD started = 0;
+    ASSERT_NO_FATAL_FAILURE(StartChanger(&started));
+    ASSERT_TRUE(WaitUntilShown(kRed, kPromptMs + 5 * kSeconds)) << "no base wallpaper";
+    EXPECT_LE(::GetTickCount() - started, kPromptMs);
+    ::Sleep(kTicksWatchedMs);
+    EXPECT_EQ(Logged("ztp_decode.spi", "attach"), 0) << "the plug-in ran in the changer";
+    EXPECT_TRUE(Shows(kRed));
+
+    m_scratch.CopyProgram(kDecoderProgramName);
+    ++m_settings.stamp;
+    WriteSettings();
+    EXPECT_TRUE(WaitUntilShown(kGreen, 5 * kSeconds)) << "the whole decoder program was not tried";
+    EXPECT_LE(StopAndMeasure(), 2 * kSeconds);
+    EXPECT_TRUE(NoDecoderWithin(2 * kSeconds));
+  }
+}
+
+// The decoder process answered and was released, but does not end: the changer answers its
+// messages while it gives the process its moment to end, and a stop or the end of the session
+// asked for then is obeyed at once and ends the process.
+TEST_F(FaultyPlugin, AStopOrTheEndOfTheSessionWhileAReleasedDecoderDoesNotEndIsObeyedAtOnce) {
+  UseTestDecoder("ztd_ignore_release.exe");
+  for (const bool sessionEnd : {false, true}) {
+    SCOPED_TRACE(sessionEnd ? "the end of the session" : "a stop");
+    ASSERT_TRUE(PutSentinel());
+    RemoveReports("released_*.txt");
+    ASSERT_NO_FATAL_FAILURE(StartChanger());
+    ASSERT_TRUE(bench::WaitUntil([&] { return Reported("released_*.txt"); }, 10 * kSeconds)) << "never released";
+    EXPECT_TRUE(Answers(WM_NULL, 0, 500)) << "the changer does not answer while the decoder process ends";
+    if (sessionEnd) {
+      const DWORD asked = ::GetTickCount();
+      EXPECT_TRUE(Answers(WM_QUERYENDSESSION, 0, 2 * kSeconds));
+      EXPECT_TRUE(Answers(WM_ENDSESSION, TRUE, 2 * kSeconds));
+      EXPECT_LE(::GetTickCount() - asked, 1000u) << "the end of the session waited for the decoder";
+      EXPECT_TRUE(NoDecoderWithin(1 * kSeconds)) << "the decoder process outlived the end of the session";
+      EXPECT_LE(StopAndMeasure(), 2 * kSeconds);
+    } else {
+      EXPECT_LE(StopAndMeasure(), 2 * kSeconds) << "the stop waited for the decoder";
+      EXPECT_TRUE(NoDecoderWithin(1 * kSeconds));
+    }
+  }
 }
 
 }  // namespace

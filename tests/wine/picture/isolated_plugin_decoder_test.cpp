@@ -2,7 +2,9 @@
 // fail in the ways real ones do: what each fault comes to, that a decode never waits past its
 // bound, that the plug-ins after one that crashed are still asked, that no decoder process is left, that the pictures a good plug-in decodes are byte for
 // byte those of the in-process decoder, that a plug-in's own library beside it is found, and that
-// a preview is asked for where one is wanted.
+// a preview is asked for where one is wanted; that each decoder process holds only its own
+// handles, that a decoder program that is there but cannot serve asks no plug-in in this process,
+// and that a decoder process that does not end when released never holds the waiting thread.
 #include "win/windows_api.h"
 
 #include "picture/isolated_plugin_decoder.h"
@@ -10,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -23,6 +28,68 @@ namespace zel {
 namespace {
 
 constexpr char kDecoderProgram[] = "ZEL_decode.exe";
+
+// The names of the files in folder that match pattern ("handles_*.txt").
+std::vector<std::string> FilesLike(const std::string& folder, const std::string& pattern) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA data;
+  const HANDLE find = ::FindFirstFileA((folder + pattern).c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    names.push_back(data.cFileName);
+  } while (::FindNextFileA(find, &data));
+  ::FindClose(find);
+  return names;
+}
+
+// One of two decodes started at the same moment from two threads.
+struct Decoding {
+  HANDLE go;
+  std::string program;
+  std::string picture;
+  std::string plugins;
+  IsolatedDecode outcome = IsolatedDecode::kDecoded;
+};
+
+DWORD WINAPI DecodeWhenGo(void* argument) {
+  auto& decoding = *static_cast<Decoding*>(argument);
+  win::CWin32System system;  // each thread its own, as the thumbnail workers have
+  CIsolatedPluginDecoder decoder(system, decoding.program, DecoderWait{});
+  ::WaitForSingleObject(decoding.go, INFINITE);
+  decoder.Decode(decoding.picture, std::vector<char>(2048), decoding.plugins, [](ByteBlock, ByteBlock) {});
+  decoding.outcome = decoder.LastOutcome();
+  return 0;
+}
+
+// What the watch window saw: when WM_APP was dispatched, and whether it asks for a stop.
+struct Watch {
+  bool stop = false;
+  DWORD dispatched = 0;
+};
+Watch* g_watch = nullptr;
+
+LRESULT CALLBACK WatchWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_APP && g_watch != nullptr) {
+    g_watch->dispatched = ::GetTickCount();
+    return 0;
+  }
+  return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Posts WM_APP to window once a decoder process of folder has been released (it says so in a file).
+struct Poster {
+  HWND window;
+  std::string folder;
+  DWORD posted = 0;
+};
+
+DWORD WINAPI PostWhenReleased(void* argument) {
+  auto& poster = *static_cast<Poster*>(argument);
+  if (!bench::WaitUntil([&] { return !FilesLike(poster.folder, "released_*.txt").empty(); }, 10000)) return 1;
+  poster.posted = ::GetTickCount();
+  ::PostMessageA(poster.window, WM_APP, 0, 0);
+  return 0;
+}
 
 std::string ZtpPicture(std::int32_t width, std::int32_t height) {
   std::string pixels;
@@ -44,6 +111,10 @@ class IsolatedPluginDecoder : public ::testing::Test {
     ASSERT_TRUE(m_scratch.CopyTestPlugin(built, "plugins\\" + built)) << built;
   }
   std::string DecoderPath() const { return m_scratch / kDecoderProgram; }
+  // Puts a stand-in for the decoder program (bin\testdecoders\) in its place.
+  void UseTestDecoder(const std::string& built) {
+    ASSERT_TRUE(m_scratch.CopyTestDecoder(built, kDecoderProgram)) << built;
+  }
 
   // Decodes photo.ztp into out.bmp with the isolated decoder; the time it took goes to *ms.
   PluginDecode Decode(CIsolatedPluginDecoder& decoder, DWORD* ms = nullptr) {
@@ -103,7 +174,8 @@ TEST_F(IsolatedPluginDecoder, EveryFaultOfAPluginIsAPictureNoPluginReads) {
     EXPECT_EQ(decoder.LastOutcome(), c.outcome);
     EXPECT_LT(ms, 3000u + 2500u);
     EXPECT_FALSE(m_scratch.Exists("out.bmp"));
-    EXPECT_EQ(bench::CountProcesses(kDecoderProgram), 0);
+    // An ended process may take Wine a moment to go from the list.
+    EXPECT_TRUE(bench::WaitUntil([] { return bench::CountProcesses(kDecoderProgram) == 0; }, 1000));
     ::DeleteFileA((m_scratch / "plugins\\").append(c.plugin).c_str());
   }
 }
@@ -127,6 +199,140 @@ TEST_F(IsolatedPluginDecoder, WithoutTheDecoderProgramThePluginsRunInThisProcess
   EXPECT_EQ(Decode(decoder), PluginDecode::kWritten);
   EXPECT_EQ(decoder.LastOutcome(), IsolatedDecode::kInProcess);
   EXPECT_TRUE(m_scratch.Exists("out.bmp"));
+}
+
+// A decoder program that is there but cannot serve (a damaged file, a folder of its name, a decoder
+// program of before the hand-over's version or of another version): no plug-in runs in this
+// process, the picture counts as one no plug-in reads, a process started ahead fares the same,
+// and once the decoder program is whole again the next decode goes through it.
+TEST_F(IsolatedPluginDecoder, ADecoderProgramThatCannotServeRunsNoPluginHere) {
+  AddPlugin("ztp_decode.spi");
+  ASSERT_TRUE(::SetEnvironmentVariableA("ZTP_LOG", (m_scratch / "log.txt").c_str()));
+  const struct Case {
+    const char* what;
+    std::function<void()> arrange;
+  } cases[] = {
+      {"not a program", [&] { m_scratch.WriteFile(kDecoderProgram, "not a program\r\n"); }},
+      {"a folder", [&] { m_scratch.MakeFolder(kDecoderProgram); }},
+      {"before the version", [&] { UseTestDecoder("ztd_before_version.exe"); }},
+      {"another version", [&] { UseTestDecoder("ztd_other_version.exe"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(::DeleteFileA(DecoderPath().c_str()));
+    c.arrange();
+    CIsolatedPluginDecoder decoder(m_system, DecoderPath(), DecoderWait{});
+    for (const bool prepared : {false, true}) {
+      SCOPED_TRACE(prepared ? "prepared" : "started for the decode");
+      if (prepared) decoder.Prepare();
+      EXPECT_EQ(Decode(decoder), PluginDecode::kNotDecoded);
+      EXPECT_EQ(decoder.LastOutcome(), IsolatedDecode::kNotStarted);
+      EXPECT_FALSE(m_scratch.Exists("out.bmp"));
+      EXPECT_EQ(m_scratch.ReadFile("log.txt"), "") << "a plug-in was asked in this process";
+      ::DeleteFileA((m_scratch / "out.bmp").c_str());
+    }
+    ::RemoveDirectoryA(DecoderPath().c_str());
+    ::DeleteFileA(DecoderPath().c_str());
+    m_scratch.CopyProgram(kDecoderProgram);
+    EXPECT_EQ(Decode(decoder), PluginDecode::kWritten) << "the whole decoder program was not tried again";
+    EXPECT_EQ(decoder.LastOutcome(), IsolatedDecode::kDecoded);
+    ::DeleteFileA((m_scratch / "out.bmp").c_str());
+    ::DeleteFileA((m_scratch / "log.txt").c_str());
+  }
+  ::SetEnvironmentVariableA("ZTP_LOG", nullptr);
+}
+
+// The editor decodes for several views at once, each on a thread of its own: two decoder
+// processes started at the same moment, round after round, each hold the handles they were handed
+// and no other inheritable handle of this process: not the other decoder's record and events, nor
+// an inheritable object this process holds for itself.
+TEST_F(IsolatedPluginDecoder, EachDecoderProcessHoldsOnlyItsOwnHandles) {
+  UseTestDecoder("ztd_list_handles.exe");
+  SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+  const win::UniqueKernelHandle own(::CreateEventA(&inheritable, TRUE, FALSE, nullptr));
+  ASSERT_TRUE(own.IsValid());
+  m_scratch.WriteFile("first.ztp", ZtpPicture(1, 1));
+  m_scratch.WriteFile("second.ztp", ZtpPicture(1, 1));
+  const win::UniqueKernelHandle go(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  constexpr int kRounds = 50;
+  for (int round = 0; round < kRounds; ++round) {
+    ::ResetEvent(go.Get());
+    Decoding decodings[2] = {{go.Get(), DecoderPath(), m_scratch / "first.ztp", m_scratch / "plugins\\"},
+                             {go.Get(), DecoderPath(), m_scratch / "second.ztp", m_scratch / "plugins\\"}};
+    win::UniqueKernelHandle threads[2];
+    for (int i = 0; i < 2; ++i) {
+      threads[i].Reset(::CreateThread(nullptr, 0, DecodeWhenGo, &decodings[i], 0, nullptr));
+      ASSERT_TRUE(threads[i].IsValid());
+    }
+    ::Sleep(20);  // both threads wait at the start
+    ::SetEvent(go.Get());
+    for (const auto& thread : threads) ASSERT_EQ(::WaitForSingleObject(thread.Get(), 30000), WAIT_OBJECT_0);
+    for (const Decoding& decoding : decodings) EXPECT_EQ(decoding.outcome, IsolatedDecode::kNotDecoded);
+  }
+  const std::vector<std::string> reports = FilesLike(m_scratch.Path(), "handles_*.txt");
+  EXPECT_EQ(reports.size(), 2u * kRounds);
+  int wrong = 0;
+  for (const std::string& report : reports) {
+    const std::string text = m_scratch.ReadFile(report);
+    if (text == "own 5\nforeign 0\n") continue;
+    if (++wrong <= 3) ADD_FAILURE() << report << ":\n" << text;
+  }
+  EXPECT_EQ(wrong, 0) << "decoder processes that held more or fewer handles than their own";
+}
+
+// The window's thread waits for a released decoder process to end, which one that ignores its
+// release never does: meanwhile it answers its messages, and a stop asked for then ends the wait
+// and the process at once and gives the decode up. Left alone, the process is ended after its
+// moment to end by itself, and the picture it answered counts.
+TEST_F(IsolatedPluginDecoder, AReleasedProcessThatDoesNotEndNeverHoldsTheWindowsThread) {
+  UseTestDecoder("ztd_ignore_release.exe");
+  // A window of this thread; a message posted to it once the process has been released is
+  // dispatched while the decoder waits for the process's end, and with stop set gives it up.
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = WatchWindow;
+  windowClass.hInstance = ::GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = "ZelEndWaitWatch";
+  ::RegisterClassA(&windowClass);
+  const HWND window = ::CreateWindowExA(0, windowClass.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                        windowClass.hInstance, nullptr);
+  ASSERT_NE(window, nullptr);
+  for (const bool stop : {true, false}) {
+    SCOPED_TRACE(stop ? "a stop during the end" : "left alone");
+    for (const std::string& report : FilesLike(m_scratch.Path(), "released_*.txt")) {
+      ::DeleteFileA((m_scratch / report).c_str());
+    }
+    Watch watched;
+    watched.stop = stop;
+    g_watch = &watched;
+    DecoderWait wait;
+    wait.pumpMessages = true;
+    wait.abandon = [&watched] { return watched.stop && watched.dispatched != 0; };
+    CIsolatedPluginDecoder decoder(m_system, DecoderPath(), wait);
+    Poster poster{window, m_scratch.Path()};
+    const win::UniqueKernelHandle thread(::CreateThread(nullptr, 0, PostWhenReleased, &poster, 0, nullptr));
+    ASSERT_TRUE(thread.IsValid());
+    DWORD ms = 0;
+    const PluginDecode result = Decode(decoder, &ms);
+    const DWORD returned = ::GetTickCount();
+    ASSERT_EQ(::WaitForSingleObject(thread.Get(), 15000), WAIT_OBJECT_0);
+    ASSERT_NE(poster.posted, 0u) << "the process was not released";
+    ASSERT_NE(watched.dispatched, 0u) << "the message was never dispatched";
+    EXPECT_LE(watched.dispatched - poster.posted, 300u) << "the thread did not answer while the process ended";
+    if (stop) {
+      EXPECT_EQ(result, PluginDecode::kNotDecoded);
+      EXPECT_EQ(decoder.LastOutcome(), IsolatedDecode::kAbandoned);
+      EXPECT_LE(returned - watched.dispatched, 300u) << "the stop was not obeyed at once";
+    } else {
+      EXPECT_EQ(result, PluginDecode::kWritten);
+      EXPECT_EQ(decoder.LastOutcome(), IsolatedDecode::kDecoded);
+      EXPECT_LE(returned - poster.posted, 2000u + 500u) << "the process was given more than its moment to end";
+    }
+    EXPECT_TRUE(bench::WaitUntil([] { return bench::CountProcesses(kDecoderProgram) == 0; }, 1000))
+        << "the process outlived the decode";
+    g_watch = nullptr;
+    ::DeleteFileA((m_scratch / "out.bmp").c_str());
+  }
+  ::DestroyWindow(window);
 }
 
 // ztp_helper_user.spi imports ztp_helper.dll, which lies beside it in the plug-in folder (neither
@@ -439,14 +645,80 @@ TEST_F(IsolatedPluginDecoder, TheHostTrustsNoAnswerOfTheDecoderProcess) {
 }
 
 // The decoder program started by anyone but a host (no arguments, other arguments, handle values
-// that name nothing it was given) ends at once with a failure and leaves nothing behind.
+// that name nothing it was given, the line of a host of another version) ends at once with a
+// failure and leaves nothing behind.
 TEST_F(IsolatedPluginDecoder, TheDecoderProgramStartedByHandEndsAtOnce) {
-  for (const char* arguments : {"", "/zel-decode", "/zel-decode 1 2 3", "/zel-decode 4 8 12 16", "photo.ztp"}) {
+  const std::string version = std::to_string(kDecoderHandoverVersion);
+  for (const std::string& arguments :
+       {std::string(), std::string("/zel-decode"), std::string("/zel-decode 1 2 3"), std::string("photo.ztp"),
+        "/zel-decode " + version + " 4 8 12 16", std::string("/zel-decode 4 8 12 16"),
+        std::string("/zel-decode 1 4 8 12 16")}) {
     SCOPED_TRACE(arguments);
     bench::CProcess process = bench::Start(DecoderPath(), m_scratch.Path(), arguments);
     const int exitCode = process.Wait(5000);
     EXPECT_NE(exitCode, -1) << "still running";
     EXPECT_NE(exitCode, 0);
+  }
+}
+
+// The real decoder program and a host of another version: a line or a record of another version
+// is refused with the decoder's own code before anything of the record is touched (no answer, no
+// "done"); the same hand-over of its own version is served.
+TEST_F(IsolatedPluginDecoder, TheDecoderProgramServesNoHostOfAnotherVersion) {
+  const struct Case {
+    const char* what;
+    std::uint32_t lineVersion;
+    std::uint32_t recordVersion;
+    int exitCode;
+  } cases[] = {
+      {"its own version", kDecoderHandoverVersion, kDecoderHandoverVersion, 0},
+      {"a newer line", kDecoderHandoverVersion + 1, kDecoderHandoverVersion,
+       static_cast<int>(kDecoderExitOtherVersion)},
+      {"an older line", 1, kDecoderHandoverVersion, static_cast<int>(kDecoderExitOtherVersion)},
+      {"a record of another version", kDecoderHandoverVersion, kDecoderHandoverVersion + 1,
+       static_cast<int>(kDecoderExitOtherVersion)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The hand-over as a host makes it, here with inheritable objects of this thread's own.
+    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+    const win::UniqueKernelHandle record(
+        ::CreateFileMappingA(INVALID_HANDLE_VALUE, &inheritable, PAGE_READWRITE, 0, sizeof(DecoderHandover), nullptr));
+    const win::UniqueKernelHandle done(::CreateEventA(&inheritable, TRUE, FALSE, nullptr));
+    const win::UniqueKernelHandle release(::CreateEventA(&inheritable, TRUE, FALSE, nullptr));
+    const win::UniqueKernelHandle request(::CreateEventA(&inheritable, TRUE, TRUE, nullptr));
+    HANDLE self = nullptr;
+    ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentProcess(), ::GetCurrentProcess(), &self, SYNCHRONIZE, TRUE, 0);
+    const win::UniqueKernelHandle host(self);
+    const win::UniqueMappedView view(::MapViewOfFile(record.Get(), FILE_MAP_WRITE, 0, 0, sizeof(DecoderHandover)));
+    ASSERT_TRUE(record.IsValid() && done.IsValid() && release.IsValid() && request.IsValid() && host.IsValid() && view);
+    auto* handover = static_cast<DecoderHandover*>(view.Get());
+    std::memset(handover, 0, sizeof *handover);
+    handover->version = c.recordVersion;
+    handover->requestEvent = static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(request.Get()));
+    std::snprintf(handover->picture, sizeof handover->picture, "%s", (m_scratch / "photo.ztp").c_str());
+    std::snprintf(handover->pluginFolder, sizeof handover->pluginFolder, "%s", (m_scratch / "plugins\\").c_str());
+    const auto value = [](const win::UniqueKernelHandle& handle) {
+      return static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(handle.Get()));
+    };
+    DecoderHandles handles;
+    handles.version = c.lineVersion;
+    handles.record = value(record);
+    handles.done = value(done);
+    handles.release = value(release);
+    handles.host = value(host);
+    std::string commandLine = DecoderCommandLine(DecoderPath(), handles);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started = {};
+    ASSERT_TRUE(::CreateProcessA(DecoderPath().c_str(), &commandLine[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                 nullptr, nullptr, &startup, &started));
+    ::CloseHandle(started.hThread);
+    bench::CProcess process{win::UniqueKernelHandle(started.hProcess)};
+    EXPECT_EQ(process.Wait(5000), c.exitCode);
+    const bool served = c.exitCode == 0;
+    EXPECT_EQ(::WaitForSingleObject(done.Get(), 0) == WAIT_OBJECT_0, served) << "done";
+    EXPECT_EQ(handover->answer, served ? static_cast<std::uint32_t>(DecoderAnswer::kNotDecoded) : 0u);
   }
 }
 

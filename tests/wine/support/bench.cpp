@@ -85,6 +85,10 @@ std::vector<std::string> CScratchFolder::CopyTestPluginsInOrder(const std::vecto
   return names;
 }
 
+bool CScratchFolder::CopyTestDecoder(const std::string& built, const std::string& name) const {
+  return ::CopyFileA((BinFolder() + "testdecoders\\" + built).c_str(), (m_strPath + name).c_str(), FALSE) != FALSE;
+}
+
 void CScratchFolder::WriteFile(const std::string& name, const std::string& bytes) const {
   std::ofstream out(m_strPath + name, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

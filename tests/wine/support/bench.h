@@ -39,6 +39,9 @@ class CScratchFolder {
   // empty when a copy failed.
   std::vector<std::string> CopyTestPluginsInOrder(const std::vector<std::string>& built,
                                                   const std::string& folder) const;
+  // Copies a stand-in for the decoder program (bin\testdecoders\, by file name) to name in the
+  // folder ("ZEL_decode.exe"); false when that failed.
+  bool CopyTestDecoder(const std::string& built, const std::string& name) const;
   void WriteFile(const std::string& name, const std::string& bytes) const;
   std::string ReadFile(const std::string& name) const;
   bool Exists(const std::string& name) const;
