@@ -2,8 +2,9 @@
 // full-screen program runs, the wanted picture within a second of the power's return (its
 // broadcast) or within the safety wake when nothing announced it, within ten seconds of the
 // full-screen program's end, the loop picks that fell due meanwhile as one pick, and a save that
-// turns the option off making the change at once. Without the options the changer changes as
-// before whatever the machine does.
+// turns the option off making the change at once; the reinstall after a cancelled end of the
+// session held until the power returns. Without the options the changer changes as before
+// whatever the machine does.
 //
 // Wine has neither a battery nor a full-screen program, so the machine's state comes through the
 // changer's power seam: ZEL_TEST_POWER_STATE names a file whose words ("battery"/"mains",
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "changer/main_frame.h"
 #include "support/bench.h"
 #include "support/changer_fixture.h"
 
@@ -166,6 +168,36 @@ TEST_F(ChangerPause, ASaveThatTurnsTheOptionOffWhileHeldChangesAtOnce) {
   ASSERT_GE(after, 0) << "the save was not seen";
   EXPECT_LE(after, 2 * kSeconds);
   EXPECT_EQ(InstalledIndex(), (shown + 1) % kPictures);
+  EXPECT_TRUE(bench::EndChanger(m_scratch, m_changer));
+}
+
+// The reinstall after a cancelled end of the session is held as well on battery: the desktop
+// keeps what the end's reset left until the power returns, and then the wanted picture comes.
+TEST_F(ChangerPause, TheReinstallAfterACancelledEndOfTheSessionWaitsForThePower) {
+  m_settings.mode = 3;  // every month: nothing else falls due
+  std::string months;
+  for (int month = 0; month < 12; ++month) months += m_scratch / "pics\\p3.bmp" + "\r\n";
+  m_scratch.WriteFile(bench::UserFile("zel_EveryMon.dat"), months);
+  StartWithSettings(m_settings.Bytes());
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(InstalledIndex(), 3);
+  SetMachine("battery free");
+  HWND frame = ::FindWindowA(kMainFrameClassName, nullptr);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(::SendMessageA(frame, WM_QUERYENDSESSION, 0, 0));
+  ::SendMessageA(frame, WM_ENDSESSION, FALSE, 0);
+  EXPECT_EQ(Registry("WallPaper"), "");  // the end's reset: no base wallpaper asked for
+  ::Sleep(3 * kSeconds);
+  EXPECT_EQ(Registry("WallPaper"), "") << "reinstalled on battery";
+  // Gone, so that the picture read afterwards is the one the reinstall wrote.
+  ::DeleteFileA((m_scratch / "work\\zelWP_TMP.bmp").c_str());
+  SetMachine("mains free");
+  const DWORD back = ::GetTickCount();
+  BroadcastPowerStatusChange();
+  EXPECT_TRUE(bench::WaitUntil([] { return !Registry("WallPaper").empty(); }, 1 * kSeconds))
+      << "the reinstall did not follow the power's return";
+  EXPECT_LE(::GetTickCount() - back, 1500u);
+  EXPECT_EQ(InstalledIndex(), 3);
   EXPECT_TRUE(bench::EndChanger(m_scratch, m_changer));
 }
 
