@@ -41,7 +41,15 @@ void CMainFrame::CheckAndChange() {
   // Once the session really ends, the desktop keeps what its end left.
   if (m_bSessionEnding) return;
   // An idle tick ends here: no file changed, the minute is the same and nothing is due.
-  if (!m_tick.Due(*m_pZelData, m_loop)) return;
+  if (!m_tick.Due(*m_pZelData, m_loop)) {
+    // Nothing due any more (the clock was set back into the last selection's minute): nothing is
+    // held either, and the next moment is armed as always.
+    if (m_pause.Holding()) {
+      m_pause.Look(m_pauseOptions, MachineState{}, false);
+      m_safety.PostAtEveryWake(false);
+    }
+    return;
+  }
   // While the settings editor runs, its files may be half edited: leave everything alone (what
   // is due stays due, and the ticks come at the check interval until the editor has ended).
   m_bEditorRunning = win::MutexExists(kEditorMutexName);
