@@ -8,6 +8,7 @@
 #include "changer/changer_system.h"
 #include "changer/main_frame.h"
 #include "shared/monitor_option.h"
+#include "shared/pause_options.h"
 #include "win/display_monitors.h"
 #include "win/named_objects.h"
 
@@ -17,6 +18,7 @@ void CMainFrame::CopySettings() {
   m_nPosition = m_pZelData->m_nPosition;
   m_nBrightness = m_pZelData->m_nBrightness;
   m_installer.SetFolders(m_pZelData->GetWorkFolder(), m_pZelData->GetPluginFolder());
+  m_pauseOptions = PauseOptionsOf(*m_pZelData);
 }
 
 void CMainFrame::ArmTickTimer(std::int32_t dueMs, std::int32_t periodMs) {
@@ -39,11 +41,22 @@ void CMainFrame::CheckAndChange() {
   // Once the session really ends, the desktop keeps what its end left.
   if (m_bSessionEnding) return;
   // An idle tick ends here: no file changed, the minute is the same and nothing is due.
-  if (!m_tick.Due(*m_pZelData, m_loop)) return;
+  if (!m_tick.Due(*m_pZelData, m_loop)) {
+    // Nothing due any more (the clock was set back into the last selection's minute): nothing is
+    // held either, and the next moment is armed as always.
+    if (m_pause.Holding()) {
+      m_pause.Look(m_pauseOptions, MachineState{}, false);
+      m_safety.PostAtEveryWake(false);
+    }
+    return;
+  }
   // While the settings editor runs, its files may be half edited: leave everything alone (what
   // is due stays due, and the ticks come at the check interval until the editor has ended).
   m_bEditorRunning = win::MutexExists(kEditorMutexName);
   if (m_bEditorRunning) return;
+  // On battery power or under a full-screen program, as the options ask, the change stays due and
+  // nothing is read or decoded; a later look makes it.
+  if (HoldsChange()) return;
 
   // The files are looked at only when their folder signalled a change (or cannot be watched), and
   // the picture is worked out only when a file or the minute changed or the loop list is due.
@@ -149,6 +162,19 @@ void CMainFrame::ArmNextTick() {
     m_nArmedDueMs = -1;
     return;
   }
+  if (m_pause.Holding()) {
+    // A held change is due already: a full-screen program's end is looked for again, the power's
+    // return comes as its broadcast (or the safety wake sees it).
+    if (m_pause.LookingAgain()) {
+      ArmTickTimer(static_cast<std::int32_t>(kFullScreenLookMs), 0);
+      m_nArmedInterval = 0;
+      m_nArmedDueMs = m_clock.NowMs() + kFullScreenLookMs;
+      m_nArmedFireTick = ::GetTickCount() + kFullScreenLookMs;
+    } else {
+      StopTickTimer();
+    }
+    return;
+  }
   if (next.outcome == NextChangeOutcome::kNoTimedChange) {
     // Only a file change, a message or the safety wake can bring a tick.
     if (m_nArmedInterval != 0 || m_nArmedDueMs >= 0) StopTickTimer();
@@ -225,6 +251,11 @@ void CMainFrame::OnSafetyWake() {
   if (m_bNetworkFolder) {
     // A notification of a network folder can be lost: the files are read again now.
     m_tick.AssumeFilesChanged();
+    OnTick();
+    return;
+  }
+  if (m_pause.Holding()) {
+    // A held change: a look, since the reason may have ended without a word.
     OnTick();
     return;
   }

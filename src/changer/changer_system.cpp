@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <shellapi.h>
+
 #include "win/local_time.h"
 
 namespace zel {
@@ -36,6 +38,7 @@ std::int64_t CChangerSystem::Now() {
 CChangerSystem::CChangerSystem() {
   m_strShiftFile = PathFromVariable("ZEL_TEST_CLOCK_SHIFT");
   m_strZoneShiftFile = PathFromVariable("ZEL_TEST_ZONE_SHIFT");
+  m_strPowerStateFile = PathFromVariable("ZEL_TEST_POWER_STATE");
   ReadClockShift();
 }
 
@@ -55,6 +58,33 @@ void CChangerSystem::ReadClockShift() {
   if (readNumber(m_strShiftFile, &value)) m_nShiftMs = value * 1000;
   constexpr long long kDayMinutes = 24 * 60;
   if (readNumber(m_strZoneShiftFile, &value)) m_nZoneShiftSeconds = std::clamp(value, -kDayMinutes, kDayMinutes) * 60;
+}
+
+MachineState CChangerSystem::Machine(PauseOptions asked) {
+  MachineState machine;
+  if (!asked.onBattery && !asked.fullScreen) return machine;
+  if (!m_strPowerStateFile.empty()) {
+    if (const CUniqueFile file = OpenFile(m_strPowerStateFile, "rb")) {
+      char text[64] = {};
+      const std::size_t read = std::fread(text, 1, sizeof text - 1, file.Get());
+      const std::string words(text, read);
+      machine.onBattery = words.find("battery") != std::string::npos;
+      machine.fullScreen = words.find("fullscreen") != std::string::npos;
+      return machine;
+    }
+  }
+  if (asked.onBattery) {
+    SYSTEM_POWER_STATUS power = {};
+    constexpr BYTE kNoSystemBattery = 128;
+    machine.onBattery = ::GetSystemPowerStatus(&power) && power.ACLineStatus == 0 &&
+                        (power.BatteryFlag & kNoSystemBattery) == 0;
+  }
+  if (asked.fullScreen) {
+    QUERY_USER_NOTIFICATION_STATE state = QUNS_ACCEPTS_NOTIFICATIONS;
+    machine.fullScreen = SUCCEEDED(::SHQueryUserNotificationState(&state)) &&
+                         (state == QUNS_BUSY || state == QUNS_RUNNING_D3D_FULL_SCREEN || state == QUNS_PRESENTATION_MODE);
+  }
+  return machine;
 }
 
 LocalTimeFields CChangerSystem::LocalTime(std::int64_t t) { return win::LocalFieldsOf(t, m_nZoneShiftSeconds); }

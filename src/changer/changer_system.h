@@ -16,6 +16,13 @@
 // zone's offset from UTC in every local date and time the changer works out. It is read where
 // the clock shift is read, which are also the places a real new zone shows (WM_TIMECHANGE, and
 // the safety wake's look at the offset).
+//
+// The power seam stands for the two questions the pause options ask, which Wine answers always
+// the same (the mains, no full-screen program): with ZEL_TEST_POWER_STATE naming a file, its text
+// is the answer to both, "battery" or "mains" and "fullscreen" or "free" (a word missing: mains,
+// free). It is read at every look the changer takes (a due tick, the power broadcast's and the
+// safety wake's look, the look again while a full-screen program runs), exactly where the system
+// is asked otherwise; a file that cannot be read leaves the answer to the system.
 #pragma once
 
 #include "win/windows_api.h"
@@ -23,6 +30,8 @@
 #include <cstdint>
 #include <string>
 
+#include "changer/change_pause.h"
+#include "shared/pause_options.h"
 #include "win/win32_system.h"
 
 namespace zel {
@@ -46,11 +55,18 @@ class CChangerSystem : public win::CWin32System {
   // them move.
   bool Shifted() const { return !m_strShiftFile.empty() || !m_strZoneShiftFile.empty(); }
 
+  // The power and the screen as the options ask: only what an option set asks is asked of the
+  // system (GetSystemPowerStatus: on battery when the mains are off line and a battery is there;
+  // SHQueryUserNotificationState: busy, Direct3D full screen or presentation mode), or of the
+  // power seam's file.
+  MachineState Machine(PauseOptions asked);
+
  private:
   std::string m_strShiftFile;  // empty: no shift
   std::int64_t m_nShiftMs = 0;
   std::string m_strZoneShiftFile;  // empty: no zone shift
   std::int64_t m_nZoneShiftSeconds = 0;
+  std::string m_strPowerStateFile;  // empty: the system is asked
 };
 
 }  // namespace zel

@@ -140,6 +140,8 @@ LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         m_clock.ReadClockShift();
         m_tick.RequestReselect();
         RecheckNow();
+      } else if (wParam == PBT_APMPOWERSTATUSCHANGE) {
+        OnPowerStatusChange();
       }
       return TRUE;
     case WM_ENDSESSION: {

@@ -18,9 +18,11 @@
 
 #include "schedule/loop_position.h"
 #include "schedule/selection.h"
+#include "changer/change_pause.h"
 #include "changer/safety_watch.h"
 #include "changer/tick_gate.h"
 #include "changer/wallpaper_installer.h"
+#include "shared/pause_options.h"
 #include "shared/settings.h"
 #include "win/named_objects.h"
 #include "win/unique_handle.h"
@@ -116,6 +118,11 @@ class CMainFrame : public win::CWindow {
   void OnEndSession(bool ending);
   // Copies the settings the tick reads and hands the folders to the installer.
   void CopySettings();
+  // A look at the pause options for a tick with a change due (paused_change.cpp): true when the
+  // change is held (the battery, a full-screen program), leaving it due and untaken.
+  bool HoldsChange();
+  // The mains came back or went (PBT_APMPOWERSTATUSCHANGE): a held change is looked at at once.
+  void OnPowerStatusChange();
 
   ISystem& m_system;
   CChangerSystem& m_clock;
@@ -159,6 +166,11 @@ class CMainFrame : public win::CWindow {
   // When the tick reads the files and works out the picture; also holds "reinstall at the next
   // tick" (RequestReinstall).
   CTickGate m_tick;
+  // Whether a due change is held for the battery or a full-screen program, and the options it
+  // goes by: the record's, or those of a save made while a change is held (the record is loaded
+  // again only when the change is made).
+  CChangePause m_pause;
+  PauseOptions m_pauseOptions;
 };
 
 }  // namespace zel

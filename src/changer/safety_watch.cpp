@@ -37,7 +37,7 @@ DWORD WINAPI SafetyMain(void* parameter) {
   for (;;) {
     ::Sleep(state.periodMs);
     if (state.stop) return 0;
-    bool post = state.always || win::AtomExists(kExitAtomName);
+    bool post = state.always || state.held || win::AtomExists(kExitAtomName);
     const std::int64_t nowClock = ClockAgainstTicks();
     if (nowClock - clock > kClockJumpMs || clock - nowClock > kClockJumpMs) post = true;
     clock = nowClock;

@@ -6,7 +6,8 @@
 // frame window, whose thread works out the rest; so the window's thread, which waits for its
 // messages, timer and change notifications through the system, stays asleep in between. With
 // `always` (a network folder, whose notifications can be lost; the Wine tests' clock shift) it
-// posts at every wake.
+// posts at every wake, and so it does while the frame holds a change for the battery
+// (PostAtEveryWake), so that the return of the mains is seen even where its broadcast is lost.
 #pragma once
 
 #include "win/windows_api.h"
@@ -26,6 +27,10 @@ class CSafetyWatch {
   // Starts the thread; false when it cannot be started (the message loop then wakes itself).
   bool Start(HWND window, UINT message, DWORD periodMs, bool always);
   bool Running() const { return m_pState != nullptr; }
+  // Posts at every wake (on) or only when it has seen something (off), from the next wake on.
+  void PostAtEveryWake(bool on) {
+    if (m_pState) m_pState->held = on;
+  }
 
   // What the thread shares with its owner; it lives as long as either holds it.
   struct State {
@@ -33,6 +38,7 @@ class CSafetyWatch {
     UINT message = 0;
     DWORD periodMs = 0;
     bool always = false;
+    std::atomic<bool> held{false};  // a change is held: every wake is posted
     std::atomic<bool> stop{false};
   };
 

@@ -113,10 +113,11 @@ bool CTickGate::LoopDue(const CZelData& settings, const LoopState& loop, std::in
 
 bool CTickGate::Due(const CZelData& settings, const LoopState& loop) {
   // Every watch is asked, so each one is armed again even when an earlier one already signalled.
+  m_bNewSignal = !m_bWatching;  // the files may differ at any tick
   for (const std::unique_ptr<IFolderWatch>& watch : m_watches) {
-    if (watch->TakeChange()) m_bFilesPending = true;
+    if (watch->TakeChange()) m_bNewSignal = true;
   }
-  if (!m_bWatching) m_bFilesPending = true;  // the files may differ at any tick
+  if (m_bNewSignal) m_bFilesPending = true;
   // Taken before the selection reads the clock, so a minute that begins while it works is seen
   // again at the next tick.
   const std::int64_t now = m_system.Now();

@@ -85,6 +85,9 @@ class CTickGate {
 
   // True while every watched folder has a notification.
   bool Watching() const { return m_bWatching; }
+  // Whether the latest Due took a change signal (or the files are not watched): the files may
+  // have been saved since anything last read them.
+  bool NewSignal() const { return m_bNewSignal; }
 
   // When the clock can next change the wanted picture (the main window sleeps until then): the
   // first boundary after the moment the picture was last worked out for, from the mode, the
@@ -110,6 +113,7 @@ class CTickGate {
   std::vector<std::unique_ptr<IFolderWatch>> m_watches;
   bool m_bWatching = false;     // false until WatchFoldersOf has watched every folder
   bool m_bFilesPending = true;  // a change was signalled (or nothing read yet), not read since
+  bool m_bNewSignal = false;    // the latest Due took a signal
   bool m_bSelected = false;     // the picture has been worked out at least once
   std::int64_t m_nMinute = 0;     // the minute (seconds / 60) the picture was last worked out in
   std::int64_t m_nDueMinute = 0;  // the minute the latest Due looked at

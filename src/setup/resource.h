@@ -36,6 +36,9 @@
 #define IDC_MODE_LABEL 1028
 #define IDC_MIRROR 1029
 #define IDC_SHUTDOWN_BASE 1115
+// The pause options (the settings record's reserved bits 1 and 2).
+#define IDC_NO_CHANGE_ON_BATTERY 1130
+#define IDC_NO_CHANGE_IN_FULL_SCREEN 1131
 
 // The schedule editor's dialogs (schedule_dialogs.rc): the mode dialog, its list page and
 // display-conditions page, the wallpaper entry dialog, the update interval dialog and the

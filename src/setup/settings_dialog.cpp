@@ -39,6 +39,8 @@ bool CZEL_setupDlg::OnInitDialog() {
   m_edtBrightness.Attach(dialog, IDC_BRIGHTNESS);
   m_edtBaseWallpaper.Attach(dialog, IDC_BASE_WALLPAPER);
   m_chkShutdownBase.Attach(dialog, IDC_SHUTDOWN_BASE);
+  m_chkNoChangeOnBattery.Attach(dialog, IDC_NO_CHANGE_ON_BATTERY);
+  m_chkNoChangeInFullScreen.Attach(dialog, IDC_NO_CHANGE_IN_FULL_SCREEN);
   m_edtWorkFolder.Attach(dialog, IDC_WORK_FOLDER);
   m_edtPluginFolder.Attach(dialog, IDC_PLUGIN_FOLDER);
   m_cmbMode.Attach(dialog, IDC_MODE);
@@ -82,6 +84,8 @@ void CZEL_setupDlg::WriteControls(const SettingsControls& controls) {
   m_spnBrightness.SetUp(1, 100, controls.brightness, m_edtBrightness.Handle(), 10);
   m_edtBaseWallpaper.SetText(controls.baseWallpaper);
   m_chkShutdownBase.SetCheck(controls.shutdownBase);
+  m_chkNoChangeOnBattery.SetCheck(controls.noChangeOnBattery);
+  m_chkNoChangeInFullScreen.SetCheck(controls.noChangeInFullScreen);
   m_edtWorkFolder.SetText(controls.workFolder);
   m_edtPluginFolder.SetText(controls.pluginFolder);
   m_cmbMode.ResetContent();
@@ -97,6 +101,8 @@ SettingsControls CZEL_setupDlg::ReadControls() const {
   controls.brightness = m_spnBrightness.GetPos();
   controls.baseWallpaper = m_edtBaseWallpaper.Text(kMaxFieldText);
   controls.shutdownBase = m_chkShutdownBase.IsChecked();
+  controls.noChangeOnBattery = m_chkNoChangeOnBattery.IsChecked();
+  controls.noChangeInFullScreen = m_chkNoChangeInFullScreen.IsChecked();
   controls.workFolder = m_edtWorkFolder.Text(kMaxFieldText);
   controls.pluginFolder = m_edtPluginFolder.Text(kMaxFieldText);
   controls.modeIndex = m_cmbMode.GetCurSel();

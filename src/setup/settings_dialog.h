@@ -56,6 +56,8 @@ class CZEL_setupDlg : public win::CDialog {
   win::CControl m_edtBrightness;
   win::CControl m_edtBaseWallpaper;
   win::CButton m_chkShutdownBase;
+  win::CButton m_chkNoChangeOnBattery;
+  win::CButton m_chkNoChangeInFullScreen;
   win::CControl m_edtWorkFolder;
   win::CControl m_edtPluginFolder;
   win::CComboBox m_cmbMode;

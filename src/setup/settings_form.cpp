@@ -4,6 +4,7 @@
 #include "shared/full_path.h"
 #include "shared/mbcs.h"
 #include "shared/monitor_option.h"
+#include "shared/pause_options.h"
 #include "shared/settings.h"
 
 namespace zel {
@@ -77,6 +78,9 @@ SettingsControls ControlsFromRecord(const CZelData& record) {
   controls.brightness = record.m_nBrightness;
   controls.baseWallpaper = record.GetBaseWallpaper();
   controls.shutdownBase = record.m_bShutdownBase != 0;
+  const PauseOptions pause = PauseOptionsOf(record);
+  controls.noChangeOnBattery = pause.onBattery;
+  controls.noChangeInFullScreen = pause.fullScreen;
   controls.workFolder = record.GetWorkFolder();
   controls.pluginFolder = record.GetPluginFolder();
   controls.modeIndex = ModeListIndex(record.m_nMode);
@@ -89,13 +93,18 @@ void StoreControlsInRecord(ISystem& system, const SettingsControls& controls, CZ
   record->m_nBrightness = static_cast<std::int16_t>(controls.brightness);
   record->SetBaseWallpaper(GetFullPath(system, controls.baseWallpaper));
   record->m_bShutdownBase = controls.shutdownBase ? 1 : 0;
+  PauseOptions pause;
+  pause.onBattery = controls.noChangeOnBattery;
+  pause.fullScreen = controls.noChangeInFullScreen;
+  SetPauseOptions(*record, pause);
   record->SetWorkFolder(GetFullPath(system, WithTrailingBackslash(controls.workFolder)));
   record->SetPluginFolder(GetFullPath(system, WithTrailingBackslash(controls.pluginFolder)));
   record->m_nMode = ModeOfListIndex(controls.modeIndex);
 }
 
 SettingsControls ResetBasicGroup(CZelData* record) {
-  // The loop's per-monitor option is no basic setting: it stays as it was.
+  // The loop's per-monitor option is no basic setting: it stays as it was. The pause options
+  // are, and are cleared with every other bit of the reserved value.
   ResetBasicSettingsKeepingOption(*record);
   return ControlsFromRecord(*record);
 }

@@ -21,6 +21,8 @@ struct SettingsControls {
   int brightness = 0;          // spin IDC_BRIGHTNESS_SPIN (shown in IDC_BRIGHTNESS)
   std::string baseWallpaper;   // edit IDC_BASE_WALLPAPER
   bool shutdownBase = false;   // check box IDC_SHUTDOWN_BASE
+  bool noChangeOnBattery = false;     // check box IDC_NO_CHANGE_ON_BATTERY (reserved bit 1)
+  bool noChangeInFullScreen = false;  // check box IDC_NO_CHANGE_IN_FULL_SCREEN (reserved bit 2)
   std::string workFolder;      // edit IDC_WORK_FOLDER
   std::string pluginFolder;    // edit IDC_PLUGIN_FOLDER
   int modeIndex = -1;          // change-mode list IDC_MODE: selected index, -1 for none
@@ -73,7 +75,8 @@ SettingsControls ControlsFromRecord(const CZelData& record);
 
 // The first steps of StoreSettings: takes the control values into the record (without saving).
 // The display position comes from the two lists; with neither selected the record's value stays.
-// The base wallpaper is made a full path; the two folders get a trailing backslash unless they
+// The two pause options go into their bits of the reserved value; its other bits stay as the
+// record holds them. The base wallpaper is made a full path; the two folders get a trailing backslash unless they
 // end with one (an empty text becomes "\") and are then made full paths. The spin positions are
 // taken as signed 16-bit values, as the controls hold them.
 void StoreControlsInRecord(ISystem& system, const SettingsControls& controls, CZelData* record);

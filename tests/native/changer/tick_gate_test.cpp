@@ -518,3 +518,30 @@ TEST(TickGate, Past2038AndIn2100ThePictureAndTheNextChangeFollowTheCalendar) {
 
 }  // namespace
 }  // namespace zel
+
+namespace zel {
+namespace {
+
+// NewSignal tells whether the latest Due took a change signal: only the Due after a write, and
+// every Due where a folder cannot be watched. A change held back (no Decide) keeps the files due
+// without telling of the same signal again.
+TEST(TickGate, NewSignalIsTheLatestDuesOwnSignal) {
+  for (const bool watched : {true, false}) {
+    SCOPED_TRACE(watched ? "watched" : "not watched");
+    CFakeSystem system;
+    system.refuseWatches = !watched;
+    WriteEverySchedule(system);
+    Changer changer(system, 5);
+    changer.Tick();
+    changer.gate.Due(changer.settings, changer.loop);  // nothing written since the tick
+    EXPECT_EQ(changer.gate.NewSignal(), !watched);
+    system.WriteFile("C:\\zel\\root_zel_EveryMin.dat", NumberedLines("e", 60));
+    EXPECT_TRUE(changer.gate.Due(changer.settings, changer.loop));
+    EXPECT_TRUE(changer.gate.NewSignal());
+    EXPECT_TRUE(changer.gate.Due(changer.settings, changer.loop));  // still due: nothing read it
+    EXPECT_EQ(changer.gate.NewSignal(), !watched);
+  }
+}
+
+}  // namespace
+}  // namespace zel

@@ -394,3 +394,50 @@ TEST(PerMonitorOption, SavedIntoTheStoredFileWithEverythingElseAsStored) {
 
 }  // namespace
 }  // namespace zel
+
+namespace zel {
+namespace {
+
+// The two pause check boxes show bits 1 and 2 of the reserved value and store them back with
+// every other bit as the record holds it (the per-monitor option in bit 0 among them).
+TEST(PauseOptionBoxes, ShowTheirBitsAndStoreThemWithEveryOtherBitKept) {
+  const struct {
+    std::int32_t stored;
+    bool battery, fullScreen;  // as the boxes are then ticked
+    std::int32_t want;
+  } cases[] = {
+      {0, true, false, 2},
+      {0, false, true, 4},
+      {1, true, true, 7},
+      {7, false, false, 1},
+      {static_cast<std::int32_t>(0x80010103u), false, true, static_cast<std::int32_t>(0x80010105u)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    CFakeSystem system;
+    CZelData record(system);
+    record.m_nReserved = c.stored;
+    SettingsControls controls = ControlsFromRecord(record);
+    EXPECT_EQ(controls.noChangeOnBattery, (c.stored & 2) != 0);
+    EXPECT_EQ(controls.noChangeInFullScreen, (c.stored & 4) != 0);
+    controls.noChangeOnBattery = c.battery;
+    controls.noChangeInFullScreen = c.fullScreen;
+    StoreControlsInRecord(system, controls, &record);
+    EXPECT_EQ(record.m_nReserved, c.want) << std::hex << record.m_nReserved;
+    EXPECT_EQ(ControlsFromRecord(record).noChangeOnBattery, c.battery);
+    EXPECT_EQ(ControlsFromRecord(record).noChangeInFullScreen, c.fullScreen);
+  }
+}
+
+TEST(PauseOptionBoxes, TheBasicResetClearsThemAndKeepsThePerMonitorOption) {
+  CFakeSystem system;
+  CZelData record(system);
+  record.m_nReserved = 7;
+  const SettingsControls shown = ResetBasicGroup(&record);
+  EXPECT_FALSE(shown.noChangeOnBattery);
+  EXPECT_FALSE(shown.noChangeInFullScreen);
+  EXPECT_EQ(record.m_nReserved, 1);
+}
+
+}  // namespace
+}  // namespace zel

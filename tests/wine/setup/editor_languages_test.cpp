@@ -363,7 +363,7 @@ TEST_P(EditorLanguages, ShowsItsTextsWholeInTheLanguageOfTheUserInterface) {
     RECT group;
     ::GetWindowRect(::GetDlgItem(m_hMain, IDC_BASIC_GROUP), &group);
     const double unitX = (group.right - group.left) / static_cast<double>(want.basicGroupWidth);
-    const double unitY = (group.bottom - group.top) / 80.0;
+    const double unitY = (group.bottom - group.top) / 104.0;  // the group is 104 units high
     for (HWND child : bench::Children(m_hMain)) {
       const std::wstring kind = ClassOf(child);
       const LONG type = ::GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK;

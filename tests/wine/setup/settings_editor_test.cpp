@@ -186,32 +186,34 @@ TEST_F(SettingsEditor, DialogHasItsControlsInTabOrderWithTheirTextsAndPlaces) {
       {IDC_BASE_WALLPAPER, "Edit", nullptr, 78, 51, 166, 12},
       {IDC_BROWSE_BASE_WALLPAPER, "Button", "...", 248, 51, 8, 12},
       {IDC_SHUTDOWN_BASE, "Button", "シャットダウン／ログアウト時には基本の壁紙にする", 78, 70, 178, 10},
+      {IDC_NO_CHANGE_ON_BATTERY, "Button", "バッテリー駆動中は壁紙を変えない", 78, 82, 230, 10},
+      {IDC_NO_CHANGE_IN_FULL_SCREEN, "Button", "全画面のプログラムの実行中は壁紙を変えない", 78, 94, 230, 10},
       {IDC_BASIC_DEFAULTS, "Button", "基本設定を\n初期値に戻す", 264, 18, 50, 46},
-      {IDC_BASIC_GROUP, "Button", "基本設定", 7, 7, 317, 80},
-      {IDC_WORK_FOLDER_LABEL, "Static", "作業フォルダ：", 11, 103, 62, 12},
-      {IDC_WORK_FOLDER, "Edit", nullptr, 78, 103, 166, 12},
-      {IDC_BROWSE_WORK_FOLDER, "Button", "...", 248, 103, 8, 12},
-      {IDC_PLUGIN_FOLDER_LABEL, "Static", "プラグインフォルダ：", 11, 119, 62, 12},
-      {IDC_PLUGIN_FOLDER, "Edit", nullptr, 78, 119, 166, 12},
-      {IDC_BROWSE_PLUGIN_FOLDER, "Button", "...", 248, 119, 8, 12},
-      {IDC_MODE_LABEL, "Static", "変更モード：", 11, 135, 62, 12},
-      {IDC_MODE, "ComboBox", nullptr, 78, 135, 147, 0},
-      {IDC_MODE_DETAILS, "Button", "詳細", 228, 135, 28, 13},
-      {IDC_EXTENDED_DEFAULTS, "Button", "拡張設定を\n初期値に戻す", 264, 103, 50, 46},
-      {IDC_EXTENDED_GROUP, "Button", "拡張設定", 7, 92, 317, 61},
-      {IDC_HELP_TEXT, "Static", nullptr, 10, 164, 310, 92},
-      {IDC_HELP_FRAME, "Button", "", 7, 156, 317, 105},
-      {1, "Button", "更新して閉じる", 7, 264, 50, 14},
-      {2, "Button", "取り消し", 60, 264, 32, 14},
+      {IDC_BASIC_GROUP, "Button", "基本設定", 7, 7, 317, 104},
+      {IDC_WORK_FOLDER_LABEL, "Static", "作業フォルダ：", 11, 127, 62, 12},
+      {IDC_WORK_FOLDER, "Edit", nullptr, 78, 127, 166, 12},
+      {IDC_BROWSE_WORK_FOLDER, "Button", "...", 248, 127, 8, 12},
+      {IDC_PLUGIN_FOLDER_LABEL, "Static", "プラグインフォルダ：", 11, 143, 62, 12},
+      {IDC_PLUGIN_FOLDER, "Edit", nullptr, 78, 143, 166, 12},
+      {IDC_BROWSE_PLUGIN_FOLDER, "Button", "...", 248, 143, 8, 12},
+      {IDC_MODE_LABEL, "Static", "変更モード：", 11, 159, 62, 12},
+      {IDC_MODE, "ComboBox", nullptr, 78, 159, 147, 0},
+      {IDC_MODE_DETAILS, "Button", "詳細", 228, 159, 28, 13},
+      {IDC_EXTENDED_DEFAULTS, "Button", "拡張設定を\n初期値に戻す", 264, 127, 50, 46},
+      {IDC_EXTENDED_GROUP, "Button", "拡張設定", 7, 116, 317, 61},
+      {IDC_HELP_TEXT, "Static", nullptr, 10, 188, 310, 92},
+      {IDC_HELP_FRAME, "Button", "", 7, 180, 317, 105},
+      {1, "Button", "更新して閉じる", 7, 288, 50, 14},
+      {2, "Button", "取り消し", 60, 288, 32, 14},
   };
   const std::vector<HWND> children = bench::Children(m_hMain);
   ASSERT_EQ(children.size(), std::size(table));
 
-  // Pixels per dialog unit, from the frame of the basic group (317 x 80 units).
+  // Pixels per dialog unit, from the frame of the basic group (317 x 104 units).
   RECT group;
   ::GetWindowRect(Item(IDC_BASIC_GROUP), &group);
   const double unitX = (group.right - group.left) / 317.0;
-  const double unitY = (group.bottom - group.top) / 80.0;
+  const double unitY = (group.bottom - group.top) / 104.0;
   POINT origin = {0, 0};
   ::ClientToScreen(m_hMain, &origin);
 
@@ -238,7 +240,9 @@ TEST_F(SettingsEditor, DialogHasItsControlsInTabOrderWithTheirTextsAndPlaces) {
   // No text is cut: the labels, the check box and every item of the three lists.
   for (const auto& want : table) {
     if (want.kind == std::string("Static") && want.text != nullptr) ExpectTextFits(want.text, want.w, want.h);
-    if (want.id == IDC_SHUTDOWN_BASE) ExpectTextFits(want.text, want.w, want.h, kCheckBoxUnits);
+    if (want.id == IDC_SHUTDOWN_BASE || want.id == IDC_NO_CHANGE_ON_BATTERY || want.id == IDC_NO_CHANGE_IN_FULL_SCREEN) {
+      ExpectTextFits(want.text, want.w, want.h, kCheckBoxUnits);
+    }
     if (want.id == IDC_POSITION || want.id == IDC_MIRROR || want.id == IDC_MODE) {
       const int count = static_cast<int>(::SendMessageW(Item(want.id), CB_GETCOUNT, 0, 0));
       ASSERT_GT(count, 0) << want.id;
@@ -413,6 +417,42 @@ TEST_F(SettingsEditor, UpdateStoresTheControlsWithANewStamp) {
   EXPECT_EQ(stored.workFolder, "C:\\work\\");
   EXPECT_EQ(stored.pluginFolder, m_scratch / "壁紙表\\");
   EXPECT_FALSE(m_scratch.Exists(bench::UserFile("zel_set.dat.new")));
+}
+
+// The two pause check boxes round trip through the settings file in bits 1 and 2 of the reserved
+// value: every other bit (the per-monitor option in bit 0, bits of no meaning yet) stays as
+// stored, and the basic reset clears them and keeps bit 0.
+TEST_F(SettingsEditor, PauseOptionsRoundTripInTheirBitsAndTheBasicResetClearsThem) {
+  SettingsFile file = NonDefaultSettings();
+  file.reserved = static_cast<std::int32_t>(0x80000103u);  // bit 0, on battery, bits 8 and 31
+  WriteSettings(file);
+  StartEditor();
+  EXPECT_TRUE(IsChecked(IDC_NO_CHANGE_ON_BATTERY));
+  EXPECT_FALSE(IsChecked(IDC_NO_CHANGE_IN_FULL_SCREEN));
+  Click(IDC_NO_CHANGE_ON_BATTERY);
+  Click(IDC_NO_CHANGE_IN_FULL_SCREEN);
+  ASSERT_TRUE(bench::WaitUntil([&] { return IsChecked(IDC_NO_CHANGE_IN_FULL_SCREEN); }, 5000));
+  ASSERT_TRUE(bench::WaitUntil([&] { return !IsChecked(IDC_NO_CHANGE_ON_BATTERY); }, 5000));
+  Click(IDOK);
+  ExpectEditorEnds();
+  SettingsFile stored;
+  ASSERT_TRUE(SettingsFile::Parse(SettingsBytes(), &stored));
+  EXPECT_EQ(static_cast<std::uint32_t>(stored.reserved), 0x80000105u);
+  EXPECT_EQ(stored.position, file.position);
+  EXPECT_EQ(stored.shutdownBase, 1);
+
+  StartEditor();
+  EXPECT_FALSE(IsChecked(IDC_NO_CHANGE_ON_BATTERY));
+  EXPECT_TRUE(IsChecked(IDC_NO_CHANGE_IN_FULL_SCREEN));
+  Click(IDC_NO_CHANGE_ON_BATTERY);
+  ASSERT_TRUE(bench::WaitUntil([&] { return IsChecked(IDC_NO_CHANGE_ON_BATTERY); }, 5000));
+  Click(IDC_BASIC_DEFAULTS);
+  ASSERT_TRUE(bench::WaitUntil([&] { return !IsChecked(IDC_NO_CHANGE_ON_BATTERY); }, 5000));
+  EXPECT_FALSE(IsChecked(IDC_NO_CHANGE_IN_FULL_SCREEN));
+  Click(IDOK);
+  ExpectEditorEnds();
+  ASSERT_TRUE(SettingsFile::Parse(SettingsBytes(), &stored));
+  EXPECT_EQ(stored.reserved, 1);
 }
 
 TEST_F(SettingsEditor, ChoosingTheLastModesStoresTheirValues) {
