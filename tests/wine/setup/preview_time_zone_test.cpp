@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,6 +106,19 @@ class PreviewTimeZone : public bench::CEditorFixture {
     for (int row = 0; row < bench::ListRowCount(list); ++row) times.push_back(bench::ListCellText(list, row, 0));
     return times;
   }
+  // Waits until the coming changes begin with the times want; what they held last otherwise.
+  ::testing::AssertionResult ComingBeginWith(const std::vector<std::string>& want) const {
+    std::vector<std::string> times;
+    const bool shown = bench::WaitUntil(
+        [&] {
+          times = ComingTimes();
+          return times.size() >= want.size() && std::equal(want.begin(), want.end(), times.begin());
+        },
+        10000);
+    if (shown) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << (times.empty() ? std::string("no rows") : times.front() + ", " + (times.size() > 1 ? times[1] : ""));
+  }
 
   HWND m_hPreview = nullptr;
 };
@@ -134,15 +148,7 @@ TEST_F(PreviewTimeZone, FollowsTheSystemsZoneAndNotATzVariable) {
       << "shows " << Text(IDC_PV_PICTURE) << " for 02:30";
 
   SetMoment(Local(2024, 3, 10, 0, 30));
-  const std::vector<std::string> want = {"03/10 01:00", "03/10 02:00", "03/10 03:00", "03/10 04:00"};
-  std::vector<std::string> times;
-  EXPECT_TRUE(bench::WaitUntil(
-      [&] {
-        times = ComingTimes();
-        return times.size() >= want.size() && std::vector<std::string>(times.begin(), times.begin() + 4) == want;
-      },
-      10000))
-      << (times.empty() ? std::string("no rows") : times.front() + ", " + (times.size() > 1 ? times[1] : ""));
+  EXPECT_TRUE(ComingBeginWith({"03/10 01:00", "03/10 02:00", "03/10 03:00", "03/10 04:00"}));
   ClosePreview();
 }
 
@@ -159,15 +165,7 @@ TEST_F(PreviewTimeZone, TakesMomentsPast2038AndIn2100) {
   SetMoment(Local(2100, 2, 28, 22, 30));
   EXPECT_TRUE(bench::WaitUntil([&] { return Text(IDC_PV_PICTURE) == Pic(22); }, 10000))
       << "shows " << Text(IDC_PV_PICTURE) << " for 2100-02-28 22:30";
-  const std::vector<std::string> want = {"02/28 23:00", "03/01 00:00", "03/01 01:00"};
-  std::vector<std::string> times;
-  EXPECT_TRUE(bench::WaitUntil(
-      [&] {
-        times = ComingTimes();
-        return times.size() >= want.size() && std::vector<std::string>(times.begin(), times.begin() + 3) == want;
-      },
-      10000))
-      << (times.empty() ? std::string("no rows") : times.front() + ", " + (times.size() > 1 ? times[1] : ""));
+  EXPECT_TRUE(ComingBeginWith({"02/28 23:00", "03/01 00:00", "03/01 01:00"}));
   ClosePreview();
 }
 
