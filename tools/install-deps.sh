@@ -37,7 +37,7 @@ apt-get install -y -q --no-install-recommends \
   wine wine32:i386 wine64 \
   xvfb xserver-xephyr xauth x11-apps x11-utils imagemagick \
   locales fonts-ipafont-gothic \
-  zip unzip python3 procps \
+  zip unzip python3 python3-ephem procps \
   libstb-dev
 
 if ! zel_locales_present; then

@@ -29,7 +29,8 @@ std::wstring WhenText(const LocalTimeFields& local) {
 // Why the base wallpaper stands in; empty when it does not.
 std::wstring ReasonText(const IEditorTexts& texts, const Selection& selection) {
   switch (selection.outcome) {
-    case SelectionOutcome::kNoScheduleFile: return texts.Text(IDS_PV_NO_SCHEDULE_FILE);
+    case SelectionOutcome::kNoScheduleFile:
+    case SelectionOutcome::kNoLocation: return texts.Text(IDS_PV_NO_SCHEDULE_FILE);
     case SelectionOutcome::kEmptySlot: return texts.Text(IDS_PV_EMPTY_SLOT);
     case SelectionOutcome::kNoConditionSet: return texts.Text(IDS_PV_NO_CONDITION);
     case SelectionOutcome::kPictureMissing: return texts.Text(IDS_PV_PICTURE_MISSING, {texts.Shown(selection.scheduled)});
