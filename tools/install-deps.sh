@@ -15,7 +15,8 @@ zel_locales_present() {
   done
 }
 if [ -f "$stamp" ] && command -v i686-w64-mingw32-g++ >/dev/null && command -v wine >/dev/null \
-   && command -v xvfb-run >/dev/null && command -v Xephyr >/dev/null && [ -f /usr/include/stb/stb_image_resize.h ] && zel_locales_present; then
+   && command -v xvfb-run >/dev/null && command -v Xephyr >/dev/null && [ -f /usr/include/stb/stb_image_resize.h ] && zel_locales_present \
+   && /usr/bin/python3 -c "import ephem" 2>/dev/null; then
   exit 0
 fi
 
