@@ -10,6 +10,7 @@
 #include "setup/row_schedule_source.h"
 #include "setup/settings_form.h"
 #include "shared/monitor_option.h"
+#include "shared/sun_schedule.h"
 #include "win/display_monitors.h"
 #include "win/message_box.h"
 #include "win/resource_text.h"
@@ -117,6 +118,9 @@ void CModeDlg::OpenPreview() {
   for (const auto& page : m_pages) source.SetRows(page->CurrentRows());
   // The boxes as they are checked now; the page takes them into its flags only when saving.
   source.SetFlags(m_dlgConditions.CheckedFlags());
+  // The sun schedule as saved: it has no page of its own in this dialog yet.
+  SunSchedule sun;
+  if (LoadSunSchedule(m_system, &sun)) source.SetSun(sun);
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_DATE_CLASSES};
   ::InitCommonControlsEx(&controls);
   // The per-monitor option as the update interval dialog last took it, saved or not.

@@ -419,7 +419,7 @@ TEST_F(SettingsEditor, ChoosingTheLastModesStoresTheirValues) {
   const struct {
     int index;
     std::int32_t mode;
-  } cases[] = {{6, 6}, {7, 7}, {3, 1}};
+  } cases[] = {{6, 6}, {7, 7}, {8, 8}, {3, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
     StartEditor();
