@@ -45,7 +45,7 @@ class IScheduleSource {
   virtual CombinationFlags Flags() = 0;
 
   // The sun schedule (its place and entries); false when there is none.
-  virtual bool SunSchedule(zel::SunSchedule* schedule) {
+  virtual bool LoadSun(zel::SunSchedule* schedule) {
     *schedule = zel::SunSchedule();
     return false;
   }

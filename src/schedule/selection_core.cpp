@@ -140,7 +140,7 @@ Selection CSelectionCore::LookupSun(const Moment& moment) {
   selection.mode = kSun;
   selection.condition = kSun;
   SunSchedule schedule;
-  if (!m_source.SunSchedule(&schedule)) {
+  if (!m_source.LoadSun(&schedule)) {
     selection.outcome = SelectionOutcome::kNoScheduleFile;
     return selection;
   }

@@ -29,7 +29,7 @@ class CRowScheduleSource : public IScheduleSource {
   bool LoopListHeader(LoopHeader* header) override;
   bool LoopEntry(std::int64_t index, std::string* entry) override;
   CombinationFlags Flags() override { return m_flags; }
-  bool SunSchedule(zel::SunSchedule* schedule) override {
+  bool LoadSun(zel::SunSchedule* schedule) override {
     *schedule = m_sun;
     return m_bSun;
   }
