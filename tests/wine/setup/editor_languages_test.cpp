@@ -332,6 +332,8 @@ TEST_P(EditorLanguages, ShowsItsTextsWholeInTheLanguageOfTheUserInterface) {
   settings.workFolder = m_scratch.Path();
   settings.pluginFolder = m_scratch.Path();
   m_scratch.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
+  m_scratch.WriteFile(bench::UserFile("zel_Sun.dat"), "LOCATION 51.5072 -0.1276\r\nDAY " + m_scratch / "meadow.bmp" +
+                                                          "\r\nDUSK " + m_scratch / "dusk.bmp" + "\r\n");
   const bool screenshots = std::string(locale.name) == "English";
 
   StartEditor();
@@ -444,6 +446,17 @@ TEST_P(EditorLanguages, ShowsItsTextsWholeInTheLanguageOfTheUserInterface) {
   HWND thumbnail = ::GetDlgItem(pages[1], IDC_SL_THUMBNAIL);
   EXPECT_TRUE(bench::WaitUntil([&] { return TextOf(thumbnail).empty(); }, 15000)) << bench::Narrow(TextOf(thumbnail));
   if (screenshots) bench::PauseForScreenshot("mode-dialog-en", m_hMode);
+
+  // The sun page with its place, today's moments there and the first entry's thumbnail.
+  bench::ClickTab(m_hTabs, 8);
+  HWND sunList = ::GetDlgItem(pages[8], IDC_SUN_LIST);
+  ASSERT_TRUE(bench::WaitUntil([&] { return ::IsWindowVisible(sunList) != FALSE; }, 10000));
+  EXPECT_EQ(bench::ListRowCount(sunList), 2);
+  ExpectShownWhole(TextOf(::GetDlgItem(pages[8], IDC_SUN_TODAY)), "today's moments");
+  bench::SelectListRow(sunList, 0);
+  HWND sunThumbnail = ::GetDlgItem(pages[8], IDC_SUN_THUMBNAIL);
+  EXPECT_TRUE(bench::WaitUntil([&] { return TextOf(sunThumbnail).empty(); }, 15000)) << bench::Narrow(TextOf(sunThumbnail));
+  if (screenshots) bench::PauseForScreenshot("sun-page-en", m_hMode);
 
   // The slideshow's interval dialog: every text whole and, in English, not cut.
   bench::ClickTab(m_hTabs, 6);

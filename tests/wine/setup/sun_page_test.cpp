@@ -8,7 +8,9 @@
 
 #include <commctrl.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "setup/dialog_driver.h"
 #include "setup/remote_controls.h"
@@ -62,12 +64,13 @@ class SunPage : public bench::CEditorFixture {
 };
 
 TEST_F(SunPage, ShowsTheFileAndWritesItBackByteForByte) {
-  const std::string bytes =
-      "LOCATION 35.6812 139.7671\r\n"
-      "NIGHT C:\\p\\night.bmp\r\n"
-      "DAWN C:\\p\\\x96\xe9\x96\xbe\x82\xaf.bmp\r\n"  // 夜明け in the code page
-      "DAY C:\\p\\day.bmp\r\n"
-      "DUSK C:\\p\\dusk.bmp\r\n";
+  const char* const names[] = {"night.bmp", "\x96\xe9\x96\xbe\x82\xaf.bmp" /* 夜明け in the code page */, "day.bmp",
+                               "dusk.bmp"};
+  const std::uint32_t colours[] = {0x101040, 0xE08040, 0x40A0E0, 0xC05030};
+  for (int i = 0; i < 4; ++i) m_scratch.WriteFile(names[i], bench::Bmp24(64, 48, std::vector<std::uint32_t>(64 * 48, colours[i])));
+  const std::string bytes = "LOCATION 35.6812 139.7671\r\nNIGHT " + m_scratch / names[0] + "\r\nDAWN " +
+                            m_scratch / names[1] + "\r\nDAY " + m_scratch / names[2] + "\r\nDUSK " +
+                            m_scratch / names[3] + "\r\n";
   m_scratch.WriteFile(bench::UserFile("zel_Sun.dat"), bytes);
   OpenSunPage();
   EXPECT_EQ(bench::WindowText(PageItem(IDC_SUN_LATITUDE)), "35.6812");
@@ -76,11 +79,15 @@ TEST_F(SunPage, ShowsTheFileAndWritesItBackByteForByte) {
   ASSERT_EQ(bench::ListRowCount(list), 4);
   EXPECT_EQ(bench::ListCellText(list, 0, 0), "夜");
   EXPECT_EQ(bench::ListCellText(list, 1, 0), "夜明け");
-  EXPECT_EQ(bench::ListCellText(list, 1, 1), "C:\\p\\夜明け.bmp");
+  EXPECT_EQ(bench::ListCellText(list, 1, 1), m_scratch / "夜明け.bmp");
   EXPECT_EQ(bench::ListCellText(list, 3, 0), "夕暮れ");
   const std::string today = bench::WindowText(PageItem(IDC_SUN_TODAY));
   EXPECT_NE(today.find("夜明け "), std::string::npos) << today;
   EXPECT_NE(today.find("昼 "), std::string::npos) << today;
+  bench::SelectListRow(list, 2);
+  HWND thumbnail = PageItem(IDC_SUN_THUMBNAIL);
+  EXPECT_TRUE(bench::WaitUntil([&] { return bench::WindowText(thumbnail).empty(); }, 15000))
+      << bench::WindowText(thumbnail);
   bench::PauseForScreenshot("sun-page-ja", m_hMode);
   UpdateAndConfirm();
   EXPECT_EQ(UserFileBytes("zel_Sun.dat"), bytes);
