@@ -68,13 +68,14 @@ TEST_F(SunPage, ShowsTheFileAndWritesItBackByteForByte) {
                                "dusk.bmp"};
   const std::uint32_t colours[] = {0x101040, 0xE08040, 0x40A0E0, 0xC05030};
   for (int i = 0; i < 4; ++i) m_scratch.WriteFile(names[i], bench::Bmp24(64, 48, std::vector<std::uint32_t>(64 * 48, colours[i])));
-  const std::string bytes = "LOCATION 35.6812 139.7671\r\nNIGHT " + m_scratch / names[0] + "\r\nDAWN " +
+  // London, whose moments read naturally in the bench's zone (UTC) in the screenshot.
+  const std::string bytes = "LOCATION 51.5072 -0.1276\r\nNIGHT " + m_scratch / names[0] + "\r\nDAWN " +
                             m_scratch / names[1] + "\r\nDAY " + m_scratch / names[2] + "\r\nDUSK " +
                             m_scratch / names[3] + "\r\n";
   m_scratch.WriteFile(bench::UserFile("zel_Sun.dat"), bytes);
   OpenSunPage();
-  EXPECT_EQ(bench::WindowText(PageItem(IDC_SUN_LATITUDE)), "35.6812");
-  EXPECT_EQ(bench::WindowText(PageItem(IDC_SUN_LONGITUDE)), "139.7671");
+  EXPECT_EQ(bench::WindowText(PageItem(IDC_SUN_LATITUDE)), "51.5072");
+  EXPECT_EQ(bench::WindowText(PageItem(IDC_SUN_LONGITUDE)), "-0.1276");
   HWND list = PageItem(IDC_SUN_LIST);
   ASSERT_EQ(bench::ListRowCount(list), 4);
   EXPECT_EQ(bench::ListCellText(list, 0, 0), "夜");
