@@ -15,7 +15,8 @@ zel_locales_present() {
   done
 }
 if [ -f "$stamp" ] && command -v i686-w64-mingw32-g++ >/dev/null && command -v wine >/dev/null \
-   && command -v xvfb-run >/dev/null && command -v Xephyr >/dev/null && [ -f /usr/include/stb/stb_image_resize.h ] && zel_locales_present; then
+   && command -v xvfb-run >/dev/null && command -v Xephyr >/dev/null && [ -f /usr/include/stb/stb_image_resize.h ] && zel_locales_present \
+   && /usr/bin/python3 -c "import ephem" 2>/dev/null; then
   exit 0
 fi
 
@@ -37,7 +38,7 @@ apt-get install -y -q --no-install-recommends \
   wine wine32:i386 wine64 \
   xvfb xserver-xephyr xauth x11-apps x11-utils imagemagick \
   locales fonts-ipafont-gothic \
-  zip unzip python3 procps \
+  zip unzip python3 python3-ephem procps \
   libstb-dev
 
 if ! zel_locales_present; then

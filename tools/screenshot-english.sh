@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the English screenshots of the editor: docs/settings-dialog-en.png (the main settings
-# dialog), docs/mode-dialog-en.png (the mode dialog on its weekday page, a row's thumbnail shown)
+# dialog), docs/mode-dialog-en.png (the mode dialog on its weekday page, a row's thumbnail shown),
+# docs/sun-page-en.png (the sun tab with its place, today's moments and an entry's thumbnail)
 # and docs/schedule-preview-en.png (the schedule preview). The editor runs as on an English
 # Windows (LANG=en_US.UTF-8: English UI, code page 1252), started by the locale test of the Wine
 # suite, which stops at these points when ZEL_SCREENSHOT_DIR is set (see screenshot-modes.sh).
@@ -24,7 +25,7 @@ wine explorer /desktop=$ZEL_SCREENSHOT_DESKTOP win_tests.exe "--gtest_filter=Loc
 driver=$!
 
 status=0
-zel_shoot_while_running "$driver" settings-dialog-en mode-dialog-en schedule-preview-en || status=1
+zel_shoot_while_running "$driver" settings-dialog-en mode-dialog-en sun-page-en schedule-preview-en || status=1
 cd "$top"
 rm -rf "$work"
 exit $status

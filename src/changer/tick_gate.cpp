@@ -81,6 +81,34 @@ void CTickGate::ReadCombinationFlags() {
   m_flags = zel::ReadCombinationFlags(m_system);
 }
 
+void CTickGate::ReadSunSchedule() {
+  m_bSunRead = true;
+  LoadSunSchedule(m_system, &m_sun);
+  const bool samePlace = m_sunCalendar && m_sunCalendar->Place().latitude == m_sun.place.latitude &&
+                         m_sunCalendar->Place().longitude == m_sun.place.longitude;
+  if (!m_sun.hasLocation) {
+    m_sunCalendar.reset();
+  } else if (!samePlace) {
+    m_sunCalendar = std::make_unique<CSunCalendar>(m_sun.place);
+  }
+}
+
+CSunCalendar* CTickGate::SunCalendar(SunPartCounts* counts) {
+  *counts = SunPartCounts{};
+  for (const SunEntry& entry : m_sun.entries) ++(*counts)[static_cast<std::size_t>(entry.phase)];
+  return m_sunCalendar.get();
+}
+
+bool CTickGate::SunDue(const CZelData& settings, std::int64_t now) {
+  if (ChangerMode(settings.m_nMode) != kSun || !m_bSelected) return false;
+  if (!m_bSunRead) ReadSunSchedule();  // only when the sun mode came without a file change
+  SunPartCounts counts;
+  CSunCalendar* calendar = SunCalendar(&counts);
+  if (calendar == nullptr) return false;
+  // Two boundaries can fall within one minute (many entries in a short twilight).
+  return now < m_selected.time || calendar->PartAt(m_selected.time, counts).nextChange <= now;
+}
+
 NextChange CTickGate::NextChangeAfterNow(const CZelData& settings, const LoopState& loop) {
   const ChangeMode mode = ChangerMode(settings.m_nMode);
   if (mode == kLoop && !m_bLoopHeaderRead) ReadLoopHeader();
@@ -88,7 +116,13 @@ NextChange CTickGate::NextChangeAfterNow(const CZelData& settings, const LoopSta
   LoopHeader header;
   header.count = m_nLoopCount;
   header.interval = m_nLoopInterval;
-  const CNextChangeTime next(mode, m_flags, m_bLoopListPresent ? &header : nullptr);
+  if (mode == kSun && !m_bSunRead) ReadSunSchedule();
+  CNextChangeTime next(mode, m_flags, m_bLoopListPresent ? &header : nullptr);
+  if (mode == kSun) {
+    SunPartCounts counts;
+    CSunCalendar* calendar = SunCalendar(&counts);
+    next.FollowSun(calendar, counts);
+  }
   Moment now;
   now.time = m_system.Now();
   now.local = m_system.LocalTime(now.time);
@@ -125,6 +159,7 @@ bool CTickGate::Due(const CZelData& settings, const LoopState& loop) {
   m_nDueMinute = MinuteOf(now);
   if (m_bFilesPending || m_bReinstall || !m_bSelected || m_nDueMinute != m_nMinute) return true;
   if (m_bReselect) return true;
+  if (SunDue(settings, now)) return true;
   return LoopDue(settings, loop, now);
 }
 
@@ -150,6 +185,7 @@ TickDecision CTickGate::Decide(CZelData& settings, CWallpaperSelector& selector,
   }
   if (filesChanged && ChangerMode(settings.m_nMode) == kLoop) ReadLoopHeader();
   if (filesChanged && ChangerMode(settings.m_nMode) == kCombination) ReadCombinationFlags();
+  if (filesChanged && ChangerMode(settings.m_nMode) == kSun) ReadSunSchedule();
   const std::string current = currentWallpapers.empty() ? std::string() : currentWallpapers.front();
   const std::size_t monitors = PerMonitorLoop(settings) ? countMonitors() : 1;
   if (PicturesPerMonitor(settings, monitors)) {

@@ -20,7 +20,9 @@
 #include "schedule/loop_position.h"
 #include "schedule/next_change_time.h"
 #include "schedule/selection.h"
+#include "schedule/sun_calendar.h"
 #include "shared/settings.h"
+#include "shared/sun_schedule.h"
 
 namespace zel {
 
@@ -108,6 +110,11 @@ class CTickGate {
   void Selected();
   void ReadLoopHeader();
   void ReadCombinationFlags();
+  void ReadSunSchedule();
+  // The sun mode: the picture was worked out before a phase or part boundary that has come.
+  bool SunDue(const CZelData& settings, std::int64_t now);
+  // The sun's calendar for the schedule last read and its entry counts; null without a place.
+  CSunCalendar* SunCalendar(SunPartCounts* counts);
 
   ISystem& m_system;
   std::vector<std::unique_ptr<IFolderWatch>> m_watches;
@@ -129,6 +136,10 @@ class CTickGate {
   // The combination's flags as last read.
   bool m_bFlagsRead = false;
   CombinationFlags m_flags{};
+
+  bool m_bSunRead = false;
+  SunSchedule m_sun;
+  std::unique_ptr<CSunCalendar> m_sunCalendar;
 };
 
 }  // namespace zel

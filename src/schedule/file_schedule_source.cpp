@@ -58,4 +58,6 @@ bool CFileScheduleSource::LoopEntry(std::int64_t index, std::string* entry) {
 
 CombinationFlags CFileScheduleSource::Flags() { return ReadCombinationFlags(m_system); }
 
+bool CFileScheduleSource::LoadSun(zel::SunSchedule* schedule) { return LoadSunSchedule(m_system, schedule); }
+
 }  // namespace zel

@@ -21,6 +21,7 @@ class CFileScheduleSource : public IScheduleSource {
   bool LoopListHeader(LoopHeader* header) override;
   bool LoopEntry(std::int64_t index, std::string* entry) override;
   CombinationFlags Flags() override;
+  bool LoadSun(zel::SunSchedule* schedule) override;
 
  private:
   ISystem& m_system;

@@ -80,6 +80,12 @@ CNextChangeTime::CNextChangeTime(ChangeMode mode, const CombinationFlags& flags,
   }
 }
 
+void CNextChangeTime::FollowSun(CSunCalendar* calendar, const SunPartCounts& counts) {
+  m_pSunCalendar = calendar;
+  m_sunCounts = counts;
+  m_unit = calendar != nullptr ? ChangeUnit::kSunPart : ChangeUnit::kNone;
+}
+
 std::int64_t CNextChangeTime::ClockOffset(const Moment& moment) {
   const LocalTimeFields& f = moment.local;
   const std::int64_t local = DaysFromCivil(f.year, Clamped(f.month, 1, 12), Clamped(f.day, 1, 31)) * kDay +
@@ -119,6 +125,11 @@ NextChange CNextChangeTime::After(const Moment& since, const Moment& now, const 
       // the last pick): now. Otherwise the last pick lies at or before now and its interval ends
       // after now (summed in 64 bits: the interval can be any 32-bit value).
       next.time = LoopPickDue(loop, now.time, m_nLoopInterval) ? now.time : loop.lastLoopChange + m_nLoopInterval;
+      return next;
+    case ChangeUnit::kSunPart:
+      // The sun's boundaries are moments in UTC; the zone does not move them.
+      next.time = m_pSunCalendar->PartAt(t, m_sunCounts).nextChange;
+      if (now.time < since.time) next.time = now.time;
       return next;
   }
   next.time = std::max(next.time, t + 1);

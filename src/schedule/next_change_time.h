@@ -1,6 +1,7 @@
 // When the wanted picture can next change without any file being edited: the timed schedules
 // change only when a calendar field they look at changes (the minute, the hour, the day, the
-// month), and the loop list only when its interval has run out. The changer sleeps until then
+// month), the loop list only when its interval has run out, and the sun schedule only at its
+// phase and part boundaries. The changer sleeps until then
 // (and wakes earlier for a file change, a message or its safety wake), so an idle changer wakes
 // a few times a minute at most instead of at every check interval.
 //
@@ -14,6 +15,7 @@
 
 #include "schedule/loop_position.h"
 #include "schedule/selection_core.h"
+#include "schedule/sun_calendar.h"
 #include "shared/schedule_files.h"
 #include "shared/settings.h"
 
@@ -31,7 +33,7 @@ struct NextChange {
 };
 
 // The finest calendar field the schedules of a mode look at.
-enum class ChangeUnit { kNone, kMinute, kHour, kDay, kMonth, kLoopPick };
+enum class ChangeUnit { kNone, kMinute, kHour, kDay, kMonth, kLoopPick, kSunPart };
 
 // What the next change time depends on: the mode, the combination's flags and the loop list's
 // header as the changer last read them.
@@ -39,6 +41,10 @@ class CNextChangeTime {
  public:
   // loopHeader: the loop list's header, or null when there is no loop list.
   CNextChangeTime(ChangeMode mode, const CombinationFlags& flags, const LoopHeader* loopHeader);
+
+  // The sun mode: its phases and parts at the calendar's place for the entry counts. Without it
+  // (no sun schedule, or none with a place) the sun mode shows the base wallpaper at any time.
+  void FollowSun(CSunCalendar* calendar, const SunPartCounts& counts);
 
   // The finest unit the mode's active schedules change with.
   ChangeUnit Unit() const { return m_unit; }
@@ -58,6 +64,8 @@ class CNextChangeTime {
  private:
   ChangeUnit m_unit = ChangeUnit::kNone;
   std::int32_t m_nLoopInterval = 0;
+  CSunCalendar* m_pSunCalendar = nullptr;
+  SunPartCounts m_sunCounts{};
 };
 
 }  // namespace zel

@@ -9,6 +9,7 @@
 
 #include "shared/schedule_files.h"
 #include "shared/settings.h"
+#include "shared/sun_schedule.h"
 
 namespace zel {
 
@@ -42,6 +43,12 @@ class IScheduleSource {
 
   // The six combination flags, indexed by change mode 0 to 5.
   virtual CombinationFlags Flags() = 0;
+
+  // The sun schedule (its place and entries); false when there is none.
+  virtual bool LoadSun(zel::SunSchedule* schedule) {
+    *schedule = zel::SunSchedule();
+    return false;
+  }
 };
 
 }  // namespace zel

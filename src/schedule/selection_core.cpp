@@ -127,6 +127,43 @@ Selection CSelectionCore::PickFromLoop(const Moment& moment, const std::string& 
   return selection;
 }
 
+CSunCalendar& CSelectionCore::SunCalendarFor(const SunPlace& place) {
+  if (!m_sunCalendar || m_sunCalendar->Place().latitude != place.latitude ||
+      m_sunCalendar->Place().longitude != place.longitude) {
+    m_sunCalendar = std::make_unique<CSunCalendar>(place);
+  }
+  return *m_sunCalendar;
+}
+
+Selection CSelectionCore::LookupSun(const Moment& moment) {
+  Selection selection;
+  selection.mode = kSun;
+  selection.condition = kSun;
+  SunSchedule schedule;
+  if (!m_source.LoadSun(&schedule)) {
+    selection.outcome = SelectionOutcome::kNoScheduleFile;
+    return selection;
+  }
+  if (!schedule.hasLocation) {
+    selection.outcome = SelectionOutcome::kNoLocation;
+    return selection;
+  }
+  SunPartCounts counts{};
+  for (const SunEntry& entry : schedule.entries) ++counts[static_cast<std::size_t>(entry.phase)];
+  const SunPart part = SunCalendarFor(schedule.place).PartAt(moment.time, counts);
+  selection.sunPhase = static_cast<std::int32_t>(part.phase);
+  selection.sunPart = static_cast<std::int32_t>(part.part);
+  selection.sunParts = static_cast<std::int32_t>(part.parts);
+  selection.sunNextChange = part.nextChange;
+  selection.outcome = SelectionOutcome::kEmptySlot;
+  const std::vector<const SunEntry*> entries = SunEntriesOf(schedule, part.phase);
+  if (part.part < entries.size()) {
+    selection.outcome = SelectionOutcome::kScheduled;
+    selection.scheduled = entries[part.part]->picture;
+  }
+  return selection;
+}
+
 Selection CSelectionCore::Select(const CZelData& settings, const Moment& moment, const std::string& currentWallpaper,
                                  LoopState& loop, IRandomSource& random) {
   const ChangeMode mode = ChangerMode(settings.m_nMode);
@@ -134,6 +171,7 @@ Selection CSelectionCore::Select(const CZelData& settings, const Moment& moment,
   switch (mode) {
     case kCombination: selection = LookupCombination(moment.local); break;
     case kLoop: selection = PickFromLoop(moment, currentWallpaper, loop, random); break;
+    case kSun: selection = LookupSun(moment); break;
     default: selection = LookupTimed(mode, moment.local); break;
   }
   std::string result = selection.scheduled;
@@ -198,6 +236,8 @@ std::vector<ScheduledChange> CSelectionCore::ComingChanges(const CZelData& setti
     return changes;
   }
 
+  if (ChangerMode(settings.m_nMode) == kSun) return ComingSunChanges(settings, from, clock);
+
   Selection now = Select(settings, from, std::string(), loop, random);
   settle(&now);
   shown = now.picture;
@@ -213,6 +253,35 @@ std::vector<ScheduledChange> CSelectionCore::ComingChanges(const CZelData& setti
     if (next.picture == shown) continue;
     shown = next.picture;
     changes.push_back({at, next});
+  }
+  return changes;
+}
+
+std::vector<ScheduledChange> CSelectionCore::ComingSunChanges(const CZelData& settings, const Moment& from,
+                                                               ILocalClock& clock) {
+  // The sun's schedule changes only at its phase and part boundaries: each is listed where the
+  // picture (or the phase or part shown with it) changes.
+  std::vector<ScheduledChange> changes;
+  const std::int64_t end = from.time + 24 * 60 * 60;
+  LoopState loop;
+  CNoRandom random;
+  Selection shown = Select(settings, from, std::string(), loop, random);
+  CheckOnDisk(settings, &shown);
+  std::int64_t t = from.time;
+  while (changes.size() < kMaxComingChanges && shown.outcome != SelectionOutcome::kNoScheduleFile &&
+         shown.outcome != SelectionOutcome::kNoLocation) {
+    const std::int64_t next = shown.sunNextChange > t ? shown.sunNextChange : t + 60;
+    if (next > end) break;
+    t = next;
+    Moment at;
+    at.time = t;
+    at.local = clock.Fields(t);
+    Selection selection = Select(settings, at, std::string(), loop, random);
+    CheckOnDisk(settings, &selection);
+    const bool differs = selection.picture != shown.picture || selection.sunPhase != shown.sunPhase ||
+                         selection.sunPart != shown.sunPart;
+    shown = selection;
+    if (differs) changes.push_back({at, selection});
   }
   return changes;
 }

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "schedule/loop_position.h"
+#include "schedule/sun_calendar.h"
 #include "schedule/schedule_source.h"
 #include "shared/settings.h"
 #include "shared/system.h"
@@ -50,6 +52,7 @@ enum class SelectionOutcome {
   kEmptySlot,       // base wallpaper: the schedule has nothing for the moment
   kNoConditionSet,  // base wallpaper: the combination has every condition cleared
   kPictureMissing,  // base wallpaper: the scheduled picture is not on disk (asked for with CheckOnDisk)
+  kNoLocation,      // base wallpaper: the sun schedule has no readable place
 };
 
 // What the selection decided.
@@ -60,6 +63,11 @@ struct Selection {
   std::string scheduled;  // the picture the schedule names, as a full path; empty when none
   std::string picture;    // what the changer installs, as a full path: scheduled, else the base wallpaper
   std::int32_t loopIndex = -1;  // loop list: the entry picked (-1 none)
+  // Sun: the phase at the moment (-1 none known) and the entry's part of its stretch.
+  std::int32_t sunPhase = -1;
+  std::int32_t sunPart = 0;
+  std::int32_t sunParts = 0;
+  std::int64_t sunNextChange = 0;  // the first moment a different part or phase stands
 };
 
 // True when the base wallpaper stands in for the schedule.
@@ -101,12 +109,18 @@ class CSelectionCore {
   Selection LookupCombination(const LocalTimeFields& local);
   Selection PickFromLoop(const Moment& moment, const std::string& currentWallpaper, LoopState& loop,
                          IRandomSource& random);
+  Selection LookupSun(const Moment& moment);
+
+  // The solar days of a place, kept between calls while the place stays.
+  CSunCalendar& SunCalendarFor(const SunPlace& place);
 
  private:
   bool OnDisk(const std::string& path);
+  std::vector<ScheduledChange> ComingSunChanges(const CZelData& settings, const Moment& from, ILocalClock& clock);
 
   ISystem& m_system;
   IScheduleSource& m_source;
+  std::unique_ptr<CSunCalendar> m_sunCalendar;
 };
 
 }  // namespace zel

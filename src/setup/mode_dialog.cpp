@@ -10,6 +10,7 @@
 #include "setup/row_schedule_source.h"
 #include "setup/settings_form.h"
 #include "shared/monitor_option.h"
+#include "shared/sun_schedule.h"
 #include "win/display_monitors.h"
 #include "win/message_box.h"
 #include "win/resource_text.h"
@@ -19,6 +20,10 @@ namespace zel {
 namespace {
 
 // The part of the tab control under its tabs, in the control's own coordinates: where the pages go.
+// The list pages and the conditions page, then the sun's.
+constexpr int kTabCount = kModeTabCount + 1;
+constexpr int kSunTab = kModeTabCount;
+
 RECT PageArea(HWND tabs) {
   RECT area = {};
   ::GetClientRect(tabs, &area);
@@ -29,7 +34,7 @@ RECT PageArea(HWND tabs) {
 }  // namespace
 
 CModeDlg::CModeDlg(ISystem& system, const CZelData& settings)
-    : win::CDialog(IDD_MODE), m_system(system), m_settings(settings), m_dlgConditions(system) {
+    : win::CDialog(IDD_MODE), m_system(system), m_settings(settings), m_dlgConditions(system), m_dlgSun(system) {
   for (auto& page : m_pages) page = std::make_unique<CScheduleListDlg>(system);
 }
 
@@ -44,6 +49,13 @@ bool CModeDlg::OnInitDialog() {
     item.mask = TCIF_TEXT;
     item.pszText = &label[0];
     ::SendMessageW(m_hTabs, TCM_INSERTITEMW, static_cast<WPARAM>(tab), reinterpret_cast<LPARAM>(&item));
+  }
+  {
+    std::wstring label = win::LoadResourceTextW(ModeNameId(kSun));
+    TCITEMW item = {};
+    item.mask = TCIF_TEXT;
+    item.pszText = &label[0];
+    ::SendMessageW(m_hTabs, TCM_INSERTITEMW, static_cast<WPARAM>(kSunTab), reinterpret_cast<LPARAM>(&item));
   }
   // With its tabs in place the control knows the room under them. A list page fills it; the
   // display-conditions page keeps its own size, centred across it.
@@ -65,6 +77,11 @@ bool CModeDlg::OnInitDialog() {
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE | SWP_HIDEWINDOW);
     }
   }
+  // The sun page fills the room as a list page does.
+  m_dlgSun.SetThumbnailSettings(m_thumbnailSettings);
+  m_dlgSun.Create(m_hTabs);
+  ::SetWindowPos(m_dlgSun.Handle(), nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
   // The loop's per-monitor option is the settings record's, shown with the loop's other settings.
   if (CScheduleListDlg* loop = LoopPage()) loop->IntervalDialog().m_bPicturePerMonitor = PicturePerMonitor(m_settings);
   // Tab 0 whatever change mode the main settings dialog shows.
@@ -75,6 +92,7 @@ bool CModeDlg::OnInitDialog() {
 
 HWND CModeDlg::PageWindow(int tab) const {
   if (tab < kListPageCount) return m_pages[static_cast<std::size_t>(tab)]->Handle();
+  if (tab == kSunTab) return m_dlgSun.Handle();
   return m_dlgConditions.Handle();
 }
 
@@ -91,10 +109,10 @@ bool CModeDlg::PicturePerMonitorShown() const {
 }
 
 void CModeDlg::ShowPage(int tab) {
-  for (int other = 0; other < kModeTabCount; ++other) {
+  for (int other = 0; other < kTabCount; ++other) {
     if (other != tab && PageWindow(other) != nullptr) ::ShowWindow(PageWindow(other), SW_HIDE);
   }
-  if (tab >= 0 && tab < kModeTabCount && PageWindow(tab) != nullptr) ::ShowWindow(PageWindow(tab), SW_SHOW);
+  if (tab >= 0 && tab < kTabCount && PageWindow(tab) != nullptr) ::ShowWindow(PageWindow(tab), SW_SHOW);
 }
 
 bool CModeDlg::OnNotify(int id, NMHDR* header, LRESULT* result) {
@@ -117,6 +135,8 @@ void CModeDlg::OpenPreview() {
   for (const auto& page : m_pages) source.SetRows(page->CurrentRows());
   // The boxes as they are checked now; the page takes them into its flags only when saving.
   source.SetFlags(m_dlgConditions.CheckedFlags());
+  // The sun page's place and entries as they stand.
+  source.SetSun(m_dlgSun.CurrentSchedule());
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_DATE_CLASSES};
   ::InitCommonControlsEx(&controls);
   // The per-monitor option as the update interval dialog last took it, saved or not.
@@ -135,6 +155,7 @@ void CModeDlg::OnOK() {
   // are saved all the same.
   for (auto& page : m_pages) page->SaveSchedule();
   m_dlgConditions.SaveConditions();
+  m_dlgSun.SaveSchedule();
   // The per-monitor option goes into the settings file with the loop's other settings; only when
   // it changed, so that an untouched option leaves the file alone.
   const bool perMonitor = PicturePerMonitorShown();

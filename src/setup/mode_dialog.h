@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "setup/sun_page.h"
 #include "setup/conditions_dialog.h"
 #include "setup/schedule_list.h"
 #include "setup/schedule_list_model.h"
@@ -19,7 +20,7 @@ namespace zel {
 
 class ISystem;
 
-// The mode dialog (IDD_MODE). It owns its eight pages; the display-conditions page reads the
+// The mode dialog (IDD_MODE). It owns its nine pages (the sun's last); the display-conditions page reads the
 // combination flags when the dialog object is made. settings is the record as the main settings
 // dialog shows it (change mode, base wallpaper), for the schedule preview, and holds the loop's
 // per-monitor option, which the loop page's update interval dialog shows and sets.
@@ -53,6 +54,7 @@ class CModeDlg : public win::CDialog {
   CZelData m_settings;
   std::array<std::unique_ptr<CScheduleListDlg>, kListPageCount> m_pages;
   CConditionsDlg m_dlgConditions;
+  CSunPageDlg m_dlgSun;
   HWND m_hTabs = nullptr;
   ThumbnailSettings m_thumbnailSettings;
   std::optional<bool> m_savedPicturePerMonitor;

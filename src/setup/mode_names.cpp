@@ -13,6 +13,7 @@ const struct {
     {kDaily, IDS_MODE_DAILY},         {kDayByDay, IDS_MODE_DAY_BY_DAY}, {kDayOfTheWeek, IDS_MODE_DAY_OF_THE_WEEK},
     {kEveryMon, IDS_MODE_EVERY_MON},  {kEveryHour, IDS_MODE_EVERY_HOUR}, {kEveryMin, IDS_MODE_EVERY_MIN},
     {kCombination, IDS_MODE_COMBINATION}, {kLoop, IDS_MODE_LOOP},
+    {kSun, IDS_MODE_SUN},
 };
 
 }  // namespace

@@ -30,6 +30,7 @@ std::wstring WhenText(const LocalTimeFields& local) {
 std::wstring ReasonText(const IEditorTexts& texts, const Selection& selection) {
   switch (selection.outcome) {
     case SelectionOutcome::kNoScheduleFile: return texts.Text(IDS_PV_NO_SCHEDULE_FILE);
+    case SelectionOutcome::kNoLocation: return texts.Text(IDS_PV_NO_LOCATION);
     case SelectionOutcome::kEmptySlot: return texts.Text(IDS_PV_EMPTY_SLOT);
     case SelectionOutcome::kNoConditionSet: return texts.Text(IDS_PV_NO_CONDITION);
     case SelectionOutcome::kPictureMissing: return texts.Text(IDS_PV_PICTURE_MISSING, {texts.Shown(selection.scheduled)});
@@ -49,6 +50,14 @@ std::wstring ScheduleText(const IEditorTexts& texts, const Selection& selection)
   const std::wstring mode = texts.Text(ModeNameId(selection.mode));
   const bool won = selection.outcome == SelectionOutcome::kScheduled ||
                    selection.outcome == SelectionOutcome::kPictureMissing;
+  // The sun's phase and, where it has entries, the part of its stretch that stands.
+  if (selection.mode == kSun && selection.sunPhase >= 0) {
+    static constexpr int kPhaseNames[] = {IDS_SUN_DAWN, IDS_SUN_DAY, IDS_SUN_DUSK, IDS_SUN_NIGHT};
+    const std::wstring phase = texts.Text(kPhaseNames[selection.sunPhase % 4]);
+    if (selection.sunParts < 1) return texts.Text(IDS_PV_WITH_CONDITION, {mode, phase});
+    return texts.Text(IDS_PV_SUN_PART, {mode, phase, std::to_wstring(selection.sunPart + 1),
+                                        std::to_wstring(selection.sunParts)});
+  }
   // The conditions go by the display-conditions page's names.
   if (selection.mode == kCombination && won) {
     const int condition = selection.condition == kDaily ? IDS_PV_DAILY_CONDITION : ModeNameId(selection.condition);

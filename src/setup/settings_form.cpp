@@ -53,8 +53,8 @@ std::int32_t PositionOfLists(PositionLists lists, std::int32_t storedPosition) {
 }
 
 // The list shows the modes in this order, which is not the order of their stored values.
-const ChangeMode kModeItems[kModeItemCount] = {kDaily,    kDayOfTheWeek, kEveryMon,    kDayByDay,
-                                               kEveryHour, kEveryMin,     kCombination, kLoop};
+const ChangeMode kModeItems[kModeItemCount] = {kDaily,    kDayOfTheWeek, kEveryMon,    kDayByDay, kEveryHour,
+                                               kEveryMin, kCombination,  kLoop,        kSun};
 
 int ModeListIndex(std::int32_t storedMode) {
   const ChangeMode mode = EditorMode(storedMode);

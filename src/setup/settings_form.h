@@ -59,7 +59,7 @@ std::int32_t PositionOfLists(PositionLists lists, std::int32_t storedPosition);
 
 // The change-mode list IDC_MODE: the stored change mode of each item in list order, each shown by
 // its name (ModeNameId).
-constexpr int kModeItemCount = 8;
+constexpr int kModeItemCount = 9;
 extern const ChangeMode kModeItems[kModeItemCount];
 
 // The list index that shows a stored change mode: its low four bits as the editor reads them,

@@ -4,6 +4,7 @@
 
 #include "shared/file_list.h"
 #include "shared/full_path.h"
+#include "shared/sun_schedule.h"
 #include "shared/system.h"
 
 namespace zel {
@@ -47,6 +48,7 @@ const char* ScheduleBaseName(ChangeMode mode) {
     case kEveryMin: return "zel_EveryMin.dat";
     case kCombination: return kCombinationFileName;
     case kLoop: return "zel_Loop.dat";
+    case kSun: return kSunFileName;
   }
   return "zel_Daily.dat";
 }
@@ -60,7 +62,8 @@ std::size_t ScheduleSlotCount(ChangeMode mode) {
     case kEveryHour: return 24;
     case kEveryMin: return 60;
     case kCombination:
-    case kLoop: return 0;
+    case kLoop:
+    case kSun: return 0;
   }
   return 0;
 }
@@ -133,6 +136,7 @@ ScheduleRows MakeFixedRows(ChangeMode mode) {
     }
     case kCombination:
     case kLoop:
+    case kSun:
       break;
   }
   return result;

@@ -13,7 +13,7 @@ namespace zel {
 namespace {
 
 ChangeMode ModeFromBits(std::int32_t bits) {
-  return (bits >= 1 && bits <= 7) ? static_cast<ChangeMode>(bits) : kDaily;
+  return (bits >= 1 && bits <= 8) ? static_cast<ChangeMode>(bits) : kDaily;
 }
 
 // Reads up to four bytes over value: bytes the file lacks keep what value had.

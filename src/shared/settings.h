@@ -22,10 +22,11 @@ enum ChangeMode : std::int32_t {
   kEveryMin = 5,
   kCombination = 6,
   kLoop = 7,
+  kSun = 8,  // by the sun's phases at a place (an older changer reads 8 as the month-day mode)
 };
 
 // The mode the changer works in for a stored value: its low seven bits, and anything outside
-// 1 to 7 is Daily.
+// 1 to 8 is Daily.
 ChangeMode ChangerMode(std::int32_t stored);
 // The mode the settings editor shows for a stored value: its low four bits, likewise.
 ChangeMode EditorMode(std::int32_t stored);

@@ -59,6 +59,8 @@ void WriteEverySchedule(CFakeSystem& system) {
   system.WriteFile("C:\\zel\\root_zel_EveryMin.dat", NumberedLines("n", 60));
   system.WriteFile("C:\\zel\\root_zel_Loop.dat", LoopFile(3600, {"l1.bmp", "l2.bmp", "l3.bmp"}));
   system.WriteFile("C:\\zel\\root_zel_Combination.dat", CombinationFile({1, 1, 1, 1, 1, 1}));
+  system.WriteFile("C:\\zel\\root_zel_Sun.dat", "LOCATION 35.6812 139.7671\r\nDAY sd.bmp\r\nNIGHT sn.bmp\r\n"
+                                               "DAWN sa.bmp\r\nDUSK su.bmp\r\n");
 }
 
 // The changer's side of the tick as its main window does it: the settings record, the selector,
@@ -120,7 +122,7 @@ TEST(TimerInterval, ClampsOnlyValuesOutsideTheRange) {
 }
 
 TEST(TickGate, IdleTicksOpenNoFileInAnyMode) {
-  for (std::int32_t mode = 0; mode <= 7; ++mode) {
+  for (std::int32_t mode = 0; mode <= 8; ++mode) {
     SCOPED_TRACE("mode " + std::to_string(mode));
     CFakeSystem system;
     WriteEverySchedule(system);
@@ -541,6 +543,83 @@ TEST(TickGate, NewSignalIsTheLatestDuesOwnSignal) {
     EXPECT_TRUE(changer.gate.Due(changer.settings, changer.loop));  // still due: nothing read it
     EXPECT_EQ(changer.gate.NewSignal(), !watched);
   }
+}
+
+// The sun mode at Tokyo over a day: the changer is woken at each boundary the gate names and
+// shows the phase's entries in turn, and nothing is worked out between the boundaries.
+TEST(TickGate, TheSunModeChangesAtEachPhaseAndPartBoundary) {
+  CFakeSystem system;
+  system.WriteFile("C:\\zel\\root_zel_Sun.dat",
+                   "LOCATION 35.6812 139.7671\r\nNIGHT n1.bmp\r\nDAWN a1.bmp\r\nDAY d1.bmp\r\nDAY d2.bmp\r\n"
+                   "DAY d3.bmp\r\nDUSK u1.bmp\r\nNIGHT n2.bmp\r\n");
+  const std::int64_t start = 1718809200;  // 2024-06-20 00:00 in Tokyo (15:00 UTC the day before)
+  SetClock(system, start);
+  Changer changer(system, kSun);
+  ASSERT_TRUE(changer.Tick().install);
+  EXPECT_EQ(changer.current, "C:\\zel\\n2.bmp") << "after solar midnight the night's second half";
+
+  CSunCalendar calendar({35.6812, 139.7671});
+  std::vector<std::string> seen;
+  std::vector<std::int64_t> wakes;
+  for (int step = 0; step < 12; ++step) {
+    const NextChange next = changer.gate.NextChangeAfterNow(changer.settings, changer.loop);
+    ASSERT_EQ(next.outcome, NextChangeOutcome::kAt);
+    ASSERT_GT(next.time, system.now);
+    // Just before the boundary nothing changes; at it the next entry shows.
+    SetClock(system, next.time - 1);
+    EXPECT_FALSE(changer.Tick().install);
+    SetClock(system, next.time);
+    const TickDecision decision = changer.Tick();
+    EXPECT_TRUE(decision.install) << next.time;
+    seen.push_back(changer.current.substr(7));
+    wakes.push_back(next.time);
+    if (next.time > start + 86400) break;
+  }
+  const std::vector<std::string> want = {"a1.bmp", "d1.bmp", "d2.bmp", "d3.bmp", "u1.bmp", "n1.bmp", "n2.bmp", "a1.bmp"};
+  ASSERT_GE(seen.size(), want.size());
+  EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 8), want);
+  // The morning's dawn begins where the sun climbs through -6 degrees.
+  EXPECT_EQ(calendar.PhaseAt(wakes[0]), SunPhase::kDawn);
+  EXPECT_EQ(calendar.PhaseAt(wakes[0] - 1), SunPhase::kNight);
+  EXPECT_EQ(calendar.PartAt(wakes[2], {1, 3, 1, 2}).part, 1u);
+}
+
+TEST(TickGate, TwoSunBoundariesWithinOneMinuteAreBothShown) {
+  // A hundred dusk entries share a dusk of about seventy minutes: some fall within one minute.
+  CFakeSystem system;
+  std::string file = "LOCATION 35.6812 139.7671\r\n";
+  for (int k = 0; k < 100; ++k) file += "DUSK u" + std::to_string(k) + ".bmp\r\n";
+  system.WriteFile("C:\\zel\\root_zel_Sun.dat", file);
+  CSunCalendar calendar({35.6812, 139.7671});
+  const SunPart dusk = calendar.PartAt(1718877600, {0, 0, 100, 0});  // 2024-06-20 19:00 in Tokyo
+  ASSERT_EQ(dusk.phase, SunPhase::kDusk);
+  SetClock(system, dusk.stretchBegin);
+  Changer changer(system, kSun);
+  changer.Tick();
+  EXPECT_EQ(changer.current, "C:\\zel\\u0.bmp");
+  for (int k = 1; k < 5; ++k) {
+    const NextChange next = changer.gate.NextChangeAfterNow(changer.settings, changer.loop);
+    EXPECT_LT(next.time - system.now, 60);
+    SetClock(system, next.time);
+    changer.Tick();
+    EXPECT_EQ(changer.current, "C:\\zel\\u" + std::to_string(k) + ".bmp");
+  }
+}
+
+TEST(TickGate, TheSunModeWithoutAPlaceShowsTheBaseWallpaperAndWaitsForNoTime) {
+  CFakeSystem system;
+  system.WriteFile("C:\\zel\\root_zel_Sun.dat", "DAY d.bmp\r\n");
+  SetClock(system, k0705);
+  Changer changer(system, kSun);
+  changer.Tick();
+  EXPECT_EQ(changer.current, kBase);
+  EXPECT_EQ(changer.gate.NextChangeAfterNow(changer.settings, changer.loop).outcome,
+            NextChangeOutcome::kNoTimedChange);
+  // Giving it a place is a file change: the next tick follows the sun.
+  system.WriteFile("C:\\zel\\root_zel_Sun.dat", "LOCATION 35.6812 139.7671\r\nDAY d.bmp\r\n");
+  changer.Tick();
+  EXPECT_EQ(changer.current, "C:\\zel\\d.bmp") << "07:05 UTC is 16:05 in Tokyo, in the day";
+  EXPECT_EQ(changer.gate.NextChangeAfterNow(changer.settings, changer.loop).outcome, NextChangeOutcome::kAt);
 }
 
 }  // namespace

@@ -349,3 +349,67 @@ TEST(ComingChanges, Past2038AndIn2100TheyFollowTheCalendar) {
 
 }  // namespace
 }  // namespace zel
+
+namespace zel {
+namespace {
+
+void WriteSun(Bench& bench, const std::string& lines) {
+  bench.system.WriteFile("C:\\zel\\root_zel_Sun.dat", lines);
+}
+
+TEST(SelectionCore, TheSunModeShowsThePhasesEntryOrTellsWhyNot) {
+  // 2024-05-05 12:00 UTC is 21:00 in Tokyo: night.
+  struct Case {
+    const char* name;
+    const char* file;  // nullptr: no sun schedule
+    SelectionOutcome outcome;
+    const char* picture;
+  };
+  const Case cases[] = {
+      {"no file", nullptr, SelectionOutcome::kNoScheduleFile, kBase},
+      {"no readable place", "LOCATION 95 0\r\nNIGHT C:\\p\\n.bmp\r\n", SelectionOutcome::kNoLocation, kBase},
+      {"no entry for the phase", "LOCATION 35.6812 139.7671\r\nDAY C:\\p\\d.bmp\r\n", SelectionOutcome::kEmptySlot,
+       kBase},
+      {"the night's entry", "LOCATION 35.6812 139.7671\r\nDAY C:\\p\\d.bmp\r\nNIGHT C:\\p\\n.bmp\r\n",
+       SelectionOutcome::kScheduled, "C:\\p\\n.bmp"},
+      {"a relative entry", "LOCATION 35.6812 139.7671\r\nNIGHT n.bmp\r\n", SelectionOutcome::kScheduled,
+       "C:\\zel\\n.bmp"},
+  };
+  for (const Case& c : cases) {
+    Bench bench;
+    if (c.file != nullptr) WriteSun(bench, c.file);
+    const Selection s = bench.At(kSun, May5(12, 0));
+    EXPECT_EQ(s.outcome, c.outcome) << c.name;
+    EXPECT_EQ(s.picture, c.picture) << c.name;
+    EXPECT_EQ(s.mode, kSun) << c.name;
+  }
+}
+
+TEST(ComingChanges, TheSunModeListsEveryBoundaryOfTheNext24Hours) {
+  Bench bench;
+  for (const char* p : {"C:\\p\\a.bmp", "C:\\p\\d1.bmp", "C:\\p\\d2.bmp", "C:\\p\\u.bmp", "C:\\p\\n.bmp"}) {
+    bench.Picture(p);
+  }
+  WriteSun(bench,
+           "LOCATION 35.6812 139.7671\r\nDAWN C:\\p\\a.bmp\r\nDAY C:\\p\\d1.bmp\r\nDAY C:\\p\\d2.bmp\r\n"
+           "DUSK C:\\p\\u.bmp\r\nNIGHT C:\\p\\n.bmp\r\n");
+  const Moment from = May5(12, 0);  // 21:00 in Tokyo
+  const std::vector<Change> changes = Coming(bench, kSun, from);
+  ASSERT_EQ(changes.size(), 5u);
+  const char* want[] = {"C:\\p\\a.bmp", "C:\\p\\d1.bmp", "C:\\p\\d2.bmp", "C:\\p\\u.bmp", "C:\\p\\n.bmp"};
+  CSunCalendar calendar({35.6812, 139.7671});
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    EXPECT_EQ(changes[i].picture, want[i]);
+    const std::int64_t at = from.time + changes[i].secondsLater;
+    // Each lies exactly on a boundary: the second before shows what came before.
+    EXPECT_NE(calendar.PartAt(at - 1, {1, 2, 1, 1}).nextChange, calendar.PartAt(at, {1, 2, 1, 1}).nextChange);
+  }
+  // The dawn begins at the calendar's -6 degree crossing, some seven hours later (04:05 or so).
+  EXPECT_EQ(calendar.PhaseAt(from.time + changes[0].secondsLater - 1), SunPhase::kNight);
+  EXPECT_GT(changes[0].secondsLater, 6 * 3600);
+  EXPECT_LT(changes[0].secondsLater, 8 * 3600);
+  EXPECT_TRUE(Coming(bench, kCombination, from).size() < 1440u) << "the combination does not consult the sun";
+}
+
+}  // namespace
+}  // namespace zel

@@ -195,3 +195,43 @@ TEST(SchedulePreview, TheReasonOfAMonitorWhoseEntryIsMissing) {
 
 }  // namespace
 }  // namespace zel
+
+namespace zel {
+namespace {
+
+// 2024-05-05 07:30 UTC is 16:30 in Tokyo: the second half of the day phase.
+TEST(SchedulePreview, TheSunModeNamesThePhaseAndPartAndListsEveryBoundaryOfTheDay) {
+  Preview preview;
+  for (const char* p : {"C:\\p\\a.bmp", "C:\\p\\d1.bmp", "C:\\p\\d2.bmp", "C:\\p\\u.bmp", "C:\\p\\n.bmp"}) {
+    preview.system.WriteFile(p, "BM");
+  }
+  SunSchedule sun;
+  sun.hasLocation = true;
+  sun.place = {35.6812, 139.7671};
+  sun.entries = {{SunPhase::kDawn, "C:\\p\\a.bmp"},  {SunPhase::kDay, "C:\\p\\d1.bmp"}, {SunPhase::kDay, "C:\\p\\d2.bmp"},
+                 {SunPhase::kDusk, "C:\\p\\u.bmp"}, {SunPhase::kNight, "C:\\p\\n.bmp"}};
+  preview.source.SetSun(sun);
+  PreviewAnswer answer = preview.At(kSun);
+  EXPECT_EQ(testing::Cp932(answer.picture), "C:\\p\\d2.bmp");
+  EXPECT_EQ(testing::Cp932(answer.schedule), "日の出・日の入り（昼 2/2）");
+  EXPECT_EQ(testing::Cp932(answer.reason), "");
+  ASSERT_EQ(answer.coming.size(), 5u);
+  const char* want[] = {"C:\\p\\u.bmp", "C:\\p\\n.bmp", "C:\\p\\a.bmp", "C:\\p\\d1.bmp", "C:\\p\\d2.bmp"};
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(testing::Cp932(answer.coming[i].picture), want[i]) << i;
+
+  // Without a place the page's reason says so; a phase without entries names only the phase.
+  sun.hasLocation = false;
+  preview.source.SetSun(sun);
+  answer = preview.At(kSun);
+  EXPECT_EQ(testing::Cp932(answer.reason), "基本の壁紙を表示します（場所が設定されていません）");
+  EXPECT_TRUE(answer.coming.empty());
+  sun.hasLocation = true;
+  sun.entries = {{SunPhase::kNight, "C:\\p\\n.bmp"}};
+  preview.source.SetSun(sun);
+  answer = preview.At(kSun);
+  EXPECT_EQ(testing::Cp932(answer.schedule), "日の出・日の入り（昼）");
+  EXPECT_EQ(testing::Cp932(answer.picture), "C:\\zel\\base.bmp");
+}
+
+}  // namespace
+}  // namespace zel

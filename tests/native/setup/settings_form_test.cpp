@@ -28,6 +28,7 @@ TEST(ModeList, ListOrderAndStoredModesMapBothWays) {
   } table[kModeItemCount] = {
       {"日めくり（月日指定）", 0}, {"曜日指定", 2}, {"月指定", 3},     {"日指定", 1},
       {"時指定", 4},               {"分指定", 5},   {"組み合わせ", 6}, {"巡回", 7},
+      {"日の出・日の入り", 8},
   };
   const testing::CRcTexts texts;
   for (int index = 0; index < kModeItemCount; ++index) {
@@ -43,7 +44,8 @@ TEST(ModeList, StoredValuesAreReadByTheirLowFourBitsAndUnknownIndicesStoreDaily)
     std::int32_t stored;
     int index;
   } cases[] = {
-      {8, 0},     // low bits 8: not a mode
+      {8, 8},     // low bits 8: the sun
+      {24, 8},    // low bits 8 (the changer, reading seven bits, sees Daily)
       {9, 0},     // low bits 9
       {15, 0},
       {17, 3},    // low bits 1: 日指定
@@ -53,7 +55,7 @@ TEST(ModeList, StoredValuesAreReadByTheirLowFourBitsAndUnknownIndicesStoreDaily)
       {-14, 1},   // 0xFFFFFFF2, low bits 2: 曜日指定
   };
   for (const auto& c : cases) EXPECT_EQ(ModeListIndex(c.stored), c.index) << c.stored;
-  for (int index : {-1, 8, 100}) EXPECT_EQ(ModeOfListIndex(index), kDaily) << index;
+  for (int index : {-1, 9, 100}) EXPECT_EQ(ModeOfListIndex(index), kDaily) << index;
 }
 
 TEST(PositionLists, EveryStoredPositionShowsInTheTwoListsAndIsStoredAgain) {

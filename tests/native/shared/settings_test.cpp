@@ -261,9 +261,9 @@ TEST(Settings, ModeNumbersUseTheirLowBits) {
     ChangeMode changer;
     ChangeMode editor;
   } cases[] = {
-      {0, kDaily, kDaily},          {7, kLoop, kLoop},       {8, kDaily, kDaily},  {9, kDaily, kDaily},
+      {0, kDaily, kDaily},          {7, kLoop, kLoop},       {8, kSun, kSun},      {9, kDaily, kDaily},
       {19, kDaily, kEveryMon},      {129, kDayByDay, kDayByDay}, {135, kLoop, kLoop}, {-1, kDaily, kDaily},
-      {0x7F, kDaily, kDaily},
+      {0x7F, kDaily, kDaily},       {136, kSun, kSun},       {24, kDaily, kSun},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ChangerMode(c.stored), c.changer) << c.stored;

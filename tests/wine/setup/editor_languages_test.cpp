@@ -56,7 +56,8 @@ const LanguageTexts kJapanese = {
     L"Zelmora 動作設定",
     {L"中央", L"並べる", L"画面の大きさにあわせる", L"画面全体に拡大", L"画面に収める"},
     L"壁紙を表示する際の形式を、\n",
-    {L"日めくり（月日指定）", L"曜日指定", L"月指定", L"日指定", L"時指定", L"分指定", L"巡回", L"組み合わせ"},
+    {L"日めくり（月日指定）", L"曜日指定", L"月指定", L"日指定", L"時指定", L"分指定", L"巡回", L"組み合わせ",
+     L"日の出・日の入り"},
     L"設定情報を反映します。よろしいですか？",
     L"設定情報更新確認",
     {L"日曜日", L"月曜日", L"火曜日", L"水曜日", L"木曜日", L"金曜日", L"土曜日"},
@@ -69,7 +70,7 @@ const LanguageTexts kEnglish = {
     {L"Center", L"Tile", L"Stretch", L"Fill", L"Fit"},
     L"Chooses how the wallpaper is placed on the desktop:\n",
     {L"Day of the year", L"Day of the week", L"Month", L"Day of the month", L"Hour", L"Minute", L"Slideshow",
-     L"Combination"},
+     L"Combination", L"Sun"},
     L"The settings will be applied. Choose Yes to go on.",
     L"Confirm update",
     {L"Sunday", L"Monday", L"Tuesday", L"Wednesday", L"Thursday", L"Friday", L"Saturday"},
@@ -331,6 +332,8 @@ TEST_P(EditorLanguages, ShowsItsTextsWholeInTheLanguageOfTheUserInterface) {
   settings.workFolder = m_scratch.Path();
   settings.pluginFolder = m_scratch.Path();
   m_scratch.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
+  m_scratch.WriteFile(bench::UserFile("zel_Sun.dat"), "LOCATION 51.5072 -0.1276\r\nDAY " + m_scratch / "meadow.bmp" +
+                                                          "\r\nDUSK " + m_scratch / "dusk.bmp" + "\r\n");
   const bool screenshots = std::string(locale.name) == "English";
 
   StartEditor();
@@ -443,6 +446,17 @@ TEST_P(EditorLanguages, ShowsItsTextsWholeInTheLanguageOfTheUserInterface) {
   HWND thumbnail = ::GetDlgItem(pages[1], IDC_SL_THUMBNAIL);
   EXPECT_TRUE(bench::WaitUntil([&] { return TextOf(thumbnail).empty(); }, 15000)) << bench::Narrow(TextOf(thumbnail));
   if (screenshots) bench::PauseForScreenshot("mode-dialog-en", m_hMode);
+
+  // The sun page with its place, today's moments there and the first entry's thumbnail.
+  bench::ClickTab(m_hTabs, 8);
+  HWND sunList = ::GetDlgItem(pages[8], IDC_SUN_LIST);
+  ASSERT_TRUE(bench::WaitUntil([&] { return ::IsWindowVisible(sunList) != FALSE; }, 10000));
+  EXPECT_EQ(bench::ListRowCount(sunList), 2);
+  ExpectShownWhole(TextOf(::GetDlgItem(pages[8], IDC_SUN_TODAY)), "today's moments");
+  bench::SelectListRow(sunList, 0);
+  HWND sunThumbnail = ::GetDlgItem(pages[8], IDC_SUN_THUMBNAIL);
+  EXPECT_TRUE(bench::WaitUntil([&] { return TextOf(sunThumbnail).empty(); }, 15000)) << bench::Narrow(TextOf(sunThumbnail));
+  if (screenshots) bench::PauseForScreenshot("sun-page-en", m_hMode);
 
   // The slideshow's interval dialog: every text whole and, in English, not cut.
   bench::ClickTab(m_hTabs, 6);

@@ -53,7 +53,7 @@ class ModeDialog : public bench::CEditorFixture {
     }
     ASSERT_NO_FATAL_FAILURE(CEditorFixture::OpenModeDialog());
     EXPECT_EQ(::GetWindow(m_hMode, GW_OWNER), m_hMain);
-    ASSERT_EQ(Pages().size(), 8u);
+    ASSERT_EQ(Pages().size(), 9u);
   }
 
   // 更新, answered with Yes: the mode dialog closes.
@@ -141,16 +141,17 @@ class ModeDialog : public bench::CEditorFixture {
   }
 };
 
-TEST_F(ModeDialog, EightTabsWithTheirPagesColumnsAndRows) {
+TEST_F(ModeDialog, NineTabsWithTheirPagesColumnsAndRows) {
   OpenModeDialog();
   EXPECT_EQ(bench::WindowText(::GetDlgItem(m_hMode, IDOK)), "更新");
   EXPECT_EQ(bench::WindowText(::GetDlgItem(m_hMode, IDCANCEL)), "キャンセル");
   EXPECT_EQ(LOWORD(::SendMessageW(m_hMode, DM_GETDEFID, 0, 0)), IDOK);
 
   const char* const labels[] = {"日めくり（月日指定）", "曜日指定", "月指定", "日指定",
-                                "時指定",             "分指定",   "巡回",   "組み合わせ"};
-  ASSERT_EQ(bench::TabCount(m_hTabs), 8);
-  for (int tab = 0; tab < 8; ++tab) EXPECT_EQ(bench::TabLabel(m_hTabs, tab), labels[tab]) << tab;
+                                "時指定",             "分指定",   "巡回",   "組み合わせ",
+                                "日の出・日の入り"};
+  ASSERT_EQ(bench::TabCount(m_hTabs), 9);
+  for (int tab = 0; tab < 9; ++tab) EXPECT_EQ(bench::TabLabel(m_hTabs, tab), labels[tab]) << tab;
 
   const struct {
     int tab;
@@ -264,11 +265,12 @@ TEST_F(ModeDialog, UpdateWithYesWritesEveryScheduleEvenUnvisited) {
   EXPECT_EQ(UserFileBytes("zel_EveryMin.dat"), emptyLines(60));
   EXPECT_EQ(UserFileBytes("zel_Loop.dat"), LoopFile({}));
   EXPECT_EQ(UserFileBytes("zel_Combination.dat"), Flags({1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(UserFileBytes("zel_Sun.dat"), "") << "Wine gives no coordinates: no place, no entries";
 
   // Saved again without changes, every file keeps its bytes.
   const char* const files[] = {"zel_Daily.dat",     "zel_DayByDay.dat", "zel_DayOfTheWeek.dat",
                                "zel_EveryMon.dat",  "zel_EveryHour.dat", "zel_EveryMin.dat",
-                               "zel_Loop.dat",      "zel_Combination.dat"};
+                               "zel_Loop.dat",      "zel_Combination.dat", "zel_Sun.dat"};
   std::vector<std::string> first;
   for (const char* file : files) first.push_back(UserFileBytes(file));
   OpenModeDialog();

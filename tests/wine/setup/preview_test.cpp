@@ -250,7 +250,7 @@ TEST_F(Preview, AnEditedRowCountsBeforeItIsSavedAndAMissingPictureIsNamed) {
   // 18時 edited on the hour page through the entry dialog; nothing saved.
   bench::ClickTab(m_hTabs, kHourTab);
   const std::vector<HWND> pages = bench::ModePages(m_hTabs);
-  ASSERT_EQ(pages.size(), 8u);
+  ASSERT_EQ(pages.size(), 9u);
   HWND list = ::GetDlgItem(pages[kHourTab], IDC_SL_LIST);
   ASSERT_TRUE(bench::WaitUntil([&] { return ::IsWindowVisible(list) != FALSE; }, 10000));
   bench::SelectListRow(list, 18);

@@ -281,9 +281,10 @@ TEST_F(SettingsEditor, ShowsTheStoredSettings) {
   EXPECT_EQ(Text(IDC_PLUGIN_FOLDER), "D:\\spi\\");
   EXPECT_EQ(Text(IDC_MODE), "日指定");  // stored mode 1 is the fourth item of the list
   const char* const modes[] = {"日めくり（月日指定）", "曜日指定", "月指定", "日指定",
-                               "時指定",             "分指定",   "組み合わせ", "巡回"};
-  ASSERT_EQ(::SendMessageW(Item(IDC_MODE), CB_GETCOUNT, 0, 0), 8);
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(bench::ListItemText(Item(IDC_MODE), i), modes[i]) << i;
+                               "時指定",             "分指定",   "組み合わせ", "巡回",
+                               "日の出・日の入り"};
+  ASSERT_EQ(::SendMessageW(Item(IDC_MODE), CB_GETCOUNT, 0, 0), 9);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(bench::ListItemText(Item(IDC_MODE), i), modes[i]) << i;
   const char* const positions[] = {"中央", "並べる", "画面の大きさにあわせる", "画面全体に拡大", "画面に収める"};
   ASSERT_EQ(::SendMessageW(Item(IDC_POSITION), CB_GETCOUNT, 0, 0), 5);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(bench::ListItemText(Item(IDC_POSITION), i), positions[i]) << i;
@@ -459,7 +460,7 @@ TEST_F(SettingsEditor, ChoosingTheLastModesStoresTheirValues) {
   const struct {
     int index;
     std::int32_t mode;
-  } cases[] = {{6, 6}, {7, 7}, {3, 1}};
+  } cases[] = {{6, 6}, {7, 7}, {8, 8}, {3, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
     StartEditor();

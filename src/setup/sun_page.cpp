@@ -1,0 +1,283 @@
+#include "setup/sun_page.h"
+
+#include <commctrl.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "schedule/selection_core.h"
+#include "schedule/sun_calendar.h"
+#include "setup/editor_program_name.h"
+#include "setup/resource.h"
+#include "setup/resource_texts.h"
+#include "setup/schedule_list_model.h"
+#include "setup/sun_page_model.h"
+#include "setup/wallpaper_entry_dialog.h"
+#include "shared/system.h"
+#include "win/message_box.h"
+#include "win/resource_text.h"
+
+namespace zel {
+
+namespace {
+
+constexpr int kPhaseNames[kSunPhaseCount] = {IDS_SUN_DAWN, IDS_SUN_DAY, IDS_SUN_DUSK, IDS_SUN_NIGHT};
+
+std::wstring Widened(const std::string& text) {
+  std::wstring wide(text.size() + 1, L'\0');
+  const int n = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0],
+                                      static_cast<int>(wide.size()));
+  wide.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return wide;
+}
+
+// A geographic value the system gives as text ("35.69"), read with "." whatever the locale.
+bool GeoValue(GEOID geo, GEOTYPE type, double* value) {
+  char text[64] = {};
+  if (::GetGeoInfoA(geo, type, text, sizeof text, 0) <= 0) return false;
+  return ParseCoordinate(text, -180.0, 180.0, value);
+}
+
+}  // namespace
+
+bool NationPlace(SunPlace* place) {
+  double latitude = 0.0;
+  double longitude = 0.0;
+  bool answered = false;
+  char seam[128] = {};
+  if (::GetEnvironmentVariableA("ZEL_TEST_GEO", seam, sizeof seam) > 0) {
+    char* end = nullptr;
+    latitude = std::strtod(seam, &end);
+    longitude = std::strtod(end, nullptr);
+    answered = end != seam;
+  } else {
+    const GEOID geo = ::GetUserGeoID(GEOCLASS_NATION);
+    answered = geo != GEOID_NOT_AVAILABLE && GeoValue(geo, GEO_LATITUDE, &latitude) &&
+               GeoValue(geo, GEO_LONGITUDE, &longitude);
+  }
+  return UsablePrefill(answered, latitude, longitude, place);
+}
+
+CSunPageDlg::CSunPageDlg(ISystem& system) : win::CDialog(IDD_SUN_PAGE, win::DialogKind::kChildPage), m_system(system) {}
+
+bool CSunPageDlg::OnInitDialog() {
+  m_hList = Item(IDC_SUN_LIST);
+  ::SendMessageW(m_hList, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  const struct {
+    int heading;
+    int width;
+  } columns[] = {{IDS_SUN_HEADING_PHASE, 60}, {IDS_HEADING_PICTURE, 400}};
+  for (int c = 0; c < 2; ++c) {
+    std::wstring heading = win::LoadResourceTextW(columns[c].heading);
+    LVCOLUMNW column = {};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.pszText = &heading[0];
+    column.cx = columns[c].width;
+    ::SendMessageW(m_hList, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
+  }
+  HWND phases = Item(IDC_SUN_PHASE);
+  for (int name : kPhaseNames) {
+    const std::wstring text = win::LoadResourceTextW(name);
+    ::SendMessageW(phases, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  ::SendMessageW(phases, CB_SETCURSEL, 1, 0);  // day
+  m_thumbnail.Attach(Handle(), IDC_SUN_THUMBNAIL);
+  m_thumbnail.SetSettings(m_thumbnailSettings);
+
+  SunSchedule schedule;
+  LoadSunSchedule(m_system, &schedule);
+  SunPlace place = schedule.place;
+  if (schedule.hasLocation || NationPlace(&place)) {
+    SetItemText(IDC_SUN_LATITUDE, Widened(FormatCoordinate(place.latitude)));
+    SetItemText(IDC_SUN_LONGITUDE, Widened(FormatCoordinate(place.longitude)));
+  }
+  FillList(schedule);
+  UpdateToday();
+  UpdateButtons();
+  UpdateThumbnail();
+  return true;
+}
+
+void CSunPageDlg::FillList(const SunSchedule& schedule) {
+  ::SendMessageW(m_hList, LVM_DELETEALLITEMS, 0, 0);
+  int index = 0;
+  for (const SunEntry& entry : schedule.entries) InsertEntry(index++, entry);
+}
+
+void CSunPageDlg::InsertEntry(int index, const SunEntry& entry) {
+  std::wstring phase = win::LoadResourceTextW(kPhaseNames[static_cast<std::size_t>(entry.phase)]);
+  LVITEMW item = {};
+  item.mask = LVIF_TEXT | LVIF_PARAM;
+  item.iItem = index;
+  item.pszText = &phase[0];
+  item.lParam = static_cast<LPARAM>(entry.phase);
+  const int at = static_cast<int>(::SendMessageW(m_hList, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+  // The picture in the code page, through the A call, which converts it losslessly.
+  LVITEMA picture = {};
+  picture.iSubItem = 1;
+  std::string path = entry.picture;
+  picture.pszText = &path[0];
+  ::SendMessageA(m_hList, LVM_SETITEMTEXTA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&picture));
+}
+
+SunEntry CSunPageDlg::EntryAt(int index) const {
+  SunEntry entry;
+  LVITEMW item = {};
+  item.mask = LVIF_PARAM;
+  item.iItem = index;
+  ::SendMessageW(m_hList, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  entry.phase = static_cast<SunPhase>(item.lParam % static_cast<LPARAM>(kSunPhaseCount));
+  std::vector<char> text(4096, '\0');
+  LVITEMA picture = {};
+  picture.iSubItem = 1;
+  picture.pszText = text.data();
+  picture.cchTextMax = static_cast<int>(text.size());
+  ::SendMessageA(m_hList, LVM_GETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&picture));
+  entry.picture = text.data();
+  return entry;
+}
+
+int CSunPageDlg::Count() const { return static_cast<int>(::SendMessageW(m_hList, LVM_GETITEMCOUNT, 0, 0)); }
+
+int CSunPageDlg::Selected() const {
+  return static_cast<int>(
+      ::SendMessageW(m_hList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_SELECTED, 0)));
+}
+
+void CSunPageDlg::Select(int index) {
+  LVITEMW item = {};
+  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  item.state = LVIS_SELECTED | LVIS_FOCUSED;
+  ::SendMessageW(m_hList, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+  ::SendMessageW(m_hList, LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), FALSE);
+}
+
+SunSchedule CSunPageDlg::CurrentSchedule() const {
+  SunSchedule schedule;
+  const std::string latitude = ItemText(IDC_SUN_LATITUDE);
+  const std::string longitude = ItemText(IDC_SUN_LONGITUDE);
+  schedule.hasLocation = ReadPlaceFields(latitude, longitude, &schedule.place);
+  for (int i = 0; i < Count(); ++i) schedule.entries.push_back(EntryAt(i));
+  return schedule;
+}
+
+bool CSunPageDlg::SaveSchedule() {
+  const SaveResult saved = SaveSunSchedule(m_system, CurrentSchedule());
+  if (saved.outcome == SaveOutcome::kSaved) return true;
+  const CResourceTexts texts;
+  win::ShowMessageBox(Handle(), texts.Text(IDS_SCHEDULE_WRITE_FAILED, {texts.Shown(saved.path)}), kEditorProgramName);
+  return false;
+}
+
+void CSunPageDlg::UpdateToday() {
+  const SunSchedule schedule = CurrentSchedule();
+  if (!schedule.hasLocation) {
+    SetItemText(IDC_SUN_TODAY, win::LoadResourceTextW(IDS_SUN_NO_PLACE));
+    return;
+  }
+  CSunCalendar calendar(schedule.place);
+  CSystemLocalClock clock(m_system);
+  SetItemText(IDC_SUN_TODAY, TodaysMomentsText(CResourceTexts(), calendar, m_system.Now(), clock));
+}
+
+void CSunPageDlg::UpdateButtons() {
+  const int selected = Selected();
+  EnableItem(IDC_SUN_EDIT, selected >= 0);
+  EnableItem(IDC_SUN_DELETE, selected >= 0);
+  EnableItem(IDC_SUN_MOVE_UP, selected > 0);
+  EnableItem(IDC_SUN_MOVE_DOWN, selected >= 0 && selected + 1 < Count());
+}
+
+void CSunPageDlg::UpdateThumbnail() {
+  const int selected = Selected();
+  if (selected < 0) {
+    m_thumbnail.Clear();
+    return;
+  }
+  m_thumbnail.ShowPicture(EntryAt(selected).picture);
+}
+
+void CSunPageDlg::AddOrEdit(bool add) {
+  const int selected = Selected();
+  if (!add && selected < 0) {
+    win::ShowMessageBox(Handle(), IDS_NOT_SELECTED, kEditorProgramName);
+    return;
+  }
+  const int phase = static_cast<int>(::SendMessageW(Item(IDC_SUN_PHASE), CB_GETCURSEL, 0, 0));
+  SunEntry entry = add ? SunEntry() : EntryAt(selected);
+  if (add && phase >= 0) entry.phase = static_cast<SunPhase>(phase);
+  CWallpaperEntryDlg dialog;
+  dialog.SetFileName(entry.picture);
+  dialog.SetPrompt(AddRequest(CResourceTexts()).prompt);
+  dialog.m_bPictureRequired = true;
+  if (dialog.DoModal(::GetAncestor(Handle(), GA_ROOT)) != win::DialogOutcome::kOk) return;
+  entry.picture = dialog.GetFileName();
+  if (!add && phase >= 0) entry.phase = static_cast<SunPhase>(phase);
+  // Added before the selected entry, or at the end, as on the loop page.
+  const int index = add ? (selected >= 0 ? selected : Count()) : selected;
+  if (!add) ::SendMessageW(m_hList, LVM_DELETEITEM, static_cast<WPARAM>(index), 0);
+  InsertEntry(index, entry);
+  Select(index);
+  UpdateButtons();
+  UpdateThumbnail();
+}
+
+void CSunPageDlg::Move(int by) {
+  const int selected = Selected();
+  const int target = selected + by;
+  if (selected < 0 || target < 0 || target >= Count()) return;
+  const SunEntry entry = EntryAt(selected);
+  ::SendMessageW(m_hList, LVM_DELETEITEM, static_cast<WPARAM>(selected), 0);
+  InsertEntry(target, entry);
+  Select(target);
+  UpdateButtons();
+  ::SetFocus(m_hList);
+}
+
+bool CSunPageDlg::OnCommand(int id, int notifyCode, HWND control) {
+  if ((id == IDC_SUN_LATITUDE || id == IDC_SUN_LONGITUDE) && notifyCode == EN_CHANGE) {
+    UpdateToday();
+    return true;
+  }
+  if (id == IDC_SUN_PHASE) return notifyCode == CBN_SELCHANGE;
+  return win::CDialog::OnCommand(id, notifyCode, control);
+}
+
+bool CSunPageDlg::OnButtonClicked(int id) {
+  switch (id) {
+    case IDC_SUN_ADD: AddOrEdit(true); return true;
+    case IDC_SUN_EDIT: AddOrEdit(false); return true;
+    case IDC_SUN_DELETE: {
+      const int selected = Selected();
+      if (selected < 0) {
+        win::ShowMessageBox(Handle(), IDS_NOT_SELECTED, kEditorProgramName);
+        return true;
+      }
+      ::SendMessageW(m_hList, LVM_DELETEITEM, static_cast<WPARAM>(selected), 0);
+      if (Count() > 0) Select(selected < Count() ? selected : Count() - 1);
+      UpdateButtons();
+      UpdateThumbnail();
+      return true;
+    }
+    case IDC_SUN_MOVE_UP: Move(-1); return true;
+    case IDC_SUN_MOVE_DOWN: Move(1); return true;
+    default: return false;
+  }
+}
+
+bool CSunPageDlg::OnNotify(int id, NMHDR* header, LRESULT* result) {
+  if (id == IDC_SUN_LIST && header->code == LVN_ITEMCHANGED) {
+    UpdateButtons();
+    UpdateThumbnail();
+    *result = 0;
+    return true;
+  }
+  if (id == IDC_SUN_LIST && header->code == NM_DBLCLK) {
+    AddOrEdit(false);
+    *result = 0;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace zel
