@@ -1,5 +1,5 @@
 // Ordinary photos become the wallpaper through the bundled image plug-in: a JPEG, a PNG with
-// alpha and a GIF give the same pixels as ImageMagick's own decode of them.
+// alpha, a GIF and a Targa picture give the same pixels as ImageMagick's own decode of them.
 #include "win/windows_api.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +112,8 @@ TEST_F(PhotoWallpaper, PlugInListedFirstDecodesWhetherOursOrTheUsers) {
 TEST_F(PhotoWallpaper, JpegIsInstalledWithImageMagicksPixels) { InstallAndCompare("photo.jpg", 8); }
 TEST_F(PhotoWallpaper, PngWithAlphaIsInstalledWithImageMagicksPixels) { InstallAndCompare("alpha.png", 0); }
 TEST_F(PhotoWallpaper, GifIsInstalledWithImageMagicksPixels) { InstallAndCompare("palette.gif", 0); }
+// A format only an installed imaging decoder reads (Wine's Targa decoder), beyond the fixed list.
+TEST_F(PhotoWallpaper, TargaIsInstalledWithImageMagicksPixels) { InstallAndCompare("truecolor.tga", 0); }
 
 }  // namespace
 }  // namespace zel
