@@ -1,9 +1,11 @@
 // An imaging decoder of the tests' own, registered in the test prefix as any third-party codec
 // registers (a class under CLSID and an instance of the decoder category), for a made-up
 // container, "ZWC1":
-//   "ZWC1", uint32 width, uint32 height (each 1 to 4096), then width x height pixels of 3 bytes
-//   (blue, green, red), rows from the top.
-// One frame in 24-bit BGR; no thumbnail, no preview, no metadata.
+//   "ZWC1", uint32 width, uint32 height (each 1 to 4096), uint32 orientation (0: none recorded,
+//   else the photo orientation 1 to 8), then width x height pixels of 3 bytes (blue, green, red),
+//   rows from the top.
+// One frame in 24-bit BGR, whose metadata query reader answers "System.Photo.Orientation" (a
+// ushort) where the picture records one; no thumbnail, no preview.
 #include <windows.h>
 #include <wincodec.h>
 
@@ -25,7 +27,64 @@ constexpr std::uint32_t kMaxSide = 4096;
 struct Picture {
   UINT width = 0;
   UINT height = 0;
+  USHORT orientation = 0;
   std::vector<BYTE> pixels;  // rows from the top, 3 bytes a pixel, no padding
+};
+
+// The frame's metadata: the photo orientation by its property name, nothing else.
+class CQueryReader : public IWICMetadataQueryReader {
+ public:
+  explicit CQueryReader(USHORT orientation) : m_nOrientation(orientation) { ::InterlockedIncrement(&g_objects); }
+  virtual ~CQueryReader() { ::InterlockedDecrement(&g_objects); }
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (out == nullptr) return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_IWICMetadataQueryReader) {
+      *out = static_cast<IWICMetadataQueryReader*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(::InterlockedIncrement(&m_refs)); }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const LONG refs = ::InterlockedDecrement(&m_refs);
+    if (refs == 0) delete this;
+    return static_cast<ULONG>(refs);
+  }
+  HRESULT STDMETHODCALLTYPE GetContainerFormat(GUID* format) override {
+    if (format == nullptr) return E_INVALIDARG;
+    *format = kContainerFormat;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetLocation(UINT size, WCHAR* location, UINT* actual) override {
+    if (actual == nullptr) return E_INVALIDARG;
+    *actual = 2;
+    if (location != nullptr) {
+      if (size < 2) return WINCODEC_ERR_INSUFFICIENTBUFFER;
+      location[0] = L'/';
+      location[1] = L'\0';
+    }
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetMetadataByName(LPCWSTR name, PROPVARIANT* value) override {
+    if (name == nullptr) return E_INVALIDARG;
+    if (m_nOrientation == 0 || ::lstrcmpiW(name, L"System.Photo.Orientation") != 0) {
+      return WINCODEC_ERR_PROPERTYNOTFOUND;
+    }
+    if (value != nullptr) {
+      std::memset(value, 0, sizeof *value);
+      value->vt = VT_UI2;
+      value->uiVal = m_nOrientation;
+    }
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetEnumerator(IEnumString**) override { return E_NOTIMPL; }
+
+ private:
+  LONG m_refs = 1;
+  USHORT m_nOrientation;
 };
 
 class CFrame : public IWICBitmapFrameDecode {
@@ -86,8 +145,10 @@ class CFrame : public IWICBitmapFrameDecode {
     }
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE GetMetadataQueryReader(IWICMetadataQueryReader**) override {
-    return WINCODEC_ERR_UNSUPPORTEDOPERATION;
+  HRESULT STDMETHODCALLTYPE GetMetadataQueryReader(IWICMetadataQueryReader** reader) override {
+    if (reader == nullptr) return E_INVALIDARG;
+    *reader = new (std::nothrow) CQueryReader(m_picture.orientation);
+    return *reader != nullptr ? S_OK : E_OUTOFMEMORY;
   }
   HRESULT STDMETHODCALLTYPE GetColorContexts(UINT, IWICColorContext**, UINT* actual) override {
     if (actual == nullptr) return E_INVALIDARG;
@@ -142,15 +203,19 @@ class CDecoder : public IWICBitmapDecoder {
     if (stream == nullptr) return E_INVALIDARG;
     LARGE_INTEGER start = {};
     if (FAILED(stream->Seek(start, STREAM_SEEK_SET, nullptr))) return E_FAIL;
-    BYTE head[12];
+    BYTE head[16];
     if (!ReadAll(stream, head, sizeof head) || std::memcmp(head, "ZWC1", 4) != 0) return WINCODEC_ERR_UNKNOWNIMAGEFORMAT;
-    std::uint32_t width = 0, height = 0;
+    std::uint32_t width = 0, height = 0, orientation = 0;
     std::memcpy(&width, head + 4, 4);
     std::memcpy(&height, head + 8, 4);
-    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return WINCODEC_ERR_BADHEADER;
+    std::memcpy(&orientation, head + 12, 4);
+    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide || orientation > 8) {
+      return WINCODEC_ERR_BADHEADER;
+    }
     Picture picture;
     picture.width = width;
     picture.height = height;
+    picture.orientation = static_cast<USHORT>(orientation);
     picture.pixels.resize(static_cast<std::size_t>(width) * height * 3);
     if (!ReadAll(stream, picture.pixels.data(), static_cast<ULONG>(picture.pixels.size()))) {
       return WINCODEC_ERR_BADIMAGE;

@@ -31,8 +31,9 @@ class PhotoWallpaper : public bench::CChangerFixture {
     InstallAndCompareWith(name, ReadWhole(TestPicture(name + ".bgra")), tolerance);  // ImageMagick: BGRA, rows top-down
   }
   // The same for a picture in the scratch folder and the pixels it holds (BGRA, rows top-down).
-  void InstallAndCompareWith(const std::string& name, const std::string& expected, int tolerance) {
-  ASSERT_EQ(expected.size(), 37u * 23u * 4u);
+  void InstallAndCompareWith(const std::string& name, const std::string& expected, int tolerance, int wantedWidth = 37,
+                             int wantedHeight = 23) {
+  ASSERT_EQ(expected.size(), static_cast<std::size_t>(wantedWidth) * static_cast<std::size_t>(wantedHeight) * 4u);
 
   // Installation folder defaults: the plug-in folder and the work folder are the folder itself.
   bench::SettingsFile settings;
@@ -49,12 +50,12 @@ class PhotoWallpaper : public bench::CChangerFixture {
   const std::string bitmap = m_scratch.ReadFile("zelWP_TMP.bmp");
   int width = 0, height = 0;
   bench::BmpPixel(bitmap, 0, 0, &width, &height);
-  ASSERT_EQ(width, 37);
-  ASSERT_EQ(height, 23);
+  ASSERT_EQ(width, wantedWidth);
+  ASSERT_EQ(height, wantedHeight);
   int worst = 0;
-  for (int y = 0; y < 23; ++y) {
-    for (int x = 0; x < 37; ++x) {
-      const std::size_t at = (static_cast<std::size_t>(y) * 37 + static_cast<std::size_t>(x)) * 4;
+  for (int y = 0; y < wantedHeight; ++y) {
+    for (int x = 0; x < wantedWidth; ++x) {
+      const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(wantedWidth) + static_cast<std::size_t>(x)) * 4;
       if (static_cast<std::uint8_t>(expected[at + 3]) == 0) continue;  // fully transparent: no colour to compare
       const std::int64_t got = bench::BmpPixel(bitmap, x, y);
       ASSERT_GE(got, 0);
@@ -210,7 +211,7 @@ TEST_F(PhotoWallpaper, AThirdPartyCodecIsDeclaredMatchedByItsPatternAndDecoded) 
   // The made-up container with the pixels of the Targa sample (ImageMagick's decode of it).
   const std::string bgra = ReadWhole(TestPicture("truecolor.tga.bgra"));
   ASSERT_EQ(bgra.size(), 37u * 23u * 4u);
-  std::string zwc = "ZWC1" + bench::Int32Bytes(37) + bench::Int32Bytes(23);
+  std::string zwc = "ZWC1" + bench::Int32Bytes(37) + bench::Int32Bytes(23) + bench::Int32Bytes(0);
   std::string expected = bgra;
   for (std::size_t i = 0; i < bgra.size(); i += 4) {
     zwc.append(bgra, i, 3);
@@ -226,6 +227,34 @@ TEST_F(PhotoWallpaper, AThirdPartyCodecIsDeclaredMatchedByItsPatternAndDecoded) 
   const std::string after = DeclaredPatterns(m_scratch.Path());
   EXPECT_EQ(after.find("*.zwc"), std::string::npos) << after;
   EXPECT_NE(after.find("*.tga"), std::string::npos) << after;
+}
+
+// The orientation a third-party codec's metadata gives (its query reader answers the photo
+// orientation by its property name, as the HEIF codec does) turns the picture upright: 6, the
+// camera turned a quarter clockwise, shows the stored 37 x 23 picture as 23 x 37.
+TEST_F(PhotoWallpaper, AThirdPartyCodecsOrientationTurnsThePictureUpright) {
+  struct CRegistration {
+    CRegistration() { ok = RegisterTestCodec(); }
+    ~CRegistration() { UnregisterTestCodec(); }
+    bool ok = false;
+  } registration;
+  ASSERT_TRUE(registration.ok);
+
+  const std::string bgra = ReadWhole(TestPicture("truecolor.tga.bgra"));
+  ASSERT_EQ(bgra.size(), 37u * 23u * 4u);
+  std::string zwc = "ZWC1" + bench::Int32Bytes(37) + bench::Int32Bytes(23) + bench::Int32Bytes(6);
+  for (std::size_t i = 0; i < bgra.size(); i += 4) zwc.append(bgra, i, 3);
+  m_scratch.WriteFile("turned.pic", zwc);
+  // Shown (x, y) of 23 x 37 is stored (y, 22 - x): the stored top row becomes the right column.
+  std::string expected(23u * 37u * 4u, '\xFF');
+  for (int y = 0; y < 37; ++y) {
+    for (int x = 0; x < 23; ++x) {
+      const std::size_t from = (static_cast<std::size_t>(22 - x) * 37 + static_cast<std::size_t>(y)) * 4;
+      const std::size_t to = (static_cast<std::size_t>(y) * 23 + static_cast<std::size_t>(x)) * 4;
+      expected.replace(to, 3, bgra, from, 3);
+    }
+  }
+  InstallAndCompareWith("turned.pic", expected, 0, 23, 37);
 }
 
 }  // namespace
