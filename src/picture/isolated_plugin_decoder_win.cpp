@@ -187,8 +187,9 @@ Wake WaitForAnswer(HANDLE done, HANDLE process, unsigned timeLimitMs, bool pumpM
     const DWORD elapsed = ::GetTickCount() - begun;
     if (elapsed >= timeLimitMs) return Wake::kTimedOut;
     const DWORD slice = std::min<DWORD>(kWaitSliceMs, timeLimitMs - elapsed);
-    const DWORD result = pumpMessages ? ::MsgWaitForMultipleObjectsEx(2, waited, slice, QS_ALLINPUT, MWMO_INPUTAVAILABLE)
-                                      : ::WaitForMultipleObjects(2, waited, FALSE, slice);
+    const DWORD result = pumpMessages
+                             ? ::MsgWaitForMultipleObjectsEx(2, waited, slice, QS_ALLINPUT, MWMO_INPUTAVAILABLE)
+                             : ::WaitForMultipleObjects(2, waited, FALSE, slice);
     if (result == WAIT_OBJECT_0) return Wake::kAnswered;
     if (result == WAIT_OBJECT_0 + 1) {
       return ::WaitForSingleObject(done, 0) == WAIT_OBJECT_0 ? Wake::kAnswered : Wake::kEnded;
@@ -467,7 +468,8 @@ bool CIsolatedPluginDecoder::AskDeclaredPatterns(const std::string& pluginFolder
     const std::uint32_t bytes = handover->declaredBytes;
     if (answer != static_cast<std::uint32_t>(DecoderAnswer::kDeclared) || bytes > kMaxDeclaredBlockBytes) return false;
     std::vector<char> block(bytes);
-    if (bytes > 0 && !CopyFromProcess(process.Handle(), address, bytes, reinterpret_cast<std::uint8_t*>(block.data()))) {
+    if (bytes > 0 &&
+        !CopyFromProcess(process.Handle(), address, bytes, reinterpret_cast<std::uint8_t*>(block.data()))) {
       return false;
     }
     if (!process.Release([this, ticket] { return Abandoned(ticket); })) return false;

@@ -204,7 +204,8 @@ class CDecoder : public IWICBitmapDecoder {
     LARGE_INTEGER start = {};
     if (FAILED(stream->Seek(start, STREAM_SEEK_SET, nullptr))) return E_FAIL;
     BYTE head[16];
-    if (!ReadAll(stream, head, sizeof head) || std::memcmp(head, "ZWC1", 4) != 0) return WINCODEC_ERR_UNKNOWNIMAGEFORMAT;
+    if (!ReadAll(stream, head, sizeof head) || std::memcmp(head, "ZWC1", 4) != 0)
+      return WINCODEC_ERR_UNKNOWNIMAGEFORMAT;
     std::uint32_t width = 0, height = 0, orientation = 0;
     std::memcpy(&width, head + 4, 4);
     std::memcpy(&height, head + 8, 4);

@@ -55,7 +55,8 @@ class PhotoWallpaper : public bench::CChangerFixture {
   int worst = 0;
   for (int y = 0; y < wantedHeight; ++y) {
     for (int x = 0; x < wantedWidth; ++x) {
-      const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(wantedWidth) + static_cast<std::size_t>(x)) * 4;
+      const std::size_t at =
+          (static_cast<std::size_t>(y) * static_cast<std::size_t>(wantedWidth) + static_cast<std::size_t>(x)) * 4;
       if (static_cast<std::uint8_t>(expected[at + 3]) == 0) continue;  // fully transparent: no colour to compare
       const std::int64_t got = bench::BmpPixel(bitmap, x, y);
       ASSERT_GE(got, 0);
@@ -133,7 +134,8 @@ bool SetString(HKEY key, const wchar_t* name, const std::wstring& value) {
                           static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 bool SetDword(HKEY key, const wchar_t* name, DWORD value) {
-  return ::RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) == ERROR_SUCCESS;
+  return ::RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) ==
+         ERROR_SUCCESS;
 }
 HKEY CreateKey(const std::wstring& path) {
   HKEY key = nullptr;
@@ -174,13 +176,15 @@ bool RegisterTestCodec() {
        SetDword(key, L"EndOfStream", 0);
   if (key != nullptr) ::RegCloseKey(key);
   key = CreateKey(std::wstring(L"CLSID\\") + kDecoderCategory + L"\\Instance\\" + kCodecClass);
-  ok = ok && key != nullptr && SetString(key, L"CLSID", kCodecClass) && SetString(key, L"FriendlyName", L"ZWC Test Decoder");
+  ok = ok && key != nullptr && SetString(key, L"CLSID", kCodecClass) &&
+       SetString(key, L"FriendlyName", L"ZWC Test Decoder");
   if (key != nullptr) ::RegCloseKey(key);
   return ok;
 }
 
 void UnregisterTestCodec() {
-  ::RegDeleteTreeW(HKEY_CLASSES_ROOT, (std::wstring(L"CLSID\\") + kDecoderCategory + L"\\Instance\\" + kCodecClass).c_str());
+  ::RegDeleteTreeW(HKEY_CLASSES_ROOT,
+                   (std::wstring(L"CLSID\\") + kDecoderCategory + L"\\Instance\\" + kCodecClass).c_str());
   ::RegDeleteTreeW(HKEY_CLASSES_ROOT, (std::wstring(L"CLSID\\") + kCodecClass).c_str());
 }
 

@@ -181,8 +181,8 @@ TEST_F(EditorThumbnail, ATargaPictureShowsThroughTheBundledPlugin) {
   settings.pluginFolder = m_scratch / "plugins\\";
   m_scratch.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
   ::DeleteFileA((m_scratch / "plugins\\ztp_decode.spi").c_str());
-  ASSERT_TRUE(::CopyFileA((bench::BinFolder() + "plugins\\zel_wic.spi").c_str(), (m_scratch / "plugins\\zel_wic.spi").c_str(),
-                          FALSE));
+  ASSERT_TRUE(::CopyFileA((bench::BinFolder() + "plugins\\zel_wic.spi").c_str(),
+                          (m_scratch / "plugins\\zel_wic.spi").c_str(), FALSE));
   ASSERT_TRUE(::CopyFileA(bench::TestPicture("truecolor.tga").c_str(), (m_scratch / "picture.tga").c_str(), FALSE));
   const std::string expected = bench::ReadWhole(bench::TestPicture("truecolor.tga.bgra"));  // BGRA, rows top-down
   ASSERT_EQ(expected.size(), 37u * 23u * 4u);

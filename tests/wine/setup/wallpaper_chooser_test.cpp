@@ -72,7 +72,8 @@ TEST_F(WallpaperChooser, OffersEveryDeclaredTypeAndACrashInGetPluginInfoCostsOnl
   const auto attached = [&](const std::string& plugin) {
     const std::string log = m_scratch.ReadFile("log.txt");
     int count = 0;
-    for (std::size_t at = log.find(plugin + " attach"); at != std::string::npos; at = log.find(plugin + " attach", at + 1)) {
+    for (std::size_t at = log.find(plugin + " attach"); at != std::string::npos;
+         at = log.find(plugin + " attach", at + 1)) {
       ++count;
     }
     return count;
