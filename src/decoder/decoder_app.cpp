@@ -4,7 +4,8 @@
 // process leaves a plug-in that crashed out. It reads the request from the shared record it was handed,
 // answers where the decoded blocks lie in its memory, and keeps them there until the host has
 // copied them and releases it. It ends at once when its host does, when started by anyone else, and
-// when its host speaks another version of the hand-over.
+// when its host speaks another version of the hand-over. Asked for the patterns the plug-ins of a
+// folder declare, it asks each plug-in's GetPluginInfo instead and answers them as one block.
 // A host may start it before it knows the picture; it then waits for the request, set up as far
 // as it can be.
 #include "win/windows_api.h"
@@ -77,6 +78,20 @@ UINT Run(const char* commandLine) {
   PluginAsking asking;
   asking.leftOut = ReadNameList(handover.leftOut, sizeof handover.leftOut);
   asking.asking = [&handover](const std::string& plugin) { WriteName(plugin, handover.asking, sizeof handover.asking); };
+
+  if (RequestOf(handover.kind) == DecoderRequest::kDeclared) {
+    // The pairs of every plug-in of the folder, as one block in this process's memory that the
+    // host copies out before it releases this process.
+    win::CWin32System system;
+    std::string block;
+    WriteDeclaredBlock(CollectDeclaredPatterns(system, pluginFolder, asking), &block);  // what fits
+    handover.declaredAddress = static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(block.data()));
+    handover.declaredBytes = static_cast<std::uint32_t>(block.size());
+    handover.answer = static_cast<std::uint32_t>(DecoderAnswer::kDeclared);
+    ::SetEvent(HandleOf(handles.done));
+    ::WaitForSingleObject(HandleOf(handles.release), kDecodeTimeLimitMs);
+    return 0;
+  }
 
   // The blocks are answered where the plug-in put them, and kept there (locked, the plug-in
   // loaded) until the host has copied them and releases this process.

@@ -26,7 +26,7 @@ constexpr unsigned kDecodeTimeLimitMs = 20000;
 // mean); a host and a decoder program of different versions do not serve each other. It goes
 // first on the command line and first in the record. The hand-over before had none: its decoder
 // program takes exactly four values after kDecoderArgument, so it refuses a line with the version.
-constexpr std::uint32_t kDecoderHandoverVersion = 2;
+constexpr std::uint32_t kDecoderHandoverVersion = 3;
 
 // How the decoder program ends when it serves no request, before it has touched one: its
 // arguments were not a host's (and a decoder program of before the version ends so at a line with
@@ -38,11 +38,18 @@ inline bool RefusedToServe(std::uint32_t exitCode) {
   return exitCode == kDecoderExitRefused || exitCode == kDecoderExitOtherVersion;
 }
 
+// What a host asks the decoder process for.
+enum class DecoderRequest : std::uint32_t {
+  kDecode = 0,    // the picture (or its preview) decoded by the first plug-in that reads it
+  kDeclared = 1,  // the GetPluginInfo pairs of every plug-in of the folder (the picture is not read)
+};
+
 // How the decoder process's answer ended.
 enum class DecoderAnswer : std::uint32_t {
   kNone = 0,        // nothing written yet (the process ended or was ended before answering)
   kDecoded = 1,     // the blocks lie at the answer's addresses in the decoder process
   kNotDecoded = 2,  // no plug-in of the folder decoded the picture
+  kDeclared = 3,    // the declared pairs lie at declaredAddress in the decoder process
 };
 
 // The largest blocks the host takes from a decoder process: an information block holds a
@@ -74,6 +81,7 @@ struct DecoderHandover {
   char pluginFolder[kPathBytes];
   char head[kHeadBytes];  // the picture's first bytes, then zeros
   std::uint32_t wanted;   // a PictureWanted: the picture itself or a preview
+  std::uint32_t kind;     // a DecoderRequest
   // The file names of the folder's plug-ins that are not to be asked (they crashed on this
   // picture before), as WriteNameList writes them.
   char leftOut[kLeftOutBytes];
@@ -83,6 +91,9 @@ struct DecoderHandover {
   std::uint32_t infoBytes;     // and its length
   std::uint32_t pixelAddress;  // the same for the pixel block
   std::uint32_t pixelBytes;
+  // For kDeclared: the block of WriteDeclaredBlock, at most kMaxDeclaredBlockBytes long.
+  std::uint32_t declaredAddress;
+  std::uint32_t declaredBytes;
   // The file name of the plug-in the decoder is asking, written before the plug-in is loaded and
   // emptied once it is unloaded: a process that ends without an answer names the plug-in that
   // crashed it here (empty: it crashed outside any plug-in).
@@ -103,6 +114,12 @@ std::vector<std::string> ReadNameList(const char* field, std::size_t size);
 void WriteName(const std::string& name, char* field, std::size_t size);
 // The name of a field; empty when it is not NUL-terminated within size bytes.
 std::string ReadName(const char* field, std::size_t size);
+
+// The DecoderRequest a request's value stands for; a decode for any value but kDeclared's.
+inline DecoderRequest RequestOf(std::uint32_t value) {
+  return value == static_cast<std::uint32_t>(DecoderRequest::kDeclared) ? DecoderRequest::kDeclared
+                                                                       : DecoderRequest::kDecode;
+}
 
 // The PictureWanted a request's value stands for; the picture itself for any value but a preview's.
 PictureWanted WantedOf(std::uint32_t value);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "picture/crashed_plugins.h"
+#include "picture/declared_patterns.h"
 #include "picture/decoder_handover.h"
 #include "picture/picture_decoder.h"
 #include "picture/susie_plugin_decoder.h"
@@ -72,6 +73,12 @@ class CIsolatedPluginDecoder : public IPictureDecoder {
   // (under Wine that is most of a small picture's time). It still decodes one picture only, and
   // it ends with this object when no decode comes.
   void Prepare();
+
+  // The pairs every plug-in of pluginFolder declares (GetPluginInfo), asked in a decoder process;
+  // a plug-in that crashes there is left out and the folder asked again without it, all within
+  // the wait's time limit. False when no answer came: the decoder program is missing (the
+  // plug-ins are never asked in this process), cannot be started, or timed out.
+  bool AskDeclaredPatterns(const std::string& pluginFolder, std::vector<PluginPatterns>* plugins);
 
   // The decoder program beside the running program's own file.
   static std::string DecoderProgramPath();

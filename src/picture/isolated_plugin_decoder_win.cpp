@@ -177,6 +177,28 @@ bool CopyFromProcess(HANDLE process, std::uint32_t address, std::uint32_t bytes,
          copied == bytes;
 }
 
+// Waits for "done", the process's end, the time limit or the caller giving the wait up.
+Wake WaitForAnswer(HANDLE done, HANDLE process, unsigned timeLimitMs, bool pumpMessages,
+                   const std::function<bool()>& abandoned) {
+  const DWORD begun = ::GetTickCount();
+  HANDLE waited[2] = {done, process};
+  for (;;) {
+    if (abandoned()) return Wake::kAbandoned;
+    const DWORD elapsed = ::GetTickCount() - begun;
+    if (elapsed >= timeLimitMs) return Wake::kTimedOut;
+    const DWORD slice = std::min<DWORD>(kWaitSliceMs, timeLimitMs - elapsed);
+    const DWORD result = pumpMessages
+                             ? ::MsgWaitForMultipleObjectsEx(2, waited, slice, QS_ALLINPUT, MWMO_INPUTAVAILABLE)
+                             : ::WaitForMultipleObjects(2, waited, FALSE, slice);
+    if (result == WAIT_OBJECT_0) return Wake::kAnswered;
+    if (result == WAIT_OBJECT_0 + 1) {
+      return ::WaitForSingleObject(done, 0) == WAIT_OBJECT_0 ? Wake::kAnswered : Wake::kEnded;
+    }
+    if (result == WAIT_OBJECT_0 + 2 && !PumpMessages()) return Wake::kAbandoned;  // the program is closing
+    if (result == WAIT_FAILED) ::Sleep(10);  // never a busy loop
+  }
+}
+
 }  // namespace
 
 // One started decoder process and this process's own objects for it: the shared record and the
@@ -352,37 +374,8 @@ IsolatedDecode CIsolatedPluginDecoder::RunDecoderProcess(const std::string& pict
 
   // Waits for the answer, the process's end, the time limit or the caller giving the decode up.
   const unsigned ticket = ++m_nStarted;
-  const DWORD begun = ::GetTickCount();
-  HANDLE waited[2] = {done, process.Handle()};
-  Wake wake = Wake::kTimedOut;
-  for (;;) {
-    if (Abandoned(ticket)) {
-      wake = Wake::kAbandoned;
-      break;
-    }
-    const DWORD elapsed = ::GetTickCount() - begun;
-    if (elapsed >= timeLimitMs) {
-      wake = Wake::kTimedOut;
-      break;
-    }
-    const DWORD slice = std::min<DWORD>(kWaitSliceMs, timeLimitMs - elapsed);
-    const DWORD result = m_wait.pumpMessages
-                             ? ::MsgWaitForMultipleObjectsEx(2, waited, slice, QS_ALLINPUT, MWMO_INPUTAVAILABLE)
-                             : ::WaitForMultipleObjects(2, waited, FALSE, slice);
-    if (result == WAIT_OBJECT_0) {
-      wake = Wake::kAnswered;
-      break;
-    }
-    if (result == WAIT_OBJECT_0 + 1) {
-      wake = ::WaitForSingleObject(done, 0) == WAIT_OBJECT_0 ? Wake::kAnswered : Wake::kEnded;
-      break;
-    }
-    if (result == WAIT_OBJECT_0 + 2 && !PumpMessages()) {
-      wake = Wake::kAbandoned;  // the program is closing
-      break;
-    }
-    if (result == WAIT_FAILED) ::Sleep(10);  // never a busy loop
-  }
+  const Wake wake = WaitForAnswer(done, process.Handle(), timeLimitMs, m_wait.pumpMessages,
+                                  [this, ticket] { return Abandoned(ticket); });
   switch (wake) {
     case Wake::kAnswered:
       break;
@@ -426,6 +419,63 @@ IsolatedDecode CIsolatedPluginDecoder::RunDecoderProcess(const std::string& pict
   if (!process.Release([this, ticket] { return Abandoned(ticket); })) return IsolatedDecode::kAbandoned;
   sink(ByteBlock{info.get(), infoBytes}, ByteBlock{pixels.get(), pixelBytes});
   return IsolatedDecode::kDecoded;
+}
+
+bool CIsolatedPluginDecoder::AskDeclaredPatterns(const std::string& pluginFolder,
+                                                 std::vector<PluginPatterns>* plugins) {
+  plugins->clear();
+  // The plug-ins are never asked in this process, not even where the decoder program is missing.
+  if (m_strProgram.empty() || ProgramMissing(m_strProgram)) return false;
+  if (pluginFolder.size() >= DecoderHandover::kPathBytes) return false;
+  std::vector<std::string> leftOut;  // the plug-ins that crashed in GetPluginInfo
+  const DWORD begun = ::GetTickCount();
+  for (;;) {
+    const DWORD elapsed = ::GetTickCount() - begun;
+    if (elapsed >= m_wait.timeLimitMs) return false;
+    std::unique_ptr<CStartedDecoder> decoder = StartDecoder([&](DecoderHandover* record) {
+      CopyPath(pluginFolder, record->pluginFolder);
+      record->kind = static_cast<std::uint32_t>(DecoderRequest::kDeclared);
+      WriteNameList(leftOut, record->leftOut, sizeof record->leftOut);
+    });
+    if (decoder == nullptr) return false;
+    DecoderHandover* handover = decoder->Handover();
+    CDecoderProcess& process = *decoder->process;
+    const unsigned ticket = ++m_nStarted;
+    const Wake wake = WaitForAnswer(decoder->done.Get(), process.Handle(), m_wait.timeLimitMs - elapsed,
+                                    m_wait.pumpMessages, [this, ticket] { return Abandoned(ticket); });
+    if (wake == Wake::kEnded) {
+      DWORD exitCode = 0;
+      ::GetExitCodeProcess(process.Handle(), &exitCode);
+      if (RefusedToServe(exitCode)) return false;
+      // A plug-in that crashed costs only its own pairs: the folder is asked again without it.
+      const std::string crashed = ReadName(handover->asking, sizeof handover->asking);
+      const std::vector<std::string> listed = ListPluginFiles(m_system, pluginFolder);
+      if (crashed.empty() || std::find(listed.begin(), listed.end(), crashed) == listed.end() ||
+          std::find(leftOut.begin(), leftOut.end(), crashed) != leftOut.end()) {
+        return false;
+      }
+      leftOut.push_back(crashed);
+      if (!NameListFits(leftOut, sizeof handover->leftOut)) return false;
+      continue;
+    }
+    if (wake != Wake::kAnswered) {
+      process.Kill();
+      return false;
+    }
+    // The answer, read once: the process is still running and is trusted no further.
+    const std::uint32_t answer = handover->answer;
+    const std::uint32_t address = handover->declaredAddress;
+    const std::uint32_t bytes = handover->declaredBytes;
+    if (answer != static_cast<std::uint32_t>(DecoderAnswer::kDeclared) || bytes > kMaxDeclaredBlockBytes) return false;
+    std::vector<char> block(bytes);
+    if (bytes > 0 &&
+        !CopyFromProcess(process.Handle(), address, bytes, reinterpret_cast<std::uint8_t*>(block.data()))) {
+      return false;
+    }
+    if (!process.Release([this, ticket] { return Abandoned(ticket); })) return false;
+    *plugins = ReadDeclaredBlock(block.data(), block.size());
+    return true;
+  }
 }
 
 }  // namespace zel

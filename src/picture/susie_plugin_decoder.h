@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "picture/declared_patterns.h"
 #include "picture/picture_decoder.h"
 
 namespace zel {
@@ -19,6 +20,13 @@ struct PluginAsking {
   // Called with a plug-in's file name before it is loaded, and with "" once it is unloaded.
   std::function<void(const std::string& plugin)> asking;
 };
+
+// The pairs every plug-in of pluginFolder (ending with "\") declares in GetPluginInfo, in the
+// order the folder lists them, but those asking leaves out; each is loaded for its own question
+// only and named to asking before it is loaded. A library that does not load or lacks
+// GetPluginInfo declares nothing and is not listed. To be called in the decoder process only.
+std::vector<PluginPatterns> CollectDeclaredPatterns(ISystem& system, const std::string& pluginFolder,
+                                                    const PluginAsking& asking);
 
 class CSusiePluginDecoder : public IPictureDecoder {
  public:

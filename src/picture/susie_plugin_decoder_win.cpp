@@ -132,7 +132,43 @@ bool AskPlugin(const std::string& pluginPath, const std::string& picture, const 
   return true;
 }
 
+// The longest text taken of one GetPluginInfo number; a plug-in that splits a long pair splits it
+// at the buffer it is given.
+constexpr int kInfoTextBytes = 1024;
+
+// The GetPluginInfo texts of one plug-in, loaded for this call only, from number 0 on up to the
+// first it does not answer; false when it does not load or lacks GetPluginInfo.
+bool ReadInfoTexts(const std::string& pluginPath, std::vector<std::string>* texts) {
+  win::UniqueModule module(win::LoadPluginLibrary(pluginPath));
+  if (!module) return false;
+  const auto getPluginInfo = EntryPoint<susie::GetPluginInfoProc>(module.Get(), "GetPluginInfo");
+  if (getPluginInfo == nullptr) return false;
+  std::vector<char> buffer(kInfoTextBytes + 1);
+  for (int number = 0; number < kMaxPluginInfoNumbers; ++number) {
+    std::fill(buffer.begin(), buffer.end(), '\0');
+    const int length = getPluginInfo(number, buffer.data(), kInfoTextBytes);
+    if (length <= 0) break;
+    // What the plug-in wrote, whatever length it claims.
+    texts->push_back(std::string(buffer.data(), ::strnlen(buffer.data(), kInfoTextBytes)));
+  }
+  return true;
+}
+
 }  // namespace
+
+std::vector<PluginPatterns> CollectDeclaredPatterns(ISystem& system, const std::string& pluginFolder,
+                                                    const PluginAsking& asking) {
+  std::vector<PluginPatterns> plugins;
+  for (const std::string& plugin : ListPluginFiles(system, pluginFolder)) {
+    if (std::find(asking.leftOut.begin(), asking.leftOut.end(), plugin) != asking.leftOut.end()) continue;
+    if (asking.asking) asking.asking(plugin);
+    std::vector<std::string> texts;
+    const bool loaded = ReadInfoTexts(pluginFolder + plugin, &texts);
+    if (asking.asking) asking.asking(std::string());
+    if (loaded) plugins.push_back({plugin, PairsFromInfoTexts(texts)});
+  }
+  return plugins;
+}
 
 bool CSusiePluginDecoder::DecodeAsking(const std::string& picture, const std::vector<char>& head,
                                        const std::string& pluginFolder, const PluginAsking& asking,

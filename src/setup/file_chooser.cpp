@@ -4,21 +4,41 @@
 
 #include <vector>
 
+#include "picture/declared_patterns.h"
+#include "picture/isolated_plugin_decoder.h"
 #include "setup/browse_paths.h"
+#include "setup/chooser_filter.h"
 #include "setup/resource.h"
+#include "setup/resource_texts.h"
 #include "setup/storable_paths.h"
 #include "win/code_page_path.h"
 #include "win/resource_text.h"
+#include "win/win32_system.h"
 
 namespace zel {
 
 namespace {
 
-// The wallpaper chooser's filter and initial wildcard (its title is IDS_WALLPAPER_CHOOSER_TITLE).
+// The wallpaper chooser's initial wildcard (its title is IDS_WALLPAPER_CHOOSER_TITLE).
 constexpr const char kWallpaperWildcard[] = "*.bmp";
 
 // The longest path the file chooser returns, in characters.
 constexpr DWORD kMaxChosenPath = 32768;
+
+// The editor's one owner of the patterns the plug-ins declare, kept for the life of the process;
+// the plug-ins are asked in a decoder process, never in the editor's own.
+std::vector<PluginPatterns> DeclaredByPlugins(const std::string& pluginFolder) {
+  static win::CWin32System system;
+  static CDeclaredPatterns declared(system, [](const std::string& folder, std::vector<PluginPatterns>* plugins) {
+    DecoderWait wait;
+    wait.timeLimitMs = kChooserAskLimitMs;
+    CIsolatedPluginDecoder decoder(system, CIsolatedPluginDecoder::DecoderProgramPath(), wait);
+    return decoder.AskDeclaredPatterns(folder, plugins);
+  });
+  std::vector<PluginPatterns> plugins;
+  declared.Declared(pluginFolder, &plugins);  // none where they could not be asked
+  return plugins;
+}
 
 }  // namespace
 
@@ -58,9 +78,9 @@ BrowseOutcome BrowseForFile(HWND owner, const std::wstring& title, std::string* 
   return chosen ? BrowseOutcome::kChosen : BrowseOutcome::kCancelled;
 }
 
-BrowseOutcome BrowseForWallpaper(HWND owner, std::string* path) {
-  return BrowseForFile(owner, win::LoadResourceTextW(IDS_WALLPAPER_CHOOSER_TITLE), path,
-                       win::LoadResourceTextW(IDS_WALLPAPER_CHOOSER_FILTER), kWallpaperWildcard);
+BrowseOutcome BrowseForWallpaper(HWND owner, std::string* path, const std::string& pluginFolder) {
+  const std::wstring filter = WallpaperChooserFilter(CResourceTexts(), DeclaredByPlugins(pluginFolder));
+  return BrowseForFile(owner, win::LoadResourceTextW(IDS_WALLPAPER_CHOOSER_TITLE), path, filter, kWallpaperWildcard);
 }
 
 }  // namespace zel

@@ -17,8 +17,14 @@ namespace zel {
 BrowseOutcome BrowseForFile(HWND owner, const std::wstring& title, std::string* path, const std::wstring& filter,
                             const std::string& wildcard);
 
-// BrowseForFile for a wallpaper, as every wallpaper field of the editor chooses one: bitmaps
-// listed first, all files as the second filter.
-BrowseOutcome BrowseForWallpaper(HWND owner, std::string* path);
+// BrowseForFile for a wallpaper, as every wallpaper field of the editor chooses one: first the
+// pictures (BMP and every pattern the plug-ins of pluginFolder, a full path ending in "\",
+// declare), then BMP, each file type the plug-ins declare, and all files (WallpaperChooserFilter).
+// The plug-ins are asked in a decoder process, once per folder and its plug-ins' listing, within
+// kChooserAskLimitMs; where they cannot be asked only BMP and all files are offered.
+BrowseOutcome BrowseForWallpaper(HWND owner, std::string* path, const std::string& pluginFolder);
+
+// How long the chooser waits for the plug-ins' declarations before it opens without them.
+constexpr unsigned kChooserAskLimitMs = 5000;
 
 }  // namespace zel

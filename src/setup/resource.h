@@ -221,4 +221,8 @@
 #define IDS_WEEKDAY_FRIDAY 2185
 #define IDS_WEEKDAY_SATURDAY 2186
 #define IDS_SCHEDULE_WRITE_FAILED 2192
-#define IDS_WALLPAPER_CHOOSER_FILTER 2193
+
+// The wallpaper chooser's filter (schedule_dialogs.rc, a block of its own).
+#define IDS_CHOOSER_PICTURES 2400
+#define IDS_CHOOSER_BITMAPS 2401
+#define IDS_CHOOSER_ALL_FILES 2402

@@ -94,6 +94,7 @@ bool CScheduleListDlg::RunEntryDialog(const EntryRequest& request, std::string* 
   CWallpaperEntryDlg entry;
   entry.SetFileName(request.picture);
   entry.SetPrompt(request.prompt);
+  entry.SetPluginFolder(m_thumbnailSettings.pluginFolder);
   entry.m_bPictureRequired = request.pictureRequired;
   if (entry.DoModal(::GetAncestor(Handle(), GA_ROOT)) != win::DialogOutcome::kOk) return false;
   *picture = entry.GetFileName();

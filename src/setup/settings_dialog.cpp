@@ -117,7 +117,9 @@ void CZEL_setupDlg::CompletePositionChoice() {
 
 void CZEL_setupDlg::ChooseBaseWallpaper() {
   std::string path = m_edtBaseWallpaper.Text(kMaxFieldText);
-  if (BrowseForWallpaper(Handle(), &path) == BrowseOutcome::kChosen) {
+  // The plug-in folder as the field shows it, completed as storing would complete it.
+  const std::string pluginFolder = ThumbnailSettingsFromControls(m_system, ReadControls(), *m_pZelData).pluginFolder;
+  if (BrowseForWallpaper(Handle(), &path, pluginFolder) == BrowseOutcome::kChosen) {
     m_edtBaseWallpaper.SetText(path);
   }
 }

@@ -209,6 +209,7 @@ void CSunPageDlg::AddOrEdit(bool add) {
   CWallpaperEntryDlg dialog;
   dialog.SetFileName(entry.picture);
   dialog.SetPrompt(AddRequest(CResourceTexts()).prompt);
+  dialog.SetPluginFolder(m_thumbnailSettings.pluginFolder);  // its chooser offers what the plug-ins declare
   dialog.m_bPictureRequired = true;
   if (dialog.DoModal(::GetAncestor(Handle(), GA_ROOT)) != win::DialogOutcome::kOk) return;
   entry.picture = dialog.GetFileName();

@@ -44,7 +44,7 @@ bool CWallpaperEntryDlg::OnButtonClicked(int id) {
   }
   if (id == IDC_WE_BROWSE) {
     std::string path = m_edtFileName.Text(kMaxFileName);
-    if (BrowseForWallpaper(Handle(), &path) == BrowseOutcome::kChosen) {
+    if (BrowseForWallpaper(Handle(), &path, m_strPluginFolder) == BrowseOutcome::kChosen) {
       m_edtFileName.SetText(path);
     }
     return true;

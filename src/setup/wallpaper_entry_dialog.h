@@ -23,6 +23,8 @@ class CWallpaperEntryDlg : public win::CDialog {
   void SetFileName(const std::string& fileName) { m_strFileName = fileName; }
   std::string GetFileName() const { return m_strFileName; }
   void SetPrompt(const std::wstring& prompt) { m_strPrompt = prompt; }
+  // The plug-in folder (a full path ending in "\") whose plug-ins' patterns the chooser offers.
+  void SetPluginFolder(const std::string& pluginFolder) { m_strPluginFolder = pluginFolder; }
 
   // True: the base wallpaper cannot be chosen and OK wants a file name.
   bool m_bPictureRequired = false;
@@ -37,6 +39,7 @@ class CWallpaperEntryDlg : public win::CDialog {
 
   std::wstring m_strPrompt;
   std::string m_strFileName;
+  std::string m_strPluginFolder;
   win::CButton m_chkUseBase;
   CDropEdit m_edtFileName;
 };

@@ -31,6 +31,8 @@ struct LocalTimeFields {
 struct DirEntry {
   std::string name;   // the name as stored on disk
   bool isFolder = false;
+  std::uint64_t size = 0;      // a file's size in bytes (0 for a folder)
+  std::int64_t writeTime = 0;  // its last write, in the file system's own units (0 where unknown)
 };
 
 // A change notification on one folder (its files' names, sizes and last-write times, not its

@@ -92,7 +92,11 @@ std::vector<DirEntry> CWin32System::FindEntries(const std::string& folderAndPatt
     std::string name;
     if (ToCodePageLossless(data.cFileName, &name) ||
         (data.cAlternateFileName[0] != L'\0' && ToCodePageLossless(data.cAlternateFileName, &name))) {
-      entries.push_back({name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+      DirEntry entry{name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0};
+      entry.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+      entry.writeTime = static_cast<std::int64_t>(
+          (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime);
+      entries.push_back(entry);
     }
   } while (::FindNextFileW(find.Get(), &data));
   return entries;

@@ -34,6 +34,7 @@
 #define ZTP_CRASH_SUPPORTED 17       // writes through a null pointer at once
 #define ZTP_SLOW_CRASH_SUPPORTED 18  // does so after a second
 #define ZTP_SLOW 19  // decodes as ZTP_DECODE, after GetPicture has waited for 3 seconds
+#define ZTP_CRASH_INFO 20  // decodes as ZTP_DECODE; GetPluginInfo past the name writes through a null pointer
 
 #ifndef ZTP_BEHAVIOUR
 #error ZTP_BEHAVIOUR must name the behaviour of the plug-in
@@ -143,6 +144,9 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 EXPORT int WINAPI GetPluginInfo(int infono, LPSTR buf, int buflen) {
   const char* texts[] = {"00IN", "ZEL test plug-in", "*.ztp", "ZTP1 test pictures"};
   if (infono < 0 || infono > 3 || buflen <= 0) return 0;
+#if ZTP_BEHAVIOUR == ZTP_CRASH_INFO
+  if (infono >= 2) *static_cast<volatile int*>(nullptr) = infono;
+#endif
   lstrcpynA(buf, texts[infono], buflen);
   return lstrlenA(buf);
 }

@@ -130,8 +130,13 @@ std::vector<DirEntry> CFakeSystem::FindEntries(const std::string& folderAndPatte
   for (const std::string& name : names) {
     if (!WildcardMatch(pattern, name)) continue;
     struct stat st {};
-    const bool isFolder = ::stat((HostPath(folder) + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    entries.push_back({name, isFolder});
+    const bool found = ::stat((HostPath(folder) + "/" + name).c_str(), &st) == 0;
+    DirEntry entry{name, found && S_ISDIR(st.st_mode)};
+    if (found && !entry.isFolder) {
+      entry.size = static_cast<std::uint64_t>(st.st_size);
+      entry.writeTime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    }
+    entries.push_back(entry);
   }
   return entries;
 }

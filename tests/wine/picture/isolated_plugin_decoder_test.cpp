@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -720,6 +721,57 @@ TEST_F(IsolatedPluginDecoder, TheDecoderProgramServesNoHostOfAnotherVersion) {
     EXPECT_EQ(::WaitForSingleObject(done.Get(), 0) == WAIT_OBJECT_0, served) << "done";
     EXPECT_EQ(handover->answer, served ? static_cast<std::uint32_t>(DecoderAnswer::kNotDecoded) : 0u);
   }
+}
+
+}  // namespace
+}  // namespace zel
+
+namespace zel {
+namespace {
+
+// The pairs the plug-ins of a folder declare come from a decoder process: the bundled plug-in's
+// installed decoders (Wine's DDS and TGA among them) and a test plug-in's own; one that crashes in
+// GetPluginInfo costs only its own pairs, and without the decoder program nothing is asked here.
+TEST_F(IsolatedPluginDecoder, TheDeclaredPatternsComeFromADecoderProcessAndACrashCostsOnlyItsOwn) {
+  m_scratch.MakeFolder("declared");
+  ASSERT_TRUE(m_scratch.CopyTestPlugin("ztp_crash_info.spi", "declared\\a_crash.spi"));
+  ASSERT_TRUE(m_scratch.CopyTestPlugin("ztp_decode.spi", "declared\\b_ztp.spi"));
+  ASSERT_TRUE(::CopyFileA((bench::BinFolder() + "plugins\\zel_wic.spi").c_str(),
+                          (m_scratch / "declared\\zel_wic.spi").c_str(), FALSE));
+  ASSERT_TRUE(::SetEnvironmentVariableA("ZTP_LOG", (m_scratch / "log.txt").c_str()));
+  CIsolatedPluginDecoder decoder(m_system, DecoderPath(), DecoderWait{});
+  std::vector<PluginPatterns> plugins;
+  const DWORD begun = ::GetTickCount();
+  ASSERT_TRUE(decoder.AskDeclaredPatterns(m_scratch / "declared\\", &plugins));
+  EXPECT_LT(::GetTickCount() - begun, 10000u);
+  ::SetEnvironmentVariableA("ZTP_LOG", nullptr);
+
+  std::vector<std::string> names;
+  std::string patterns;
+  for (const PluginPatterns& plugin : plugins) {
+    names.push_back(plugin.plugin);
+    for (const PatternPair& pair : plugin.pairs) patterns += plugin.plugin + ":" + pair.patterns + ";";
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"b_ztp.spi", "zel_wic.spi"})) << patterns;
+  EXPECT_NE(patterns.find("b_ztp.spi:*.ztp;"), std::string::npos) << patterns;
+  for (const char* pattern : {"*.jpg", "*.png", "*.dds", "*.tga"}) {
+    EXPECT_NE(patterns.find(std::string(pattern) + ";"), std::string::npos) << pattern << " in " << patterns;
+  }
+  // The crashing plug-in was loaded in a decoder process only, never in this one.
+  const std::string log = m_scratch.ReadFile("log.txt");
+  EXPECT_NE(log.find("a_crash.spi attach"), std::string::npos) << log;
+  EXPECT_EQ(::GetModuleHandleA((m_scratch / "declared\\a_crash.spi").c_str()), nullptr);
+
+  // Without the decoder program the plug-ins are not asked at all (never in this process).
+  ASSERT_TRUE(::DeleteFileA(DecoderPath().c_str()));
+  ::DeleteFileA((m_scratch / "log.txt").c_str());
+  ASSERT_TRUE(::SetEnvironmentVariableA("ZTP_LOG", (m_scratch / "log.txt").c_str()));
+  CIsolatedPluginDecoder without(m_system, DecoderPath(), DecoderWait{});
+  EXPECT_FALSE(without.AskDeclaredPatterns(m_scratch / "declared\\", &plugins));
+  EXPECT_TRUE(plugins.empty());
+  ::SetEnvironmentVariableA("ZTP_LOG", nullptr);
+  EXPECT_FALSE(m_scratch.Exists("log.txt"));
 }
 
 }  // namespace

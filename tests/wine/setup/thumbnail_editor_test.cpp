@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "setup/dialog_driver.h"
@@ -168,6 +169,54 @@ TEST_F(EditorThumbnail, ACameraPhotoShowsTheThumbnailEmbeddedInIt) {
   EXPECT_EQ(m_editor.Wait(15000), 0);
   EXPECT_TRUE(bench::WaitUntil([] { return bench::CountProcesses("ZEL_decode.exe") == 0; }, 5000))
       << "a decoder process outlived the editor";
+}
+
+// A Targa picture, a format only an installed imaging decoder reads (Wine's), shows as a
+// thumbnail through the bundled plug-in: its colours where ImageMagick's decode has them.
+TEST_F(EditorThumbnail, ATargaPictureShowsThroughTheBundledPlugin) {
+  bench::SettingsFile settings;
+  settings.position = 0;  // centred: the frame has the picture's own shape
+  settings.brightness = 100;
+  settings.workFolder = m_scratch.Path();
+  settings.pluginFolder = m_scratch / "plugins\\";
+  m_scratch.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
+  ::DeleteFileA((m_scratch / "plugins\\ztp_decode.spi").c_str());
+  ASSERT_TRUE(::CopyFileA((bench::BinFolder() + "plugins\\zel_wic.spi").c_str(),
+                          (m_scratch / "plugins\\zel_wic.spi").c_str(), FALSE));
+  ASSERT_TRUE(::CopyFileA(bench::TestPicture("truecolor.tga").c_str(), (m_scratch / "picture.tga").c_str(), FALSE));
+  const std::string expected = bench::ReadWhole(bench::TestPicture("truecolor.tga.bgra"));  // BGRA, rows top-down
+  ASSERT_EQ(expected.size(), 37u * 23u * 4u);
+  m_scratch.WriteFile(bench::UserFile("zel_Loop.dat"), bench::LoopFile({m_scratch / "picture.tga"}));
+
+  StartEditor();
+  OpenModeDialog();
+  bench::ClickTab(m_hTabs, kLoopTab);
+  ASSERT_TRUE(bench::WaitUntil([&] { return ::IsWindowVisible(Page(kLoopTab)) != FALSE; }, 10000));
+  HWND view = ::GetDlgItem(Page(kLoopTab), IDC_SL_THUMBNAIL);
+  ASSERT_NE(view, nullptr);
+  bench::SelectListRow(::GetDlgItem(Page(kLoopTab), IDC_SL_LIST), 0);
+  ASSERT_TRUE(bench::WaitUntil([&] { return bench::WindowText(view).empty(); }, 60000)) << bench::WindowText(view);
+  bench::WaitUntil([] { return false; }, 300);  // let it paint
+
+  const bench::DrawnPart drawn = bench::FindDrawnPart(view, bench::FaceColour());
+  ASSERT_GT(drawn.Width(), 20);
+  ASSERT_GT(drawn.Height(), 10);
+  EXPECT_NEAR(static_cast<double>(drawn.Width()) / drawn.Height(), 37.0 / 23, 0.1);
+  // Pixels away from the picture's edges and lines: in the green circle, the yellow box and the
+  // gradient on either side of the black line.
+  for (const auto& point : {std::pair<int, int>{8, 8}, {30, 8}, {33, 19}, {20, 20}}) {
+    const std::size_t at = (static_cast<std::size_t>(point.second) * 37 + static_cast<std::size_t>(point.first)) * 4;
+    const auto byte = [&](std::size_t i) { return static_cast<int>(static_cast<unsigned char>(expected[at + i])); };
+    const std::uint32_t shown = drawn.At((point.first + 0.5) / 37, (point.second + 0.5) / 23);
+    SCOPED_TRACE(std::to_string(point.first) + "," + std::to_string(point.second));
+    EXPECT_NEAR(static_cast<int>(shown & 0xFF), byte(0), 40);
+    EXPECT_NEAR(static_cast<int>(shown >> 8 & 0xFF), byte(1), 40);
+    EXPECT_NEAR(static_cast<int>(shown >> 16 & 0xFF), byte(2), 40);
+  }
+  bench::Click(::GetDlgItem(m_hMode, IDCANCEL));
+  ASSERT_TRUE(bench::WaitUntilHidden(m_hMode));
+  bench::Click(::GetDlgItem(m_hMain, IDCANCEL));
+  EXPECT_EQ(m_editor.Wait(15000), 0);
 }
 
 }  // namespace
