@@ -77,6 +77,43 @@ std::string TypeName(const InstalledDecoder& decoder, const std::vector<std::str
   return extension;
 }
 
+// Which video decoder a HEIF extension or brand needs.
+enum class HeifCoding { kHevc, kAv1, kEither };
+
+HeifCoding ExtensionCoding(std::string extension) {
+  while (!extension.empty() && (extension[0] == '*' || extension[0] == '.')) extension.erase(0, 1);
+  std::transform(extension.begin(), extension.end(), extension.begin(), Lower);
+  return extension == "avif" || extension == "avifs" ? HeifCoding::kAv1 : HeifCoding::kHevc;
+}
+
+// The brand a pattern names after "ftyp": AVIF's and HEVC's own; anything else (the general
+// "mif1" and "msf1" among them) could be either.
+HeifCoding PatternCoding(const BytePattern& pattern) {
+  const std::size_t at = pattern.bytes.find("ftyp");
+  if (at == std::string::npos || pattern.bytes.size() - at < 8) return HeifCoding::kEither;
+  std::string brand = pattern.bytes.substr(at + 4, 4);
+  std::transform(brand.begin(), brand.end(), brand.begin(), Lower);
+  for (const char* av1 : {"avif", "avis"}) {
+    if (brand == av1) return HeifCoding::kAv1;
+  }
+  for (const char* hevc : {"heic", "heix", "hevc", "hevx", "heim", "heis", "hevm", "hevs"}) {
+    if (brand == hevc) return HeifCoding::kHevc;
+  }
+  return HeifCoding::kEither;
+}
+
+bool Decodes(HeifCoding coding, HeifVideoDecoders video) {
+  switch (coding) {
+    case HeifCoding::kHevc:
+      return video.hevc;
+    case HeifCoding::kAv1:
+      return video.av1;
+    case HeifCoding::kEither:
+      return video.hevc || video.av1;
+  }
+  return false;
+}
+
 int CopyText(const char* text, std::size_t length, char* buffer, int bufferLength) {
   if (length > static_cast<std::size_t>(bufferLength - 1)) length = static_cast<std::size_t>(bufferLength - 1);
   std::memcpy(buffer, text, length);
@@ -104,6 +141,36 @@ std::vector<std::string> SusiePatterns(const std::string& extensions) {
     if (std::find(patterns.begin(), patterns.end(), pattern) == patterns.end()) patterns.push_back(pattern);
   }
   return patterns;
+}
+
+std::string DecodableHeifExtensions(const std::string& extensions, HeifVideoDecoders video) {
+  std::string kept;
+  std::size_t at = 0;
+  while (at < extensions.size()) {
+    while (at < extensions.size() && IsSeparator(extensions[at])) ++at;
+    std::size_t end = at;
+    while (end < extensions.size() && !IsSeparator(extensions[end])) ++end;
+    const std::string extension = extensions.substr(at, end - at);
+    at = end;
+    if (extension.empty() || !Decodes(ExtensionCoding(extension), video)) continue;
+    if (!kept.empty()) kept += ';';
+    kept += extension;
+  }
+  return kept;
+}
+
+bool NarrowHeifDecoder(HeifVideoDecoders video, InstalledDecoder* decoder) {
+  decoder->extensions = DecodableHeifExtensions(decoder->extensions, video);
+  if (SusiePatterns(decoder->extensions).empty()) {
+    decoder->extensions.clear();
+    decoder->patterns.clear();
+    return false;
+  }
+  std::vector<BytePattern>& patterns = decoder->patterns;
+  patterns.erase(std::remove_if(patterns.begin(), patterns.end(),
+                                [&](const BytePattern& pattern) { return !Decodes(PatternCoding(pattern), video); }),
+                 patterns.end());
+  return true;
 }
 
 std::vector<InfoPair> BuildInfoPairs(const std::vector<InstalledDecoder>* decoders, int bufferLength) {

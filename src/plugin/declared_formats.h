@@ -39,6 +39,27 @@ constexpr std::size_t kMaxPatternsPerDecoder = 64;
 constexpr std::size_t kMaxPatternLength = 1024;
 constexpr std::size_t kMaxDecoderNameLength = 255;
 
+// Which of the video decoders that the system's HEIF imaging decoder builds on are installed: it
+// decodes HEIC/HEIF pictures through the HEVC video decoder and AVIF pictures through the AV1 one,
+// and without them it is registered but decodes nothing.
+struct HeifVideoDecoders {
+  bool hevc;
+  bool av1;
+};
+
+// The extensions of the HEIF decoder's list ("*.heic,.AVIF;.hif") that the installed video decoders
+// let it decode, as given and joined with ';': AVIF's (".avif", ".avifs") with the AV1 decoder, every
+// other one with the HEVC decoder (HEIF is HEVC's container; an extension this list does not know
+// follows it). Empty when none remains.
+std::string DecodableHeifExtensions(const std::string& extensions, HeifVideoDecoders video);
+
+// Narrows the HEIF decoder to what the installed video decoders let it decode: its extensions
+// (DecodableHeifExtensions) and its signature patterns, where a pattern names its brand
+// ("ftypavif", "ftypheic"), those of the brands that decode; a pattern of any other brand stays
+// while some extension does. False when no extension remains: the decoder is not declared and no
+// head is matched to it.
+bool NarrowHeifDecoder(HeifVideoDecoders video, InstalledDecoder* decoder);
+
 // The Susie file patterns of a decoder's extension list, lower-case and in the decoder's order:
 // ".JXR;.hdp" and ".jxr, .hdp" both give {"*.jxr", "*.hdp"}. Separators are ',', ';' and blanks; a
 // leading "*" or "." is dropped; an extension that is empty, longer than kMaxExtensionLength or

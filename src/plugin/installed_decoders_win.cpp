@@ -1,6 +1,8 @@
 #include "plugin/installed_decoders_win.h"
 
 #include <windows.h>
+#include <mfapi.h>
+#include <mfobjects.h>
 #include <wincodec.h>
 
 #include <memory>
@@ -9,6 +11,7 @@
 
 #include "win/com_ptr.h"
 #include "win/scoped_com_init.h"
+#include "win/unique_handle.h"
 
 namespace zel::plugin {
 
@@ -49,6 +52,68 @@ std::string ComponentText(Info* info, Getter getter) {
   const std::size_t end = text.find(L'\0');
   if (end != std::wstring::npos) text.resize(end);
   return Narrow(text);
+}
+
+// The system's HEIF decoder (the "HEIF Image Extensions"), and what Media Foundation knows the video
+// decoders it builds on by; written out here so that the plug-in links no Media Foundation library.
+const GUID kHeifDecoder = {0xe9a4a80a, 0x44fe, 0x4de4, {0x89, 0x71, 0x71, 0x50, 0xb1, 0x0a, 0x51, 0x99}};
+const GUID kVideoDecoderCategory = {0xd6c02d4b, 0x6833, 0x45b4, {0x97, 0x1a, 0x05, 0xa4, 0xb0, 0x4b, 0xab, 0x91}};
+const GUID kVideoMajorType = {0x73646976, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+const GUID kHevcSubtype = {0x43564548, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};  // 'HEVC'
+const GUID kAv1Subtype = {0x31305641, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};   // 'AV01'
+
+#ifndef LOAD_LIBRARY_SEARCH_SYSTEM32
+constexpr DWORD LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x00000800;
+#endif
+
+using MftEnumExProc = HRESULT(WINAPI*)(GUID, UINT32, const MFT_REGISTER_TYPE_INFO*, const MFT_REGISTER_TYPE_INFO*,
+                                       IMFActivate***, UINT32*);
+
+// Media Foundation from the system folder only; where the system does not know the flag (an
+// unpatched Windows 7), by its full path there.
+zel::win::UniqueModule LoadMediaFoundation() {
+  HMODULE module = ::LoadLibraryExW(L"mfplat.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (module == nullptr && ::GetLastError() == ERROR_INVALID_PARAMETER) {
+    wchar_t folder[MAX_PATH];
+    const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
+    if (length > 0 && length < MAX_PATH) {
+      module = ::LoadLibraryW((std::wstring(folder, length) + L"\\mfplat.dll").c_str());
+    }
+  }
+  return zel::win::UniqueModule(module);
+}
+
+// True when Media Foundation lists a video decoder for the subtype (hardware ones included).
+bool HasVideoDecoder(MftEnumExProc enumerate, const GUID& subtype) {
+  const MFT_REGISTER_TYPE_INFO input = {kVideoMajorType, subtype};
+  IMFActivate** activates = nullptr;
+  UINT32 count = 0;
+  const HRESULT result = enumerate(kVideoDecoderCategory,
+                                   MFT_ENUM_FLAG_SYNCMFT | MFT_ENUM_FLAG_ASYNCMFT | MFT_ENUM_FLAG_HARDWARE |
+                                       MFT_ENUM_FLAG_SORTANDFILTER,
+                                   &input, nullptr, &activates, &count);
+  if (activates != nullptr) {
+    for (UINT32 i = 0; i < count; ++i) {
+      if (activates[i] != nullptr) activates[i]->Release();
+    }
+    ::CoTaskMemFree(activates);
+  }
+  return SUCCEEDED(result) && count > 0;
+}
+
+// Which of the HEIF decoder's video decoders are installed. Without Media Foundation (Windows N
+// editions lacking the Media Feature Pack) neither is usable. Media Foundation is unloaded again, so
+// nothing stays loaded that the host did not have.
+HeifVideoDecoders InstalledHeifVideoDecoders() {
+  HeifVideoDecoders video = {false, false};
+  const zel::win::UniqueModule module = LoadMediaFoundation();
+  if (!module) return video;
+  const MftEnumExProc enumerate =
+      reinterpret_cast<MftEnumExProc>(reinterpret_cast<void (*)()>(::GetProcAddress(module.Get(), "MFTEnumEx")));
+  if (enumerate == nullptr) return video;
+  video.hevc = HasVideoDecoder(enumerate, kHevcSubtype);
+  video.av1 = HasVideoDecoder(enumerate, kAv1Subtype);
+  return video;
 }
 
 // The decoder's signature patterns, as many as the bounds allow.
@@ -94,6 +159,9 @@ BOOL CALLBACK GatherDecoders(PINIT_ONCE, PVOID, PVOID*) {
   CComPtr<IEnumUnknown> items;
   if (FAILED(factory->CreateComponentEnumerator(WICDecoder, WICComponentEnumerateDefault, items.Out()))) return FALSE;
   std::vector<InstalledDecoder> decoders;
+  // Asked at the first HEIF decoder of the gathering only.
+  bool videoAsked = false;
+  HeifVideoDecoders video = {false, false};
   try {
     while (decoders.size() < kMaxInstalledDecoders) {
       CComPtr<IUnknown> item;
@@ -105,6 +173,16 @@ BOOL CALLBACK GatherDecoders(PINIT_ONCE, PVOID, PVOID*) {
       decoder.name = ComponentText(info.Get(), &IWICBitmapDecoderInfo::GetFriendlyName);
       decoder.extensions = ComponentText(info.Get(), &IWICBitmapDecoderInfo::GetFileExtensions);
       decoder.patterns = Patterns(info.Get());
+      // The HEIF decoder is registered with the imaging component whether or not the video decoders
+      // it needs are installed; it is declared with what it can decode here, or not at all.
+      CLSID clsid;
+      if (SUCCEEDED(info->GetCLSID(&clsid)) && ::IsEqualGUID(clsid, kHeifDecoder)) {
+        if (!videoAsked) {
+          video = InstalledHeifVideoDecoders();
+          videoAsked = true;
+        }
+        if (!NarrowHeifDecoder(video, &decoder)) continue;
+      }
       decoders.push_back(std::move(decoder));
     }
   } catch (const std::bad_alloc&) {

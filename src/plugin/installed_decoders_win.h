@@ -11,7 +11,9 @@
 namespace zel::plugin {
 
 // The installed decoders (the bitmap decoder among them, whose files the declaration leaves to the
-// host), each with its friendly name, extensions and signature patterns, in the system's order; null when the system's list cannot be had (it is
+// host), each with its friendly name, extensions and signature patterns, in the system's order; the
+// HEIF decoder with only what the installed HEVC and AV1 video decoders let it decode, or left out
+// when neither is installed (NarrowHeifDecoder). Null when the system's list cannot be had (it is
 // asked again at the next call then). Sets up COM on the calling thread for the gathering only, and
 // undoes exactly that; safe to call from several threads.
 const std::vector<InstalledDecoder>* InstalledDecoders();

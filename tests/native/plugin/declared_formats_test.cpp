@@ -51,6 +51,76 @@ TEST(SusiePatterns, TakesEveryFormOfExtensionListAndLeavesOutWhatNoPatternCanHol
 
 InstalledDecoder Decoder(const std::string& name, const std::string& extensions) { return {name, extensions, {}}; }
 
+// The HEIF decoder keeps the extensions its installed video decoders let it decode: AVIF's with
+// AV1, the rest (HEIC, HEIF and any it lists that this rule does not know) with HEVC.
+TEST(HeifDecoder, DeclaresOnlyWhatTheInstalledVideoDecodersDecode) {
+  const std::string windows = ".heic,.heif,.hif,.avci,.heics,.heifs,.avcs,.avif,.avifs";
+  constexpr HeifVideoDecoders kHevc = {true, false}, kAv1 = {false, true}, kBoth = {true, true},
+                              kNeither = {false, false};
+  struct Case {
+    const char* name;
+    std::string extensions;
+    HeifVideoDecoders video;
+    Strings expected;
+  } cases[] = {
+      {"HEVC only", windows, kHevc, {"*.heic", "*.heif", "*.hif", "*.avci", "*.heics", "*.heifs", "*.avcs"}},
+      {"AV1 only", windows, kAv1, {"*.avif", "*.avifs"}},
+      {"both", windows, kBoth, SusiePatterns(windows)},
+      {"neither", windows, kNeither, {}},
+      {"Wine's separators and capitals, AV1 only", ".HEIC;.AVIF;*.Avifs", kAv1, {"*.avif", "*.avifs"}},
+      {"Wine's separators and capitals, HEVC only", ".HEIC;.AVIF;*.Avifs", kHevc, {"*.heic"}},
+      {"another order, blanks", " .avif , .heic ,.heif", kHevc, {"*.heic", "*.heif"}},
+      {"an unknown extension follows HEVC", ".avif,.qhe", kHevc, {"*.qhe"}},
+      {"an unknown extension without HEVC", ".avif,.qhe", kAv1, {"*.avif"}},
+      {"not AVIF though alike", ".avifx,.xavif", kAv1, {}},
+      {"empty", "", kBoth, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SusiePatterns(DecodableHeifExtensions(c.extensions, c.video)), c.expected);
+    InstalledDecoder decoder = {"Microsoft HEIF Decoder", c.extensions, {}};
+    EXPECT_EQ(NarrowHeifDecoder(c.video, &decoder), !c.expected.empty());
+    EXPECT_EQ(SusiePatterns(decoder.extensions), c.expected);
+  }
+}
+
+// Its patterns follow the brand they name ("ftypheic", "ftypavif"); one of a brand either coding
+// uses stays while an extension does; a decoder left with no extension keeps no pattern, so no
+// head is matched to it.
+TEST(HeifDecoder, KeepsThePatternsOfTheBrandsItDecodes) {
+  auto brand = [](const char* name) {
+    const std::string bytes = std::string("ftyp") + name;
+    return BytePattern{4, bytes, std::string(bytes.size(), '\xFF'), false};
+  };
+  const std::vector<BytePattern> patterns = {brand("heic"), brand("HEVX"), brand("avif"), brand("avis"),
+                                             brand("mif1"), BytePattern{0, "xy", "\xFF\xFF", false}};
+  auto brands = [](const InstalledDecoder& decoder) {
+    Strings kept;
+    for (const BytePattern& pattern : decoder.patterns) {
+      kept.push_back(pattern.bytes.size() > 4 ? pattern.bytes.substr(pattern.bytes.size() - 4) : pattern.bytes);
+    }
+    return kept;
+  };
+  struct Case {
+    const char* name;
+    HeifVideoDecoders video;
+    std::string extensions;
+    Strings expected;
+  } cases[] = {
+      {"HEVC only", {true, false}, ".heic,.avif", {"heic", "HEVX", "mif1", "xy"}},
+      {"AV1 only", {false, true}, ".heic,.avif", {"avif", "avis", "mif1", "xy"}},
+      {"both", {true, true}, ".heic,.avif", {"heic", "HEVX", "avif", "avis", "mif1", "xy"}},
+      {"neither", {false, false}, ".heic,.avif", {}},
+      {"AV1 only, no AVIF extension listed", {false, true}, ".heic", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InstalledDecoder decoder = {"Microsoft HEIF Decoder", c.extensions, patterns};
+    NarrowHeifDecoder(c.video, &decoder);
+    EXPECT_EQ(brands(decoder), c.expected);
+  }
+}
+
 // Wine 8's decoders in its own order, and some of Windows' with their extension lists.
 const std::vector<InstalledDecoder> kWineDecoders = {
     Decoder("GIF Decoder", ".gif"),          Decoder("PNG Decoder", ".png"),
