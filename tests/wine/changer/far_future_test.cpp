@@ -37,13 +37,6 @@ std::int64_t NoonUtc(int year, int month, int day) {
   return static_cast<std::int64_t>((ticks - 116444736000000000ULL) / 10000000ULL);
 }
 
-std::int64_t NowUtc() {
-  FILETIME file;
-  ::GetSystemTimeAsFileTime(&file);
-  const unsigned long long ticks = (static_cast<unsigned long long>(file.dwHighDateTime) << 32) | file.dwLowDateTime;
-  return static_cast<std::int64_t>((ticks - 116444736000000000ULL) / 10000000ULL);
-}
-
 class ChangerFarFuture : public bench::CChangerFixture {
  protected:
   void Arrange() override {
@@ -85,7 +78,7 @@ TEST_F(ChangerFarFuture, TheDayOfTheMonthPast2038AndIn2100IsTheCalendars) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(PutSentinel());
-    m_scratch.WriteFile("shift.txt", std::to_string(NoonUtc(c.year, c.month, c.day) - NowUtc()));
+    m_scratch.WriteFile("shift.txt", std::to_string(NoonUtc(c.year, c.month, c.day) - bench::NowUtcSeconds()));
     StartWithSettings(m_settings.Bytes());
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(InstalledPixel(), static_cast<std::int64_t>(ColourOfDay(c.day)));

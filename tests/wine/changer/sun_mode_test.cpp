@@ -21,13 +21,6 @@ constexpr std::uint32_t kBaseColour = 0x808080;
 constexpr std::uint32_t kDawn = 0x2040C0, kNight1 = 0x101010, kNight2 = 0x202020, kNight3 = 0x303030;
 constexpr std::uint32_t kDay1 = 0xC0C000, kDay2 = 0xD0D000, kDay3 = 0xE0E000, kDusk = 0xC04020;
 
-std::int64_t NowUtc() {
-  FILETIME file;
-  ::GetSystemTimeAsFileTime(&file);
-  const unsigned long long ticks = (static_cast<unsigned long long>(file.dwHighDateTime) << 32) | file.dwLowDateTime;
-  return static_cast<std::int64_t>((ticks - 116444736000000000ULL) / 10000000ULL);
-}
-
 class ChangerSunMode : public bench::CChangerFixture {
  protected:
   void Arrange() override {
@@ -65,7 +58,7 @@ class ChangerSunMode : public bench::CChangerFixture {
   // Starts the changer with its clock at `moment`.
   void StartAt(std::int64_t moment) {
     ASSERT_TRUE(PutSentinel());
-    m_scratch.WriteFile("shift.txt", std::to_string(moment - NowUtc()));
+    m_scratch.WriteFile("shift.txt", std::to_string(moment - bench::NowUtcSeconds()));
     StartWithSettings(m_settings.Bytes());
   }
 

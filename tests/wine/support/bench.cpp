@@ -201,6 +201,13 @@ std::string UserName() {
   return name;
 }
 
+std::int64_t NowUtcSeconds() {
+  FILETIME file;
+  ::GetSystemTimeAsFileTime(&file);
+  const unsigned long long ticks = (static_cast<unsigned long long>(file.dwHighDateTime) << 32) | file.dwLowDateTime;
+  return static_cast<std::int64_t>((ticks - 116444736000000000ULL) / 10000000ULL);
+}
+
 std::string UserFile(const std::string& base) { return UserName() + "_" + base; }
 
 std::string Int32Bytes(std::int32_t value) {

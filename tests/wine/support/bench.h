@@ -96,6 +96,9 @@ int CountAndClearAtom(const char* name);
 
 // The user name as the programs see it, and a per-user file name.
 std::string UserName();
+// Seconds since 1970 UTC by the system clock, as the changer's clock seam counts from.
+std::int64_t NowUtcSeconds();
+
 std::string UserFile(const std::string& base);
 
 // Little-endian bytes of a 32-bit value.
