@@ -22,13 +22,7 @@ std::string PathFromVariable(const char* name) {
 
 }  // namespace
 
-std::int64_t CChangerSystem::NowMs() const {
-  FILETIME now;
-  ::GetSystemTimeAsFileTime(&now);
-  const unsigned long long ticks = (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
-  constexpr unsigned long long kTicksTo1970 = 116444736000000000ULL;  // 100 ns steps from 1601 to 1970
-  return static_cast<std::int64_t>(ticks - kTicksTo1970) / 10000 + m_nShiftMs;
-}
+std::int64_t CChangerSystem::NowMs() const { return win::SystemClockMs() + m_nShiftMs; }
 
 std::int64_t CChangerSystem::Now() {
   const std::int64_t ms = NowMs();

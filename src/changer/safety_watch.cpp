@@ -10,20 +10,14 @@ namespace zel {
 
 namespace {
 
-// The system clock in milliseconds since 1970.
-std::int64_t SystemMs() {
-  FILETIME now;
-  ::GetSystemTimeAsFileTime(&now);
-  const unsigned long long ticks = (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
-  return static_cast<std::int64_t>(ticks - 116444736000000000ULL) / 10000;
-}
+using win::SystemClockMs;
 
 // The system clock against the tick count: it moves only when the clock is set.
-std::int64_t ClockAgainstTicks() { return SystemMs() - static_cast<std::int64_t>(::GetTickCount()); }
+std::int64_t ClockAgainstTicks() { return SystemClockMs() - static_cast<std::int64_t>(::GetTickCount()); }
 
 // The local clock's offset from UTC now, in seconds, by the system's zone as it is now (a new
 // zone or the start of daylight saving shows at once; the C runtime would keep its first copy).
-std::int64_t LocalOffset() { return win::LocalOffsetAt(SystemMs() / 1000); }
+std::int64_t LocalOffset() { return win::LocalOffsetAt(SystemClockMs() / 1000); }
 
 // A set clock shows as a jump of more than this against the tick count.
 constexpr std::int64_t kClockJumpMs = 1000;

@@ -37,6 +37,13 @@ bool LocalSecondsOf(std::int64_t t, std::int64_t* local) {
 
 }  // namespace
 
+std::int64_t SystemClockMs() {
+  FILETIME now;
+  ::GetSystemTimeAsFileTime(&now);
+  const unsigned long long ticks = (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  return static_cast<std::int64_t>(ticks / (kTicksPerSecond / 1000)) - kSecondsTo1970 * 1000;
+}
+
 LocalTimeFields LocalFieldsOf(std::int64_t t, std::int64_t extraOffsetSeconds) {
   LocalTimeFields fields;
   std::int64_t local = 0;

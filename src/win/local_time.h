@@ -15,6 +15,11 @@
 
 namespace zel::win {
 
+// The system clock (GetSystemTimeAsFileTime) in milliseconds since 1970 UTC. The C runtime's
+// time() looks at the time zone at every call (under Wine two file look-ups), which an idle tick
+// has no use for.
+std::int64_t SystemClockMs();
+
 // The local calendar fields of moment t (seconds since 1970 UTC), with extraOffsetSeconds added
 // to the zone's offset from UTC (0 but for the changer's test seam). Default fields (1970-01-01
 // 00:00) when the moment lies outside what the system converts (before 1601).

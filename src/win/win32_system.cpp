@@ -102,15 +102,7 @@ std::vector<DirEntry> CWin32System::FindEntries(const std::string& folderAndPatt
   return entries;
 }
 
-std::int64_t CWin32System::Now() {
-  // The system time itself: the C runtime's time() looks at the time zone at every call (under
-  // Wine two file look-ups), which an idle tick has no use for.
-  FILETIME now;
-  ::GetSystemTimeAsFileTime(&now);
-  const unsigned long long ticks = (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
-  constexpr unsigned long long kTicksTo1970 = 116444736000000000ULL;  // 100 ns steps from 1601 to 1970
-  return static_cast<std::int64_t>(ticks - kTicksTo1970) / 10000000LL;
-}
+std::int64_t CWin32System::Now() { return SystemClockMs() / 1000; }
 
 LocalTimeFields CWin32System::LocalTime(std::int64_t t) {
   // The system's zone as it is now, not the C runtime's copy of it.
