@@ -36,7 +36,7 @@ void CMainFrame::CheckAndChange() {
   // and so does any change of the monitors where each shows a loop picture of its own.
   if (m_bDisplayChanged) {
     m_bDisplayChanged = false;
-    if (PerMonitorLoop(*m_pZelData) || DisplayRowFor(m_nPosition).placement != Placement::kByDesktop) m_tick.RequestReinstall();
+    if (LoopShowsPicturePerMonitor(*m_pZelData) || DisplayRowFor(m_nPosition).placement != Placement::kByDesktop) m_tick.RequestReinstall();
   }
   // Once the session really ends, the desktop keeps what its end left.
   if (m_bSessionEnding) return;

@@ -187,8 +187,8 @@ TickDecision CTickGate::Decide(CZelData& settings, CWallpaperSelector& selector,
   if (filesChanged && ChangerMode(settings.m_nMode) == kCombination) ReadCombinationFlags();
   if (filesChanged && ChangerMode(settings.m_nMode) == kSun) ReadSunSchedule();
   const std::string current = currentWallpapers.empty() ? std::string() : currentWallpapers.front();
-  const std::size_t monitors = PerMonitorLoop(settings) ? countMonitors() : 1;
-  if (PicturesPerMonitor(settings, monitors)) {
+  const std::size_t monitors = LoopShowsPicturePerMonitor(settings) ? countMonitors() : 1;
+  if (LoopShowsPicturePerMonitorOn(settings, monitors)) {
     decision.pictures = selector.SelectPerMonitor(settings, currentWallpapers, loop, monitors);
     decision.wanted.path = decision.pictures.front();
     decision.wanted.position = settings.m_nPosition;

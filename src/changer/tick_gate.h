@@ -41,7 +41,7 @@ struct TickDecision {
   bool install = false;   // the wanted picture is to be installed (a change)
   WantedWallpaper wanted; // when install; with a picture on each monitor, monitor 1's
   // What each monitor is to show, in the loop's order of the monitors, when the loop shows a
-  // picture of its own on each (PicturesPerMonitor, shared/monitor_option.h); otherwise the one
+  // picture of its own on each (LoopShowsPicturePerMonitorOn, shared/monitor_option.h); otherwise the one
   // wanted picture.
   std::vector<std::string> pictures;
 };

@@ -83,7 +83,7 @@ bool CModeDlg::OnInitDialog() {
   ::SetWindowPos(m_dlgSun.Handle(), nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
   // The loop's per-monitor option is the settings record's, shown with the loop's other settings.
-  if (CScheduleListDlg* loop = LoopPage()) loop->IntervalDialog().m_bPicturePerMonitor = PicturePerMonitor(m_settings);
+  if (CScheduleListDlg* loop = LoopPage()) loop->IntervalDialog().m_bPicturePerMonitor = PerMonitorOptionSet(m_settings);
   // Tab 0 whatever change mode the main settings dialog shows.
   ::SendMessageW(m_hTabs, TCM_SETCURSEL, 0, 0);
   ::ShowWindow(m_hTabs, SW_SHOW);
@@ -105,7 +105,7 @@ CScheduleListDlg* CModeDlg::LoopPage() const {
 
 bool CModeDlg::PicturePerMonitorShown() const {
   CScheduleListDlg* loop = LoopPage();
-  return loop != nullptr ? loop->IntervalDialog().m_bPicturePerMonitor : PicturePerMonitor(m_settings);
+  return loop != nullptr ? loop->IntervalDialog().m_bPicturePerMonitor : PerMonitorOptionSet(m_settings);
 }
 
 void CModeDlg::ShowPage(int tab) {
@@ -141,7 +141,7 @@ void CModeDlg::OpenPreview() {
   ::InitCommonControlsEx(&controls);
   // The per-monitor option as the update interval dialog last took it, saved or not.
   CZelData shown = m_settings;
-  SetPicturePerMonitor(shown, PicturePerMonitorShown());
+  SetPerMonitorOption(shown, PicturePerMonitorShown());
   CPreviewDlg preview(m_system, shown, source, m_thumbnailSettings, win::EnumerateMonitors());
   preview.DoModal(Handle());
 }
@@ -159,7 +159,7 @@ void CModeDlg::OnOK() {
   // The per-monitor option goes into the settings file with the loop's other settings; only when
   // it changed, so that an untouched option leaves the file alone.
   const bool perMonitor = PicturePerMonitorShown();
-  if (perMonitor != PicturePerMonitor(m_settings)) {
+  if (perMonitor != PerMonitorOptionSet(m_settings)) {
     const SaveResult saved = SavePicturePerMonitor(m_system, perMonitor);
     if (saved.outcome == SaveOutcome::kWriteFailed) {
       const CResourceTexts texts;

@@ -104,7 +104,7 @@ PreviewAnswer AnswerPreview(ISystem& system, const IEditorTexts& texts, const CZ
   LoopState loop;
   // The loop of monitors decides over the same core: one decision for every monitor unless the
   // loop gives them pictures of their own.
-  const std::size_t pictures = PicturesPerMonitor(settings, monitors) ? monitors : 1;
+  const std::size_t pictures = LoopShowsPicturePerMonitorOn(settings, monitors) ? monitors : 1;
   CMonitorLoop monitorLoop(core, source);
   answer.monitors = monitorLoop.Select(settings, moment, {}, loop, random, pictures);
   for (Selection& s : answer.monitors) core.CheckOnDisk(settings, &s);

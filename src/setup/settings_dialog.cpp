@@ -175,7 +175,7 @@ bool CZEL_setupDlg::OnButtonClicked(int id) {
       // 更新 in it saves the loop's per-monitor option; the record keeps it for 更新して閉じる.
       const std::optional<bool> perMonitor =
           OpenModeDialog(m_system, Handle(), shown, ThumbnailSettingsFromControls(m_system, controls, *m_pZelData));
-      if (perMonitor.has_value()) SetPicturePerMonitor(*m_pZelData, *perMonitor);
+      if (perMonitor.has_value()) SetPerMonitorOption(*m_pZelData, *perMonitor);
       return true;
     }
     default:

@@ -112,7 +112,7 @@ SettingsControls ResetBasicGroup(CZelData* record) {
 SaveResult SavePicturePerMonitor(ISystem& system, bool on) {
   CZelData stored(system);
   stored.LoadSettings();
-  SetPicturePerMonitor(stored, on);
+  SetPerMonitorOption(stored, on);
   return stored.SaveSettings();
 }
 

@@ -11,22 +11,22 @@ namespace zel {
 
 class CZelData;
 
-constexpr std::int32_t kPicturePerMonitorBit = 1;
+constexpr std::int32_t kPerMonitorOptionBit = 1;
 
-// True when the reserved value has the option's bit set.
-bool PicturePerMonitor(std::int32_t reserved);
-bool PicturePerMonitor(const CZelData& settings);
+// Whether the stored option is set: the reserved value has the option's bit, whatever the mode.
+bool PerMonitorOptionSet(std::int32_t reserved);
+bool PerMonitorOptionSet(const CZelData& settings);
 
-// Whether the option is in force: the loop mode (by the changer's reading of the mode) with the
-// option set.
-bool PerMonitorLoop(const CZelData& settings);
-// Whether the loop shows a different picture on each of `monitors` monitors: the option in force
-// and two monitors or more.
-bool PicturesPerMonitor(const CZelData& settings, std::size_t monitors);
+// Whether the loop shows one picture per monitor under these settings: the loop mode (by the
+// changer's reading of the mode) with the option set, however many monitors there are.
+bool LoopShowsPicturePerMonitor(const CZelData& settings);
+// Whether the loop shows a different picture on each of `monitors` monitors: it shows one picture
+// per monitor under these settings and there are two monitors or more.
+bool LoopShowsPicturePerMonitorOn(const CZelData& settings, std::size_t monitors);
 
 // The reserved value with the option's bit set or cleared and every other bit as it was.
-std::int32_t WithPicturePerMonitor(std::int32_t reserved, bool on);
-void SetPicturePerMonitor(CZelData& settings, bool on);
+std::int32_t WithPerMonitorOption(std::int32_t reserved, bool on);
+void SetPerMonitorOption(CZelData& settings, bool on);
 
 // The basic settings back to their defaults (CZelData::SetBasicDefaults), the option kept.
 void ResetBasicSettingsKeepingOption(CZelData& settings);

@@ -95,7 +95,7 @@ struct Changer {
     CZelData saved(system);
     saved.m_tStamp = settings.m_tStamp + 1;
     saved.m_nMode = mode;
-    SetPicturePerMonitor(saved, picturePerMonitor);
+    SetPerMonitorOption(saved, picturePerMonitor);
     saved.SetBaseWallpaper(kBase);
     system.WriteFile(kSettings, saved.SerializedBytes());
   }

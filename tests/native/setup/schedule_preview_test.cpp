@@ -165,7 +165,7 @@ TEST(SchedulePreview, EachMonitorsPictureWithTheLoopsOptionTheSameOneOtherwise) 
     loop.interval = 6 * 3600;
     loop.rows = {{a}, {b}, {c}};
     preview.source.SetRows(loop);
-    SetPicturePerMonitor(preview.settings, k.option);
+    SetPerMonitorOption(preview.settings, k.option);
     const PreviewAnswer answer = preview.At(k.mode, 0, k.monitors);
     EXPECT_EQ(Pictures(answer.monitors), k.pictures);
     EXPECT_EQ(answer.selection.picture, k.pictures.front());
@@ -185,7 +185,7 @@ TEST(SchedulePreview, TheReasonOfAMonitorWhoseEntryIsMissing) {
   loop.interval = 6 * 3600;
   loop.rows = {{"C:\\p\\a.bmp"}, {"C:\\p\\gone.bmp"}};
   preview.source.SetRows(loop);
-  SetPicturePerMonitor(preview.settings, true);
+  SetPerMonitorOption(preview.settings, true);
   const PreviewAnswer answer = preview.At(kLoop, 0, 2);
   EXPECT_EQ(Pictures(answer.monitors), (std::vector<std::string>{"C:\\p\\a.bmp", "C:\\zel\\base.bmp"}));
   EXPECT_EQ(answer.monitors[1].outcome, SelectionOutcome::kPictureMissing);

@@ -28,7 +28,7 @@ TEST(PauseOptions, EachBitIsReadAndWrittenAloneWhateverTheOtherBitsHold) {
         EXPECT_EQ(back.onBattery, battery) << v;
         EXPECT_EQ(back.fullScreen, fullScreen) << v;
         EXPECT_EQ(static_cast<std::uint32_t>(written) & ~kBoth, static_cast<std::uint32_t>(v) & ~kBoth) << v;
-        EXPECT_EQ(PicturePerMonitor(written), PicturePerMonitor(v)) << v;
+        EXPECT_EQ(PerMonitorOptionSet(written), PerMonitorOptionSet(v)) << v;
       }
     }
   }
