@@ -23,7 +23,7 @@ convert -seed 7 -size 1500x1000 plasma:fractal -resize '6000x4000!' -attenuate 0
   -quality 90 "$pictures/plain.jpg" || exit 1
 convert "$pictures/plain.jpg" -thumbnail 160x120 -strip -quality 90 "$pictures/thumbnail.jpg" || exit 1
 convert "$pictures/thumbnail.jpg" -quality 90 "$pictures/small.jpg" || exit 1
-python3 "$top/tests/wine/plugin/add_exif_thumbnail.py" "$pictures/plain.jpg" "$pictures/thumbnail.jpg" 1 \
+python3 "$top/tests/wine/wic_plugin/add_exif_thumbnail.py" "$pictures/plain.jpg" "$pictures/thumbnail.jpg" 1 \
   "$pictures/camera.jpg" || exit 1
 # Drive Z: is the Linux root.
 "$top/tools/wine-run.sh" "$program" "Z:${pictures//\//\\}\\camera.jpg" "Z:${pictures//\//\\}\\plain.jpg" \

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """The layering of the sources, checked at every native build (a failure fails the build).
 
-  shared < win < schedule, picture < changer, setup, decoder, commands
+  shared < win < schedule, picture < changer, setup, decoder, commands, wic_plugin
 
-- The editor (src/setup) includes nothing of the changer (src/changer), nor the reverse.
-- The core libraries (src/schedule, src/picture) and src/shared include nothing of the programs.
+- No program (src/changer, src/setup, src/decoder, src/commands, the bundled plug-in in
+  src/wic_plugin) includes another program's folder.
+- The core libraries (src/schedule, src/picture) include no program; src/win includes only
+  src/shared; src/shared includes nothing of the others.
 - Window-free files include no windows.h and never test _WIN32: every file of src/shared,
   src/schedule and src/picture except those named *_win.*, and the files given on the command
   line (the sources of the native build's libraries, and their headers).
@@ -30,10 +32,16 @@ def sources(folder):
     return [p for p in (src / folder).rglob("*") if p.suffix in (".h", ".cpp")]
 
 
-for folder, forbidden in (("setup", ("changer/",)), ("changer", ("setup/",)),
-                          ("schedule", ("changer/", "setup/", "decoder/")),
-                          ("picture", ("changer/", "setup/", "decoder/")),
-                          ("shared", ("changer/", "setup/", "schedule/", "picture/", "win/"))):
+# The programs: the changer, the editor, the decoder process, the control commands and the
+# bundled image plug-in. None includes another's folder.
+programs = ("changer", "setup", "decoder", "commands", "wic_plugin")
+rows = [(program, tuple(f"{other}/" for other in programs if other != program)) for program in programs]
+# The core libraries include no program; win includes only shared; shared includes nothing above it.
+rows += [(library, tuple(f"{p}/" for p in programs)) for library in ("schedule", "picture")]
+rows.append(("win", tuple(f"{p}/" for p in programs + ("schedule", "picture"))))
+rows.append(("shared", tuple(f"{p}/" for p in programs + ("schedule", "picture", "win"))))
+
+for folder, forbidden in rows:
     for path in sources(folder):
         for name in includes(path):
             if name.startswith(forbidden):

@@ -11,10 +11,10 @@
 #include <iterator>
 #include <vector>
 
-#include "plugin/exif_orientation.h"
-#include "plugin/exif_thumbnail.h"
-#include "plugin/picture_header.h"
-#include "plugin/upright_rows.h"
+#include "wic_plugin/exif_orientation.h"
+#include "wic_plugin/exif_thumbnail.h"
+#include "wic_plugin/picture_header.h"
+#include "wic_plugin/upright_rows.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // An exactly sized copy, so that a read past the end is caught.

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/declared_formats.h"
+#include "wic_plugin/declared_formats.h"
 
 namespace {
 

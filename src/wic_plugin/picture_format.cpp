@@ -1,8 +1,8 @@
-#include "plugin/picture_format.h"
+#include "wic_plugin/picture_format.h"
 
 #include <cstring>
 
-#include "plugin/declared_formats.h"
+#include "wic_plugin/declared_formats.h"
 
 namespace zel::plugin {
 

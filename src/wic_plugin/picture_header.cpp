@@ -1,10 +1,10 @@
-#include "plugin/picture_header.h"
+#include "wic_plugin/picture_header.h"
 
 #include <cstring>
 
-#include "plugin/exif_orientation.h"
-#include "plugin/picture_format.h"
-#include "plugin/upright_rows.h"
+#include "wic_plugin/exif_orientation.h"
+#include "wic_plugin/picture_format.h"
+#include "wic_plugin/upright_rows.h"
 
 namespace zel::plugin {
 

@@ -1,10 +1,10 @@
-#include "plugin/exif_thumbnail.h"
+#include "wic_plugin/exif_thumbnail.h"
 
 #include <cstdint>
 
-#include "plugin/exif_orientation.h"
-#include "plugin/picture_format.h"
-#include "plugin/tiff_reader.h"
+#include "wic_plugin/exif_orientation.h"
+#include "wic_plugin/picture_format.h"
+#include "wic_plugin/tiff_reader.h"
 
 namespace zel::plugin {
 

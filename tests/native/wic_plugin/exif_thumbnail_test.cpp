@@ -1,7 +1,7 @@
 // The thumbnail parser over hand-made JPEG and TIFF bytes: a camera's layout in both byte orders,
 // the places a thumbnail's record can differ from it, and damaged records of every kind, which
 // all count as no thumbnail; the offsets found always lie within the bytes given.
-#include "plugin/exif_thumbnail.h"
+#include "wic_plugin/exif_thumbnail.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "plugin/upright_rows.h"
+#include "wic_plugin/upright_rows.h"
 
 #include <cstring>
 
-#include "plugin/exif_orientation.h"
+#include "wic_plugin/exif_orientation.h"
 
 namespace zel::plugin {
 

@@ -26,13 +26,13 @@
 #include <new>
 #include <utility>
 
-#include "plugin/declared_formats.h"
-#include "plugin/exif_orientation.h"
-#include "plugin/exif_thumbnail.h"
-#include "plugin/picture_format.h"
-#include "plugin/picture_header.h"
-#include "plugin/installed_decoders_win.h"
-#include "plugin/upright_rows.h"
+#include "wic_plugin/declared_formats.h"
+#include "wic_plugin/exif_orientation.h"
+#include "wic_plugin/exif_thumbnail.h"
+#include "wic_plugin/picture_format.h"
+#include "wic_plugin/picture_header.h"
+#include "wic_plugin/installed_decoders_win.h"
+#include "wic_plugin/upright_rows.h"
 #include "win/com_ptr.h"
 #include "win/scoped_com_init.h"
 #include "win/susie_interface.h"

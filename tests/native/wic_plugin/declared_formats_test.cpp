@@ -1,7 +1,7 @@
 // The bundled plug-in's declaration of the installed decoders' formats: the extension lists as
 // Susie patterns, the pairs after the fixed one, their split to the caller's buffer, the numbering
 // of the texts, and the match of a head against a decoder's masked patterns.
-#include "plugin/declared_formats.h"
+#include "wic_plugin/declared_formats.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/picture_format.h"
+#include "wic_plugin/picture_format.h"
 
 namespace zel::plugin {
 namespace {

@@ -1,4 +1,4 @@
-#include "plugin/installed_decoders_win.h"
+#include "wic_plugin/installed_decoders_win.h"
 
 #include <windows.h>
 #include <mfapi.h>

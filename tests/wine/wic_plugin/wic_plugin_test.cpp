@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "plugin/picture_format.h"
-#include "plugin/picture_header.h"
+#include "wic_plugin/picture_format.h"
+#include "wic_plugin/picture_header.h"
 #include "support/bench.h"
 #include "support/changer_fixture.h"
 #include "win/com_ptr.h"

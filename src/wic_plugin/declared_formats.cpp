@@ -1,4 +1,4 @@
-#include "plugin/declared_formats.h"
+#include "wic_plugin/declared_formats.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The header reader behind GetPictureInfo over hand-made JPEG, PNG and GIF bytes: what each form
 // answers, the orientation's swap, and every header it must leave to the imaging component
 // (other forms, values a decoder refuses, damage, and every cut before the header's end).
-#include "plugin/picture_header.h"
+#include "wic_plugin/picture_header.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The window-free parts of the bundled image plug-in: signatures, the row layout and its limits,
 // the in-place row rewriting, and the information texts.
-#include "plugin/picture_format.h"
+#include "wic_plugin/picture_format.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "plugin/declared_formats.h"
+#include "wic_plugin/declared_formats.h"
 
 namespace zel::plugin {
 

@@ -1,5 +1,5 @@
 // Turning and mirroring decoded rows upright, by the orientation values 1 to 8.
-#include "plugin/upright_rows.h"
+#include "wic_plugin/upright_rows.h"
 
 #include <gtest/gtest.h>
 

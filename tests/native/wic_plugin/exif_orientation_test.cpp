@@ -1,6 +1,6 @@
 // The orientation parser over hand-made JPEG and TIFF bytes: both byte orders, the places an Exif
 // block can sit in a JPEG, and damaged records of every kind, which all count as upright (1).
-#include "plugin/exif_orientation.h"
+#include "wic_plugin/exif_orientation.h"
 
 #include <gtest/gtest.h>
 
