@@ -5,9 +5,9 @@
 // entered a new minute (every schedule looks at the time to the minute at most), the loop list's
 // update interval has run out, the clock was set back or took a new offset from UTC, or a
 // reinstall was asked for. It also tells when the clock can next change the picture
-// (NextChangeAfterNow), from what it last read and without a side effect, so that the main window can sleep until then. A
-// folder that cannot be watched is read at every tick, and then every tick works out the picture
-// again, as with no watching at all.
+// (NextChangeAfterNow, a query without side effects), from what it last read, so that the main
+// window can sleep until then. A folder that cannot be watched is read at every tick, and then
+// every tick works out the picture again, as with no watching at all.
 #pragma once
 
 #include <cstddef>

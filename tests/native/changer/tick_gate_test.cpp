@@ -526,10 +526,10 @@ TEST(TickGate, Past2038AndIn2100ThePictureAndTheNextChangeFollowTheCalendar) {
 namespace zel {
 namespace {
 
-// NewSignal tells whether the latest Due took a change signal: only the Due after a write, and
-// every Due where a folder cannot be watched. A change held back (no Decide) keeps the files due
-// without telling of the same signal again.
-TEST(TickGate, NewSignalIsTheLatestDuesOwnSignal) {
+// NewSignal tells whether the latest tick's first step (BeginTick) took a change signal: only the
+// one after a write, and every one where a folder cannot be watched. A change held back (no
+// Decide) keeps the files due without telling of the same signal again.
+TEST(TickGate, NewSignalIsTheLatestTicksOwnSignal) {
   for (const bool watched : {true, false}) {
     SCOPED_TRACE(watched ? "watched" : "not watched");
     CFakeSystem system;
