@@ -75,9 +75,14 @@ double ReadingTickMicros() {
   gate.WatchFoldersOf({settings.GetSetPath(), GetFullPath(system, GetUserFileName(system, ScheduleBaseName(kDaily)))});
   settings.LoadSettings();
   LoopState loop;
-  std::vector<std::string> current = gate.Decide(settings, selector, {}, OneMonitor, loop).pictures;
+  // One tick as the changer makes it: its first step, its one question, then the files and the picture.
+  const auto tick = [&](const std::vector<std::string>& shown) {
+    gate.BeginTick(settings);
+    return gate.Due(settings, loop) ? gate.Decide(settings, selector, shown, OneMonitor, loop) : TickDecision{};
+  };
+  std::vector<std::string> current = tick({}).pictures;
   return MedianMicros(7, 200, [&](int) {
-    const TickDecision decision = gate.Decide(settings, selector, current, OneMonitor, loop);
+    const TickDecision decision = tick(current);
     if (decision.install) current = decision.pictures;
   });
 }

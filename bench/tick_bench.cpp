@@ -65,7 +65,12 @@ Figure MeasureTicks(bool watched, int ticks) {
   gate.WatchFoldersOf({settings.GetSetPath(), GetFullPath(system, GetUserFileName(system, ScheduleBaseName(kDaily)))});
   settings.LoadSettings();
   LoopState loop;
-  std::vector<std::string> current = gate.Decide(settings, selector, {}, OneMonitor, loop).pictures;
+  // One tick as the changer makes it: its first step, its one question, then the files and the picture.
+  const auto tick = [&](const std::vector<std::string>& shown) {
+    gate.BeginTick(settings);
+    return gate.Due(settings, loop) ? gate.Decide(settings, selector, shown, OneMonitor, loop) : TickDecision{};
+  };
+  std::vector<std::string> current = tick({}).pictures;
 
   std::vector<double> rounds;
   int opens = 0;
@@ -73,7 +78,7 @@ Figure MeasureTicks(bool watched, int ticks) {
     const int before = system.fileOpens;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < ticks; ++i) {
-      const TickDecision decision = gate.Decide(settings, selector, current, OneMonitor, loop);
+      const TickDecision decision = tick(current);
       if (decision.install) current = decision.pictures;
     }
     const auto stop = std::chrono::steady_clock::now();

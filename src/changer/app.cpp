@@ -54,7 +54,7 @@ int RunChangerLoop(CMainFrame& frame, win::CWin32System& system) {
     if (result < WAIT_OBJECT_0 + count) {
       HANDLE signalled = handles[result - WAIT_OBJECT_0];
       if (signalled == frame.TickTimer()) {
-        frame.OnTick();
+        frame.OnTickTimer();
       } else {
         system.NoteChange(signalled);
         frame.OnFolderChanged();
@@ -68,7 +68,7 @@ int RunChangerLoop(CMainFrame& frame, win::CWin32System& system) {
     if (result == WAIT_FAILED) {
       // Never a busy loop, and never deaf: the timer and the messages are looked at all the same.
       ::Sleep(10);
-      if (frame.TickTimer() != nullptr && ::WaitForSingleObject(frame.TickTimer(), 0) == WAIT_OBJECT_0) frame.OnTick();
+      if (frame.TickTimer() != nullptr && ::WaitForSingleObject(frame.TickTimer(), 0) == WAIT_OBJECT_0) frame.OnTickTimer();
     }
     MSG msg;
     while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {

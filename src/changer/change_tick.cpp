@@ -1,5 +1,6 @@
-// The tick: the timer that drives it, the copies of the settings it works with, and the check
-// that decides whether a change is due and makes it (or hands over to a fresh changer).
+// The tick: what the tick timer (CTickTimer) is armed for, the copies of the settings the tick
+// works with, and the check that decides whether a change is due and makes it (or hands over to a
+// fresh changer).
 #include "win/windows_api.h"
 
 #include <algorithm>
@@ -21,15 +22,7 @@ void CMainFrame::CopySettings() {
   m_pauseOptions = PauseOptionsOf(*m_pZelData);
 }
 
-void CMainFrame::ArmTickTimer(std::int32_t dueMs, std::int32_t periodMs) {
-  if (!m_tickTimer) {
-    ::SetTimer(Handle(), kTickTimerId, static_cast<UINT>(dueMs), nullptr);
-    return;
-  }
-  LARGE_INTEGER due;
-  due.QuadPart = -static_cast<LONGLONG>(dueMs) * 10000 - 1;  // relative, in 100 ns
-  ::SetWaitableTimer(m_tickTimer.Get(), &due, periodMs, nullptr, nullptr, FALSE);
-}
+TickClock CMainFrame::Clock() const { return TickClock{m_clock.NowMs(), ::GetTickCount()}; }
 
 void CMainFrame::CheckAndChange() {
   // A new screen size asks a picture the changer scales itself (Fill, Fit) to be rendered again,
@@ -40,7 +33,9 @@ void CMainFrame::CheckAndChange() {
   }
   // Once the session really ends, the desktop keeps what its end left.
   if (m_bSessionEnding) return;
-  // An idle tick ends here: no file changed, the minute is the same and nothing is due.
+  // The tick's one look at the folders' signals and the clock, then its one question: an idle
+  // tick ends here (no file changed, the minute is the same and nothing is due).
+  m_tick.BeginTick(*m_pZelData);
   if (!m_tick.Due(*m_pZelData, m_loop)) {
     // Nothing due any more (the clock was set back into the last selection's minute): nothing is
     // held either, and the next moment is armed as always.
@@ -80,7 +75,7 @@ void CMainFrame::CheckAndChange() {
     // Hand over to a fresh process, which installs the wanted picture at its first tick. No
     // further tick comes before the window has closed.
     m_bQuitting = true;
-    StopTickTimer();
+    m_timer.Stop();
     SaveLoopPosition();
     ::PostMessageA(Handle(), WM_CLOSE, 0, 0);
     win::StartProcess(kRestarterName);
@@ -119,23 +114,27 @@ Installation CMainFrame::ChangeWallpapers(const std::vector<std::string>& pictur
   return m_installer.Install(base, m_pZelData->m_nPosition, m_pZelData->m_nBrightness, base);
 }
 
+void CMainFrame::OnTickTimer() {
+  m_timer.Fell();
+  OnTick();
+}
+
 void CMainFrame::OnTick() {
   // A tick under way never lets another one in, should anything in it dispatch messages; a
   // re-check asked for meanwhile comes right after it (RecheckNow arms the timer at once).
   if (m_bInTick) return;
   m_bInTick = true;
-  m_nLastTick = ::GetTickCount();
-  m_nArmedDueMs = -1;  // a one-shot timer has fallen due (or is armed anew below)
+  m_timer.TickBegan(Clock());
   CheckAndChange();
   m_bInTick = false;
   if (m_bQuitting) return;
   if (ObeyStopRequest()) {
-    StopTickTimer();
+    m_timer.Stop();
     return;
   }
   if (m_bAnotherChanger) {  // a second copy runs one tick
     m_bQuitting = true;
-    StopTickTimer();
+    m_timer.Stop();
     ::PostMessageA(Handle(), WM_CLOSE, 0, 0);
     return;
   }
@@ -152,58 +151,35 @@ void CMainFrame::ArmNextTick() {
   // runs (it has to be seen ending), while a folder has no notification (its files may change
   // at any time) and when the loop list picks at every tick. A damaged interval (negative, or
   // days long) is brought into range and never leaves the changer deaf.
+  const TickClock clock = Clock();
+  m_tick.PrepareNextChange(*m_pZelData);
   const NextChange next = m_tick.NextChangeAfterNow(*m_pZelData, m_loop);
   if (m_bEditorRunning || !m_tick.Watching() || next.outcome == NextChangeOutcome::kEveryTick) {
-    const std::int32_t interval = TimerInterval(m_pZelData->m_nInterval);
-    if (interval != m_nArmedInterval) {
-      ArmTickTimer(interval, interval);
-      m_nArmedInterval = interval;
-    }
-    m_nArmedDueMs = -1;
+    m_timer.ArmIfNeeded(TickArming::Periodic(TimerInterval(m_pZelData->m_nInterval)), clock);
     return;
   }
   if (m_pause.Holding()) {
     // A held change is due already: a full-screen program's end is looked for again, the power's
     // return comes as its broadcast (or the safety wake sees it).
     if (m_pause.LookingAgain()) {
-      ArmTickTimer(static_cast<std::int32_t>(kFullScreenLookMs), 0);
-      m_nArmedInterval = 0;
-      m_nArmedDueMs = m_clock.NowMs() + kFullScreenLookMs;
-      m_nArmedFireTick = ::GetTickCount() + kFullScreenLookMs;
+      m_timer.Arm(TickArming::Once(clock.nowMs + kFullScreenLookMs), clock);
     } else {
-      StopTickTimer();
+      m_timer.Stop();
     }
     return;
   }
   if (next.outcome == NextChangeOutcome::kNoTimedChange) {
     // Only a file change, a message or the safety wake can bring a tick.
-    if (m_nArmedInterval != 0 || m_nArmedDueMs >= 0) StopTickTimer();
-    m_nArmedInterval = 0;
-    m_nArmedDueMs = -1;
+    m_timer.ArmIfNeeded(TickArming::Stopped(), clock);
     return;
   }
-  const std::int64_t dueMs = next.time * 1000 + kDueMarginMs;
-  // Relative to now by the changer's clock: a later change of the clock (WM_TIMECHANGE) or a
-  // resume from sleep arms it anew, and the safety wake works the moment out again meanwhile.
-  // Never longer than the timer's relative range needs: the safety wake comes long before.
-  std::int64_t delay = std::clamp<std::int64_t>(dueMs - m_clock.NowMs(), 0, 24LL * 3600 * 1000);
-  // Due again right after a tick: never sooner than the shortest check interval, so that no
-  // moment the tick does not take (a clock that disagrees with itself) can make a busy loop.
-  const std::uint32_t sinceTick = ::GetTickCount() - m_nLastTick;
-  if (sinceTick < static_cast<std::uint32_t>(kMinTimerInterval)) {
-    delay = std::max<std::int64_t>(delay, kMinTimerInterval - sinceTick);
-  }
-  // Armed for that moment already, not yet fallen due, and the clock has not moved against the
-  // timer since (it would fall due then within the tolerance): nothing to ask of the system.
-  const std::uint32_t fire = ::GetTickCount() + static_cast<std::uint32_t>(delay);
-  const std::int32_t drift = static_cast<std::int32_t>(fire - m_nArmedFireTick);
-  if (m_nArmedInterval == 0 && dueMs == m_nArmedDueMs && drift <= kRearmToleranceMs && drift >= -kRearmToleranceMs) {
-    return;
-  }
-  ArmTickTimer(static_cast<std::int32_t>(delay), 0);
-  m_nArmedInterval = 0;
-  m_nArmedDueMs = dueMs;
-  m_nArmedFireTick = fire;
+  // Relative to now by the changer's clock, the margin after the change's moment: a later change
+  // of the clock (WM_TIMECHANGE) or a resume from sleep arms it anew, and the safety wake works
+  // the moment out again meanwhile. Due again right after a tick: never sooner than the shortest
+  // check interval, so that no moment the tick does not take (a clock that disagrees with
+  // itself) can make a busy loop. Armed for that moment already and the clock not moved against
+  // the timer since: nothing is asked of the system.
+  m_timer.ArmIfNeeded(TickArming::Once(TickMomentMs(next.time), m_timer.MinDelayAfterTick(clock)), clock);
 }
 
 void CMainFrame::RecheckNow() {
@@ -212,24 +188,21 @@ void CMainFrame::RecheckNow() {
     m_bRecheckAfterTick = true;  // the tick's end would arm the timer over it
     return;
   }
-  ArmTickTimer(0, 0);
-  m_nArmedInterval = 0;
-  m_nArmedDueMs = -1;
+  const TickClock clock = Clock();
+  m_timer.Arm(TickArming::Once(clock.nowMs), clock);
 }
 
 void CMainFrame::OnFolderChanged() {
-  const std::uint32_t since = ::GetTickCount() - m_nLastTick;
+  const TickClock clock = Clock();
+  const std::uint32_t since = m_timer.SinceTick(clock);
   if (since >= static_cast<std::uint32_t>(kMinTimerInterval)) {
     OnTick();
     return;
   }
   if (m_bQuitting || m_bInTick) return;  // the tick under way arms the next one
-  const std::int64_t dueMs = m_clock.NowMs() + (kMinTimerInterval - since);
-  if (m_nArmedInterval == 0 && m_nArmedDueMs >= 0 && m_nArmedDueMs <= dueMs) return;  // due sooner anyway
-  ArmTickTimer(static_cast<std::int32_t>(kMinTimerInterval - since), 0);
-  m_nArmedInterval = 0;
-  m_nArmedDueMs = dueMs;
-  m_nArmedFireTick = ::GetTickCount() + (kMinTimerInterval - since);
+  const std::int64_t momentMs = clock.nowMs + m_timer.MinDelayAfterTick(clock);
+  if (m_timer.FallsDueOnceBy(momentMs, clock)) return;  // due sooner anyway
+  m_timer.Arm(TickArming::Once(momentMs), clock);
 }
 
 std::uint32_t CMainFrame::SafetyWaitMs() const {
@@ -244,7 +217,7 @@ void CMainFrame::OnSafetyWake() {
     return;
   }
   if (ObeyStopRequest()) {
-    StopTickTimer();
+    m_timer.Stop();
     return;
   }
   m_clock.ReadClockShift();
@@ -261,16 +234,6 @@ void CMainFrame::OnSafetyWake() {
   }
   // A new offset of the local clock moves the next boundary; the timer is armed anew only then.
   ArmNextTick();
-}
-
-void CMainFrame::StopTickTimer() {
-  m_nArmedInterval = 0;
-  m_nArmedDueMs = -1;
-  if (m_tickTimer) {
-    ::CancelWaitableTimer(m_tickTimer.Get());
-  } else {
-    ::KillTimer(Handle(), kTickTimerId);
-  }
 }
 
 }  // namespace zel

@@ -71,9 +71,8 @@ bool CMainFrame::OnCreate() {
   }
   m_pZelData->LoadSettings();  // without a settings file the defaults stay
   CopySettings();
-  // Waking from one wait for the timer costs far less than a WM_TIMER message does.
-  m_tickTimer.Reset(::CreateWaitableTimerA(nullptr, FALSE, nullptr));
-  ArmTickTimer(0, 0);  // the first tick at once
+  m_timerDevice.Open(Handle());
+  RecheckNow();  // the first tick at once
   return true;
 }
 
@@ -97,7 +96,7 @@ void CMainFrame::OnExitCommand() {
   m_system.RemoveFile("SGI");
   win::AddGlobalAtom(kExitAtomName);
   // Obeyed at once (a tick under way looks at its end), not at the next wake-up.
-  if (!m_bInTick && ObeyStopRequest()) StopTickTimer();
+  if (!m_bInTick && ObeyStopRequest()) m_timer.Stop();
 }
 
 LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -105,12 +104,12 @@ LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
       return OnCreate() ? 0 : -1;
     case WM_TIMER:
-      if (wParam == kTickTimerId) OnTick();
+      if (wParam == kTickTimerId) OnTickTimer();
       break;
     case kLookForStopMessage:
       // The stop command asks to look now. A tick under way looks at its end anyway; the timer is
       // stopped when the window closes.
-      if (!m_bInTick && ObeyStopRequest()) StopTickTimer();
+      if (!m_bInTick && ObeyStopRequest()) m_timer.Stop();
       return 0;
     case WM_COMMAND:
       if (LOWORD(wParam) == ID_APP_EXIT) {

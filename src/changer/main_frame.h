@@ -1,7 +1,8 @@
 // The changer's hidden main window. It owns everything the changer keeps for the life of the
 // process: the settings record and the copies the tick reads, the change counter, the current
-// wallpaper and the loop state. Its tick timer (a waitable timer the message loop waits for, or
-// window timer 1 where none can be had) drives the tick. The timer is armed once for the next
+// wallpaper and the loop state. Its tick timer (CTickTimer on a CTickTimerDevice: a waitable timer
+// the message loop waits for, or window timer 1 where none can be had) drives the tick; the frame
+// asks it whether it has to be armed anew and leaves its state to it. The timer is armed once for the next
 // moment the clock can change the wanted picture (CNextChangeTime); it runs periodically with the
 // check interval, brought into 200..9999 ms, only while that moment cannot be known beforehand,
 // the settings editor runs or a folder cannot be watched. Between ticks the message loop wakes
@@ -21,6 +22,7 @@
 #include "changer/change_pause.h"
 #include "changer/safety_watch.h"
 #include "changer/tick_gate.h"
+#include "changer/tick_timer.h"
 #include "changer/wallpaper_installer.h"
 #include "shared/pause_options.h"
 #include "shared/settings.h"
@@ -45,12 +47,25 @@ constexpr const char kRestarterName[] = "ZEL_REB.exe";
 constexpr std::uint32_t kSafetyWakeMs = 9000;
 // What the safety wake's thread (CSafetyWatch) posts to the frame window.
 constexpr UINT kSafetyWakeMessage = WM_APP + 2;
-// A due tick is armed this much after its moment, so that a timer that falls due a little early
-// does not find the old minute still there.
-constexpr std::int64_t kDueMarginMs = 30;
-// A one-shot timer is armed anew when the moment it should fall due has moved by more than this
-// against the system's tick count (the clock was set).
-constexpr std::int32_t kRearmToleranceMs = 250;
+
+// The system's side of the tick timer (tick_timer_win.cpp): a waitable timer, or, where none can
+// be had, the window's timer kTickTimerId, which falls due again and again at the delay it was
+// set with until it is killed.
+class CTickTimerDevice : public ITickTimerDevice {
+ public:
+  // Creates the waitable timer; window's timer stands in where that fails.
+  void Open(HWND window);
+  // The waitable timer, or null when ticks come as WM_TIMER.
+  HANDLE Waitable() const { return m_timer.Get(); }
+  void Set(std::int32_t dueMs, std::int32_t periodMs) override;
+  void Cancel() override;
+  bool RepeatsItsDelay() const override { return !m_timer; }
+
+ private:
+  HWND m_window = nullptr;
+  win::UniqueKernelHandle m_timer;
+};
+
 class CMainFrame : public win::CWindow {
  public:
   // anotherChanger: the mutex "Zelmora" already existed at start, so this process runs one tick
@@ -68,8 +83,10 @@ class CMainFrame : public win::CWindow {
   void CheckAndChange();
 
   // The waitable timer that falls due at every tick (null when ticks come as WM_TIMER); the
-  // message loop waits for it and calls OnTick.
-  HANDLE TickTimer() const { return m_tickTimer.Get(); }
+  // message loop waits for it and calls OnTickTimer.
+  HANDLE TickTimer() const { return m_timerDevice.Waitable(); }
+  // The tick timer fell due: it is told so (a one-shot is spent), then a tick.
+  void OnTickTimer();
   // One tick: the body, then the stop request, then the timer armed for the next one.
   void OnTick();
 
@@ -102,9 +119,8 @@ class CMainFrame : public win::CWindow {
  private:
   // Loads the settings and starts the tick; false fails the window's creation.
   bool OnCreate();
-  // Arms the tick timer to fall due after dueMs and then every periodMs (0: once).
-  void ArmTickTimer(std::int32_t dueMs, std::int32_t periodMs);
-  void StopTickTimer();
+  // The changer's clock and the tick count, read together for the tick timer.
+  TickClock Clock() const;
   // After a tick or a safety wake: the timer for the next tick, by the rules above.
   void ArmNextTick();
   // A tick as soon as the message loop waits again (a message that asks for a re-check comes
@@ -128,18 +144,15 @@ class CMainFrame : public win::CWindow {
   CChangerSystem& m_clock;
   const bool m_bAnotherChanger;
   bool m_bInTick = false;
-  bool m_bQuitting = false;
-  bool m_bRecheckAfterTick = false;  // a re-check was asked for during a tick  // a stop or the hand-over closes the window: no timer is armed again
-  win::UniqueKernelHandle m_tickTimer;
-  // How the timer is armed: periodic with this interval (0: not periodic), or once for the moment
-  // m_nArmedDueMs (milliseconds since 1970 by the changer's clock; -1: not armed for one).
-  std::int32_t m_nArmedInterval = 0;
-  std::int64_t m_nArmedDueMs = -1;
-  std::uint32_t m_nArmedFireTick = 0;  // when (GetTickCount) the one-shot timer should fall due
+  bool m_bQuitting = false;  // a stop or the hand-over closes the window: no timer is armed again
+  bool m_bRecheckAfterTick = false;  // a re-check was asked for during a tick
+  // The system's timer and what it is armed for; m_timer refers to the device, declared first so
+  // that it outlives it.
+  CTickTimerDevice m_timerDevice;
+  CTickTimer m_timer{m_timerDevice};
   // The last time (GetTickCount) the changer looked for a stop request: the safety wake counts
   // from it.
   std::uint32_t m_nLastLook = 0;
-  std::uint32_t m_nLastTick = 0;  // when (GetTickCount) the last tick began
   // The session ends (WM_ENDSESSION with "ending"): no change is made any more.
   bool m_bSessionEnding = false;
   // The settings editor's mutex was there at the last tick that looked.

@@ -16,7 +16,7 @@ void CMainFrame::OnEndSession(bool ending) {
   }
   if (ending) {
     m_bSessionEnding = true;
-    StopTickTimer();
+    m_timer.Stop();
     return;
   }
   // The end was cancelled: the reset above is no picture the schedule wants. The next tick, at

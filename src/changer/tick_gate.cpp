@@ -32,10 +32,6 @@ std::int64_t MinuteOf(std::int64_t seconds) {
 
 }  // namespace
 
-std::int32_t TimerInterval(std::int32_t storedInterval) {
-  return std::clamp(storedInterval, kMinTimerInterval, kMaxTimerInterval);
-}
-
 CTickGate::CTickGate(ISystem& system) : m_system(system) {}
 
 CTickGate::~CTickGate() = default;
@@ -93,15 +89,14 @@ void CTickGate::ReadSunSchedule() {
   }
 }
 
-CSunCalendar* CTickGate::SunCalendar(SunPartCounts* counts) {
+CSunCalendar* CTickGate::SunCalendar(SunPartCounts* counts) const {
   *counts = SunPartCounts{};
   for (const SunEntry& entry : m_sun.entries) ++(*counts)[static_cast<std::size_t>(entry.phase)];
   return m_sunCalendar.get();
 }
 
-bool CTickGate::SunDue(const CZelData& settings, std::int64_t now) {
+bool CTickGate::SunDue(const CZelData& settings, std::int64_t now) const {
   if (ChangerMode(settings.m_nMode) != kSun || !m_bSelected) return false;
-  if (!m_bSunRead) ReadSunSchedule();  // only when the sun mode came without a file change
   SunPartCounts counts;
   CSunCalendar* calendar = SunCalendar(&counts);
   if (calendar == nullptr) return false;
@@ -109,14 +104,32 @@ bool CTickGate::SunDue(const CZelData& settings, std::int64_t now) {
   return now < m_selected.time || calendar->PartAt(m_selected.time, counts).nextChange <= now;
 }
 
-NextChange CTickGate::NextChangeAfterNow(const CZelData& settings, const LoopState& loop) {
+void CTickGate::PrepareNextChange(const CZelData& settings) {
+  ReadFilesTheModeNeeds(settings);
+  if (!m_bSelected) return;
+  // Set back, or a new offset from UTC (possibly within the same minute of UTC, which Due looks
+  // at): the next tick works the picture out again.
+  Moment now;
+  now.time = m_system.Now();
+  now.local = m_system.LocalTime(now.time);
+  if (now.time < m_selected.time ||
+      CNextChangeTime::ClockOffset(now) != CNextChangeTime::ClockOffset(m_selected)) {
+    m_bReselect = true;
+  }
+}
+
+void CTickGate::ReadFilesTheModeNeeds(const CZelData& settings) {
   const ChangeMode mode = ChangerMode(settings.m_nMode);
   if (mode == kLoop && !m_bLoopHeaderRead) ReadLoopHeader();
   if (mode == kCombination && !m_bFlagsRead) ReadCombinationFlags();
+  if (mode == kSun && !m_bSunRead) ReadSunSchedule();
+}
+
+NextChange CTickGate::NextChangeAfterNow(const CZelData& settings, const LoopState& loop) const {
+  const ChangeMode mode = ChangerMode(settings.m_nMode);
   LoopHeader header;
   header.count = m_nLoopCount;
   header.interval = m_nLoopInterval;
-  if (mode == kSun && !m_bSunRead) ReadSunSchedule();
   CNextChangeTime next(mode, m_flags, m_bLoopListPresent ? &header : nullptr);
   if (mode == kSun) {
     SunPartCounts counts;
@@ -127,25 +140,20 @@ NextChange CTickGate::NextChangeAfterNow(const CZelData& settings, const LoopSta
   now.time = m_system.Now();
   now.local = m_system.LocalTime(now.time);
   if (!m_bSelected) return NextChange{NextChangeOutcome::kAt, now.time};  // nothing worked out yet
-  // Set back, or a new offset from UTC (possibly within the same minute of UTC, which Due looks
-  // at): the next tick works the picture out again.
-  if (now.time < m_selected.time ||
-      CNextChangeTime::ClockOffset(now) != CNextChangeTime::ClockOffset(m_selected)) {
-    m_bReselect = true;
-  }
+  // A clock set back or a new offset from UTC is due at once (After says so); PrepareNextChange
+  // has noted it for the tick that comes then.
   return next.After(m_selected, now, loop);
 }
 
-bool CTickGate::LoopDue(const CZelData& settings, const LoopState& loop, std::int64_t now) {
+bool CTickGate::LoopDue(const CZelData& settings, const LoopState& loop, std::int64_t now) const {
   if (ChangerMode(settings.m_nMode) != kLoop) return false;
-  if (!m_bLoopHeaderRead) ReadLoopHeader();  // only when the loop mode came without a file change
   // A list without entries gives the base wallpaper whatever the time; one with entries picks
   // by the loop's own rule (its interval run out, or the clock set back past the last pick).
   if (m_nLoopCount < 1) return false;
   return LoopPickDue(loop, now, m_nLoopInterval);
 }
 
-bool CTickGate::Due(const CZelData& settings, const LoopState& loop) {
+void CTickGate::BeginTick(const CZelData& settings) {
   // Every watch is asked, so each one is armed again even when an earlier one already signalled.
   m_bNewSignal = !m_bWatching;  // the files may differ at any tick
   for (const std::unique_ptr<IFolderWatch>& watch : m_watches) {
@@ -157,10 +165,15 @@ bool CTickGate::Due(const CZelData& settings, const LoopState& loop) {
   const std::int64_t now = m_system.Now();
   m_nDueTime = now;
   m_nDueMinute = MinuteOf(now);
+  // A pending change reads the files anyway (Decide).
+  if (!m_bFilesPending) ReadFilesTheModeNeeds(settings);
+}
+
+bool CTickGate::Due(const CZelData& settings, const LoopState& loop) const {
   if (m_bFilesPending || m_bReinstall || !m_bSelected || m_nDueMinute != m_nMinute) return true;
   if (m_bReselect) return true;
-  if (SunDue(settings, now)) return true;
-  return LoopDue(settings, loop, now);
+  if (SunDue(settings, m_nDueTime)) return true;
+  return LoopDue(settings, loop, m_nDueTime);
 }
 
 void CTickGate::Selected() {
@@ -175,8 +188,7 @@ TickDecision CTickGate::Decide(CZelData& settings, CWallpaperSelector& selector,
                               const std::vector<std::string>& currentWallpapers,
                               const std::function<std::size_t()>& countMonitors, LoopState& loop) {
   TickDecision decision;
-  if (!Due(settings, loop)) return decision;
-  // The signals were taken and the notifications armed again in Due, before anything is read.
+  // The signals were taken and the notifications armed again in BeginTick, before anything is read.
   const bool filesChanged = m_bFilesPending;
   m_bFilesPending = false;
   if (filesChanged && settings.IsChanged()) {

@@ -5,9 +5,9 @@
 // entered a new minute (every schedule looks at the time to the minute at most), the loop list's
 // update interval has run out, the clock was set back or took a new offset from UTC, or a
 // reinstall was asked for. It also tells when the clock can next change the picture
-// (NextChangeAfterNow), from what it last read, so that the main window can sleep until then. A
-// folder that cannot be watched is read at every tick, and then every tick works out the picture
-// again, as with no watching at all.
+// (NextChangeAfterNow, a query without side effects), from what it last read, so that the main
+// window can sleep until then. A folder that cannot be watched is read at every tick, and then
+// every tick works out the picture again, as with no watching at all.
 #pragma once
 
 #include <cstddef>
@@ -28,12 +28,6 @@ namespace zel {
 
 class IFolderWatch;
 class ISystem;
-
-// The range the tick timer is armed with; a stored check interval outside it (a damaged file) is
-// brought to the nearer end for the timer, and the stored value is left as it is.
-constexpr std::int32_t kMinTimerInterval = 200;
-constexpr std::int32_t kMaxTimerInterval = 9999;
-std::int32_t TimerInterval(std::int32_t storedInterval);
 
 // What the file part of one tick came to.
 struct TickDecision {
@@ -59,13 +53,20 @@ class CTickGate {
   // goes unseen.
   void WatchFoldersOf(const std::vector<std::string>& files);
 
-  // Whether this tick has anything to look at: a change was signalled (the signal is kept until a
-  // tick reads; the notification is armed again at once), the files are not watched, nothing has
-  // been read yet, the minute is new, the loop list is due or a reinstall is pending. Opens no
-  // file; the main window asks it before it looks for the settings editor.
-  bool Due(const CZelData& settings, const LoopState& loop);
+  // The first step of every tick: takes the folders' change signals (each notification is armed
+  // again at once; a signal is kept until a tick reads the files), reads the clock once for the
+  // whole tick and, where no change is pending, reads what the mode asks of a file that was never
+  // read (ReadFilesTheModeNeeds).
+  void BeginTick(const CZelData& settings);
 
-  // One tick; nothing when Due says so. After a signalled change it loads the settings again
+  // Whether this tick has anything to look at: a change was signalled (the signal is kept until a
+  // tick reads), the files are not watched, nothing has been read yet, the minute is new, the
+  // clock was moved, the loop list is due or a reinstall is pending. Opens no file and changes
+  // nothing; the main window asks it once a tick, after BeginTick, before it looks for the
+  // settings editor.
+  bool Due(const CZelData& settings, const LoopState& loop) const;
+
+  // One tick that Due found due. After a signalled change it loads the settings again
   // when their stamp is new (and reads the loop list's header in the loop mode); then it asks the
   // selector for the wanted picture (with the settings' display position and brightness), or for
   // one on each monitor where the loop shows a picture of its own on each,
@@ -87,17 +88,26 @@ class CTickGate {
 
   // True while every watched folder has a notification.
   bool Watching() const { return m_bWatching; }
-  // Whether the latest Due took a change signal (or the files are not watched): the files may
-  // have been saved since anything last read them.
+  // Whether this tick's BeginTick took a change signal (or the files are not watched): the files
+  // may have been saved since anything last read them.
   bool NewSignal() const { return m_bNewSignal; }
+
+  // The step the main window takes before it asks NextChangeAfterNow: reads what the mode asks
+  // of a file that was never read (ReadFilesTheModeNeeds), and notes a clock set back or moved
+  // to a new offset from UTC since the picture was last worked out, so that the next tick works
+  // it out again even within the same minute of UTC (RequestReselect).
+  void PrepareNextChange(const CZelData& settings);
+  // Reads, for the settings' mode, the loop list's header, the combination's flags or the sun
+  // schedule where the ticks never read them (the mode came without a file change); nothing
+  // otherwise.
+  void ReadFilesTheModeNeeds(const CZelData& settings);
 
   // When the clock can next change the wanted picture (the main window sleeps until then): the
   // first boundary after the moment the picture was last worked out for, from the mode, the
-  // combination's flags and the loop list's header as the ticks last read them (read here only
-  // when the mode came without a file change) and the loop state; now when nothing was worked
-  // out yet, or the clock was set back or took a new offset since. At or before now: due. Opens
-  // no file otherwise.
-  NextChange NextChangeAfterNow(const CZelData& settings, const LoopState& loop);
+  // combination's flags and the loop list's header as last read and the loop state; now when
+  // nothing was worked out yet, or the clock was set back or took a new offset since. At or
+  // before now: due. Opens no file and changes nothing.
+  NextChange NextChangeAfterNow(const CZelData& settings, const LoopState& loop) const;
 
   // The files may have changed without a signal (a network folder can lose one): the next tick
   // reads them as after a signalled change.
@@ -105,25 +115,25 @@ class CTickGate {
 
  private:
   // Whether the loop list falls due at now, by the header as last read.
-  bool LoopDue(const CZelData& settings, const LoopState& loop, std::int64_t now);
-  // Records that the picture was worked out at the time Due looked at.
+  bool LoopDue(const CZelData& settings, const LoopState& loop, std::int64_t now) const;
+  // Records that the picture was worked out at the time BeginTick read.
   void Selected();
   void ReadLoopHeader();
   void ReadCombinationFlags();
   void ReadSunSchedule();
   // The sun mode: the picture was worked out before a phase or part boundary that has come.
-  bool SunDue(const CZelData& settings, std::int64_t now);
+  bool SunDue(const CZelData& settings, std::int64_t now) const;
   // The sun's calendar for the schedule last read and its entry counts; null without a place.
-  CSunCalendar* SunCalendar(SunPartCounts* counts);
+  CSunCalendar* SunCalendar(SunPartCounts* counts) const;
 
   ISystem& m_system;
   std::vector<std::unique_ptr<IFolderWatch>> m_watches;
   bool m_bWatching = false;     // false until WatchFoldersOf has watched every folder
   bool m_bFilesPending = true;  // a change was signalled (or nothing read yet), not read since
-  bool m_bNewSignal = false;    // the latest Due took a signal
+  bool m_bNewSignal = false;    // this tick's BeginTick took a signal
   bool m_bSelected = false;     // the picture has been worked out at least once
   std::int64_t m_nMinute = 0;     // the minute (seconds / 60) the picture was last worked out in
-  std::int64_t m_nDueMinute = 0;  // the minute the latest Due looked at
+  std::int64_t m_nDueMinute = 0;  // the minute this tick's BeginTick read
   std::int64_t m_nDueTime = 0;    // and its time
   Moment m_selected;              // the moment the picture was last worked out for
   bool m_bReselect = false;       // the clock moved since: the next tick works the picture out

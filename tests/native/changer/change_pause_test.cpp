@@ -107,6 +107,7 @@ struct PausedChanger {
   void Tick() {
     const int before = system.fileOpens;
     installed = false;
+    gate.BeginTick(settings);
     if (gate.Due(settings, loop) && pause.Look(options, machine, true) == PauseStep::kChangeNow) {
       const TickDecision decision = gate.Decide(settings, selector, shown, [] { return std::size_t{1}; }, loop);
       if (decision.install) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -76,13 +75,25 @@ struct Changer {
                          GetFullPath(system, GetUserFileName(system, ScheduleBaseName(kDaily)))});
     settings.LoadSettings();
   }
+  // A tick that stops after its question, as one while the editor runs or a change is held.
+  bool Due() {
+    gate.BeginTick(settings);
+    return gate.Due(settings, loop);
+  }
+  // When the clock can next change the picture, asked as the main window asks it.
+  NextChange Next() {
+    gate.PrepareNextChange(settings);
+    return gate.NextChangeAfterNow(settings, loop);
+  }
   TickDecision Tick() {
     const int before = system.fileOpens;
     counted = 0;
-    const TickDecision decision = gate.Decide(settings, selector, shown, [this] {
+    // The tick's first step, its one question, and only then the files and the picture.
+    gate.BeginTick(settings);
+    const TickDecision decision = gate.Due(settings, loop) ? gate.Decide(settings, selector, shown, [this] {
       ++counted;
       return monitors;
-    }, loop);
+    }, loop) : TickDecision{};
     opens = system.fileOpens - before;
     if (decision.install) {
       shown = decision.pictures;
@@ -111,15 +122,6 @@ struct Changer {
   LoopState loop;
   int opens = 0;  // files the last tick opened
 };
-
-TEST(TimerInterval, ClampsOnlyValuesOutsideTheRange) {
-  const struct {
-    std::int32_t stored;
-    std::int32_t timer;
-  } cases[] = {{INT_MIN, 200}, {-500, 200}, {0, 200},       {199, 200},   {200, 200},
-               {500, 500},     {9999, 9999}, {10000, 9999}, {86400000, 9999}, {INT_MAX, 9999}};
-  for (const auto& c : cases) EXPECT_EQ(TimerInterval(c.stored), c.timer) << c.stored;
-}
 
 TEST(TickGate, IdleTicksOpenNoFileInAnyMode) {
   for (std::int32_t mode = 0; mode <= 8; ++mode) {
@@ -219,13 +221,13 @@ TEST(TickGate, AChangeSignalledWhileTheEditorRunsIsReadAtTheFirstTickAfterIt) {
   system.WriteFile("C:\\zel\\root_zel_EveryMin.dat", NumberedLines("e", 60));
   // Ticks while the editor runs ask only whether anything is due, and stop there.
   const int before = system.fileOpens;
-  EXPECT_TRUE(changer.gate.Due(changer.settings, changer.loop));
-  EXPECT_TRUE(changer.gate.Due(changer.settings, changer.loop)) << "the signal was taken and lost";
+  EXPECT_TRUE(changer.Due());
+  EXPECT_TRUE(changer.Due()) << "the signal was taken and lost";
   EXPECT_EQ(system.fileOpens, before);
 
   EXPECT_TRUE(changer.Tick().install);
   EXPECT_EQ(changer.current, "C:\\zel\\e6.bmp");
-  EXPECT_FALSE(changer.gate.Due(changer.settings, changer.loop));
+  EXPECT_FALSE(changer.Due());
 }
 
 TEST(TickGate, ANewMinuteWorksThePictureOutAgain) {
@@ -382,23 +384,23 @@ TEST(TickGate, TheNextChangeFollowsTheFilesAsLastReadAndTheLastSelection) {
   Changer changer(system, kCombination);
   changer.Tick();
   const int before = system.fileOpens;
-  NextChange next = changer.gate.NextChangeAfterNow(changer.settings, changer.loop);
+  NextChange next = changer.Next();
   EXPECT_EQ(system.fileOpens, before) << "asked without opening a file";
   ASSERT_EQ(next.outcome, NextChangeOutcome::kAt);
   EXPECT_EQ(next.time, k0705 + 55 * 60);
 
   // Asked again later, without a tick between, it still counts from that selection.
   SetClock(system, k0705 + 50 * 60);
-  EXPECT_EQ(changer.gate.NextChangeAfterNow(changer.settings, changer.loop).time, k0705 + 55 * 60);
+  EXPECT_EQ(changer.Next().time, k0705 + 55 * 60);
 
   system.WriteFile("C:\\zel\\root_zel_Combination.dat", CombinationFile({0, 0, 0, 0, 1, 1}));  // and the minute
   changer.Tick();
-  next = changer.gate.NextChangeAfterNow(changer.settings, changer.loop);
+  next = changer.Next();
   EXPECT_EQ(next.time, k0705 + 51 * 60);
 
   system.WriteFile("C:\\zel\\root_zel_Combination.dat", CombinationFile({0, 0, 0, 0, 0, 0}));
   changer.Tick();
-  EXPECT_EQ(changer.gate.NextChangeAfterNow(changer.settings, changer.loop).outcome,
+  EXPECT_EQ(changer.Next().outcome,
             NextChangeOutcome::kNoTimedChange);
 }
 
@@ -422,14 +424,14 @@ TEST(TickGate, AMovedClockIsDueAtOnceAndWorkedOutAgainWithinTheSameMinute) {
     changer.Tick();
     SetClock(system, k0705 + c.seconds);
     system.localTime.hour += c.hourShift;
-    const NextChange next = changer.gate.NextChangeAfterNow(changer.settings, changer.loop);
+    const NextChange next = changer.Next();
     ASSERT_EQ(next.outcome, NextChangeOutcome::kAt);
     EXPECT_LE(next.time, system.now);
     changer.Tick();
     EXPECT_GT(changer.opens, 0) << "the picture was not worked out again";
     EXPECT_EQ(changer.current, c.hourShift == 0 ? "C:\\zel\\h8.bmp" : "C:\\zel\\h9.bmp");
     // Worked out for the moved clock, the next change is the next hour again.
-    EXPECT_GT(changer.gate.NextChangeAfterNow(changer.settings, changer.loop).time, system.now);
+    EXPECT_GT(changer.Next().time, system.now);
   }
 }
 
@@ -456,18 +458,18 @@ TEST(TickGate, AClockSetBackPastTheLastLoopPickMovesOnToTheNextEntryAtOnce) {
     ASSERT_EQ(changer.current, "C:\\zel\\l1.bmp");
     system.now += 5;
     EXPECT_FALSE(changer.Tick().install);
-    ASSERT_EQ(changer.gate.NextChangeAfterNow(changer.settings, changer.loop).time, k0705 + 40 + 86400);
+    ASSERT_EQ(changer.Next().time, k0705 + 40 + 86400);
 
     SetClock(system, k0705 + 40 - c.back);
-    const NextChange next = changer.gate.NextChangeAfterNow(changer.settings, changer.loop);
+    const NextChange next = changer.Next();
     ASSERT_EQ(next.outcome, NextChangeOutcome::kAt);
     EXPECT_LE(next.time, system.now) << "the pick is not due at once";
-    EXPECT_TRUE(changer.gate.Due(changer.settings, changer.loop));
+    EXPECT_TRUE(changer.Due());
     EXPECT_TRUE(changer.Tick().install);
     EXPECT_EQ(changer.current, "C:\\zel\\l2.bmp");
     EXPECT_EQ(changer.loop.lastLoopChange, system.now);
     // Counted from the clock as it is now, the next pick is a day away, and nothing comes sooner.
-    EXPECT_EQ(changer.gate.NextChangeAfterNow(changer.settings, changer.loop).time, system.now + 86400);
+    EXPECT_EQ(changer.Next().time, system.now + 86400);
     system.now += 10;
     EXPECT_FALSE(changer.Tick().install);
   }
@@ -507,7 +509,7 @@ TEST(TickGate, Past2038AndIn2100ThePictureAndTheNextChangeFollowTheCalendar) {
     Changer changer(system, c.mode);
     changer.Tick();
     EXPECT_EQ(changer.current, std::string("C:\\zel\\") + c.shown + ".bmp");
-    const NextChange next = changer.gate.NextChangeAfterNow(changer.settings, changer.loop);
+    const NextChange next = changer.Next();
     ASSERT_EQ(next.outcome, NextChangeOutcome::kAt);
     EXPECT_EQ(next.time, c.next);
     system.now = c.next - 1;
@@ -524,10 +526,10 @@ TEST(TickGate, Past2038AndIn2100ThePictureAndTheNextChangeFollowTheCalendar) {
 namespace zel {
 namespace {
 
-// NewSignal tells whether the latest Due took a change signal: only the Due after a write, and
-// every Due where a folder cannot be watched. A change held back (no Decide) keeps the files due
-// without telling of the same signal again.
-TEST(TickGate, NewSignalIsTheLatestDuesOwnSignal) {
+// NewSignal tells whether the latest tick's first step (BeginTick) took a change signal: only the
+// one after a write, and every one where a folder cannot be watched. A change held back (no
+// Decide) keeps the files due without telling of the same signal again.
+TEST(TickGate, NewSignalIsTheLatestTicksOwnSignal) {
   for (const bool watched : {true, false}) {
     SCOPED_TRACE(watched ? "watched" : "not watched");
     CFakeSystem system;
@@ -535,12 +537,12 @@ TEST(TickGate, NewSignalIsTheLatestDuesOwnSignal) {
     WriteEverySchedule(system);
     Changer changer(system, 5);
     changer.Tick();
-    changer.gate.Due(changer.settings, changer.loop);  // nothing written since the tick
+    changer.Due();  // nothing written since the tick
     EXPECT_EQ(changer.gate.NewSignal(), !watched);
     system.WriteFile("C:\\zel\\root_zel_EveryMin.dat", NumberedLines("e", 60));
-    EXPECT_TRUE(changer.gate.Due(changer.settings, changer.loop));
+    EXPECT_TRUE(changer.Due());
     EXPECT_TRUE(changer.gate.NewSignal());
-    EXPECT_TRUE(changer.gate.Due(changer.settings, changer.loop));  // still due: nothing read it
+    EXPECT_TRUE(changer.Due());  // still due: nothing read it
     EXPECT_EQ(changer.gate.NewSignal(), !watched);
   }
 }
@@ -562,7 +564,7 @@ TEST(TickGate, TheSunModeChangesAtEachPhaseAndPartBoundary) {
   std::vector<std::string> seen;
   std::vector<std::int64_t> wakes;
   for (int step = 0; step < 12; ++step) {
-    const NextChange next = changer.gate.NextChangeAfterNow(changer.settings, changer.loop);
+    const NextChange next = changer.Next();
     ASSERT_EQ(next.outcome, NextChangeOutcome::kAt);
     ASSERT_GT(next.time, system.now);
     // Just before the boundary nothing changes; at it the next entry shows.
@@ -598,7 +600,7 @@ TEST(TickGate, TwoSunBoundariesWithinOneMinuteAreBothShown) {
   changer.Tick();
   EXPECT_EQ(changer.current, "C:\\zel\\u0.bmp");
   for (int k = 1; k < 5; ++k) {
-    const NextChange next = changer.gate.NextChangeAfterNow(changer.settings, changer.loop);
+    const NextChange next = changer.Next();
     EXPECT_LT(next.time - system.now, 60);
     SetClock(system, next.time);
     changer.Tick();
@@ -613,13 +615,13 @@ TEST(TickGate, TheSunModeWithoutAPlaceShowsTheBaseWallpaperAndWaitsForNoTime) {
   Changer changer(system, kSun);
   changer.Tick();
   EXPECT_EQ(changer.current, kBase);
-  EXPECT_EQ(changer.gate.NextChangeAfterNow(changer.settings, changer.loop).outcome,
+  EXPECT_EQ(changer.Next().outcome,
             NextChangeOutcome::kNoTimedChange);
   // Giving it a place is a file change: the next tick follows the sun.
   system.WriteFile("C:\\zel\\root_zel_Sun.dat", "LOCATION 35.6812 139.7671\r\nDAY d.bmp\r\n");
   changer.Tick();
   EXPECT_EQ(changer.current, "C:\\zel\\d.bmp") << "07:05 UTC is 16:05 in Tokyo, in the day";
-  EXPECT_EQ(changer.gate.NextChangeAfterNow(changer.settings, changer.loop).outcome, NextChangeOutcome::kAt);
+  EXPECT_EQ(changer.Next().outcome, NextChangeOutcome::kAt);
 }
 
 }  // namespace
