@@ -323,8 +323,8 @@ std::unique_ptr<CStartedDecoder> CIsolatedPluginDecoder::StartDecoder(const Requ
   std::memset(handover, 0, sizeof *handover);
   handover->version = kDecoderHandoverVersion;
   handover->requestEvent = HandleValue(listed[3]);
-  // A request known now is there before the process looks (as a decoder program that reads it
-  // at once expects).
+  // A request known now is written, and its event set, before the process starts; without one
+  // the process sets itself up and waits for the event.
   if (writeRequest) {
     writeRequest(handover);
     ::SetEvent(decoder->request.Get());
