@@ -6,8 +6,9 @@
 // copied them and releases it. It ends at once when its host does, when started by anyone else, and
 // when its host speaks another version of the hand-over. Asked for the patterns the plug-ins of a
 // folder declare, it asks each plug-in's GetPluginInfo instead and answers them as one block.
-// A host may start it before it knows the picture; it then waits for the request, set up as far
-// as it can be.
+// It reads the request once the host has set the request's event: at once where the host wrote
+// it before the start, and set up as far as it can be where the host started it ahead of the
+// picture.
 #include "win/windows_api.h"
 
 #include <cstring>
@@ -56,19 +57,21 @@ UINT Run(const char* commandLine) {
   const win::UniqueMappedView view(
       ::MapViewOfFile(HandleOf(handles.record), FILE_MAP_WRITE, 0, 0, sizeof(DecoderHandover)));
   if (!view) return kNotStartedByHost;
-  // The record's version before anything else of it (its layout is that version's).
-  if (static_cast<const DecoderHandover*>(view.Get())->version != kDecoderHandoverVersion) return kOtherVersion;
+  // The record's version before anything else of it (its layout is that version's), and the
+  // request's event, which every host of this version names.
+  const auto* record = static_cast<const DecoderHandover*>(view.Get());
+  if (record->version != kDecoderHandoverVersion) return kOtherVersion;
+  const std::uint32_t requestEvent = record->requestEvent;
+  if (requestEvent == 0) return kNotStartedByHost;
   HANDLE watcher = ::CreateThread(nullptr, 0, WatchHost, HandleOf(handles.host), 0, nullptr);
   if (watcher == nullptr) return kNotStartedByHost;
   ::CloseHandle(watcher);
   auto& handover = *static_cast<DecoderHandover*>(view.Get());
   // Plug-ins that decode through COM find it set up; a process started ahead of its request has
-  // that done while it waits.
+  // that done while it waits for the request.
   const win::CScopedComInit com;
-  if (handover.requestEvent != 0) {
-    HANDLE waited[2] = {HandleOf(handover.requestEvent), HandleOf(handles.release)};
-    if (::WaitForMultipleObjects(2, waited, FALSE, INFINITE) != WAIT_OBJECT_0) return 0;  // no longer needed
-  }
+  HANDLE waited[2] = {HandleOf(requestEvent), HandleOf(handles.release)};
+  if (::WaitForMultipleObjects(2, waited, FALSE, INFINITE) != WAIT_OBJECT_0) return 0;  // no longer needed
   const std::string picture = Terminated(handover.picture, sizeof handover.picture);
   const std::string pluginFolder = Terminated(handover.pluginFolder, sizeof handover.pluginFolder);
   const std::vector<char> head(handover.head, handover.head + sizeof handover.head);

@@ -29,9 +29,10 @@ constexpr unsigned kDecodeTimeLimitMs = 20000;
 constexpr std::uint32_t kDecoderHandoverVersion = 3;
 
 // How the decoder program ends when it serves no request, before it has touched one: its
-// arguments were not a host's (and a decoder program of before the version ends so at a line with
-// one), or the command line or the record is of another version. The host counts either as a
-// decoder that could not be started, never as a crash of a plug-in.
+// arguments or its record were not a host's (a record that names no request event; a decoder
+// program of before the version ends so at a line with one), or the command line or the record
+// is of another version. The host counts either as a decoder that could not be started, never as
+// a crash of a plug-in.
 constexpr std::uint32_t kDecoderExitRefused = 2;
 constexpr std::uint32_t kDecoderExitOtherVersion = 5;
 inline bool RefusedToServe(std::uint32_t exitCode) {
@@ -59,9 +60,11 @@ constexpr std::uint32_t kMaxPixelBlockBytes = 1u << 30;
 
 // The shared record. The host fills the request and zeroes the answer; the decoder process writes
 // the answer, signals "done" and keeps the blocks in place until the host signals "release".
-// Paths are in the programs' code page, NUL-terminated. A process may be started before its
-// request is known (so that its start is over when a picture is asked for): it then waits for
-// the event named in requestEvent, or for "release", which ends it without a decode.
+// Paths are in the programs' code page, NUL-terminated. The process reads the request once the
+// event named in requestEvent is set, which the host does as soon as it has written it: before
+// the start where the request is known then, later for a process started before its request is
+// known (so that its start is over when a picture is asked for). "release" set first ends the
+// process without a decode.
 struct DecoderHandover {
   static constexpr std::size_t kPathBytes = 1024;
   static constexpr std::size_t kHeadBytes = 2048;
@@ -74,7 +77,8 @@ struct DecoderHandover {
   // A decoder program of another version touches nothing else of the record.
   std::uint32_t version;
   // Written before the process starts: the event handed to the process (its handle value there)
-  // that is set once the request below is written.
+  // that is set once the request below is written. Never 0: a decoder program refuses a record
+  // without it.
   std::uint32_t requestEvent;
   // Request.
   char picture[kPathBytes];

@@ -8,13 +8,7 @@
 #include <numeric>
 
 #include "picture/bitmap_layout.h"
-
-// The resampler for stretching, private to this file as the renderer's copy is to its own (both
-// static, with the same settings: the library's internal checks off).
-#define STBIR_ASSERT(condition) ((void)0)
-#define STB_IMAGE_RESIZE_IMPLEMENTATION
-#define STB_IMAGE_RESIZE_STATIC
-#include <stb_image_resize.h>
+#include "picture/resampler.h"
 
 namespace zel {
 
@@ -173,20 +167,16 @@ bool CDesktopCanvas::Place(std::size_t index, const InMemoryBitmap& picture, Mon
       return true;
     }
     case MonitorPlacement::kStretch: {
-      // Scaled to the rectangle on each axis by itself, averaging in linear light as the
-      // renderer does. Both the source and the canvas hold their rows bottom-up unless the
-      // source is top-down, which is then turned over in the rectangle.
-      // A reduced side takes the box filter (the exact average of the area under each pixel),
-      // an enlarged one Catmull-Rom, as the renderer's.
-      std::uint8_t* bottomLeft = Pixel(r.left, r.top + r.height - 1);
-      const stbir_filter across = r.width < w ? STBIR_FILTER_BOX : STBIR_FILTER_CATMULLROM;
-      const stbir_filter down = r.height < h ? STBIR_FILTER_BOX : STBIR_FILTER_CATMULLROM;
-      if (stbir_resize(pixels, static_cast<int>(w), static_cast<int>(h), static_cast<int>(stride), bottomLeft,
-                       static_cast<int>(r.width), static_cast<int>(r.height), static_cast<int>(m_nStride), STBIR_TYPE_UINT8, 3,
-                       STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP, across, down, STBIR_COLORSPACE_SRGB,
-                       nullptr) == 0) {
-        return false;
-      }
+      // Scaled to the rectangle on each axis by itself, by the renderer's resampler with its
+      // filters. Both the source and the canvas hold their rows bottom-up unless the source is
+      // top-down, which is then turned over in the rectangle.
+      Resampling resampling;
+      resampling.across = FilterForSide(w, r.width);
+      resampling.down = FilterForSide(h, r.height);
+      const ResampleInput input{pixels, static_cast<int>(w), static_cast<int>(h), static_cast<int>(stride)};
+      const ResampleOutput output{Pixel(r.left, r.top + r.height - 1), static_cast<int>(r.width),
+                                  static_cast<int>(r.height), static_cast<int>(m_nStride)};
+      if (!Resample(resampling, input, output)) return false;
       if (topDown) {
         std::vector<std::uint8_t> swap(3 * std::size_t{r.width});
         for (std::uint32_t y = 0; y < r.height / 2; ++y) {

@@ -99,7 +99,7 @@ class CDecoderProcess {
 
   win::UniqueKernelHandle m_process;
   win::UniqueKernelHandle m_job;
-  HANDLE m_hRelease;
+  HANDLE m_hRelease;  // not owned: CStartedDecoder closes it after this object has gone
   bool m_bPumpMessages;
 };
 
@@ -202,10 +202,26 @@ Wake WaitForAnswer(HANDLE done, HANDLE process, unsigned timeLimitMs, bool pumpM
 }  // namespace
 
 // One started decoder process and this process's own objects for it: the shared record and the
-// events (the process was handed duplicates of them and of this process's handle). The process
-// goes first (released, else ended), then the objects.
+// events (the process was handed duplicates of them and of this process's handle).
 class CStartedDecoder {
  public:
+  CStartedDecoder() = default;
+  // Ends the process (where it was not released) and closes this process's objects for it, in
+  // this order whatever the order of the members below: the process first, because its object
+  // holds the "release" event's handle without owning it (it sets that event to release the
+  // process) and because the process is not to outlive this object; then the view of the
+  // record, the events, and last the record the view mapped.
+  ~CStartedDecoder() {
+    process.reset();
+    view.Reset();
+    request.Reset();
+    release.Reset();
+    done.Reset();
+    record.Reset();
+  }
+  CStartedDecoder(const CStartedDecoder&) = delete;
+  CStartedDecoder& operator=(const CStartedDecoder&) = delete;
+
   DecoderHandover* Handover() const { return static_cast<DecoderHandover*>(view.Get()); }
   // True while the process has not ended.
   bool Running() const { return process != nullptr && ::WaitForSingleObject(process->Handle(), 0) == WAIT_TIMEOUT; }
@@ -307,8 +323,8 @@ std::unique_ptr<CStartedDecoder> CIsolatedPluginDecoder::StartDecoder(const Requ
   std::memset(handover, 0, sizeof *handover);
   handover->version = kDecoderHandoverVersion;
   handover->requestEvent = HandleValue(listed[3]);
-  // A request known now is there before the process looks (as a decoder program that reads it
-  // at once expects).
+  // A request known now is written, and its event set, before the process starts; without one
+  // the process sets itself up and waits for the event.
   if (writeRequest) {
     writeRequest(handover);
     ::SetEvent(decoder->request.Get());

@@ -10,16 +10,8 @@
 
 #include "picture/bitmap_layout.h"
 #include "picture/pixel_rows.h"
+#include "picture/resampler.h"
 #include "picture/worker_threads.h"
-
-// The resampler: one translation unit holds its implementation, private to this file. Its
-// internal checks stay off in every build, as in a release build: one of them fires on a weight
-// of exactly 0 that some upscaling ratios produce, which contributes nothing. Memory safety is
-// the fuzz targets' business, under AddressSanitizer.
-#define STBIR_ASSERT(condition) ((void)0)
-#define STB_IMAGE_RESIZE_IMPLEMENTATION
-#define STB_IMAGE_RESIZE_STATIC
-#include <stb_image_resize.h>
 
 namespace zel {
 
@@ -232,9 +224,7 @@ struct BandTiles {
   double left = 0;             // source columns before the region
   double perOutputColumn = 0;
   int columnMargin = 0;
-  int alphaChannel = 0;
-  stbir_filter horizontal = STBIR_FILTER_DEFAULT;
-  stbir_filter vertical = STBIR_FILTER_DEFAULT;
+  Resampling resampling;
   std::uint8_t background[3] = {0, 0, 0};
   std::atomic<bool> failed{false};
 
@@ -265,11 +255,14 @@ struct BandTiles {
     std::uint8_t* target = channels == 3 ? regionStart + static_cast<std::size_t>(band.o0) * stride + 3 * static_cast<std::size_t>(c0)
                                          : four.data();
     const std::size_t targetStride = channels == 3 ? stride : 4 * static_cast<std::size_t>(c1 - c0);
-    if (stbir_resize_region(band.in + j0 * channels, columns, band.count, band.sourceStride, target, c1 - c0, rows,
-                            static_cast<int>(targetStride), STBIR_TYPE_UINT8, channels, alphaChannel, 0, STBIR_EDGE_CLAMP,
-                            STBIR_EDGE_CLAMP, horizontal, vertical, STBIR_COLORSPACE_SRGB, nullptr,
-                            static_cast<float>((sa - j0) / columns), band.bt0, static_cast<float>((sb - j0) / columns),
-                            band.bt1) == 0) {
+    const ResampleInput input{band.in + j0 * channels, columns, band.count, band.sourceStride};
+    const ResampleOutput output{target, c1 - c0, rows, static_cast<int>(targetStride)};
+    ResampleRegion region;
+    region.s0 = static_cast<float>((sa - j0) / columns);
+    region.t0 = band.bt0;
+    region.s1 = static_cast<float>((sb - j0) / columns);
+    region.t1 = band.bt1;
+    if (!Resample(resampling, input, output, region)) {
       failed.store(true);
       return;
     }
@@ -390,25 +383,38 @@ void FillBackground(std::uint8_t* rows, std::size_t stride, std::uint32_t width,
   }
 }
 
-// Resamples the region band of output rows by band of output rows (bandRows each), reading for
-// each band the source rows under it and rowMargin rows either side for the filter's reach; the
-// tiles are spread over workers threads. start and perOutputRow place the output rows on the
-// source rows. Where the source's rows stay valid, every band is asked for first and all the
-// tiles of all bands go to the threads in one run (threads are started once, and none waits for
-// a band's last tile); otherwise band after band. False when the source cannot give its rows or
-// the library fails.
-bool RenderBands(BandTiles& tiles, CPictureRenderer::IRowSource& source, std::uint32_t sourceRows, int regionHeight,
-                 int bandRows, int rowMargin, double start, double perOutputRow, unsigned workers) {
+// How the region's output rows are cut into bands, where they lie on the source's rows, and how
+// many threads resample a band's tiles.
+struct BandPlan {
+  std::uint32_t sourceRows = 0;  // the source's rows, all of them
+  int regionHeight = 0;          // the region's output rows
+  int bandRows = 0;              // output rows a band (the last one may have fewer)
+  int rowMargin = 0;             // source rows read either side of a band's own, for the filter's reach
+  double start = 0;              // source rows before the region's first output row
+  double perOutputRow = 0;       // source rows an output row covers
+  unsigned workers = 1;          // threads the tiles are spread over
+};
+
+// Resamples the region band of output rows by band of output rows, reading for each band the
+// source rows under it and the plan's margin either side. Where the source's rows stay valid,
+// every band is asked for first and all the tiles of all bands go to the threads in one run
+// (threads are started once, and none waits for a band's last tile); otherwise band after band.
+// False when the source cannot give its rows or the resampler fails.
+bool RenderBands(const BandPlan& plan, BandTiles& tiles, CPictureRenderer::IRowSource& source) {
   tiles.tilesPerBand = (tiles.regionWidth + tiles.tileColumns - 1) / tiles.tileColumns;
   const bool allAtOnce = source.RowsStay();
-  for (int o0 = 0; o0 < regionHeight; o0 += bandRows) {
+  const std::uint32_t sourceRows = plan.sourceRows;
+  const unsigned workers = plan.workers;
+  for (int o0 = 0; o0 < plan.regionHeight; o0 += plan.bandRows) {
     BandTiles::Band band;
     band.o0 = o0;
-    band.o1 = std::min(regionHeight, o0 + bandRows);
-    const double a = start + band.o0 * perOutputRow;
-    const double b = start + band.o1 * perOutputRow;
-    const std::int64_t i0 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(a)) - rowMargin, 0, sourceRows - 1);
-    const std::int64_t i1 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(b)) + rowMargin, i0 + 1, sourceRows);
+    band.o1 = std::min(plan.regionHeight, o0 + plan.bandRows);
+    const double a = plan.start + band.o0 * plan.perOutputRow;
+    const double b = plan.start + band.o1 * plan.perOutputRow;
+    const std::int64_t i0 =
+        std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(a)) - plan.rowMargin, 0, sourceRows - 1);
+    const std::int64_t i1 =
+        std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(b)) + plan.rowMargin, i0 + 1, sourceRows);
     std::size_t sourceStride = 0;
     band.in = source.Rows(static_cast<std::uint32_t>(i0), static_cast<std::uint32_t>(i1 - i0), &sourceStride);
     if (band.in == nullptr || sourceStride > INT_MAX) return false;
@@ -501,22 +507,26 @@ bool CPictureRenderer::Draw(const SourceFormat& format, IRowSource& source, Plac
 
   // Band by band and tile by tile: the output pixels of a band of rows and a tile of columns
   // need the source pixels under them and, for the filter's reach, a margin around. Each such
-  // piece of the source is handed to the library as a picture of its own, with the piece's
+  // piece of the source is handed to the resampler as a picture of its own, with the piece's
   // part of it as the region, so that every output pixel samples the same source positions
-  // as in one pass; only at the picture's own edges does the library repeat the edge pixels,
-  // as it would in one pass. Small pieces keep the library's work on its weights small (it
+  // as in one pass; only at the picture's own edges does the resampler repeat the edge pixels,
+  // as it would in one pass. Small pieces keep the resampler's work on its weights small (it
   // grows with the product of the input and output widths) and its rows in the cache.
-  const double start = tFirst * format.rows;  // source rows before the region
-  const double perOutputRow = (tLast - tFirst) * format.rows / region.height;
-  const double perOutputColumn = (region.s1 - region.s0) * format.width / region.width;
-  const int rowMargin = static_cast<int>(std::ceil(std::max(perOutputRow, 1.0))) + 3;
+  BandPlan plan;
+  plan.sourceRows = format.rows;
+  plan.regionHeight = region.height;
+  plan.start = tFirst * format.rows;
+  plan.perOutputRow = (tLast - tFirst) * format.rows / region.height;
+  plan.rowMargin = static_cast<int>(std::ceil(std::max(plan.perOutputRow, 1.0))) + 3;
   const std::size_t sourceRowBytes = static_cast<std::size_t>(format.width) * static_cast<std::size_t>(format.channels);
   const double bandSourceRows = std::max<double>(kMinBandRows, static_cast<double>(kBandBytes / sourceRowBytes));
-  const int bandRows = std::max(1, static_cast<int>(bandSourceRows / std::max(perOutputRow, 1.0)));
+  plan.bandRows = std::max(1, static_cast<int>(bandSourceRows / std::max(plan.perOutputRow, 1.0)));
+  plan.workers = threads == 0 ? CWorkerThreads::Available() : threads;
 
   // The tiles of a band are independent of each other: they are spread over the processor's
   // cores, each tile resampled and laid into the rows by one thread. Every tile reads the same
   // source positions whichever thread takes it, so the result is the same with any number.
+  const double perOutputColumn = (region.s1 - region.s0) * format.width / region.width;
   BandTiles tiles;
   tiles.format = &format;
   tiles.regionStart = rows + firstRow * stride + 3 * static_cast<std::size_t>(region.x0);
@@ -526,17 +536,14 @@ bool CPictureRenderer::Draw(const SourceFormat& format, IRowSource& source, Plac
   tiles.left = region.s0 * format.width;  // source columns before the region
   tiles.perOutputColumn = perOutputColumn;
   tiles.columnMargin = static_cast<int>(std::ceil(std::max(perOutputColumn, 1.0))) + 3;
-  tiles.alphaChannel = format.alpha ? 3 : STBIR_ALPHA_CHANNEL_NONE;
-  // A side that is reduced averages the areas each screen pixel covers exactly (the library's
-  // box filter, a trapezoid when it reduces); a side that is enlarged is interpolated smoothly
-  // (Catmull-Rom).
-  tiles.horizontal = placed.width < format.width ? STBIR_FILTER_BOX : STBIR_FILTER_CATMULLROM;
-  tiles.vertical = placed.height < format.rows ? STBIR_FILTER_BOX : STBIR_FILTER_CATMULLROM;
+  tiles.resampling.channels = format.channels;
+  tiles.resampling.alpha = format.alpha;
+  // A side that is reduced averages the areas each screen pixel covers exactly; a side that is
+  // enlarged is interpolated smoothly.
+  tiles.resampling.across = FilterForSide(format.width, placed.width);
+  tiles.resampling.down = FilterForSide(format.rows, placed.height);
   std::memcpy(tiles.background, background, sizeof background);
-  const unsigned workers = threads == 0 ? CWorkerThreads::Available() : threads;
-  if (!RenderBands(tiles, source, format.rows, region.height, bandRows, rowMargin, start, perOutputRow, workers)) {
-    return false;
-  }
+  if (!RenderBands(plan, tiles, source)) return false;
 
   if (topDown) TurnOver(rows, stride, 3 * std::size_t{width}, height);
   return true;

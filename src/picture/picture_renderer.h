@@ -1,7 +1,7 @@
 // Renders a picture for the screen: scaled uniformly to cover it (Fill, the overflow cut evenly
 // on both sides) or to lie within it (Fit, the rest in the desktop's background colour), in 24
 // bits at exactly the screen's size, pictures with alpha laid over the background colour.
-// Scaling averages areas in linear light (stb_image_resize in its sRGB mode). Window-free: the
+// Scaling averages areas in linear light (picture/resampler.h). Window-free: the
 // screen's size and colour are given as values.
 #pragma once
 

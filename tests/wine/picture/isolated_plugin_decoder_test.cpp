@@ -664,13 +664,15 @@ TEST_F(IsolatedPluginDecoder, TheDecoderProgramStartedByHandEndsAtOnce) {
 
 // The real decoder program and a host of another version: a line or a record of another version
 // is refused with the decoder's own code before anything of the record is touched (no answer, no
-// "done"); the same hand-over of its own version is served.
+// "done"), and so is a record of its own version that names no request event; the same hand-over
+// of its own version is served.
 TEST_F(IsolatedPluginDecoder, TheDecoderProgramServesNoHostOfAnotherVersion) {
   const struct Case {
     const char* what;
     std::uint32_t lineVersion;
     std::uint32_t recordVersion;
     int exitCode;
+    bool requestEvent = true;
   } cases[] = {
       {"its own version", kDecoderHandoverVersion, kDecoderHandoverVersion, 0},
       {"a newer line", kDecoderHandoverVersion + 1, kDecoderHandoverVersion,
@@ -678,6 +680,8 @@ TEST_F(IsolatedPluginDecoder, TheDecoderProgramServesNoHostOfAnotherVersion) {
       {"an older line", 1, kDecoderHandoverVersion, static_cast<int>(kDecoderExitOtherVersion)},
       {"a record of another version", kDecoderHandoverVersion, kDecoderHandoverVersion + 1,
        static_cast<int>(kDecoderExitOtherVersion)},
+      {"a record without its request event", kDecoderHandoverVersion, kDecoderHandoverVersion,
+       static_cast<int>(kDecoderExitRefused), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -696,7 +700,7 @@ TEST_F(IsolatedPluginDecoder, TheDecoderProgramServesNoHostOfAnotherVersion) {
     auto* handover = static_cast<DecoderHandover*>(view.Get());
     std::memset(handover, 0, sizeof *handover);
     handover->version = c.recordVersion;
-    handover->requestEvent = static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(request.Get()));
+    handover->requestEvent = c.requestEvent ? static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(request.Get())) : 0;
     std::snprintf(handover->picture, sizeof handover->picture, "%s", (m_scratch / "photo.ztp").c_str());
     std::snprintf(handover->pluginFolder, sizeof handover->pluginFolder, "%s", (m_scratch / "plugins\\").c_str());
     const auto value = [](const win::UniqueKernelHandle& handle) {

@@ -126,10 +126,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
   }
   Report("handles", "own " + std::to_string(ownHeld) + "\nforeign " + std::to_string(foreignCount) + "\n" + foreign);
   if (record == nullptr) return 0;
-  if (record->requestEvent != 0) {
-    HANDLE waited[2] = {HandleOf(record->requestEvent), HandleOf(handles.release)};
-    ::WaitForMultipleObjects(2, waited, FALSE, kDecodeTimeLimitMs);
-  }
+  HANDLE waited[2] = {HandleOf(record->requestEvent), HandleOf(handles.release)};
+  ::WaitForMultipleObjects(2, waited, FALSE, kDecodeTimeLimitMs);
   record->answer = static_cast<std::uint32_t>(DecoderAnswer::kNotDecoded);
   ::SetEvent(HandleOf(handles.done));
   return 0;
@@ -137,10 +135,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
   if (!fromHost) return static_cast<int>(kDecoderExitRefused);
   DecoderHandover* record = MapRecord(handles);
   if (record == nullptr) return static_cast<int>(kDecoderExitRefused);
-  if (record->requestEvent != 0) {
-    HANDLE waited[2] = {HandleOf(record->requestEvent), HandleOf(handles.release)};
-    if (::WaitForMultipleObjects(2, waited, FALSE, kDecodeTimeLimitMs) != WAIT_OBJECT_0) return 0;
-  }
+  HANDLE waited[2] = {HandleOf(record->requestEvent), HandleOf(handles.release)};
+  if (::WaitForMultipleObjects(2, waited, FALSE, kDecodeTimeLimitMs) != WAIT_OBJECT_0) return 0;
   // One blue pixel, bottom-up, 24 bits; its row padded to four bytes.
   static BITMAPINFOHEADER info;
   info.biSize = sizeof info;
