@@ -294,13 +294,14 @@ TEST(HelpTexts, EightFieldsHaveTheirOwnTextInShiftJis) {
   for (int id : {IDC_INTERVAL_SPIN, IDC_BRIGHTNESS_SPIN, IDC_SHUTDOWN_BASE, IDC_HELP_TEXT, 1, 2}) {
     EXPECT_EQ(HelpTextFor(id), 0) << id;
   }
-  // Line breaks are plain LF; the second line starts with an ideographic space (81 40) and the
-  // quotes are the full-width right double quotation mark (81 68).
+  // Line breaks are plain LF; the lines naming the cases start with an ideographic space (81 40)
+  // and the quotes are the full-width right double quotation mark (81 68).
   const std::string interval = help(IDC_INTERVAL);
   EXPECT_EQ(interval.find('\r'), std::string::npos);
-  const std::size_t secondLine = interval.find('\n') + 1;
-  EXPECT_EQ(interval.substr(secondLine, 4), "\x81\x40\x81\x68");
-  EXPECT_EQ(interval.substr(secondLine), "　”200～9999”の範囲で指定します。\n\n初期値は”500”です。");
+  const std::size_t cases = interval.find("\n\x81\x40");
+  ASSERT_NE(cases, std::string::npos) << interval;
+  EXPECT_EQ(interval.substr(cases + 1), "　設定画面の実行中、更新間隔 0 の巡回リスト、\n　変更を Windows が知らせないフォルダ。\n\n初期値は”500”です。");
+  EXPECT_NE(interval.find("\x81\x68" "200\x81\x60" "9999\x81\x68"), std::string::npos) << interval;
   EXPECT_NE(help(IDC_BASE_WALLPAPER).find("”data\\common.bmp”"), std::string::npos);
   // The two display-position lists' texts name every item of their list.
   for (int item : kPositionItems) {

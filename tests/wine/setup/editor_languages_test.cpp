@@ -6,11 +6,14 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "setup/dialog_driver.h"
@@ -253,22 +256,79 @@ class EditorLanguages : public ::testing::TestWithParam<Locale> {
       for (wchar_t c : text) EXPECT_FALSE(IsJapanese(c)) << bench::Narrow(text);
     }
   }
-  // Every control of a dialog or page lies inside its client area.
-  void ExpectControlsInside(HWND parent, const char* what) {
+  // Every control of a dialog or page lies inside its client area. A page's controls, its
+  // thumbnail's frame among them, also keep the page's margin: the room they leave at its left
+  // and top, they leave at its right and bottom too (a pixel for the rounding of dialog units;
+  // the pages fill the tab control, so nothing else keeps them off its edges).
+  void ExpectControlsInside(HWND parent, const char* what, bool withMargin = false) {
     RECT client;
     ::GetClientRect(parent, &client);
     POINT origin = {0, 0};
     ::ClientToScreen(parent, &origin);
+    std::vector<std::pair<HWND, RECT>> controls;
     for (HWND child : bench::Children(parent)) {
       RECT r;
       ::GetWindowRect(child, &r);
       ::OffsetRect(&r, -origin.x, -origin.y);
+      controls.emplace_back(child, r);
+    }
+    LONG marginX = 0, marginY = 0;
+    if (withMargin && !controls.empty()) {
+      marginX = marginY = LONG_MAX;
+      for (const auto& control : controls) {
+        marginX = std::min(marginX, control.second.left - client.left);
+        marginY = std::min(marginY, control.second.top - client.top);
+      }
+      EXPECT_GT(marginX, 0) << what << ": a control touches the left edge";
+      EXPECT_GT(marginY, 0) << what << ": a control touches the top edge";
+      marginX = std::max(marginX - 1, 0L);
+      marginY = std::max(marginY - 1, 0L);
+    }
+    for (const auto& [child, r] : controls) {
       SCOPED_TRACE(testing::Message() << what << ": control " << ::GetDlgCtrlID(child) << " " << bench::Narrow(TextOf(child)));
       EXPECT_GE(r.left, client.left);
       EXPECT_GE(r.top, client.top);
-      EXPECT_LE(r.right, client.right);
-      EXPECT_LE(r.bottom, client.bottom);
+      EXPECT_LE(r.right, client.right - marginX);
+      EXPECT_LE(r.bottom, client.bottom - marginY);
     }
+  }
+
+  // A thumbnail's frame shows on each of its four sides: on a line from the middle of the
+  // thumbnail's edge outwards, a pixel of its edge or of the two just outside it stands out from
+  // the page four pixels away (a sunken edge's light sides vanish on a light page). Waits a
+  // little for the page to reach the screen.
+  void ExpectFrameShowsOnEverySide(HWND thumbnail, const char* what) {
+    static const char* const kSides[] = {"left", "top", "right", "bottom"};
+    std::vector<std::string> faint;
+    bench::WaitUntil(
+        [&] {
+          faint.clear();
+          RECT r;
+          ::GetWindowRect(thumbnail, &r);
+          const LONG midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+          const POINT edge[] = {{r.left, midY}, {midX, r.top}, {r.right - 1, midY}, {midX, r.bottom - 1}};
+          const POINT outwards[] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
+          HDC screen = ::GetDC(nullptr);
+          for (int side = 0; side < 4; ++side) {
+            const POINT& o = outwards[side];
+            const COLORREF page = ::GetPixel(screen, edge[side].x + 4 * o.x, edge[side].y + 4 * o.y);
+            int apart = 0;
+            for (int step = 0; step <= 2; ++step) {
+              const COLORREF line = ::GetPixel(screen, edge[side].x + step * o.x, edge[side].y + step * o.y);
+              apart = std::max({apart, std::abs(GetRValue(line) - GetRValue(page)), std::abs(GetGValue(line) - GetGValue(page)),
+                                std::abs(GetBValue(line) - GetBValue(page))});
+            }
+            if (apart < 48) {
+              char text[96];
+              std::snprintf(text, sizeof text, "%s (at most %d apart from the page's %06lx)", kSides[side], apart, page);
+              faint.push_back(text);
+            }
+          }
+          ::ReleaseDC(nullptr, screen);
+          return faint.empty();
+        },
+        5000);
+    for (const std::string& side : faint) ADD_FAILURE() << what << ": the frame does not show on its " << side;
   }
 
   // Every visible text of a dialog whose template is templateWidth units wide is shown whole; in
@@ -425,7 +485,7 @@ TEST_P(EditorLanguages, ShowsItsTextsWholeInTheLanguageOfTheUserInterface) {
   ASSERT_EQ(pages.size(), want.tabs.size());
   for (std::size_t tab = 0; tab < pages.size(); ++tab) {
     const std::string what = "page " + std::to_string(tab);
-    ExpectControlsInside(pages[tab], what.c_str());
+    ExpectControlsInside(pages[tab], what.c_str(), true);
     for (HWND child : Descendants(pages[tab])) {
       if (ClassOf(child) != L"SysListView32" && ClassOf(child) != L"SysHeader32") {
         ExpectShownWhole(TextOf(child), what.c_str());
@@ -445,6 +505,7 @@ TEST_P(EditorLanguages, ShowsItsTextsWholeInTheLanguageOfTheUserInterface) {
   bench::SelectListRow(weekdays, 0);
   HWND thumbnail = ::GetDlgItem(pages[1], IDC_SL_THUMBNAIL);
   EXPECT_TRUE(bench::WaitUntil([&] { return TextOf(thumbnail).empty(); }, 15000)) << bench::Narrow(TextOf(thumbnail));
+  ExpectFrameShowsOnEverySide(thumbnail, "list page's thumbnail");
   if (screenshots) bench::PauseForScreenshot("mode-dialog-en", m_hMode);
 
   // The sun page with its place, today's moments there and the first entry's thumbnail.
@@ -456,6 +517,7 @@ TEST_P(EditorLanguages, ShowsItsTextsWholeInTheLanguageOfTheUserInterface) {
   bench::SelectListRow(sunList, 0);
   HWND sunThumbnail = ::GetDlgItem(pages[8], IDC_SUN_THUMBNAIL);
   EXPECT_TRUE(bench::WaitUntil([&] { return TextOf(sunThumbnail).empty(); }, 15000)) << bench::Narrow(TextOf(sunThumbnail));
+  ExpectFrameShowsOnEverySide(sunThumbnail, "sun page's thumbnail");
   if (screenshots) bench::PauseForScreenshot("sun-page-en", m_hMode);
 
   // The slideshow's interval dialog: every text whole and, in English, not cut.

@@ -134,8 +134,12 @@ constexpr const char kMirrorHelp[] =
     "\n"
     "初期値は”鏡像なし”です。";
 constexpr const char kIntervalHelp[] =
-    "表示状態を監視する間隔（単位：msec）を\n"
-    "　”200～9999”の範囲で指定します。\n"
+    "次の変更の時刻が分からないときに確認する間隔\n"
+    "（単位：msec）を”200～9999”の範囲で指定します。\n"
+    "ZEL はふだん、壁紙が変わりうる時刻まで休みます。\n"
+    "この間隔で確認するのは次のときだけです：\n"
+    "　設定画面の実行中、更新間隔 0 の巡回リスト、\n"
+    "　変更を Windows が知らせないフォルダ。\n"
     "\n"
     "初期値は”500”です。";
 constexpr const char kBaseWallpaperHelp[] =
