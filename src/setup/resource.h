@@ -226,3 +226,21 @@
 #define IDS_CHOOSER_PICTURES 2400
 #define IDS_CHOOSER_BITMAPS 2401
 #define IDS_CHOOSER_ALL_FILES 2402
+
+// The main settings dialog's row for the next-picture shortcut: its label, the hot-key control
+// and the buttons that create (or update) and remove the Start menu shortcut to ZEL_NEXT.exe.
+#define IDC_NEXT_KEY_LABEL 1160
+#define IDC_NEXT_KEY 1161
+#define IDC_NEXT_KEY_CREATE 1162
+#define IDC_NEXT_KEY_REMOVE 1163
+
+// Strings of that row (setup.rc, a block of its own): the shortcut's name in the Start menu and
+// its comment, and the messages ("%s" stands for a shortcut's name or a path).
+#define IDS_NEXT_SHORTCUT_NAME 2352
+#define IDS_NEXT_SHORTCUT_COMMENT 2353
+#define IDS_NEXT_SHORTCUT_CREATED 2354
+#define IDS_NEXT_SHORTCUT_KEY_IN_USE 2355
+#define IDS_NEXT_SHORTCUT_WRITE_FAILED 2356
+#define IDS_NEXT_SHORTCUT_REMOVE_FAILED 2357
+#define IDS_NEXT_SHORTCUT_NO_FOLDER 2358
+#define IDS_NEXT_SHORTCUT_REMOVED 2359

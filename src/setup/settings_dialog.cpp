@@ -1,11 +1,14 @@
 #include "setup/settings_dialog.h"
 
+#include <commctrl.h>
+
 #include "setup/about_dialog.h"
 #include "setup/editor_program_name.h"
 #include "setup/file_chooser.h"
 #include "setup/folder_chooser.h"
 #include "setup/mode_dialog.h"
 #include "setup/mode_names.h"
+#include "setup/next_shortcut.h"
 #include "setup/resource.h"
 #include "setup/resource_texts.h"
 #include "shared/monitor_option.h"
@@ -45,6 +48,10 @@ bool CZEL_setupDlg::OnInitDialog() {
   m_edtPluginFolder.Attach(dialog, IDC_PLUGIN_FOLDER);
   m_cmbMode.Attach(dialog, IDC_MODE);
   m_stcHelp.Attach(dialog, IDC_HELP_TEXT);
+  m_hkyNext.Attach(dialog, IDC_NEXT_KEY);
+  // A key without Ctrl or Alt would take a letter from every program: the control adds Ctrl+Alt
+  // to a plain or shifted key, as the shell's own shortcut key field does.
+  ::SendMessageW(m_hkyNext.Handle(), HKM_SETRULES, HKCOMB_NONE | HKCOMB_S, MAKELPARAM(HOTKEYF_CONTROL | HOTKEYF_ALT, 0));
 
   // The about box on the system menu.
   const std::wstring aboutItem = win::LoadResourceTextW(IDS_ABOUTBOX);
@@ -61,6 +68,7 @@ bool CZEL_setupDlg::OnInitDialog() {
 
   m_pZelData->LoadSettings();  // without a file the record keeps its defaults
   ShowSettings();
+  ShowNextShortcut();
   // The system puts the focus on the first control in tab order, the display-position list,
   // whose help text thereby shows at once.
   return true;
@@ -131,6 +139,27 @@ void CZEL_setupDlg::ChooseFolder(int fieldId, int titleId) {
   }
 }
 
+void CZEL_setupDlg::ShowNextShortcut() {
+  const NextShortcutState state = ReadNextShortcut(ShortcutFileName(win::LoadResourceTextW(IDS_NEXT_SHORTCUT_NAME)));
+  ::SendMessageW(m_hkyNext.Handle(), HKM_SETHOTKEY, state.key, 0);
+  EnableItem(IDC_NEXT_KEY_REMOVE, state.exists);
+}
+
+// The buttons act on the Start menu at once; the dialog's 取り消し does not undo them. A failure
+// changes nothing and leaves the key as typed.
+void CZEL_setupDlg::ChangeNextShortcut(bool create) {
+  const CResourceTexts texts;
+  const auto key = static_cast<ShortcutKey>(LOWORD(::SendMessageW(m_hkyNext.Handle(), HKM_GETHOTKEY, 0, 0)));
+  const ShortcutChangeResult result =
+      create ? SaveNextShortcut(ShortcutFileName(texts.Text(IDS_NEXT_SHORTCUT_NAME)), key,
+                                texts.Text(IDS_NEXT_SHORTCUT_COMMENT))
+             : RemoveNextShortcuts();
+  const bool failed = IsShortcutFailure(result.outcome);
+  win::ShowMessageBox(Handle(), ShortcutChangeMessage(texts, result), kEditorProgramName, win::MessageButtons::kOk,
+                      failed ? win::MessageIcon::kWarning : win::MessageIcon::kNone);
+  if (!failed) ShowNextShortcut();
+}
+
 bool CZEL_setupDlg::OnCommand(int id, int notifyCode, HWND control) {
   if (const int help = HelpTextFor(id)) {
     const bool combo = IsComboBoxField(id);
@@ -166,6 +195,12 @@ bool CZEL_setupDlg::OnButtonClicked(int id) {
       return true;
     case IDC_EXTENDED_DEFAULTS:
       WriteControls(ResetExtendedGroup(m_pZelData.get()));
+      return true;
+    case IDC_NEXT_KEY_CREATE:
+      ChangeNextShortcut(true);
+      return true;
+    case IDC_NEXT_KEY_REMOVE:
+      ChangeNextShortcut(false);
       return true;
     case IDC_MODE_DETAILS: {
       // The settings as the dialog shows them, saved or not, for the preview and the thumbnails.

@@ -43,6 +43,10 @@ class CZEL_setupDlg : public win::CDialog {
   void CompletePositionChoice();
   void ChooseBaseWallpaper();
   void ChooseFolder(int fieldId, int titleId);
+  // The next-picture row: the key read back from the Start menu's shortcut, and the shortcut
+  // created (or updated) or removed at once, as its buttons are pressed.
+  void ShowNextShortcut();
+  void ChangeNextShortcut(bool create);
 
   ISystem& m_system;
   std::unique_ptr<CZelData> m_pZelData;
@@ -62,6 +66,7 @@ class CZEL_setupDlg : public win::CDialog {
   win::CControl m_edtPluginFolder;
   win::CComboBox m_cmbMode;
   win::CControl m_stcHelp;
+  win::CControl m_hkyNext;
 };
 
 }  // namespace zel
