@@ -84,6 +84,8 @@ void ExpectTextFits(const std::string& text, int width, int height, int reserved
 // What a closed list and a check box keep for their button or box, in dialog units.
 constexpr int kListButtonUnits = 14;
 constexpr int kCheckBoxUnits = 14;
+// What a push button keeps for its edges.
+constexpr int kPushButtonUnits = 4;
 // The help text's size in the dialog template.
 constexpr int kHelpWidth = 310;
 constexpr int kHelpHeight = 92;
@@ -205,10 +207,14 @@ TEST_F(SettingsEditor, DialogHasItsControlsInTabOrderWithTheirTextsAndPlaces) {
       {IDC_MODE_DETAILS, "Button", "詳細", 228, 159, 28, 13},
       {IDC_EXTENDED_DEFAULTS, "Button", "拡張設定を\n初期値に戻す", 264, 127, 50, 46},
       {IDC_EXTENDED_GROUP, "Button", "拡張設定", 7, 116, 317, 61},
-      {IDC_HELP_TEXT, "Static", nullptr, 10, 188, 310, 92},
-      {IDC_HELP_FRAME, "Button", "", 7, 180, 317, 105},
-      {1, "Button", "更新して閉じる", 7, 288, 50, 14},
-      {2, "Button", "取り消し", 60, 288, 32, 14},
+      {IDC_NEXT_KEY_LABEL, "Static", "次の壁紙のショートカットキー：", 11, 184, 100, 12},
+      {IDC_NEXT_KEY, "msctls_hotkey32", nullptr, 114, 183, 76, 12},
+      {IDC_NEXT_KEY_CREATE, "Button", "作成・更新", 194, 182, 44, 14},
+      {IDC_NEXT_KEY_REMOVE, "Button", "削除", 242, 182, 30, 14},
+      {IDC_HELP_TEXT, "Static", nullptr, 10, 208, 310, 92},
+      {IDC_HELP_FRAME, "Button", "", 7, 200, 317, 105},
+      {1, "Button", "更新して閉じる", 7, 308, 50, 14},
+      {2, "Button", "取り消し", 60, 308, 32, 14},
   };
   const std::vector<HWND> children = bench::Children(m_hMain);
   ASSERT_EQ(children.size(), std::size(table));
@@ -246,6 +252,9 @@ TEST_F(SettingsEditor, DialogHasItsControlsInTabOrderWithTheirTextsAndPlaces) {
     if (want.kind == std::string("Static") && want.text != nullptr) ExpectTextFits(want.text, want.w, want.h);
     if (want.id == IDC_SHUTDOWN_BASE || want.id == IDC_NO_CHANGE_ON_BATTERY || want.id == IDC_NO_CHANGE_IN_FULL_SCREEN) {
       ExpectTextFits(want.text, want.w, want.h, kCheckBoxUnits);
+    }
+    if (want.id == IDC_NEXT_KEY_CREATE || want.id == IDC_NEXT_KEY_REMOVE) {
+      ExpectTextFits(want.text, want.w, want.h, kPushButtonUnits);
     }
     if (want.id == IDC_POSITION || want.id == IDC_MIRROR || want.id == IDC_MODE) {
       const int count = static_cast<int>(::SendMessageW(Item(want.id), CB_GETCOUNT, 0, 0));
