@@ -86,13 +86,16 @@ ShortcutWritePlan PlanShortcutWrite(const std::vector<FoundShortcut>& found, con
 }
 
 bool IsShortcutFailure(ShortcutChange outcome) {
-  return outcome != ShortcutChange::kCreated && outcome != ShortcutChange::kRemoved;
+  return outcome != ShortcutChange::kCreated && outcome != ShortcutChange::kCreatedWithoutKey &&
+         outcome != ShortcutChange::kRemoved;
 }
 
 std::wstring ShortcutChangeMessage(const IEditorTexts& texts, const ShortcutChangeResult& result) {
   switch (result.outcome) {
     case ShortcutChange::kCreated:
       return texts.Text(IDS_NEXT_SHORTCUT_CREATED, {result.detail});
+    case ShortcutChange::kCreatedWithoutKey:
+      return texts.Text(IDS_NEXT_SHORTCUT_CREATED_WITHOUT_KEY, {result.detail});
     case ShortcutChange::kRemoved:
       return texts.Text(IDS_NEXT_SHORTCUT_REMOVED, {result.detail});
     case ShortcutChange::kKeyInUse:

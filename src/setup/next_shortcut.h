@@ -78,6 +78,7 @@ ShortcutWritePlan PlanShortcutWrite(const std::vector<FoundShortcut>& found, con
 // How a button of the row went, and the message the dialog shows for it.
 enum class ShortcutChange {
   kCreated,       // written with its key (detail: the shortcut's shown name)
+  kCreatedWithoutKey,  // written with no key chosen, to be opened (detail: its shown name)
   kRemoved,       // the own shortcuts removed (detail: the programs folder)
   kKeyInUse,      // nothing written: another shortcut has the key (detail: its shown name)
   kWriteFailed,   // nothing changed: the folder or the file could not be written (detail: the path)

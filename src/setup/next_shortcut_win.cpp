@@ -176,7 +176,7 @@ ShortcutChangeResult SaveNextShortcut(const std::wstring& fileName, ShortcutKey 
   const std::wstring workFolder = Shown(ProgramFolder());
   if (!WriteShortcut(path, menu.target, workFolder, key, comment)) return {ShortcutChange::kWriteFailed, path};
   for (const std::wstring& old : plan.removeAfter) ::DeleteFileW((menu.folder + old).c_str());
-  return {ShortcutChange::kCreated, ShownShortcutName(plan.write)};
+  return {key == 0 ? ShortcutChange::kCreatedWithoutKey : ShortcutChange::kCreated, ShownShortcutName(plan.write)};
 }
 
 ShortcutChangeResult RemoveNextShortcuts() {

@@ -105,6 +105,9 @@ TEST(NextShortcut, MessagesInBothLanguagesNameTheShortcutOrThePath) {
       {RcLanguage::kJapanese, ShortcutChange::kNoFolder, L"", "スタートメニューのフォルダが見つかりません。", true},
       {RcLanguage::kJapanese, ShortcutChange::kCreated, L"Zelmora - \u6b21\u306e\u58c1\u7d19",
        "スタートメニューにショートカット「Zelmora - 次の壁紙」を作成しました。\nそのキーで次の壁紙に替わります。", false},
+      {RcLanguage::kEnglish, ShortcutChange::kCreatedWithoutKey, L"Zelmora - next picture",
+       "The Start menu shortcut \"Zelmora - next picture\" has been made without a key.\nOpening it shows the next picture.",
+       false},
       {RcLanguage::kEnglish, ShortcutChange::kRemoved, L"", "The shortcut to the next picture has been removed.", false},
   };
   for (const auto& c : cases) {

@@ -161,6 +161,13 @@ TEST_F(NextShortcut, IsCreatedWithItsKeyReadBackWhenTheDialogOpensAndRemoved) {
   EXPECT_EQ(ShownKey(), 0);
   EXPECT_FALSE(RemoveEnabled());
 
+  // Without a key the shortcut is made all the same, to be opened from the menu.
+  const std::vector<std::string> withoutKey = PressAndAnswer(IDC_NEXT_KEY_CREATE);
+  EXPECT_TRUE(Holds(withoutKey, "スタートメニューにショートカット「Zelmora - 次の壁紙」をキーなしで作成しました。\n開くと次の壁紙に替わります。"))
+      << (withoutKey.empty() ? "" : withoutKey.back());
+  ASSERT_TRUE(ReadLink(Menu(kJapaneseLink)).has_value());
+  EXPECT_EQ(ReadLink(Menu(kJapaneseLink))->key, 0);
+
   ChooseKey(kCtrlAltN);
   const std::vector<std::string> created = PressAndAnswer(IDC_NEXT_KEY_CREATE);
   EXPECT_TRUE(Holds(created, "スタートメニューにショートカット「Zelmora - 次の壁紙」を作成しました。\nそのキーで次の壁紙に替わります。"))
