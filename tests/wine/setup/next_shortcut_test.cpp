@@ -237,6 +237,25 @@ TEST_F(NextShortcut, AKeyAnotherShortcutUsesIsNamedAndNothingIsWritten) {
   CloseWith(IDCANCEL);
 }
 
+// The look goes four folders deep: a key kept deeper down is not seen, one at that depth is.
+TEST_F(NextShortcut, TheLookForAUsedKeyGoesFourFoldersDeep) {
+  for (const char* folder : {"menu\\a", "menu\\a\\b", "menu\\a\\b\\c", "menu\\a\\b\\c\\d", "menu\\a\\b\\c\\d\\e"}) {
+    m_scratch.MakeFolder(folder);
+  }
+  ASSERT_TRUE(WriteLink(Menu("a\\b\\c\\d\\e\\Deep.lnk"), m_scratch / "other.exe", kCtrlAltN));
+  ASSERT_TRUE(WriteLink(Menu("a\\b\\c\\d\\Near.lnk"), m_scratch / "other.exe", kCtrlAltM));
+  StartEditor();
+  ChooseKey(kCtrlAltM);
+  const std::vector<std::string> refused = PressAndAnswer(IDC_NEXT_KEY_CREATE);
+  EXPECT_TRUE(Holds(refused, "このキーはスタートメニューのショートカット「a\\b\\c\\d\\Near」が使っています。\n別のキーを選んでください。"))
+      << (refused.empty() ? "" : refused.back());
+  ChooseKey(kCtrlAltN);
+  PressAndAnswer(IDC_NEXT_KEY_CREATE);
+  ASSERT_TRUE(ReadLink(Menu(kJapaneseLink)).has_value());
+  EXPECT_EQ(ReadLink(Menu(kJapaneseLink))->key, kCtrlAltN);
+  CloseWith(IDCANCEL);
+}
+
 TEST_F(NextShortcut, AStartMenuFolderThatCannotBeWrittenGivesTheMessageAndNothingElseChanges) {
   const struct {
     const char* name;
