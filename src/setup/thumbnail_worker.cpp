@@ -202,8 +202,9 @@ struct CThumbnailWorker::State {
   // Below under lock.
   bool quit = false;
   bool pending = false;
-  bool keepReady = true;      // a decoder process is kept waiting for the next request
-  bool releaseReady = false;  // the waiting decoder process is to be ended
+  bool keepReady = true;      // a decoder process is started ahead for the next request
+  bool prepareNow = false;    // one is to be started now, before any request
+  bool releaseReady = false;  // the waiting one is to be ended
   ThumbnailRequest request;
   unsigned generation = 0;  // of the newest request
   HWND window = nullptr;
@@ -254,7 +255,11 @@ void CThumbnailWorker::KeepDecoderReady(bool ready) {
     CLock lock(m_state->lock);
     if (m_state->quit) return;
     m_state->keepReady = ready;
-    if (!ready) m_state->releaseReady = true;
+    if (ready) {
+      m_state->prepareNow = true;
+    } else {
+      m_state->releaseReady = true;
+    }
   }
   // A thread not yet started holds no process to end; one to be kept ready starts it now.
   if (!m_thread && (!ready || !StartThread())) return;
@@ -298,13 +303,15 @@ unsigned __stdcall CThumbnailWorker::Run(void* argument) {
     ::WaitForSingleObject(state.wake.Get(), INFINITE);
     ThumbnailRequest request;
     unsigned generation = 0;
-    bool pending = false, keepReady = false, releaseReady = false;
+    bool pending = false, keepReady = false, prepareNow = false, releaseReady = false;
     {
       CLock lock(state.lock);
       if (state.quit) break;
       pending = state.pending;
       keepReady = state.keepReady;
+      prepareNow = state.prepareNow;
       releaseReady = state.releaseReady;
+      state.prepareNow = false;
       state.releaseReady = false;
       if (pending) {
         request = state.request;
@@ -328,10 +335,12 @@ unsigned __stdcall CThumbnailWorker::Run(void* argument) {
       }
       keepReady = state.keepReady;  // it may have changed during the decode
     }
-    // The next picture's decoder process starts now, where none waits yet (the page's first, or
-    // the one before took it): the next row of such pictures then does not wait for a process
-    // to start. It ends with this thread, or when the page no longer wants one.
-    if (keepReady) decoder->Prepare();
+    // The next picture's decoder process starts now, where none waits yet: as the page opens,
+    // and after a picture a plug-in decoded (not after a crash, a time-out or a decode given up),
+    // so that the next row of such pictures does not wait for a process to start. It ends with
+    // this thread, or when the page no longer wants one.
+    const bool decoded = pending && decoder->LastOutcome() == IsolatedDecode::kDecoded;
+    if (keepReady && (prepareNow || decoded)) decoder->Prepare();
   }
   return 0;
 }

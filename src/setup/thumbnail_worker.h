@@ -44,8 +44,8 @@ std::unique_ptr<ThumbnailResult> MakeThumbnail(const ThumbnailRequest& request,
 // is to be kept ready). Only the newest request counts: one asked for while another is made
 // replaces any still waiting, and the result of one that was superseded is dropped. A finished
 // result is posted to the requesting window as message with the result's address in lParam; the
-// window takes ownership of it. After each picture the thread keeps one decoder process started
-// ahead for the next (it waits for its request), unless told to keep none.
+// window takes ownership of it. After each picture a plug-in decoded the thread starts the next
+// decode's process ahead (it waits for its request), unless told to keep none.
 class CThumbnailWorker {
  public:
   CThumbnailWorker();
@@ -60,7 +60,8 @@ class CThumbnailWorker {
   void Cancel();
   // true: starts the thread where it has not started and has it start a decoder process now,
   // before any request, so that the first picture a plug-in decodes does not wait for a process
-  // to start (a page or the preview opening); one is kept ready after each picture as before.
+  // to start (a page or the preview opening); one is started again after each picture a plug-in
+  // decoded.
   // false: ends the process waiting for a request and keeps none until told true again (a page
   // hidden: only the page shown holds one). Neither waits; nothing is posted for either.
   void KeepDecoderReady(bool ready);
