@@ -215,10 +215,10 @@ int Run(int argc, char** argv) {
               width, height, previewWidth, previewHeight, runs);
   // One figure: its label, its time and its ratio to the reference, with the goal where it has one.
   const auto line = [reference](const std::string& label, double ms, bool goal) {
-    std::printf("  %-68s %8.1f ms   %.3f of the reference%s\n", label.c_str(), ms, ms / reference,
+    std::printf("  %-76s %8.1f ms   %.3f of the reference%s\n", label.c_str(), ms, ms / reference,
                 goal ? " (goal <= 0.10)" : "");
   };
-  std::printf("  %-68s %8.1f ms\n", "reference: zel_wic.spi's GetPicture of the photo, in process", reference);
+  std::printf("  %-76s %8.1f ms\n", "reference: zel_wic.spi's GetPicture of the photo, in process", reference);
   std::printf("  editor's thumbnail of the photo (its embedded thumbnail):\n");
   line("  a page's first thumbnail (decoder process started as the page opened)", first, true);
   line("  a page's later thumbnail (decoder process started after the one before)", later, true);
