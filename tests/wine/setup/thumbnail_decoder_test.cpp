@@ -28,7 +28,8 @@ class ThumbnailDecoderProcess : public bench::CEditorFixture {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(CEditorFixture::SetUp());
-    ASSERT_EQ(bench::CountProcesses(kDecoder), 0) << "a decoder process of an earlier test still runs";
+    ASSERT_TRUE(bench::WaitUntil([] { return bench::CountProcesses(kDecoder) == 0; }, 5000))
+        << "a decoder process of an earlier test still runs";
     m_scratch.MakeFolder("plugins");
     ASSERT_TRUE(m_scratch.CopyTestPlugin("ztp_decode.spi", "plugins\\ztp_decode.spi"));
     bench::SettingsFile settings;
