@@ -7,10 +7,12 @@
 //    plug-in's whole decode of the photo).
 //  - The editor's thumbnail of CAMERA through a list page's worker (CThumbnailWorker: the decoder
 //    process, the plug-in's GetPreview, the conversion and the scaling into the frame, posted to
-//    a window), as a ratio to the reference (goal: at most 0.10): the page's first thumbnail,
-//    whose decoder process starts with it, and a later one, whose process the worker started
-//    after the thumbnail before (half a second before it is asked for, as a user moves to the
-//    next row).
+//    a window), as a ratio to the reference (goal: at most 0.10 each): the page's first
+//    thumbnail, whose decoder process the worker started as the page opened (half a second
+//    before the first row is chosen), and a later one, whose process the worker started after
+//    the thumbnail before (half a second before it is asked for, as a user moves to the next
+//    row). Beside them, a first thumbnail asked for without a process started ahead (its
+//    process starts with it): what a page's first thumbnail cost before the page started one.
 //  - Where the thumbnail's time goes: the plug-in's GetPreview of CAMERA in this process, and the
 //    editor's thumbnail of SMALL, which is mostly the decoder process's start and end.
 //  - The editor's thumbnail of PLAIN, which has no preview to give: what every photo cost before.
@@ -145,7 +147,7 @@ int Run(int argc, char** argv) {
 
   const HWND window = MakeResultWindow();
   if (window == nullptr) return 1;
-  std::vector<double> decode, pluginPreview, preview, warmPreview, smallPicture, full;
+  std::vector<double> decode, pluginPreview, opened, preview, warmPreview, smallPicture, full;
   int width = 0, height = 0, previewWidth = 0, previewHeight = 0;
   for (int run = 0; run < runs; ++run) {
     double begun = NowMs();
@@ -160,10 +162,13 @@ int Run(int argc, char** argv) {
       return 1;
     }
     pluginPreview.push_back(NowMs() - begun);
+    request.picture = camera;
     {
-      // A page's worker: its first thumbnail, then a later one.
+      // A page's worker as the page opens: its decoder process starts now, the first row is
+      // chosen half a second later, and the next row half a second after its thumbnail.
       CThumbnailWorker worker;
-      request.picture = camera;
+      worker.KeepDecoderReady(true);
+      PumpFor(500);
       const double first = TimeWorkerThumbnail(worker, request, window);
       PumpFor(500);
       const double later = TimeWorkerThumbnail(worker, request, window);
@@ -173,8 +178,20 @@ int Run(int argc, char** argv) {
         std::fprintf(stderr, "thumbnail_timing: the worker showed no thumbnail of %s\n", camera.c_str());
         return 1;
       }
-      preview.push_back(first);
+      opened.push_back(first);
       warmPreview.push_back(later);
+    }
+    {
+      // A worker asked at once, no process started ahead: the first thumbnail's process starts with it.
+      CThumbnailWorker worker;
+      const double first = TimeWorkerThumbnail(worker, request, window);
+      worker.Stop(5000);
+      g_posted.reset();
+      if (first < 0) {
+        std::fprintf(stderr, "thumbnail_timing: the worker showed no thumbnail of %s\n", camera.c_str());
+        return 1;
+      }
+      preview.push_back(first);
     }
     for (const std::string* picture : {&small, &plain}) {
       request.picture = *picture;
@@ -192,22 +209,25 @@ int Run(int argc, char** argv) {
 
   const double reference = Median(decode), withPreview = Median(preview), withoutPreview = Median(full);
   const double pluginPart = Median(pluginPreview), smallPart = Median(smallPicture), later = Median(warmPreview);
+  const double first = Median(opened);
   std::printf("Thumbnail of a %d x %d camera photo (embedded thumbnail %d x %d) in the editor, median of %d runs "
               "(wall clock):\n",
               width, height, previewWidth, previewHeight, runs);
-  std::printf("  reference: zel_wic.spi's GetPicture of the photo, in process     %8.1f ms\n", reference);
+  // One figure: its label, its time and its ratio to the reference, with the goal where it has one.
+  const auto line = [reference](const std::string& label, double ms, bool goal) {
+    std::printf("  %-76s %8.1f ms   %.3f of the reference%s\n", label.c_str(), ms, ms / reference,
+                goal ? " (goal <= 0.10)" : "");
+  };
+  std::printf("  %-76s %8.1f ms\n", "reference: zel_wic.spi's GetPicture of the photo, in process", reference);
   std::printf("  editor's thumbnail of the photo (its embedded thumbnail):\n");
-  std::printf("    a page's later thumbnail (decoder process started before)     %8.1f ms   %.3f of the reference "
-              "(goal <= 0.10)\n",
-              later, later / reference);
-  std::printf("    a page's first thumbnail (decoder process started with it)    %8.1f ms   %.3f of the reference\n",
-              withPreview, withPreview / reference);
-  std::printf("    of which zel_wic.spi's GetPreview, in process                 %8.1f ms   %.3f of the reference\n",
-              pluginPart, pluginPart / reference);
-  std::printf("    a %d x %d JPEG's first thumbnail (a process's start and end) %8.1f ms   %.3f of the reference\n",
-              previewWidth, previewHeight, smallPart, smallPart / reference);
-  std::printf("  editor's thumbnail of the same photo without an embedded one     %8.1f ms   %.3f of the reference\n",
-              withoutPreview, withoutPreview / reference);
+  line("  a page's first thumbnail (decoder process started as the page opened)", first, true);
+  line("  a page's later thumbnail (decoder process started after the one before)", later, true);
+  line("  a first thumbnail, no decoder process started ahead (a page before)", withPreview, false);
+  line("  of which zel_wic.spi's GetPreview, in process", pluginPart, false);
+  line("  a " + std::to_string(previewWidth) + " x " + std::to_string(previewHeight) +
+           " JPEG's first thumbnail, no process ahead (its start and end)",
+       smallPart, false);
+  line("editor's thumbnail of the same photo without an embedded one", withoutPreview, false);
   std::printf("  a later embedded thumbnail's time against the photo without one  %.3f\n", later / withoutPreview);
   return 0;
 }

@@ -62,7 +62,11 @@ CPreviewDlg::CPreviewDlg(ISystem& system, const CZelData& settings, IScheduleSou
       m_settings(settings),
       m_source(source),
       m_thumbnailSettings(thumbnails),
-      m_monitors(std::move(monitors)) {}
+      m_monitors(std::move(monitors)) {
+  // The thumbnail's decoder process starts while the dialog is made: its first picture, asked
+  // for as it opens, then does not wait for a process to start.
+  if (m_monitors.size() < 2) m_thumbnail.KeepDecoderReady(true);
+}
 
 void CPreviewDlg::MakeMonitorViews() {
   if (m_monitors.size() < 2) return;
@@ -89,6 +93,7 @@ void CPreviewDlg::MakeMonitorViews() {
     thumbnail->SetSettings(m_thumbnailSettings);
     const MonitorRect& monitor = m_monitors[tiles[i].monitor];
     thumbnail->SetMonitorSize({static_cast<int>(monitor.Width()), static_cast<int>(monitor.Height())});
+    thumbnail->KeepDecoderReady(true);
     m_monitorViews.push_back(std::move(thumbnail));
   }
 }

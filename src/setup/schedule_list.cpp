@@ -179,6 +179,12 @@ bool CScheduleListDlg::OnButtonClicked(int id) {
   }
 }
 
+bool CScheduleListDlg::OnMessage(UINT message, WPARAM, LPARAM lParam, INT_PTR*) {
+  // The thumbnail's decoder process starts as the page is shown, before a row is chosen.
+  m_thumbnail.FollowPage(message, lParam);
+  return false;
+}
+
 bool CScheduleListDlg::OnNotify(int id, NMHDR* header, LRESULT* result) {
   if (id != IDC_SL_LIST) return false;
   switch (header->code) {

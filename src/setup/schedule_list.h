@@ -57,6 +57,7 @@ class CScheduleListDlg : public win::CDialog {
   bool OnInitDialog() override;
   bool OnButtonClicked(int id) override;
   bool OnNotify(int id, NMHDR* header, LRESULT* result) override;
+  bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
 
  private:
   void AddRow();

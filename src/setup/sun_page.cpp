@@ -266,6 +266,12 @@ bool CSunPageDlg::OnButtonClicked(int id) {
   }
 }
 
+bool CSunPageDlg::OnMessage(UINT message, WPARAM, LPARAM lParam, INT_PTR*) {
+  // The thumbnail's decoder process starts as the page is shown, before a row is chosen.
+  m_thumbnail.FollowPage(message, lParam);
+  return false;
+}
+
 bool CSunPageDlg::OnNotify(int id, NMHDR* header, LRESULT* result) {
   if (id == IDC_SUN_LIST && header->code == LVN_ITEMCHANGED) {
     UpdateButtons();

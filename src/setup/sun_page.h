@@ -31,6 +31,7 @@ class CSunPageDlg : public win::CDialog {
   bool OnCommand(int id, int notifyCode, HWND control) override;
   bool OnButtonClicked(int id) override;
   bool OnNotify(int id, NMHDR* header, LRESULT* result) override;
+  bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
 
  private:
   void FillList(const SunSchedule& schedule);

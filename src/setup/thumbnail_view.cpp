@@ -47,6 +47,17 @@ void CThumbnailView::Clear() {
   SetOutcome(ThumbnailOutcome::kEmpty);
 }
 
+void CThumbnailView::FollowPage(UINT message, LPARAM lParam) {
+  if (message != WM_WINDOWPOSCHANGED || lParam == 0) return;
+  // ShowWindow and SetWindowPos both say a change of visibility here.
+  const UINT flags = reinterpret_cast<const WINDOWPOS*>(lParam)->flags;
+  if ((flags & SWP_SHOWWINDOW) != 0) {
+    m_worker.KeepDecoderReady(true);
+  } else if ((flags & SWP_HIDEWINDOW) != 0) {
+    m_worker.KeepDecoderReady(false);
+  }
+}
+
 void CThumbnailView::SetOutcome(ThumbnailOutcome outcome) {
   m_outcome = outcome;
   if (Handle() == nullptr) return;

@@ -42,6 +42,14 @@ class CThumbnailView : public win::CSubclassedControl {
   // Shows nothing.
   void Clear();
 
+  // Keeps a decoder process started for the view's next picture (true) or ends it and keeps none
+  // (false); see CThumbnailWorker::KeepDecoderReady. The preview keeps one from its start.
+  void KeepDecoderReady(bool ready) { m_worker.KeepDecoderReady(ready); }
+  // Given each message of the page that holds the view: the page's decoder process is kept ready
+  // while the page is shown and ended when it is hidden, so that of a dialog's pages only the one
+  // shown holds one; it ends with the view in any case.
+  void FollowPage(UINT message, LPARAM lParam);
+
   ThumbnailOutcome Outcome() const { return m_outcome; }
   const std::string& Picture() const { return m_strPicture; }
 

@@ -163,9 +163,9 @@ class CLock {
 // The thumbnails' plug-in decoder. This thread has no window: it only waits for the decoder
 // process. A plug-in is asked for its preview first (a camera's embedded thumbnail comes at
 // once), the picture itself otherwise.
-CIsolatedPluginDecoder ThumbnailDecoder(ISystem& system, const std::function<bool()>& abandon) {
-  return CIsolatedPluginDecoder(system, CIsolatedPluginDecoder::DecoderProgramPath(), DecoderWait{false, abandon},
-                                PictureWanted::kPreview);
+std::unique_ptr<CIsolatedPluginDecoder> ThumbnailDecoder(ISystem& system, const std::function<bool()>& abandon) {
+  return std::make_unique<CIsolatedPluginDecoder>(system, CIsolatedPluginDecoder::DecoderProgramPath(),
+                                                  DecoderWait{false, abandon}, PictureWanted::kPreview);
 }
 
 std::unique_ptr<ThumbnailResult> MakeThumbnailWith(const ThumbnailRequest& request, ISystem& system,
@@ -185,8 +185,8 @@ std::unique_ptr<ThumbnailResult> MakeThumbnailWith(const ThumbnailRequest& reque
 std::unique_ptr<ThumbnailResult> MakeThumbnail(const ThumbnailRequest& request,
                                                const std::function<bool()>& abandon) {
   win::CWin32System system;  // this thread's own: the dialog thread's is not shared
-  CIsolatedPluginDecoder decoder = ThumbnailDecoder(system, abandon);
-  return MakeThumbnailWith(request, system, decoder);
+  const std::unique_ptr<CIsolatedPluginDecoder> decoder = ThumbnailDecoder(system, abandon);
+  return MakeThumbnailWith(request, system, *decoder);
 }
 
 // What the view and the thread share. The thread holds its own reference, so a thread that
@@ -202,6 +202,9 @@ struct CThumbnailWorker::State {
   // Below under lock.
   bool quit = false;
   bool pending = false;
+  bool keepReady = true;      // a decoder process is started ahead for the next request
+  bool prepareNow = false;    // one is to be started now, before any request
+  bool releaseReady = false;  // the waiting one is to be ended
   ThumbnailRequest request;
   unsigned generation = 0;  // of the newest request
   HWND window = nullptr;
@@ -225,19 +228,42 @@ unsigned CThumbnailWorker::Request(const ThumbnailRequest& request, HWND window,
     m_state->window = window;
     m_state->message = message;
   }
-  if (!m_thread) {
-    auto* reference = new std::shared_ptr<State>(m_state);
-    const std::uintptr_t thread = ::_beginthreadex(nullptr, 0, &CThumbnailWorker::Run, reference, 0, nullptr);
-    if (thread == 0) {
-      delete reference;
-      CLock lock(m_state->lock);
-      m_state->pending = false;
-      return 0;
-    }
-    m_thread.Reset(reinterpret_cast<HANDLE>(thread));
+  if (!StartThread()) {
+    CLock lock(m_state->lock);
+    m_state->pending = false;
+    return 0;
   }
   ::SetEvent(m_state->wake.Get());
   return generation;
+}
+
+bool CThumbnailWorker::StartThread() {
+  if (m_thread) return true;
+  auto* reference = new std::shared_ptr<State>(m_state);
+  const std::uintptr_t thread = ::_beginthreadex(nullptr, 0, &CThumbnailWorker::Run, reference, 0, nullptr);
+  if (thread == 0) {
+    delete reference;
+    return false;
+  }
+  m_thread.Reset(reinterpret_cast<HANDLE>(thread));
+  return true;
+}
+
+void CThumbnailWorker::KeepDecoderReady(bool ready) {
+  if (!m_state->wake) return;
+  {
+    CLock lock(m_state->lock);
+    if (m_state->quit) return;
+    m_state->keepReady = ready;
+    if (ready) {
+      m_state->prepareNow = true;
+    } else {
+      m_state->releaseReady = true;
+    }
+  }
+  // A thread not yet started holds no process to end; one to be kept ready starts it now.
+  if (!m_thread && (!ready || !StartThread())) return;
+  ::SetEvent(m_state->wake.Get());
 }
 
 void CThumbnailWorker::Cancel() {
@@ -268,36 +294,53 @@ unsigned __stdcall CThumbnailWorker::Run(void* argument) {
   win::CWin32System system;  // this thread's own: the dialog thread's is not shared
   // A decode is given up when the worker stops or a newer request supersedes the one it is for.
   unsigned current = 0;
-  CIsolatedPluginDecoder decoder = ThumbnailDecoder(system, [&state, &current] {
+  const std::function<bool()> abandon = [&state, &current] {
     CLock lock(state.lock);
     return state.quit || state.generation != current;
-  });
+  };
+  std::unique_ptr<CIsolatedPluginDecoder> decoder = ThumbnailDecoder(system, abandon);
   for (;;) {
     ::WaitForSingleObject(state.wake.Get(), INFINITE);
     ThumbnailRequest request;
     unsigned generation = 0;
+    bool pending = false, keepReady = false, prepareNow = false, releaseReady = false;
     {
       CLock lock(state.lock);
       if (state.quit) break;
-      if (!state.pending) continue;
-      request = state.request;
-      generation = state.generation;
-      state.pending = false;
+      pending = state.pending;
+      keepReady = state.keepReady;
+      prepareNow = state.prepareNow;
+      releaseReady = state.releaseReady;
+      state.prepareNow = false;
+      state.releaseReady = false;
+      if (pending) {
+        request = state.request;
+        generation = state.generation;
+        state.pending = false;
+      }
     }
-    current = generation;
-    std::unique_ptr<ThumbnailResult> result = MakeThumbnailWith(request, system, decoder);
-    result->generation = generation;
-    {
+    if (releaseReady) {
+      decoder.reset();  // ends the process it kept waiting
+      decoder = ThumbnailDecoder(system, abandon);
+    }
+    if (pending) {
+      current = generation;
+      std::unique_ptr<ThumbnailResult> result = MakeThumbnailWith(request, system, *decoder);
+      result->generation = generation;
       CLock lock(state.lock);
       if (state.quit) break;
       if (generation == state.generation && state.window != nullptr &&
           ::PostMessageA(state.window, state.message, 0, reinterpret_cast<LPARAM>(result.get())) != FALSE) {
         result.release();  // the window's now
       }
+      keepReady = state.keepReady;  // it may have changed during the decode
     }
-    // After a picture a plug-in decoded, the next one's decoder process starts now: the next row
-    // of such pictures then does not wait for a process to start. It ends with this thread.
-    if (decoder.LastOutcome() == IsolatedDecode::kDecoded) decoder.Prepare();
+    // The next picture's decoder process starts now, where none waits yet: as the page opens,
+    // and after a picture a plug-in decoded (not after a crash, a time-out or a decode given up),
+    // so that the next row of such pictures does not wait for a process to start. It ends with
+    // this thread, or when the page no longer wants one.
+    const bool decoded = pending && decoder->LastOutcome() == IsolatedDecode::kDecoded;
+    if (keepReady && (prepareNow || decoded)) decoder->Prepare();
   }
   return 0;
 }

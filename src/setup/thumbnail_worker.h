@@ -40,10 +40,12 @@ struct ThumbnailResult {
 std::unique_ptr<ThumbnailResult> MakeThumbnail(const ThumbnailRequest& request,
                                                const std::function<bool()>& abandon = {});
 
-// One thread that makes thumbnails one at a time, started at the first request. Only the newest
-// request counts: one asked for while another is made replaces any still waiting, and the result
-// of one that was superseded is dropped. A finished result is posted to the requesting window as
-// message with the result's address in lParam; the window takes ownership of it.
+// One thread that makes thumbnails one at a time, started at the first request (or when a decoder
+// is to be kept ready). Only the newest request counts: one asked for while another is made
+// replaces any still waiting, and the result of one that was superseded is dropped. A finished
+// result is posted to the requesting window as message with the result's address in lParam; the
+// window takes ownership of it. After each picture a plug-in decoded the thread starts the next
+// decode's process ahead (it waits for its request), unless told to keep none.
 class CThumbnailWorker {
  public:
   CThumbnailWorker();
@@ -56,6 +58,13 @@ class CThumbnailWorker {
   unsigned Request(const ThumbnailRequest& request, HWND window, UINT message);
   // Drops the waiting request and the result of the one being made.
   void Cancel();
+  // true: starts the thread where it has not started and has it start a decoder process now,
+  // before any request, so that the first picture a plug-in decodes does not wait for a process
+  // to start (a page or the preview opening); one is started again after each picture a plug-in
+  // decoded.
+  // false: ends the process waiting for a request and keeps none until told true again (a page
+  // hidden: only the page shown holds one). Neither waits; nothing is posted for either.
+  void KeepDecoderReady(bool ready);
   // Ends the thread: nothing is posted after this returns. A decode under way is given up and its
   // decoder process ended; waits at most waitMs for the thread, which then finishes on its own
   // and drops its result.
@@ -64,6 +73,8 @@ class CThumbnailWorker {
  private:
   struct State;
   static unsigned __stdcall Run(void* argument);
+  // Starts the thread where it has not started; false when it cannot be started.
+  bool StartThread();
 
   std::shared_ptr<State> m_state;
   win::UniqueKernelHandle m_thread;
