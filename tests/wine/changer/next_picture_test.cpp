@@ -2,7 +2,8 @@
 // next entry, at random never the picture shown) and its interval counts from then, the position
 // is handed over as for any pick, a schedule that wants one picture changes nothing, requests not
 // yet taken count as one, a request during a slow decode is done after it once, and while the
-// settings editor runs nothing changes and the request is gone after its 10 s.
+// settings editor runs nothing changes and the request is gone after its 10 s. In the sun mode the
+// phase's next entries show for the rest of the part, and the next part shows its own.
 #include "win/windows_api.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "changer/main_frame.h"
+#include "schedule/sun_calendar.h"
 #include "support/bench.h"
 #include "support/changer_fixture.h"
 #include "win/named_objects.h"
@@ -247,6 +249,54 @@ TEST_F(NextPictureDuringADecode, RequestsDuringAChangeAreDoneOnceAfterIt) {
   ::Sleep(5 * kSeconds);
   EXPECT_EQ(Registry("WallPaper"), kSentinel) << "more than one step followed";
   EXPECT_EQ(Shown(), 2);
+}
+
+// The sun mode at Tokyo, the changer's clock moved (ZEL_TEST_CLOCK_SHIFT) to shortly before a dawn:
+// the night's last third shows, each request the night's next entry, and the dawn its own.
+class NextPictureInTheSunMode : public NextPicture {
+ protected:
+  static constexpr char kShiftVariable[] = "ZEL_TEST_CLOCK_SHIFT";
+  void Arrange() override {
+    NextPicture::Arrange();
+    m_settings.mode = 8;
+    std::string lines = "LOCATION 35.6812 139.7671\r\n";
+    // Entry 0 the dawn's, entries 1 to 3 the night's.
+    lines += "DAWN " + m_scratch / "entry0.bmp" + "\r\n";
+    for (int i = 1; i <= 3; ++i) lines += "NIGHT " + m_scratch / ("entry" + std::to_string(i) + ".bmp") + "\r\n";
+    m_scratch.WriteFile(bench::UserFile("zel_Sun.dat"), lines);
+    ::SetEnvironmentVariableA(kShiftVariable, (m_scratch / "shift.txt").c_str());
+  }
+  void TearDown() override {
+    ::SetEnvironmentVariableA(kShiftVariable, nullptr);
+    NextPicture::TearDown();
+  }
+};
+
+TEST_F(NextPictureInTheSunMode, ThePhasesNextEntriesShowForTheRestOfThePart) {
+  CSunCalendar calendar({35.6812, 139.7671});
+  const SunPart night = calendar.PartAt(1718822400, {1, 0, 0, 3});  // 2024-06-19 18:40 UTC, 03:40 in Tokyo
+  ASSERT_EQ(night.phase, SunPhase::kNight);
+  ASSERT_EQ(night.part, 2u);
+  const std::int64_t dawn = night.phaseEnd;
+  m_scratch.WriteFile("shift.txt", std::to_string(dawn - 20 - bench::NowUtcSeconds()));
+  ASSERT_NO_FATAL_FAILURE(StartWithSettings(m_settings.Bytes()));
+  ASSERT_EQ(Shown(), 3) << "the night's last third";
+  // Round the night's three entries: 1, then 2.
+  ASSERT_TRUE(NextInstalls(2 * kSeconds));
+  EXPECT_EQ(Shown(), 1);
+  ASSERT_TRUE(NextInstalls(2 * kSeconds));
+  EXPECT_EQ(Shown(), 2);
+  // The part ends at the dawn, which shows its own entry.
+  ASSERT_TRUE(PutSentinel());
+  ASSERT_TRUE(WaitForInstallation(30 * kSeconds)) << "the changer did not change at the dawn";
+  EXPECT_EQ(Shown(), 0);
+  // The dawn has one entry: a request there changes nothing.
+  ASSERT_TRUE(PutSentinel());
+  DWORD took = 0;
+  EXPECT_EQ(RunNext(&took), 0);
+  EXPECT_LE(took, 2 * kSeconds);
+  ::Sleep(1500);
+  EXPECT_EQ(Registry("WallPaper"), kSentinel);
 }
 
 }  // namespace
