@@ -25,10 +25,11 @@ struct LoopState {
 };
 
 // Whether the loop list is due for a pick at `now`, with the list's update interval in seconds:
-// when the next picture was asked for (pickNow), when no pick was made yet, when the interval has passed since the last one, or when the last one
-// lies after now (the clock was set back: waiting for it to come round again would keep one
-// picture for as long as it went back). An interval under a second makes every call due. The
-// selection, the per-monitor loop, the tick gate and the next change time all ask this one rule.
+// when the next picture was asked for (pickNow), when no pick was made yet, when the interval has
+// passed since the last one, or when the last one lies after now (the clock was set back: waiting
+// for it to come round again would keep one picture for as long as it went back). An interval
+// under a second makes every call due. The selection, the per-monitor loop, the tick gate and the
+// next change time all ask this one rule.
 bool LoopPickDue(const LoopState& loop, std::int64_t now, std::int64_t interval);
 
 // The value a quitting changer hands over: loop position - 1, so that the successor's first
