@@ -84,16 +84,19 @@ for n in 1 2 3 4; do
   echo "demo: after $(( n == 1 ? 2 : 2 + (n - 1) * interval )) s the wallpaper value is [$(wallpaper)]; screenshot $shot"
 done
 
-# The next picture now, without waiting for the interval.
-before=$(wallpaper)
+# The next picture now, without waiting for the interval: what the installed bitmap shows just
+# before the request and just after it, with a screenshot of the desktop after it.
+shot="$shots/desktop-next.png"
+shown() { "$convert" "$demo/zelWP_TMP.bmp" -crop 1x1+400+150 -format '%[pixel:p{0,0}]' info: 2>/dev/null; }
+before=$(shown)
 asked=$(date +%s%N)
 wine "$demo/ZEL_NEXT.exe" >/dev/null 2>&1 </dev/null
 took=$(( ($(date +%s%N) - asked) / 1000000 ))
+after=$(shown)
 sleep 1
-shot="$shots/desktop-next.png"
 xwd -root -silent | "$convert" xwd:- -crop 800x600+0+0 +repage "png:$shot" 2>/dev/null || true
-echo "demo: ZEL_NEXT asked for the next picture and ended after $took ms;" \
-  "the wallpaper value is [$(wallpaper)] (before: [$before]); screenshot $shot"
+echo "demo: ZEL_NEXT asked for the next picture and ended after $took ms, once the changer had taken" \
+  "the request; the installed picture was $before before and $after after it; screenshot $shot"
 
 wine "$demo/ZEL_STOP.exe" >/dev/null 2>&1 </dev/null
 if probe wait-gone Zelmora 15000; then
