@@ -2,8 +2,8 @@
 # `make demo`: the changer at work on a sample user's settings and loop schedule. It lays out an
 # installation folder in build/demo (the programs, the base wallpaper, three pictures of our own
 # and the user's settings and schedule), starts ZEL.exe on Wine's virtual desktop, takes a
-# screenshot each time the loop moves on, then stops the changer with ZEL_STOP and says what
-# happened. With a DISPLAY set the desktop shows there; otherwise on a private Xvfb display.
+# screenshot each time the loop moves on, asks for the next picture at once with ZEL_NEXT, then
+# stops the changer with ZEL_STOP and says what happened. With a DISPLAY set the desktop shows there; otherwise on a private Xvfb display.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/tools/bench-session.sh"
@@ -15,7 +15,7 @@ demo="$top/build/demo"
 shots="$demo/screenshots"
 rm -rf "$demo"
 mkdir -p "$demo/data" "$demo/pictures" "$shots"
-cp "$bin"/ZEL.exe "$bin"/ZEL_STOP.exe "$bin"/ZEL_REB.exe "$bin"/ZEL_decode.exe "$demo/"
+cp "$bin"/ZEL.exe "$bin"/ZEL_STOP.exe "$bin"/ZEL_REB.exe "$bin"/ZEL_decode.exe "$bin"/ZEL_NEXT.exe "$demo/"
 [ -f "$bin/ZEL_setup.exe" ] && cp "$bin/ZEL_setup.exe" "$demo/"
 cp "$bin/data/common.bmp" "$demo/data/"
 for plugin in "$bin"/plugins/*.spi; do [ -f "$plugin" ] && cp "$plugin" "$demo/"; done
@@ -83,6 +83,20 @@ for n in 1 2 3 4; do
   xwd -root -silent | "$convert" xwd:- -crop 800x600+0+0 +repage "png:$shot" 2>/dev/null || true
   echo "demo: after $(( n == 1 ? 2 : 2 + (n - 1) * interval )) s the wallpaper value is [$(wallpaper)]; screenshot $shot"
 done
+
+# The next picture now, without waiting for the interval: what the installed bitmap shows just
+# before the request and just after it, with a screenshot of the desktop after it.
+shot="$shots/desktop-next.png"
+shown() { "$convert" "$demo/zelWP_TMP.bmp" -crop 1x1+400+150 -format '%[pixel:p{0,0}]' info: 2>/dev/null; }
+before=$(shown)
+asked=$(date +%s%N)
+wine "$demo/ZEL_NEXT.exe" >/dev/null 2>&1 </dev/null
+took=$(( ($(date +%s%N) - asked) / 1000000 ))
+after=$(shown)
+sleep 1
+xwd -root -silent | "$convert" xwd:- -crop 800x600+0+0 +repage "png:$shot" 2>/dev/null || true
+echo "demo: ZEL_NEXT asked for the next picture and ended after $took ms, once the changer had taken" \
+  "the request; the installed picture was $before before and $after after it; screenshot $shot"
 
 wine "$demo/ZEL_STOP.exe" >/dev/null 2>&1 </dev/null
 if probe wait-gone Zelmora 15000; then

@@ -10,7 +10,7 @@ dist=$(realpath -m "${1:-$top/dist}")
 zipfile="$(dirname "$dist")/zelmora-1.0.zip"
 rm -rf "$dist" "$zipfile"
 mkdir -p "$dist/data"
-for program in ZEL.exe ZEL_setup.exe ZEL_STOP.exe ZEL_REB.exe ZEL_decode.exe; do
+for program in ZEL.exe ZEL_setup.exe ZEL_STOP.exe ZEL_REB.exe ZEL_decode.exe ZEL_NEXT.exe; do
   if [ -f "$bin/$program" ]; then cp "$bin/$program" "$dist/"; fi
 done
 # The bundled plug-in sits in the installation folder, the default plug-in folder.

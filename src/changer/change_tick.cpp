@@ -65,6 +65,9 @@ void CMainFrame::CheckAndChange() {
   // The loop as it stood, for a change that is given up before it reaches the desktop.
   const LoopState loopBefore = m_loop;
   const TickDecision decision = m_tick.Decide(*m_pZelData, m_selector, m_currentWallpapers, countMonitors, m_loop);
+  // A next pick asked for in the loop mode is not kept for a later return to it (the mode changed
+  // before this tick).
+  m_loop.pickNow = false;
   if (decision.reloaded) {
     CopySettings();
   }
@@ -138,6 +141,9 @@ void CMainFrame::OnTick() {
     ::PostMessageA(Handle(), WM_CLOSE, 0, 0);
     return;
   }
+  // A request for the next picture that came during the tick (a decode dispatches messages) is
+  // done now, once, by a tick right after this one.
+  if (TakeNextRequest()) m_bRecheckAfterTick = true;
   if (m_bRecheckAfterTick) {
     m_bRecheckAfterTick = false;
     RecheckNow();
@@ -218,6 +224,10 @@ void CMainFrame::OnSafetyWake() {
   }
   if (ObeyStopRequest()) {
     m_timer.Stop();
+    return;
+  }
+  if (TakeNextRequest()) {
+    RecheckNow();
     return;
   }
   m_clock.ReadClockShift();

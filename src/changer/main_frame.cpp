@@ -91,6 +91,16 @@ bool CMainFrame::ObeyStopRequest() {
   return true;
 }
 
+bool CMainFrame::TakeNextRequest() {
+  if (m_bQuitting || m_bAnotherChanger || m_bSessionEnding) return false;
+  if (!win::AtomExists(kNextAtomName)) return false;
+  if (win::MutexExists(kEditorMutexName)) return false;
+  win::RemoveAtom(kNextAtomName);
+  if (!m_selector.AskNextPicture(*m_pZelData, m_loop)) return false;
+  m_tick.RequestReselect();
+  return true;
+}
+
 void CMainFrame::OnExitCommand() {
   // Nothing else in the system makes "SGI"; a missing file does not keep the request back.
   m_system.RemoveFile("SGI");
@@ -107,9 +117,14 @@ LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == kTickTimerId) OnTickTimer();
       break;
     case kLookForStopMessage:
-      // The stop command asks to look now. A tick under way looks at its end anyway; the timer is
-      // stopped when the window closes.
-      if (!m_bInTick && ObeyStopRequest()) m_timer.Stop();
+      // The stop command (or the next-picture command) asks to look now. A tick under way looks
+      // at its end anyway; the timer is stopped when the window closes.
+      if (m_bInTick) return 0;
+      if (ObeyStopRequest()) {
+        m_timer.Stop();
+      } else if (TakeNextRequest()) {
+        RecheckNow();
+      }
       return 0;
     case WM_COMMAND:
       if (LOWORD(wParam) == ID_APP_EXIT) {

@@ -129,6 +129,11 @@ class CMainFrame : public win::CWindow {
   void OnExitCommand();
   // Quits when a stop request is there: saves the loop position and closes the window.
   bool ObeyStopRequest();
+  // Takes a request for the next picture ("ZEL_NEXT", every reference: requests not yet taken
+  // count as one) unless the settings editor runs (the request is then left for its command to
+  // remove, and nothing changes) or this process is ending. True when the next tick is to select
+  // again (CWallpaperSelector::AskNextPicture); the caller arranges that tick.
+  bool TakeNextRequest();
   // WM_ENDSESSION: the desktop as the settings ask for the end of the session; when the end was
   // cancelled (ending false), the wanted picture again at once.
   void OnEndSession(bool ending);

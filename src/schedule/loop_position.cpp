@@ -7,6 +7,7 @@
 namespace zel {
 
 bool LoopPickDue(const LoopState& loop, std::int64_t now, std::int64_t interval) {
+  if (loop.pickNow) return true;               // the next picture was asked for
   if (loop.lastLoopChange < 0) return true;    // no pick yet
   if (loop.lastLoopChange > now) return true;  // the clock went back past the last pick
   return now - loop.lastLoopChange >= interval;

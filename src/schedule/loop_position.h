@@ -18,13 +18,18 @@ struct LoopState {
   // the position is handed over); -1: not yet.
   std::int64_t lastLoopChange = -1;
   std::int32_t loopPosition = -1;  // index picked last; -1: none
+  // The user asked for the next picture now (ZEL_NEXT): the next pick is due at once, as though
+  // the interval had run out, and a random one draws an entry other than loopPosition. The pick
+  // clears it; it lives in this process only and is never handed over.
+  bool pickNow = false;
 };
 
 // Whether the loop list is due for a pick at `now`, with the list's update interval in seconds:
-// when no pick was made yet, when the interval has passed since the last one, or when the last one
-// lies after now (the clock was set back: waiting for it to come round again would keep one
-// picture for as long as it went back). An interval under a second makes every call due. The
-// selection, the per-monitor loop, the tick gate and the next change time all ask this one rule.
+// when the next picture was asked for (pickNow), when no pick was made yet, when the interval has
+// passed since the last one, or when the last one lies after now (the clock was set back: waiting
+// for it to come round again would keep one picture for as long as it went back). An interval
+// under a second makes every call due. The selection, the per-monitor loop, the tick gate and the
+// next change time all ask this one rule.
 bool LoopPickDue(const LoopState& loop, std::int64_t now, std::int64_t interval);
 
 // The value a quitting changer hands over: loop position - 1, so that the successor's first

@@ -23,6 +23,7 @@ Selection CWallpaperSelector::Select(const CZelData& settings, const Moment& mom
                                      const std::string& currentWallpaper, LoopState& loop) {
   CFileScheduleSource source(m_system);
   CSelectionCore core(m_system, source);
+  core.FollowNextRequest(&m_next);
   return core.Select(settings, moment, currentWallpaper, loop, *m_random);
 }
 
@@ -40,6 +41,7 @@ std::vector<std::string> CWallpaperSelector::SelectPerMonitor(const CZelData& se
                                                              LoopState& loop, std::size_t monitors) {
   CFileScheduleSource source(m_system);
   CSelectionCore core(m_system, source);
+  core.FollowNextRequest(&m_next);
   CMonitorLoop perMonitor(core, source);
   std::vector<std::string> pictures;
   for (const Selection& s : perMonitor.Select(settings, Current(), currentWallpapers, loop, *m_random, monitors)) {
@@ -51,6 +53,7 @@ std::vector<std::string> CWallpaperSelector::SelectPerMonitor(const CZelData& se
 std::string CWallpaperSelector::LookupTimed(ChangeMode mode) {
   CFileScheduleSource source(m_system);
   CSelectionCore core(m_system, source);
+  core.FollowNextRequest(&m_next);
   return core.LookupTimed(mode, Current().local).scheduled;
 }
 
@@ -64,12 +67,30 @@ std::string CWallpaperSelector::LookupMinute() { return LookupTimed(kEveryMin); 
 std::string CWallpaperSelector::PickFromLoop(const std::string& currentWallpaper, LoopState& loop) {
   CFileScheduleSource source(m_system);
   CSelectionCore core(m_system, source);
+  core.FollowNextRequest(&m_next);
   return core.PickFromLoop(Current(), currentWallpaper, loop, *m_random).scheduled;
+}
+
+bool CWallpaperSelector::AskNextPicture(const CZelData& settings, LoopState& loop) {
+  CFileScheduleSource source(m_system);
+  if (ChangerMode(settings.m_nMode) == kLoop) {
+    LoopHeader header;
+    if (!source.LoopListHeader(&header) || header.count < 1) return false;
+    loop.pickNow = true;
+    return true;
+  }
+  CSelectionCore core(m_system, source);
+  core.FollowNextRequest(&m_next);
+  const Moment now = Current();
+  LoopState unused;
+  const Selection standing = core.Select(settings, now, std::string(), unused, *m_random);
+  return CSelectionCore::StepWithinPeriod(standing, now.time, &m_next);
 }
 
 std::string CWallpaperSelector::LookupCombination() {
   CFileScheduleSource source(m_system);
   CSelectionCore core(m_system, source);
+  core.FollowNextRequest(&m_next);
   return core.LookupCombination(Current().local).scheduled;
 }
 

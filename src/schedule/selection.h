@@ -69,6 +69,14 @@ class CWallpaperSelector {
   // flag is set; the first that has a picture.
   std::string LookupCombination();
 
+  // The user asked for the next picture now (ZEL_NEXT). In the loop mode with entries the next
+  // pick falls due at once (loop.pickNow); otherwise the selection standing now is asked for its
+  // next picture within its period (CSelectionCore::StepWithinPeriod), which every later
+  // selection of this selector follows until the period ends. True when what shows may change,
+  // so a tick is to select again; false when nothing changes (a single picture is wanted, the
+  // base wallpaper).
+  bool AskNextPicture(const CZelData& settings, LoopState& loop);
+
  private:
   // Now, as the system clock tells it.
   Moment Current();
@@ -76,6 +84,8 @@ class CWallpaperSelector {
 
   ISystem& m_system;
   std::unique_ptr<IRandomSource> m_random;
+  // The next picture asked for within the current period (memory only).
+  NextPictureRequest m_next;
 };
 
 }  // namespace zel

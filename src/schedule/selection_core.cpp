@@ -113,10 +113,19 @@ Selection CSelectionCore::PickFromLoop(const Moment& moment, const std::string& 
   }
 
   loop.lastLoopChange = moment.time;
+  // The next picture asked for at random: a draw among the other entries, so the picture shown
+  // does not come again at once.
+  const bool drawOthers = loop.pickNow && header.random != 0 && header.count > 1 && loop.loopPosition >= 0 &&
+                          loop.loopPosition < header.count;
+  loop.pickNow = false;
   // In 64 bits: a handed-over position from a file can be any 32-bit value.
   const std::int64_t n = header.random != 0 ? random.Next() : static_cast<std::int64_t>(loop.loopPosition) + 1;
   // Truncating division: a negative n gives a negative (or zero) index, which finds no line.
-  const std::int64_t index = n % header.count;
+  std::int64_t index = n % header.count;
+  if (drawOthers) {
+    index = (n < 0 ? 0 : n) % (header.count - 1);
+    if (index >= loop.loopPosition) ++index;
+  }
   loop.loopPosition = static_cast<std::int32_t>(index);
   selection.loopIndex = loop.loopPosition;
 
@@ -158,10 +167,35 @@ Selection CSelectionCore::LookupSun(const Moment& moment) {
   selection.outcome = SelectionOutcome::kEmptySlot;
   const std::vector<const SunEntry*> entries = SunEntriesOf(schedule, part.phase);
   if (part.part < entries.size()) {
+    std::size_t index = part.part;
+    // The next picture asked for in this very part: the entries after its own, round.
+    if (m_pNext != nullptr && m_pNext->steps > 0 && m_pNext->sunPhase == selection.sunPhase &&
+        m_pNext->sunPart == selection.sunPart && moment.time < m_pNext->until) {
+      index = (part.part + static_cast<std::size_t>(m_pNext->steps)) % entries.size();
+    }
     selection.outcome = SelectionOutcome::kScheduled;
-    selection.scheduled = entries[part.part]->picture;
+    selection.scheduled = entries[index]->picture;
   }
   return selection;
+}
+
+bool CSelectionCore::StepWithinPeriod(const Selection& now, std::int64_t time, NextPictureRequest* request) {
+  if (now.mode == kSun) {
+    if (now.outcome != SelectionOutcome::kScheduled || now.sunPhase < 0 || now.sunParts < 2) return false;
+    const bool samePart = request->steps > 0 && request->sunPhase == now.sunPhase && request->sunPart == now.sunPart &&
+                          time < request->until;
+    if (!samePart) {
+      *request = NextPictureRequest{};
+      request->sunPhase = now.sunPhase;
+      request->sunPart = now.sunPart;
+      request->until = now.sunNextChange;
+    }
+    // Round the phase's entries: the count stays small, whatever the number of requests.
+    request->steps = (request->steps + 1) % now.sunParts;
+    return true;
+  }
+  // A timed schedule's row names one picture, which has no next one within its period.
+  return false;
 }
 
 Selection CSelectionCore::Select(const CZelData& settings, const Moment& moment, const std::string& currentWallpaper,

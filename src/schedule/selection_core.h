@@ -70,6 +70,17 @@ struct Selection {
   std::int64_t sunNextChange = 0;  // the first moment a different part or phase stands
 };
 
+// The next picture the user asked for (ZEL_NEXT) within the period that stood then, kept in the
+// changer's memory only: `steps` requests in the sun's part given by its phase and part, up to the
+// part's end (`until`). Once that part has ended the schedule's own entry stands again. The
+// editor's preview never follows one, so it shows the schedule.
+struct NextPictureRequest {
+  std::int32_t steps = 0;
+  std::int32_t sunPhase = -1;
+  std::int32_t sunPart = -1;
+  std::int64_t until = 0;
+};
+
 // True when the base wallpaper stands in for the schedule.
 bool BaseStandsIn(SelectionOutcome outcome);
 
@@ -114,6 +125,19 @@ class CSelectionCore {
   // The solar days of a place, kept between calls while the place stays.
   CSunCalendar& SunCalendarFor(const SunPlace& place);
 
+  // The lookups from now on follow request (null: none): the sun's part it names shows the entry
+  // that many steps after its own among the phase's entries, round, while the part stands.
+  void FollowNextRequest(const NextPictureRequest* request) { m_pNext = request; }
+
+  // One more request for the next picture at `now`, the selection standing then (Select's):
+  // true when it changes what shows for the rest of the period, with request updated. The sun's
+  // part of a phase with more than one entry steps on (a request of an earlier part is replaced).
+  // The loop list does not come here: its next pick is LoopState::pickNow. Every other selection
+  // (a timed schedule's single picture, the base wallpaper) has no next picture: false. A row that
+  // names a folder of pictures answers here with the folder's next picture for the rest of its
+  // period.
+  static bool StepWithinPeriod(const Selection& now, std::int64_t time, NextPictureRequest* request);
+
  private:
   bool OnDisk(const std::string& path);
   std::vector<ScheduledChange> ComingSunChanges(const CZelData& settings, const Moment& from, ILocalClock& clock);
@@ -121,6 +145,7 @@ class CSelectionCore {
   ISystem& m_system;
   IScheduleSource& m_source;
   std::unique_ptr<CSunCalendar> m_sunCalendar;
+  const NextPictureRequest* m_pNext = nullptr;
 };
 
 }  // namespace zel

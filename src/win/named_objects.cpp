@@ -13,7 +13,11 @@ bool MutexExists(const char* name) {
 
 bool AtomExists(const char* name) { return ::GlobalFindAtomA(name) != 0; }
 
-void AddGlobalAtom(const char* name) { ::GlobalAddAtomA(name); }
+ATOM AddGlobalAtom(const char* name) { return ::GlobalAddAtomA(name); }
+
+void DeleteAtomReference(ATOM atom, const char* name) {
+  if (atom != 0 && ::GlobalFindAtomA(name) == atom) ::GlobalDeleteAtom(atom);
+}
 
 void RemoveAtom(const char* name) {
   for (ATOM atom = ::GlobalFindAtomA(name); atom != 0; atom = ::GlobalFindAtomA(name)) {

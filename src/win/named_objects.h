@@ -14,6 +14,7 @@ constexpr const char kChangerMutexName[] = "Zelmora";     // the first changer, 
 constexpr const char kEditorMutexName[] = "ZEL_Setup";    // the settings editor, for its lifetime
 constexpr const char kExitAtomName[] = "ZEL_EXIT";        // a stop request
 constexpr const char kCurrentPositionAtomName[] = "ZEL_CURPOS";  // a loop position was handed over
+constexpr const char kNextAtomName[] = "ZEL_NEXT";        // a request for the next picture now
 
 // The class of the changer's hidden frame window, and the message the stop command posts to it
 // after adding "ZEL_EXIT": the changer looks for the request at once instead of at its next tick.
@@ -22,6 +23,9 @@ constexpr UINT kLookForStopMessage = WM_APP + 1;
 
 // The longest the stop command and the restarter wait for a changer, in milliseconds.
 constexpr unsigned kCommandWaitLimitMs = 60000;
+// The longest the next-picture command waits for a changer to take its request, in milliseconds;
+// then it removes what is left of it.
+constexpr unsigned kNextRequestWaitMs = 10000;
 
 }  // namespace zel
 
@@ -32,7 +36,10 @@ bool MutexExists(const char* name);
 
 // Global atoms.
 bool AtomExists(const char* name);
-void AddGlobalAtom(const char* name);
+// Adds one reference; the atom (0 when it could not be added).
+ATOM AddGlobalAtom(const char* name);
+// Deletes one reference of atom, when an atom of that name still exists.
+void DeleteAtomReference(ATOM atom, const char* name);
 // Deletes references until the atom is no longer found, waiting 100 ms after each deletion.
 void RemoveAtom(const char* name);
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The release as a user gets it: the zip from `make dist`, unzipped into an empty folder. ZEL.exe
-# with no settings file shows data\common.bmp; once a JPEG is scheduled, the JPEG.
+# with no settings file shows data\common.bmp; once a JPEG is scheduled, the JPEG, which
+# ZEL_NEXT.exe leaves as it is (the schedule wants that one picture).
 #   dist_test.sh
 set -u
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -21,7 +22,7 @@ trap cleanup EXIT
 bash "$top/tools/make-dist.sh" "$work/dist" >/dev/null || { echo "FAIL: make-dist failed"; exit 1; }
 mkdir "$install"
 unzip -q "$work/zelmora-1.0.zip" -d "$install" || { echo "FAIL: the zip does not unzip"; exit 1; }
-for f in ZEL.exe ZEL_STOP.exe ZEL_REB.exe ZEL_decode.exe zel_wic.spi data/common.bmp README-en.txt README-ja.txt; do
+for f in ZEL.exe ZEL_STOP.exe ZEL_REB.exe ZEL_decode.exe ZEL_NEXT.exe zel_wic.spi data/common.bmp README-en.txt README-ja.txt; do
   [ -f "$install/$f" ] || { echo "FAIL: $f is missing from the zip"; exit 1; }
 done
 
@@ -66,4 +67,15 @@ PY
 shows_holiday() { same_pixels "$install/photos/holiday.jpg" "$install/zelWP_TMP.bmp" 8 >/dev/null 2>&1; }
 zel_wait_until 40 shows_holiday || { echo "FAIL: the scheduled JPEG is not shown: $(same_pixels "$install/photos/holiday.jpg" "$install/zelWP_TMP.bmp" 8)"; exit 1; }
 [ -f "$install/aaa.bmp" ] && { echo "FAIL: the plug-in output bitmap was left behind"; exit 1; }
-echo "PASS: the unzipped release shows data\\common.bmp, then the scheduled JPEG"
+
+# The next-picture command: the changer takes the request at once (the command ends well within
+# its 10 s), leaves no request behind, and the schedule's one picture stays.
+asked=$(date +%s)
+(cd "$install" && timeout 30 wine ZEL_NEXT.exe >/dev/null 2>&1 </dev/null)
+status=$?
+[ "$status" -eq 0 ] || { echo "FAIL: ZEL_NEXT.exe ended with $status"; exit 1; }
+[ $(( $(date +%s) - asked )) -le 6 ] || { echo "FAIL: the changer did not take the next-picture request"; exit 1; }
+wine "${ZEL_WIN_BUILD:-$top/build/win32}/bin/probe.exe" atom-find ZEL_NEXT >/dev/null 2>&1 </dev/null && { echo "FAIL: ZEL_NEXT's request was left"; exit 1; }
+sleep 2
+shows_holiday || { echo "FAIL: the next-picture request changed a schedule of one picture"; exit 1; }
+echo "PASS: the unzipped release shows data\\common.bmp, then the scheduled JPEG, which ZEL_NEXT.exe leaves"

@@ -33,7 +33,7 @@ std::string VersionString(const std::string& path, const char* name) {
 }
 
 TEST(ProgramResources, EveryProgramHasIconManifestAndVersion) {
-  for (const char* program : {"ZEL.exe", "ZEL_setup.exe", "ZEL_STOP.exe", "ZEL_REB.exe"}) {
+  for (const char* program : {"ZEL.exe", "ZEL_setup.exe", "ZEL_STOP.exe", "ZEL_REB.exe", "ZEL_NEXT.exe"}) {
     SCOPED_TRACE(program);
     const std::string path = bench::BinFolder() + program;
     win::CUniqueHandle<LibraryTraits> module(::LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
