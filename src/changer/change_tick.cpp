@@ -4,6 +4,7 @@
 #include "win/windows_api.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "picture/display_position.h"
 #include "changer/changer_system.h"
@@ -36,6 +37,9 @@ void CMainFrame::CheckAndChange() {
   // The tick's one look at the folders' signals and the clock, then its one question: an idle
   // tick ends here (no file changed, the minute is the same and nothing is due).
   m_tick.BeginTick(*m_pZelData);
+  // The user's own request for the next picture (ZEL_NEXT) is theirs to make at any time: no
+  // pause holds it, and the hold of a change due before it ends with it.
+  const bool userAsked = std::exchange(m_bNextAsked, false);
   if (!m_tick.Due(*m_pZelData, m_loop)) {
     // Nothing due any more (the clock was set back into the last selection's minute): nothing is
     // held either, and the next moment is armed as always.
@@ -51,7 +55,14 @@ void CMainFrame::CheckAndChange() {
   if (m_bEditorRunning) return;
   // On battery power or under a full-screen program, as the options ask, the change stays due and
   // nothing is read or decoded; a later look makes it.
-  if (HoldsChange()) return;
+  if (userAsked) {
+    if (m_pause.Holding()) {
+      m_pause.Look(m_pauseOptions, MachineState{}, false);
+      m_safety.PostAtEveryWake(false);
+    }
+  } else if (HoldsChange()) {
+    return;
+  }
 
   // The files are looked at only when their folder signalled a change (or cannot be watched), and
   // the picture is worked out only when a file or the minute changed or the loop list is due.

@@ -98,6 +98,7 @@ bool CMainFrame::TakeNextRequest() {
   win::RemoveAtom(kNextAtomName);
   if (!m_selector.AskNextPicture(*m_pZelData, m_loop)) return false;
   m_tick.RequestReselect();
+  m_bNextAsked = true;
   return true;
 }
 

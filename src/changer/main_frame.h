@@ -151,6 +151,7 @@ class CMainFrame : public win::CWindow {
   bool m_bInTick = false;
   bool m_bQuitting = false;  // a stop or the hand-over closes the window: no timer is armed again
   bool m_bRecheckAfterTick = false;  // a re-check was asked for during a tick
+  bool m_bNextAsked = false;  // the user asked for the next picture: made even while a pause holds
   // The system's timer and what it is armed for; m_timer refers to the device, declared first so
   // that it outlives it.
   CTickTimerDevice m_timerDevice;

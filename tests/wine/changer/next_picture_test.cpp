@@ -202,6 +202,35 @@ TEST_F(NextPicture, WhileTheEditorRunsNothingChangesAndTheRequestIsGoneAfterTenS
   EXPECT_EQ(Shown(), 1);
 }
 
+// On battery power and under a full-screen program, with both pause options set, the loop's own
+// picks are held, but the user's request is theirs: it changes at once, and the hold goes on after
+// it. The machine's state comes through the changer's power seam (a file of words).
+TEST_F(NextPicture, ARequestChangesEvenWhileAPauseHoldsTheLoop) {
+  bench::CScratchFolder state;
+  state.WriteFile("power.txt", "mains free");
+  ::SetEnvironmentVariableA("ZEL_TEST_POWER_STATE", (state / "power.txt").c_str());
+  WriteLoop(2, 0);              // a pick due every two seconds
+  m_settings.reserved = 2 | 4;  // neither on battery nor under a full-screen program
+  StartWithSettings(m_settings.Bytes());
+  ::SetEnvironmentVariableA("ZEL_TEST_POWER_STATE", nullptr);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(Shown(), 0);
+  // Then the machine goes on battery under a full-screen program: the picks that fall due are held.
+  state.WriteFile("power.txt", "battery fullscreen");
+  ASSERT_TRUE(PutSentinel());
+  ::Sleep(5 * kSeconds);
+  ASSERT_EQ(Registry("WallPaper"), kSentinel) << "the loop changed while paused";
+  for (int step = 1; step <= 2; ++step) {
+    SCOPED_TRACE("request " + std::to_string(step));
+    ASSERT_TRUE(NextInstalls(2 * kSeconds)) << "the request was held by the pause";
+    EXPECT_EQ(Shown(), step);
+    // And the loop stays held after it.
+    ASSERT_TRUE(PutSentinel());
+    ::Sleep(4 * kSeconds);
+    EXPECT_EQ(Registry("WallPaper"), kSentinel) << "the loop went on while paused";
+  }
+}
+
 // The loop's entries need a plug-in that takes 3 s to decode each: requests made during the
 // decode are done once after it.
 class NextPictureDuringADecode : public NextPicture {
