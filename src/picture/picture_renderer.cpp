@@ -9,6 +9,7 @@
 #include <new>
 
 #include "picture/bitmap_layout.h"
+#include "picture/box_reduction.h"
 #include "picture/pixel_rows.h"
 #include "picture/resampler.h"
 #include "picture/worker_threads.h"
@@ -244,8 +245,12 @@ struct BandTiles {
     const int c1 = std::min(regionWidth, c0 + tileColumns);
     const double sa = left + c0 * perOutputColumn;
     const double sb = left + c1 * perOutputColumn;
-    const std::int64_t j0 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(sa)) - columnMargin, 0, format->width - 1);
-    const std::int64_t j1 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(sb)) + columnMargin, j0 + 1, format->width);
+    // With boxes across, the piece begins and ends on the boxes' grid (or at the picture's edge).
+    const std::int64_t box = resampling.boxAcross;
+    std::int64_t j0 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(sa)) - columnMargin, 0, format->width - 1);
+    j0 -= j0 % box;
+    std::int64_t j1 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(sb)) + columnMargin, j0 + 1, format->width);
+    j1 = std::min<std::int64_t>(format->width, (j1 + box - 1) / box * box);
     const int columns = static_cast<int>(j1 - j0);
     const int rows = band.o1 - band.o0;
     // Three channels go straight into the rows; four are resampled into a block of the tile's
@@ -392,6 +397,7 @@ struct BandPlan {
   int rowMargin = 0;             // source rows read either side of a band's own, for the filter's reach
   double start = 0;              // source rows before the region's first output row
   double perOutputRow = 0;       // source rows an output row covers
+  int boxRows = 1;               // source rows a box of the resampler's first reduction spans
   unsigned workers = 1;          // threads the tiles are spread over
 };
 
@@ -411,10 +417,13 @@ bool RenderBands(const BandPlan& plan, BandTiles& tiles, CPictureRenderer::IRowS
     band.o1 = std::min(plan.regionHeight, o0 + plan.bandRows);
     const double a = plan.start + band.o0 * plan.perOutputRow;
     const double b = plan.start + band.o1 * plan.perOutputRow;
-    const std::int64_t i0 =
-        std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(a)) - plan.rowMargin, 0, sourceRows - 1);
-    const std::int64_t i1 =
+    // With boxes down, the band's source rows begin and end on the boxes' grid (or at the edge).
+    const std::int64_t box = plan.boxRows;
+    std::int64_t i0 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(a)) - plan.rowMargin, 0, sourceRows - 1);
+    i0 -= i0 % box;
+    std::int64_t i1 =
         std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(b)) + plan.rowMargin, i0 + 1, sourceRows);
+    i1 = std::min<std::int64_t>(sourceRows, (i1 + box - 1) / box * box);
     std::size_t sourceStride = 0;
     band.in = source.Rows(static_cast<std::uint32_t>(i0), static_cast<std::uint32_t>(i1 - i0), &sourceStride);
     if (band.in == nullptr || sourceStride > INT_MAX) return false;
@@ -517,7 +526,10 @@ bool CPictureRenderer::Draw(const SourceFormat& format, IRowSource& source, Plac
   plan.regionHeight = region.height;
   plan.start = tFirst * format.rows;
   plan.perOutputRow = (tLast - tFirst) * format.rows / region.height;
-  plan.rowMargin = static_cast<int>(std::ceil(std::max(plan.perOutputRow, 1.0))) + 3;
+  // A side reduced by a large factor is reduced in whole boxes first (box_reduction.h), and the
+  // filter's reach, counted on the reduced rows, spans whole boxes of source rows.
+  plan.boxRows = BoxFactorForSide(plan.perOutputRow);
+  plan.rowMargin = (static_cast<int>(std::ceil(std::max(plan.perOutputRow / plan.boxRows, 1.0))) + 3) * plan.boxRows;
   const std::size_t sourceRowBytes = static_cast<std::size_t>(format.width) * static_cast<std::size_t>(format.channels);
   const double bandSourceRows = std::max<double>(kMinBandRows, static_cast<double>(kBandBytes / sourceRowBytes));
   plan.bandRows = std::max(1, static_cast<int>(bandSourceRows / std::max(plan.perOutputRow, 1.0)));
@@ -535,7 +547,10 @@ bool CPictureRenderer::Draw(const SourceFormat& format, IRowSource& source, Plac
   tiles.tileColumns = static_cast<int>(kTileColumns);
   tiles.left = region.s0 * format.width;  // source columns before the region
   tiles.perOutputColumn = perOutputColumn;
-  tiles.columnMargin = static_cast<int>(std::ceil(std::max(perOutputColumn, 1.0))) + 3;
+  tiles.resampling.boxAcross = BoxFactorForSide(perOutputColumn);
+  tiles.resampling.boxDown = plan.boxRows;
+  tiles.columnMargin =
+      (static_cast<int>(std::ceil(std::max(perOutputColumn / tiles.resampling.boxAcross, 1.0))) + 3) * tiles.resampling.boxAcross;
   tiles.resampling.channels = format.channels;
   tiles.resampling.alpha = format.alpha;
   // A side that is reduced averages the areas each screen pixel covers exactly; a side that is
