@@ -25,15 +25,19 @@ struct ToLinearTable {
   }
 };
 
-// The sRGB byte of each 16-bit light, rounded to the nearest byte.
+// The sRGB byte of each 16-bit light, rounded to the nearest byte: byte k from the light of
+// sRGB k - 0.5 up to that of k + 0.5 (256 powers, not one for each of the 65536 entries).
 struct ToSrgbTable {
   std::uint8_t values[kLinearOne + 1];
   ToSrgbTable() {
-    for (std::uint32_t v = 0; v <= kLinearOne; ++v) {
-      const double light = static_cast<double>(v) / kLinearOne;
-      const double c = light <= 0.0031308 ? light * 12.92 : 1.055 * std::pow(light, 1 / 2.4) - 0.055;
-      values[v] = static_cast<std::uint8_t>(std::clamp(std::lround(c * 255), 0L, 255L));
+    std::uint32_t v = 0;
+    for (int k = 0; k < 255; ++k) {
+      const double c = (k + 0.5) / 255;
+      const double light = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+      const auto end = static_cast<std::uint32_t>(std::ceil(light * kLinearOne));
+      for (; v < end && v <= kLinearOne; ++v) values[v] = static_cast<std::uint8_t>(k);
     }
+    for (; v <= kLinearOne; ++v) values[v] = 255;
   }
 };
 
@@ -71,15 +75,15 @@ void ScaleLine(const float* sums, std::size_t count, float scale, float* out) {
 
 // The light of one source row summed across each box's columns: line[bx * channels + c] for
 // box bx of a row of width pixels.
-template <int kChannels>
+template <int kChannels, int kPixelBytes>
 void SumAcross(const std::uint8_t* in, int width, int fx, std::uint32_t* line) {
   const std::uint16_t* table = ToLinear();
   const int whole = width / fx;
   for (int bx = 0; bx < whole; ++bx, line += kChannels) {
     std::uint32_t sum[kChannels];
     for (int c = 0; c < kChannels; ++c) sum[c] = table[in[c]];
-    in += kChannels;
-    for (int x = 1; x < fx; ++x, in += kChannels) {
+    in += kPixelBytes;
+    for (int x = 1; x < fx; ++x, in += kPixelBytes) {
       for (int c = 0; c < kChannels; ++c) sum[c] += table[in[c]];
     }
     for (int c = 0; c < kChannels; ++c) line[c] = sum[c];
@@ -87,14 +91,14 @@ void SumAcross(const std::uint8_t* in, int width, int fx, std::uint32_t* line) {
   const int rest = width - whole * fx;
   if (rest == 0) return;
   for (int c = 0; c < kChannels; ++c) line[c] = 0;
-  for (int x = 0; x < rest; ++x, in += kChannels) {
+  for (int x = 0; x < rest; ++x, in += kPixelBytes) {
     for (int c = 0; c < kChannels; ++c) line[c] += table[in[c]];
   }
 }
 
 // Colours without alpha: each row's light summed across its boxes, those sums added down the
 // box's rows (in SSE2), and the box's sums divided by its pixels.
-template <int kChannels>
+template <int kChannels, int kPixelBytes>
 void ReduceOpaque(const std::uint8_t* rows, int width, int height, std::size_t stride, int fx, int fy, float* out,
                   std::size_t outStride) {
   const int outWidth = BoxReducedSide(width, fx);
@@ -106,7 +110,7 @@ void ReduceOpaque(const std::uint8_t* rows, int width, int height, std::size_t s
     const int boxRows = std::min(fy, height - y0);
     std::fill(sums.begin(), sums.end(), 0.0f);
     for (int y = y0; y < y0 + boxRows; ++y) {
-      SumAcross<kChannels>(rows + static_cast<std::size_t>(y) * stride, width, fx, line.data());
+      SumAcross<kChannels, kPixelBytes>(rows + static_cast<std::size_t>(y) * stride, width, fx, line.data());
       AddLine(sums.data(), line.data(), values);
     }
     float* target = out + static_cast<std::size_t>(y0 / fy) * outStride;
@@ -119,40 +123,72 @@ void ReduceOpaque(const std::uint8_t* rows, int width, int height, std::size_t s
   }
 }
 
-// Colours with alpha, pixel by pixel: each colour's light weighted by its pixel's cover.
+// Colours with alpha: across each box's columns, each colour's light weighted by its pixel's
+// cover, the plain light (for a box wholly clear) and the cover summed in 32 bits (64 pixels of
+// at most 65535 x 255 each fit); those sums added down the box's rows in floats.
 void ReduceWithAlpha(const std::uint8_t* rows, int width, int height, std::size_t stride, int fx, int fy, float* out,
                      std::size_t outStride) {
+  constexpr int kSums = 7;  // weighted light of 3 colours, their plain light, the cover
   const std::uint16_t* table = ToLinear();
   const int outWidth = BoxReducedSide(width, fx);
+  const std::size_t values = static_cast<std::size_t>(outWidth) * kSums;
+  std::vector<std::uint32_t> line(values);
+  std::vector<float> sums(values);
   for (int y0 = 0; y0 < height; y0 += fy) {
     const int boxRows = std::min(fy, height - y0);
-    float* target = out + static_cast<std::size_t>(y0 / fy) * outStride;
-    for (int bx = 0; bx < outWidth; ++bx) {
-      const int x0 = bx * fx;
-      const int boxColumns = std::min(fx, width - x0);
-      std::uint64_t covered[3] = {0, 0, 0}, plain[3] = {0, 0, 0}, cover = 0;
-      for (int y = y0; y < y0 + boxRows; ++y) {
-        const std::uint8_t* p = rows + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x0) * 4;
+    std::fill(sums.begin(), sums.end(), 0.0f);
+    for (int y = y0; y < y0 + boxRows; ++y) {
+      const std::uint8_t* p = rows + static_cast<std::size_t>(y) * stride;
+      std::uint32_t* box = line.data();
+      for (int bx = 0; bx < outWidth; ++bx, box += kSums) {
+        const int boxColumns = std::min(fx, width - bx * fx);
+        std::uint32_t sum[kSums] = {0, 0, 0, 0, 0, 0, 0};
         for (int x = 0; x < boxColumns; ++x, p += 4) {
+          const std::uint32_t cover = p[3];
           for (int c = 0; c < 3; ++c) {
-            covered[c] += std::uint64_t{table[p[c]]} * p[3];
-            plain[c] += table[p[c]];
+            const std::uint32_t light = table[p[c]];
+            sum[c] += light * cover;
+            sum[3 + c] += light;
           }
-          cover += p[3];
+          sum[6] += cover;
         }
+        for (int k = 0; k < kSums; ++k) box[k] = sum[k];
       }
-      const double pixels = static_cast<double>(boxColumns) * boxRows;
+      AddLine(sums.data(), line.data(), values);
+    }
+    float* target = out + static_cast<std::size_t>(y0 / fy) * outStride;
+    for (int bx = 0; bx < outWidth; ++bx, target += 4) {
+      const float* box = sums.data() + static_cast<std::size_t>(bx) * kSums;
+      const float pixels = static_cast<float>(std::min(fx, width - bx * fx) * boxRows);
+      const float cover = box[6];
       for (int c = 0; c < 3; ++c) {
-        const double light = cover != 0 ? static_cast<double>(covered[c]) / static_cast<double>(cover)
-                                        : static_cast<double>(plain[c]) / pixels;
-        target[bx * 4 + c] = static_cast<float>(light / kLinearOne);
+        target[c] = cover > 0 ? box[c] / (cover * kLinearOne) : box[3 + c] / (pixels * kLinearOne);
       }
-      target[bx * 4 + 3] = static_cast<float>(static_cast<double>(cover) / 255 / pixels);
+      target[3] = cover / (255 * pixels);
     }
   }
 }
 
 }  // namespace
+
+bool AllOpaque(const std::uint8_t* rows, int width, int height, std::size_t stride) {
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* p = rows + static_cast<std::size_t>(y) * stride;
+    int x = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time: every fourth byte's compare with 255 must hold.
+    const __m128i full = _mm_set1_epi8(static_cast<char>(0xFF));
+    for (; x + 4 <= width; x += 4, p += 16) {
+      const int same = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), full));
+      if ((same & 0x8888) != 0x8888) return false;
+    }
+#endif
+    for (; x < width; ++x, p += 4) {
+      if (p[3] != 0xFF) return false;
+    }
+  }
+  return true;
+}
 
 int BoxFactorForSide(double sourcePerTarget) {
   if (!(sourcePerTarget >= 2 * kMinFilterReduction)) return 1;
@@ -162,15 +198,20 @@ int BoxFactorForSide(double sourcePerTarget) {
 
 bool BoxReduce(const BoxPixels& pixels, const std::uint8_t* rows, int width, int height, std::size_t stride, int fx, int fy,
                float* out, std::size_t outStride) {
+  if (pixels.pixelBytes != 0 && pixels.pixelBytes != pixels.channels && !(pixels.channels == 3 && pixels.pixelBytes == 4)) {
+    return false;
+  }
   if (width <= 0 || height <= 0 || fx < 1 || fy < 1 || fx > kMaxBoxFactor || fy > kMaxBoxFactor) return false;
   try {
     if (pixels.channels == 4 && pixels.alpha) {
       ReduceWithAlpha(rows, width, height, stride, fx, fy, out, outStride);
     } else {
-      if (pixels.channels == 3) {
-        ReduceOpaque<3>(rows, width, height, stride, fx, fy, out, outStride);
+      if (pixels.channels == 4) {
+        ReduceOpaque<4, 4>(rows, width, height, stride, fx, fy, out, outStride);
+      } else if (pixels.pixelBytes == 4) {
+        ReduceOpaque<3, 4>(rows, width, height, stride, fx, fy, out, outStride);
       } else {
-        ReduceOpaque<4>(rows, width, height, stride, fx, fy, out, outStride);
+        ReduceOpaque<3, 3>(rows, width, height, stride, fx, fy, out, outStride);
       }
     }
     return true;

@@ -29,6 +29,8 @@ int BoxFactorForSide(double sourcePerTarget);
 struct BoxPixels {
   int channels = 3;
   bool alpha = false;
+  // Bytes of a source pixel: 0 or channels, or 4 for 3 channels whose fourth byte is ignored.
+  int pixelBytes = 0;
 };
 
 // The sides of a reduction of a side of sourceSide pixels by factor: ceil(sourceSide / factor).
@@ -41,6 +43,9 @@ inline int BoxReducedSide(int sourceSide, int factor) { return (sourceSide + fac
 // False when memory is short.
 bool BoxReduce(const BoxPixels& pixels, const std::uint8_t* rows, int width, int height, std::size_t stride, int fx, int fy,
                float* out, std::size_t outStride);
+
+// Whether every pixel of width x height 4-byte pixels (rows stride bytes apart) has alpha 255.
+bool AllOpaque(const std::uint8_t* rows, int width, int height, std::size_t stride);
 
 // Codes count pixels of light (0..1) back as sRGB bytes, rounded to the nearest (alpha as its
 // cover in 0..255).

@@ -254,30 +254,42 @@ struct BandTiles {
     const int columns = static_cast<int>(j1 - j0);
     const int rows = band.o1 - band.o0;
     // Three channels go straight into the rows; four are resampled into a block of the tile's
-    // own first (4 bytes a pixel), then laid into the rows.
+    // own first (4 bytes a pixel), then laid into the rows. Four reduced in boxes, without alpha
+    // or with alpha 255 in every pixel of the tile's piece (most pictures of a decoder that gives
+    // alpha), are read as three, their fourth byte passed over, and go straight into the rows too:
+    // wholly covered, they are their colours.
+    Resampling tileResampling = resampling;
+    const std::uint8_t* piece = band.in + j0 * channels;
+    if (channels == 4 && (resampling.boxAcross > 1 || resampling.boxDown > 1) &&
+        (!format->alpha || AllOpaque(piece, columns, band.count, static_cast<std::size_t>(band.sourceStride)))) {
+      tileResampling.channels = 3;
+      tileResampling.inputPixelBytes = 4;
+      tileResampling.alpha = false;
+    }
+    const bool straight = tileResampling.channels == 3;
     std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> four;
-    if (channels == 4) four.resize(4 * static_cast<std::size_t>(c1 - c0) * static_cast<std::size_t>(rows));
-    std::uint8_t* target = channels == 3 ? regionStart + static_cast<std::size_t>(band.o0) * stride + 3 * static_cast<std::size_t>(c0)
-                                         : four.data();
-    const std::size_t targetStride = channels == 3 ? stride : 4 * static_cast<std::size_t>(c1 - c0);
-    const ResampleInput input{band.in + j0 * channels, columns, band.count, band.sourceStride};
+    if (!straight) four.resize(4 * static_cast<std::size_t>(c1 - c0) * static_cast<std::size_t>(rows));
+    std::uint8_t* target = straight ? regionStart + static_cast<std::size_t>(band.o0) * stride + 3 * static_cast<std::size_t>(c0)
+                                    : four.data();
+    const std::size_t targetStride = straight ? stride : 4 * static_cast<std::size_t>(c1 - c0);
+    const ResampleInput input{piece, columns, band.count, band.sourceStride};
     const ResampleOutput output{target, c1 - c0, rows, static_cast<int>(targetStride)};
     ResampleRegion region;
     region.s0 = static_cast<float>((sa - j0) / columns);
     region.t0 = band.bt0;
     region.s1 = static_cast<float>((sb - j0) / columns);
     region.t1 = band.bt1;
-    if (!Resample(resampling, input, output, region)) {
+    if (!Resample(tileResampling, input, output, region)) {
       failed.store(true);
       return;
     }
-    if (channels == 3) return;
+    if (straight) return;
     // Four channels are laid into the rows: over the background where the picture has alpha.
     for (int r = 0; r < rows; ++r) {
       const std::uint8_t* p = four.data() + static_cast<std::size_t>(r) * targetStride;
       std::uint8_t* row = regionStart + static_cast<std::size_t>(band.o0 + r) * stride + 3 * static_cast<std::size_t>(c0);
       for (int x = c0; x < c1; ++x, p += 4, row += 3) {
-        if (!format->alpha) {
+        if (!tileResampling.alpha) {
           std::memcpy(row, p, 3);
           continue;
         }

@@ -39,7 +39,7 @@ bool ResampleBoxed(const Resampling& resampling, const ResampleInput& input, con
   const int fx = resampling.boxAcross, fy = resampling.boxDown;
   const int channels = resampling.channels;
   const int width = BoxReducedSide(input.width, fx), height = BoxReducedSide(input.height, fy);
-  const BoxPixels pixels{channels, resampling.alpha};
+  const BoxPixels pixels{channels, resampling.alpha, resampling.inputPixelBytes};
   try {
     const std::size_t reducedStride = static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);
     std::vector<float, UninitialisedAllocator<float>> reduced(reducedStride * static_cast<std::size_t>(height));
@@ -75,6 +75,7 @@ bool ResampleBoxed(const Resampling& resampling, const ResampleInput& input, con
 bool Resample(const Resampling& resampling, const ResampleInput& input, const ResampleOutput& output,
               const ResampleRegion& region) {
   if (resampling.boxAcross > 1 || resampling.boxDown > 1) return ResampleBoxed(resampling, input, output, region);
+  if (resampling.inputPixelBytes != 0 && resampling.inputPixelBytes != resampling.channels) return false;
   return stbir_resize_region(input.rows, input.width, input.height, input.stride, output.rows, output.width,
                              output.height, output.stride, STBIR_TYPE_UINT8, resampling.channels,
                              resampling.alpha ? 3 : STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP,

@@ -27,6 +27,9 @@ struct Resampling {
   // and row; the filters then resample the reduced input, as light in floats. 1: no boxes.
   int boxAcross = 1;
   int boxDown = 1;
+  // With boxes, 4: the input's pixels are 4 bytes, of which the 3 channels are the first (the
+  // fourth is ignored and not written). 0: channels bytes.
+  int inputPixelBytes = 0;
 };
 
 // The rows read: width x height pixels, each row stride bytes after the one before.
