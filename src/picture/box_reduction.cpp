@@ -74,10 +74,11 @@ void ScaleLine(const float* sums, std::size_t count, float scale, float* out) {
 }
 
 // The light of one source row summed across each box's columns: line[bx * channels + c] for
-// box bx of a row of width pixels.
-template <int kChannels, int kPixelBytes>
-void SumAcross(const std::uint8_t* in, int width, int fx, std::uint32_t* line) {
+// box bx of a row of width pixels. kFactor is fx where the compiler may unroll it (0: any).
+template <int kChannels, int kPixelBytes, int kFactor>
+void SumAcross(const std::uint8_t* in, int width, int factor, std::uint32_t* line) {
   const std::uint16_t* table = ToLinear();
+  const int fx = kFactor != 0 ? kFactor : factor;
   const int whole = width / fx;
   for (int bx = 0; bx < whole; ++bx, line += kChannels) {
     std::uint32_t sum[kChannels];
@@ -96,6 +97,18 @@ void SumAcross(const std::uint8_t* in, int width, int fx, std::uint32_t* line) {
   }
 }
 
+template <int kChannels, int kPixelBytes>
+void SumRowAcross(const std::uint8_t* in, int width, int fx, std::uint32_t* line) {
+  switch (fx) {
+    case 2:
+      return SumAcross<kChannels, kPixelBytes, 2>(in, width, fx, line);
+    case 4:
+      return SumAcross<kChannels, kPixelBytes, 4>(in, width, fx, line);
+    default:
+      return SumAcross<kChannels, kPixelBytes, 0>(in, width, fx, line);
+  }
+}
+
 // Colours without alpha: each row's light summed across its boxes, those sums added down the
 // box's rows (in SSE2), and the box's sums divided by its pixels.
 template <int kChannels, int kPixelBytes>
@@ -110,7 +123,7 @@ void ReduceOpaque(const std::uint8_t* rows, int width, int height, std::size_t s
     const int boxRows = std::min(fy, height - y0);
     std::fill(sums.begin(), sums.end(), 0.0f);
     for (int y = y0; y < y0 + boxRows; ++y) {
-      SumAcross<kChannels, kPixelBytes>(rows + static_cast<std::size_t>(y) * stride, width, fx, line.data());
+      SumRowAcross<kChannels, kPixelBytes>(rows + static_cast<std::size_t>(y) * stride, width, fx, line.data());
       AddLine(sums.data(), line.data(), values);
     }
     float* target = out + static_cast<std::size_t>(y0 / fy) * outStride;
