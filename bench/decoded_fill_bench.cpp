@@ -7,7 +7,8 @@
 // `convert in.bmp -resize WxH^ -gravity center -extent WxH out.bmp` of the same picture from a
 // BMP file. Each runs in a child process of its own, several times; the figures are the median
 // wall time, the CPU time of that run and the child's peak resident memory. Goal for memory: no
-// more than the decoded picture, the output and 8 MB above an idle child that holds nothing.
+// more than the decoded picture, the output and 8 MB above an idle child that holds nothing; for
+// time, the Fill from the blocks to 1920 x 1080 in at most 0.03x ImageMagick's time.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -224,6 +225,12 @@ int main() {
       std::printf("  time against ImageMagick: %.2fx (through the file: %.2fx); against the way through the file: %.2fx\n",
                   memory.figure.seconds / reference.seconds, file.figure.seconds / reference.seconds,
                   memory.figure.seconds / file.figure.seconds);
+      if (screen.width == 1920) {
+        // The Fill of the decoded photo to a full-HD screen, the changer's usual work.
+        const double ratio = memory.figure.seconds / reference.seconds;
+        std::printf("  the Fill from the blocks against ImageMagick: %.3fx   goal <= 0.03x%s\n", ratio,
+                    ratio <= 0.03 ? "" : "   MISSED");
+      }
       std::printf("  memory above an idle child: %.1f MB against decoded + output + 8 MB = %.1f MB: %.2fx   goal <= 1x%s\n",
                   memoryMb, allowedMb, memoryMb / allowedMb, memoryMb <= allowedMb ? "" : "   MISSED");
       ok = ok && memory.figure.ok && file.figure.ok && reference.ok;

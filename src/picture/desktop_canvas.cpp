@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "picture/bitmap_layout.h"
+#include "picture/box_reduction.h"
 #include "picture/resampler.h"
 
 namespace zel {
@@ -173,6 +174,8 @@ bool CDesktopCanvas::Place(std::size_t index, const InMemoryBitmap& picture, Mon
       Resampling resampling;
       resampling.across = FilterForSide(w, r.width);
       resampling.down = FilterForSide(h, r.height);
+      resampling.boxAcross = BoxFactorForSide(static_cast<double>(w) / r.width);
+      resampling.boxDown = BoxFactorForSide(static_cast<double>(h) / r.height);
       const ResampleInput input{pixels, static_cast<int>(w), static_cast<int>(h), static_cast<int>(stride)};
       const ResampleOutput output{Pixel(r.left, r.top + r.height - 1), static_cast<int>(r.width),
                                   static_cast<int>(r.height), static_cast<int>(m_nStride)};

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "picture/bitmap_layout.h"
+#include "picture/box_reduction.h"
 #include "picture/pixel_rows.h"
 #include "picture/resampler.h"
 #include "picture/worker_threads.h"
@@ -244,35 +245,51 @@ struct BandTiles {
     const int c1 = std::min(regionWidth, c0 + tileColumns);
     const double sa = left + c0 * perOutputColumn;
     const double sb = left + c1 * perOutputColumn;
-    const std::int64_t j0 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(sa)) - columnMargin, 0, format->width - 1);
-    const std::int64_t j1 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(sb)) + columnMargin, j0 + 1, format->width);
+    // With boxes across, the piece begins and ends on the boxes' grid (or at the picture's edge).
+    const std::int64_t box = resampling.boxAcross;
+    std::int64_t j0 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(sa)) - columnMargin, 0, format->width - 1);
+    j0 -= j0 % box;
+    std::int64_t j1 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(sb)) + columnMargin, j0 + 1, format->width);
+    j1 = std::min<std::int64_t>(format->width, (j1 + box - 1) / box * box);
     const int columns = static_cast<int>(j1 - j0);
     const int rows = band.o1 - band.o0;
     // Three channels go straight into the rows; four are resampled into a block of the tile's
-    // own first (4 bytes a pixel), then laid into the rows.
+    // own first (4 bytes a pixel), then laid into the rows. Four reduced in boxes, without alpha
+    // or with alpha 255 in every pixel of the tile's piece (most pictures of a decoder that gives
+    // alpha), are read as three, their fourth byte passed over, and go straight into the rows too:
+    // wholly covered, they are their colours.
+    Resampling tileResampling = resampling;
+    const std::uint8_t* piece = band.in + j0 * channels;
+    if (channels == 4 && (resampling.boxAcross > 1 || resampling.boxDown > 1) &&
+        (!format->alpha || AllOpaque(piece, columns, band.count, static_cast<std::size_t>(band.sourceStride)))) {
+      tileResampling.channels = 3;
+      tileResampling.inputPixelBytes = 4;
+      tileResampling.alpha = false;
+    }
+    const bool straight = tileResampling.channels == 3;
     std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> four;
-    if (channels == 4) four.resize(4 * static_cast<std::size_t>(c1 - c0) * static_cast<std::size_t>(rows));
-    std::uint8_t* target = channels == 3 ? regionStart + static_cast<std::size_t>(band.o0) * stride + 3 * static_cast<std::size_t>(c0)
-                                         : four.data();
-    const std::size_t targetStride = channels == 3 ? stride : 4 * static_cast<std::size_t>(c1 - c0);
-    const ResampleInput input{band.in + j0 * channels, columns, band.count, band.sourceStride};
+    if (!straight) four.resize(4 * static_cast<std::size_t>(c1 - c0) * static_cast<std::size_t>(rows));
+    std::uint8_t* target = straight ? regionStart + static_cast<std::size_t>(band.o0) * stride + 3 * static_cast<std::size_t>(c0)
+                                    : four.data();
+    const std::size_t targetStride = straight ? stride : 4 * static_cast<std::size_t>(c1 - c0);
+    const ResampleInput input{piece, columns, band.count, band.sourceStride};
     const ResampleOutput output{target, c1 - c0, rows, static_cast<int>(targetStride)};
     ResampleRegion region;
     region.s0 = static_cast<float>((sa - j0) / columns);
     region.t0 = band.bt0;
     region.s1 = static_cast<float>((sb - j0) / columns);
     region.t1 = band.bt1;
-    if (!Resample(resampling, input, output, region)) {
+    if (!Resample(tileResampling, input, output, region)) {
       failed.store(true);
       return;
     }
-    if (channels == 3) return;
+    if (straight) return;
     // Four channels are laid into the rows: over the background where the picture has alpha.
     for (int r = 0; r < rows; ++r) {
       const std::uint8_t* p = four.data() + static_cast<std::size_t>(r) * targetStride;
       std::uint8_t* row = regionStart + static_cast<std::size_t>(band.o0 + r) * stride + 3 * static_cast<std::size_t>(c0);
       for (int x = c0; x < c1; ++x, p += 4, row += 3) {
-        if (!format->alpha) {
+        if (!tileResampling.alpha) {
           std::memcpy(row, p, 3);
           continue;
         }
@@ -392,6 +409,7 @@ struct BandPlan {
   int rowMargin = 0;             // source rows read either side of a band's own, for the filter's reach
   double start = 0;              // source rows before the region's first output row
   double perOutputRow = 0;       // source rows an output row covers
+  int boxRows = 1;               // source rows a box of the resampler's first reduction spans
   unsigned workers = 1;          // threads the tiles are spread over
 };
 
@@ -411,10 +429,13 @@ bool RenderBands(const BandPlan& plan, BandTiles& tiles, CPictureRenderer::IRowS
     band.o1 = std::min(plan.regionHeight, o0 + plan.bandRows);
     const double a = plan.start + band.o0 * plan.perOutputRow;
     const double b = plan.start + band.o1 * plan.perOutputRow;
-    const std::int64_t i0 =
-        std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(a)) - plan.rowMargin, 0, sourceRows - 1);
-    const std::int64_t i1 =
+    // With boxes down, the band's source rows begin and end on the boxes' grid (or at the edge).
+    const std::int64_t box = plan.boxRows;
+    std::int64_t i0 = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(a)) - plan.rowMargin, 0, sourceRows - 1);
+    i0 -= i0 % box;
+    std::int64_t i1 =
         std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(b)) + plan.rowMargin, i0 + 1, sourceRows);
+    i1 = std::min<std::int64_t>(sourceRows, (i1 + box - 1) / box * box);
     std::size_t sourceStride = 0;
     band.in = source.Rows(static_cast<std::uint32_t>(i0), static_cast<std::uint32_t>(i1 - i0), &sourceStride);
     if (band.in == nullptr || sourceStride > INT_MAX) return false;
@@ -517,7 +538,10 @@ bool CPictureRenderer::Draw(const SourceFormat& format, IRowSource& source, Plac
   plan.regionHeight = region.height;
   plan.start = tFirst * format.rows;
   plan.perOutputRow = (tLast - tFirst) * format.rows / region.height;
-  plan.rowMargin = static_cast<int>(std::ceil(std::max(plan.perOutputRow, 1.0))) + 3;
+  // A side reduced by a large factor is reduced in whole boxes first (box_reduction.h), and the
+  // filter's reach, counted on the reduced rows, spans whole boxes of source rows.
+  plan.boxRows = BoxFactorForSide(plan.perOutputRow);
+  plan.rowMargin = (static_cast<int>(std::ceil(std::max(plan.perOutputRow / plan.boxRows, 1.0))) + 3) * plan.boxRows;
   const std::size_t sourceRowBytes = static_cast<std::size_t>(format.width) * static_cast<std::size_t>(format.channels);
   const double bandSourceRows = std::max<double>(kMinBandRows, static_cast<double>(kBandBytes / sourceRowBytes));
   plan.bandRows = std::max(1, static_cast<int>(bandSourceRows / std::max(plan.perOutputRow, 1.0)));
@@ -535,7 +559,10 @@ bool CPictureRenderer::Draw(const SourceFormat& format, IRowSource& source, Plac
   tiles.tileColumns = static_cast<int>(kTileColumns);
   tiles.left = region.s0 * format.width;  // source columns before the region
   tiles.perOutputColumn = perOutputColumn;
-  tiles.columnMargin = static_cast<int>(std::ceil(std::max(perOutputColumn, 1.0))) + 3;
+  tiles.resampling.boxAcross = BoxFactorForSide(perOutputColumn);
+  tiles.resampling.boxDown = plan.boxRows;
+  tiles.columnMargin =
+      (static_cast<int>(std::ceil(std::max(perOutputColumn / tiles.resampling.boxAcross, 1.0))) + 3) * tiles.resampling.boxAcross;
   tiles.resampling.channels = format.channels;
   tiles.resampling.alpha = format.alpha;
   // A side that is reduced averages the areas each screen pixel covers exactly; a side that is

@@ -10,6 +10,13 @@
 #define STB_IMAGE_RESIZE_STATIC
 #include <stb_image_resize.h>
 
+#include <cstddef>
+#include <new>
+#include <vector>
+
+#include "picture/box_reduction.h"
+#include "picture/in_memory_bitmap.h"
+
 namespace zel {
 
 namespace {
@@ -24,8 +31,51 @@ ResampleFilter FilterForSide(std::uint32_t sourceSide, std::uint32_t targetSide)
   return targetSide < sourceSide ? ResampleFilter::kBox : ResampleFilter::kCatmullRom;
 }
 
+namespace {
+
+// The input reduced in boxes, resampled as light in floats, and coded back as sRGB bytes.
+bool ResampleBoxed(const Resampling& resampling, const ResampleInput& input, const ResampleOutput& output,
+                   const ResampleRegion& region) {
+  const int fx = resampling.boxAcross, fy = resampling.boxDown;
+  const int channels = resampling.channels;
+  const int width = BoxReducedSide(input.width, fx), height = BoxReducedSide(input.height, fy);
+  const BoxPixels pixels{channels, resampling.alpha, resampling.inputPixelBytes};
+  try {
+    const std::size_t reducedStride = static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);
+    std::vector<float, UninitialisedAllocator<float>> reduced(reducedStride * static_cast<std::size_t>(height));
+    if (!BoxReduce(pixels, input.rows, input.width, input.height, static_cast<std::size_t>(input.stride), fx, fy, reduced.data(),
+                   reducedStride)) {
+      return false;
+    }
+    const std::size_t lightStride = static_cast<std::size_t>(output.width) * static_cast<std::size_t>(channels);
+    std::vector<float, UninitialisedAllocator<float>> light(lightStride * static_cast<std::size_t>(output.height));
+    // The region's positions on the reduced input: input column x is reduced column x / fx.
+    const double across = static_cast<double>(input.width) / fx / width;
+    const double down = static_cast<double>(input.height) / fy / height;
+    if (stbir_resize_region(reduced.data(), width, height, static_cast<int>(reducedStride * sizeof(float)), light.data(), output.width,
+                            output.height, static_cast<int>(lightStride * sizeof(float)), STBIR_TYPE_FLOAT, channels,
+                            resampling.alpha ? 3 : STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP,
+                            LibraryFilter(resampling.across), LibraryFilter(resampling.down), STBIR_COLORSPACE_LINEAR, nullptr,
+                            static_cast<float>(region.s0 * across), static_cast<float>(region.t0 * down),
+                            static_cast<float>(region.s1 * across), static_cast<float>(region.t1 * down)) == 0) {
+      return false;
+    }
+    for (int r = 0; r < output.height; ++r) {
+      LinearToSrgb(pixels, light.data() + static_cast<std::size_t>(r) * lightStride, static_cast<std::size_t>(output.width),
+                   output.rows + static_cast<std::size_t>(r) * static_cast<std::size_t>(output.stride));
+    }
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+}  // namespace
+
 bool Resample(const Resampling& resampling, const ResampleInput& input, const ResampleOutput& output,
               const ResampleRegion& region) {
+  if (resampling.boxAcross > 1 || resampling.boxDown > 1) return ResampleBoxed(resampling, input, output, region);
+  if (resampling.inputPixelBytes != 0 && resampling.inputPixelBytes != resampling.channels) return false;
   return stbir_resize_region(input.rows, input.width, input.height, input.stride, output.rows, output.width,
                              output.height, output.stride, STBIR_TYPE_UINT8, resampling.channels,
                              resampling.alpha ? 3 : STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP,

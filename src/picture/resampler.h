@@ -23,6 +23,13 @@ struct Resampling {
   bool alpha = false;  // with 4 channels: the fourth is alpha, which weights the colours it covers
   ResampleFilter across = ResampleFilter::kCatmullRom;
   ResampleFilter down = ResampleFilter::kCatmullRom;
+  // Whole factors the input is first reduced by in boxes (box_reduction.h), from its first column
+  // and row; the filters then resample the reduced input, as light in floats. 1: no boxes.
+  int boxAcross = 1;
+  int boxDown = 1;
+  // With boxes, 4: the input's pixels are 4 bytes, of which the 3 channels are the first (the
+  // fourth is ignored and not written). 0: channels bytes.
+  int inputPixelBytes = 0;
 };
 
 // The rows read: width x height pixels, each row stride bytes after the one before.
@@ -52,7 +59,8 @@ struct ResampleRegion {
   float t1 = 1;
 };
 
-// Resamples the region of the input into the whole output. False when the library refuses
+// Resamples the region of the input into the whole output. The region stays in parts of the
+// input as it is; with boxes, the reduced input is sampled at the same positions. False when the library refuses
 // (memory short, a size it does not take); the output may then be partly written.
 bool Resample(const Resampling& resampling, const ResampleInput& input, const ResampleOutput& output,
               const ResampleRegion& region = ResampleRegion());

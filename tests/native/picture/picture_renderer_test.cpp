@@ -283,6 +283,47 @@ TEST(PictureRenderer, AlphaIsLaidOverTheBackgroundColour) {
   }
 }
 
+// Reduced in boxes, four-byte pixels that are opaque (alpha 255 in every pixel, or 0 in every
+// pixel) give the bytes of the same colours in three bytes; where a part of the picture is
+// clear, the covered rest still shows its colours (within a rounding: alpha weights them), and
+// the clear part shows the background.
+TEST(PictureRenderer, OpaqueFourBytePixelsReducedInBoxesGiveTheBytesOfThree) {
+  auto colour = [](int x, int y) {
+    return static_cast<std::uint32_t>(128 + 100 * std::sin(x / 13.0 + y / 7.0)) << 16 | static_cast<std::uint32_t>(x * 3 + y) % 256 << 8 |
+           static_cast<std::uint32_t>(x ^ y) % 256;
+  };
+  constexpr int kWidth = 1203, kHeight = 801;
+  auto picture32 = [&](int clearBelow, std::uint8_t alpha) {
+    Info i;
+    i.width = kWidth;
+    i.height = kHeight;
+    i.bitCount = 32;
+    std::string pixels;
+    pixels.reserve(4u * kWidth * kHeight);
+    for (int row = 0; row < kHeight; ++row) {
+      const int y = kHeight - 1 - row;
+      for (int x = 0; x < kWidth; ++x) {
+        const std::uint32_t c = colour(x, y);
+        pixels += std::string{static_cast<char>(c & 0xFF), static_cast<char>(c >> 8 & 0xFF), static_cast<char>(c >> 16),
+                              static_cast<char>(y >= clearBelow ? 0 : alpha)};
+      }
+    }
+    return Picture(i.Bytes(), pixels);
+  };
+  const RenderedPicture three = Render(Picture24(kWidth, kHeight, colour), Placement::kFill, 300, 200);
+  for (std::uint8_t alpha : {255, 0}) {
+    SCOPED_TRACE(alpha);
+    const RenderedPicture four = Render(picture32(kHeight, alpha), Placement::kFill, 300, 200);
+    EXPECT_TRUE(four.rows == three.rows);
+  }
+  // The lowest 200 source rows clear: the top half of the screen is the picture's own.
+  const RenderedPicture partly = Render(picture32(kHeight - 200, 255), Placement::kFill, 300, 200);
+  for (std::uint32_t y = 0; y < 100; ++y) {
+    for (std::uint32_t x = 0; x < 300; ++x) ASSERT_TRUE(Near(At(partly, x, y), At(three, x, y))) << x << "," << y;
+  }
+  EXPECT_TRUE(Near(At(partly, 150, 199), kBackgroundRgb)) << std::hex << At(partly, 150, 199);
+}
+
 TEST(PictureRenderer, RefusesWhatItCannotRender) {
   const InMemoryBitmap good = Picture24(4, 4, [](int, int) { return kRed; });
   Info rleInfo;
