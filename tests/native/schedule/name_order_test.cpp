@@ -46,6 +46,8 @@ TEST(NameOrder, NumbersCaseAndTwoByteCharactersTellApart) {
       {"か", "が", -1},                                  // plain before voiced
       {"が", "き", -1},                                  // voiced before the next sound
       {"ぁ", "あ", -1},                                  // small before large
+      {"がか", "かき", -1},                              // the sounds decide before the voicing
+      {"アサ", "あさ", 1},                               // the kana type only where all else is equal
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CompareNames(c.a, c.b), c.expected) << c.a << " / " << c.b;
