@@ -1,7 +1,6 @@
 #include "schedule/name_order.h"
 
 #include <cstdint>
-#include <vector>
 
 #include "shared/mbcs.h"
 
@@ -60,73 +59,72 @@ int SymbolWeight(unsigned char c) {
 // One part of a name as the comparison sees it: a number (a run of ASCII digits) or one
 // character with its weights on three levels: what it is (class and place), its voicing, and
 // what tells apart otherwise equal characters (small kana before large, hiragana before katakana).
+// Read in place, without copying (a listing sorts thousands of names).
 struct Part {
   bool number = false;
-  std::string digits;  // a number's digits, leading zeros left out ("0" for zero)
-  int group = 0;       // 0 symbol, 2 letter, 3 half-width katakana, 4 kana, 5 other two-byte
+  std::size_t digitsAt = 0;      // a number's digits in the name, leading zeros left out
+  std::size_t digitsLength = 0;  // at least 1 ("0" for zero)
+  int group = 0;                 // 0 symbol, 2 letter, 3 half-width katakana, 4 kana, 5 other two-byte
   int primary = 0;
   int secondary = 0;
   int tertiary = 0;
 };
 
-std::vector<Part> PartsOf(const std::string& name) {
-  std::vector<Part> parts;
-  std::size_t i = 0;
-  while (i < name.size()) {
-    Part part;
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    if (IsAsciiDigit(c)) {
-      std::size_t end = i;
-      while (end < name.size() && IsAsciiDigit(static_cast<unsigned char>(name[end]))) ++end;
-      std::size_t start = i;
-      while (start + 1 < end && name[start] == '0') ++start;
-      part.number = true;
-      part.digits = name.substr(start, end - start);
-      parts.push_back(std::move(part));
-      i = end;
-      continue;
-    }
-    const std::size_t length = CharacterLengthAt(name, i);
-    if (length == 1) {
-      if (c >= 'A' && c <= 'Z') {
-        part.group = 2;
-        part.primary = c - 'A';
-      } else if (c >= 'a' && c <= 'z') {
-        part.group = 2;
-        part.primary = c - 'a';
-      } else if (c >= 0xA1 && c <= 0xDF) {
-        part.group = 3;
-        part.primary = c;
-      } else {
-        part.group = 0;
-        part.primary = SymbolWeight(c);
-      }
-    } else {
-      bool katakana = false;
-      const int kana = KanaIndex(c, static_cast<unsigned char>(name[i + 1]), &katakana);
-      if (kana >= 0) {
-        const KanaWeight& weight = kKana[kana];
-        part.group = 4;
-        part.primary = weight.sound;
-        part.secondary = weight.voicing;
-        part.tertiary = (katakana ? 2 : 0) + (weight.small != 0 ? 0 : 1);
-      } else {
-        part.group = 5;
-        part.primary = (c << 8) | static_cast<unsigned char>(name[i + 1]);
-      }
-    }
-    parts.push_back(std::move(part));
-    i += length;
+// Reads the part at name[*i] and moves *i past it; false at the end.
+bool NextPart(const std::string& name, std::size_t* i, Part* part) {
+  if (*i >= name.size()) return false;
+  *part = Part();
+  const unsigned char c = static_cast<unsigned char>(name[*i]);
+  if (IsAsciiDigit(c)) {
+    std::size_t end = *i;
+    while (end < name.size() && IsAsciiDigit(static_cast<unsigned char>(name[end]))) ++end;
+    std::size_t start = *i;
+    while (start + 1 < end && name[start] == '0') ++start;
+    part->number = true;
+    part->digitsAt = start;
+    part->digitsLength = end - start;
+    *i = end;
+    return true;
   }
-  return parts;
+  const std::size_t length = CharacterLengthAt(name, *i);
+  if (length == 1) {
+    if (c >= 'A' && c <= 'Z') {
+      part->group = 2;
+      part->primary = c - 'A';
+    } else if (c >= 'a' && c <= 'z') {
+      part->group = 2;
+      part->primary = c - 'a';
+    } else if (c >= 0xA1 && c <= 0xDF) {
+      part->group = 3;
+      part->primary = c;
+    } else {
+      part->group = 0;
+      part->primary = SymbolWeight(c);
+    }
+  } else {
+    bool katakana = false;
+    const int kana = KanaIndex(c, static_cast<unsigned char>(name[*i + 1]), &katakana);
+    if (kana >= 0) {
+      const KanaWeight& weight = kKana[kana];
+      part->group = 4;
+      part->primary = weight.sound;
+      part->secondary = weight.voicing;
+      part->tertiary = (katakana ? 2 : 0) + (weight.small != 0 ? 0 : 1);
+    } else {
+      part->group = 5;
+      part->primary = (c << 8) | static_cast<unsigned char>(name[*i + 1]);
+    }
+  }
+  *i += length;
+  return true;
 }
 
-int ComparePrimary(const Part& a, const Part& b) {
+int ComparePrimary(const std::string& nameA, const Part& a, const std::string& nameB, const Part& b) {
   // A number sorts before any character; numbers by their value, however long.
   if (a.number != b.number) return a.number ? -1 : 1;
   if (a.number) {
-    if (a.digits.size() != b.digits.size()) return a.digits.size() < b.digits.size() ? -1 : 1;
-    const int digits = a.digits.compare(b.digits);
+    if (a.digitsLength != b.digitsLength) return a.digitsLength < b.digitsLength ? -1 : 1;
+    const int digits = nameA.compare(a.digitsAt, a.digitsLength, nameB, b.digitsAt, b.digitsLength);
     return digits < 0 ? -1 : (digits > 0 ? 1 : 0);
   }
   if (a.group != b.group) return a.group < b.group ? -1 : 1;
@@ -137,23 +135,27 @@ int ComparePrimary(const Part& a, const Part& b) {
 }  // namespace
 
 int CompareNames(const std::string& a, const std::string& b) {
-  const std::vector<Part> partsA = PartsOf(a);
-  const std::vector<Part> partsB = PartsOf(b);
   // What the parts are decides first, over the whole name; then their voicing; then the
   // differences that remain (small kana, kana type).
-  const std::size_t common = partsA.size() < partsB.size() ? partsA.size() : partsB.size();
-  for (std::size_t k = 0; k < common; ++k) {
-    const int order = ComparePrimary(partsA[k], partsB[k]);
+  Part partA;
+  Part partB;
+  std::size_t i = 0;
+  std::size_t j = 0;
+  int secondary = 0;
+  int tertiary = 0;
+  for (;;) {
+    const bool moreA = NextPart(a, &i, &partA);
+    const bool moreB = NextPart(b, &j, &partB);
+    if (!moreA || !moreB) {
+      if (moreA != moreB) return moreA ? 1 : -1;
+      break;
+    }
+    const int order = ComparePrimary(a, partA, b, partB);
     if (order != 0) return order;
+    if (secondary == 0 && partA.secondary != partB.secondary) secondary = partA.secondary < partB.secondary ? -1 : 1;
+    if (tertiary == 0 && partA.tertiary != partB.tertiary) tertiary = partA.tertiary < partB.tertiary ? -1 : 1;
   }
-  if (partsA.size() != partsB.size()) return partsA.size() < partsB.size() ? -1 : 1;
-  for (std::size_t k = 0; k < common; ++k) {
-    if (partsA[k].secondary != partsB[k].secondary) return partsA[k].secondary < partsB[k].secondary ? -1 : 1;
-  }
-  for (std::size_t k = 0; k < common; ++k) {
-    if (partsA[k].tertiary != partsB[k].tertiary) return partsA[k].tertiary < partsB[k].tertiary ? -1 : 1;
-  }
-  return 0;
+  return secondary != 0 ? secondary : tertiary;
 }
 
 bool NameBefore(const std::string& a, const std::string& b) {
