@@ -11,6 +11,7 @@
 #include "schedule/random_source.h"
 #include "schedule/selection_core.h"
 #include "shared/schedule_files.h"
+#include "shared/sun_schedule.h"
 #include "shared/text_stream.h"
 #include "support/fake_system.h"
 
@@ -227,6 +228,50 @@ TEST(FolderTimed, AMissingFolderGivesTheBaseWallpaperUntilItComes) {
   bench.Pictures({"C:\\later\\a.bmp", "C:\\later\\b.bmp"});
   // May 2024: 54 Mays before it, 54 % 2 = 0.
   EXPECT_EQ(bench.core.Select(bench.settings, m, std::string(), bench.loop, none).picture, "C:\\later\\a.bmp");
+}
+
+// The sun's schedule from memory: one folder entry for every phase.
+class CSunOnly : public IScheduleSource {
+ public:
+  explicit CSunOnly(std::string folder) : m_strFolder(std::move(folder)) {}
+  SlotAnswer SlotLine(ChangeMode, int) override { return SlotAnswer(); }
+  SlotAnswer MonthDayLine(int, int) override { return SlotAnswer(); }
+  bool LoopListHeader(LoopHeader*) override { return false; }
+  bool LoopEntry(std::int64_t, std::string*) override { return false; }
+  CombinationFlags Flags() override { return CombinationFlags{}; }
+  bool LoadSun(SunSchedule* schedule) override {
+    schedule->hasLocation = true;
+    schedule->place = {35.68, 139.77};
+    schedule->entries.clear();
+    for (SunPhase phase : {SunPhase::kDawn, SunPhase::kDay, SunPhase::kDusk, SunPhase::kNight}) {
+      schedule->entries.push_back({phase, m_strFolder});
+    }
+    return true;
+  }
+
+ private:
+  std::string m_strFolder;
+};
+
+TEST(FolderSun, EachDayAFolderShowsThePictureOfTheDaysTurn) {
+  CFakeSystem system;
+  for (const char* name : {"C:\\sun\\1.bmp", "C:\\sun\\2.bmp", "C:\\sun\\3.bmp"}) system.WriteFile(name, "BM");
+  CZelData settings(system);
+  settings.SetBaseWallpaper(kBase);
+  settings.m_nMode = kSun;
+  CSunOnly source("C:\\sun\\");
+  CSelectionCore core(system, source);
+  CScriptedRandom none({});
+  LoopState loop;
+  // Noon in Tokyo (03:00 UTC) on 2024-05-05, day 19848 (a turn of 0), and the two days after.
+  for (int day = 0; day < 3; ++day) {
+    Moment m;
+    m.time = 1714878000 + day * 86400;
+    m.local = LocalTimeFields{2024, 5, 5 + day, day % 7, 12, 0, 0};
+    const Selection s = core.Select(settings, m, std::string(), loop, none);
+    EXPECT_EQ(s.picture, "C:\\sun\\" + std::to_string(day + 1) + ".bmp") << day;
+    EXPECT_EQ(s.folderCount, 3);
+  }
 }
 
 }  // namespace

@@ -103,6 +103,22 @@ TEST_F(ChangerFolderEntry, ALoopOfAFolderShowsItsBmpAndPlugInPicturesOfEverySubf
   EXPECT_EQ(shown, (std::vector<std::int64_t>{kYellow, kGreen, kBlue, kCyan, kRed}));
 }
 
+TEST_F(ChangerFolderEntry, WithoutTheDecoderProgramAFolderTakesItsBmpFilesOnly) {
+  // No plug-in runs in the changer's own process to ask what it declares: only BMP is taken.
+  ASSERT_TRUE(::DeleteFileA((m_scratch / "ZEL_decode.exe").c_str()));
+  m_scratch.MakeFolder("photos");
+  m_scratch.MakeFolder("photos\\sub");
+  Bmp("photos\\2.bmp", kRed);
+  Ztp("photos\\10.ztp", kGreen);
+  Bmp("photos\\sub\\1.bmp", kBlue);
+  m_scratch.WriteFile(bench::UserFile("zel_Loop.dat"), bench::LoopFile({m_scratch / "photos\\"}, 2));
+  m_settings.mode = 7;
+  ASSERT_NO_FATAL_FAILURE(StartChanger());
+  std::vector<std::int64_t> shown;
+  for (int i = 0; i < 3; ++i) shown.push_back(NextInstalled());
+  EXPECT_EQ(shown, (std::vector<std::int64_t>{kRed, kBlue, kRed}));
+}
+
 TEST_F(ChangerFolderEntry, AFlatFolderWatchedByItsOwnNotificationSeesAPictureAdded) {
   // No subfolder: the folder's own watch covers it, so the listing is kept between picks and
   // listed again only when a picture comes.
