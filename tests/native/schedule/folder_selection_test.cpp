@@ -94,6 +94,22 @@ TEST(FolderLoop, InTurnTheLoopRunsOverEveryPictureOfTheFolderBetweenItsOtherLine
   EXPECT_EQ(bench.Next(), "C:\\photos\\b.bmp");  // the place shown last
 }
 
+TEST(FolderLoop, BetweenTwoPicksNoFolderIsListed) {
+  FolderBench bench;
+  bench.Pictures({"C:\\photos\\a.bmp", "C:\\photos\\sub\\b.bmp"});
+  bench.system.WriteFile(kLoopFile, LoopFile(0, 10, {"C:\\photos\\"}));
+  EXPECT_EQ(bench.Next(), "C:\\photos\\a.bmp");
+  const int listed = bench.system.foldersListed;
+  EXPECT_GT(listed, 0);
+  CScriptedRandom none({});
+  for (int second = 1; second < 10; ++second) {
+    Moment m = bench.moment;
+    m.time += second;
+    EXPECT_EQ(bench.core.Select(bench.settings, m, bench.shown, bench.loop, none).outcome, SelectionOutcome::kKeptCurrent);
+  }
+  EXPECT_EQ(bench.system.foldersListed, listed);
+}
+
 TEST(FolderLoop, AChangedFolderGoesOnAfterThePictureShownOrFromWhereItStood) {
   FolderBench bench;
   bench.Pictures({"C:\\photos\\1.bmp", "C:\\photos\\2.bmp", "C:\\photos\\3.bmp", "C:\\photos\\4.bmp"});
