@@ -79,6 +79,8 @@ void CMainFrame::CheckAndChange() {
   // A next pick asked for in the loop mode is not kept for a later return to it (the mode changed
   // before this tick).
   m_loop.pickNow = false;
+  // Listings of folder entries this selection no longer asked for are let go.
+  m_folders.EndPick();
   if (decision.reloaded) {
     CopySettings();
   }

@@ -22,6 +22,11 @@ struct LoopState {
   // the interval had run out, and a random one draws an entry other than loopPosition. The pick
   // clears it; it lives in this process only and is never handed over.
   bool pickNow = false;
+  std::int32_t loopPosition = -1;  // place of the expanded loop list picked last; -1: none
+  // The full path of the picture that pick gave (empty: none yet, or a handed-over position): when
+  // the expanded list changed since, the next pick in turn goes on after it where it now stands,
+  // or from its place where it is gone. Not handed over.
+  std::string picked;
 };
 
 // Whether the loop list is due for a pick at `now`, with the list's update interval in seconds:

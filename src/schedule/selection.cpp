@@ -6,11 +6,32 @@
 
 namespace zel {
 
+namespace {
+
+// Closes the file source's loop file at the end of a selection.
+class CClosedAfter {
+ public:
+  explicit CClosedAfter(CFileScheduleSource& source) : m_source(source) {}
+  ~CClosedAfter() { m_source.Close(); }
+
+ private:
+  CFileScheduleSource& m_source;
+};
+
+}  // namespace
+
 CWallpaperSelector::CWallpaperSelector(ISystem& system)
     : CWallpaperSelector(system, std::make_unique<CSeededRandom>(static_cast<std::uint32_t>(system.Now()))) {}
 
 CWallpaperSelector::CWallpaperSelector(ISystem& system, std::unique_ptr<IRandomSource> random)
-    : m_system(system), m_random(std::move(random)) {}
+    : m_system(system),
+      m_random(std::move(random)),
+      m_source(std::make_unique<CFileScheduleSource>(system)),
+      m_core(std::make_unique<CSelectionCore>(system, *m_source)) {
+  m_core->FollowNextRequest(&m_next);
+}
+
+CWallpaperSelector::~CWallpaperSelector() = default;
 
 Moment CWallpaperSelector::Current() {
   Moment moment;
@@ -21,10 +42,8 @@ Moment CWallpaperSelector::Current() {
 
 Selection CWallpaperSelector::Select(const CZelData& settings, const Moment& moment,
                                      const std::string& currentWallpaper, LoopState& loop) {
-  CFileScheduleSource source(m_system);
-  CSelectionCore core(m_system, source);
-  core.FollowNextRequest(&m_next);
-  return core.Select(settings, moment, currentWallpaper, loop, *m_random);
+  CClosedAfter closed(*m_source);
+  return m_core->Select(settings, moment, currentWallpaper, loop, *m_random);
 }
 
 WantedWallpaper CWallpaperSelector::SelectWallpaper(const CZelData& settings, const std::string& currentWallpaper,
@@ -39,10 +58,8 @@ WantedWallpaper CWallpaperSelector::SelectWallpaper(const CZelData& settings, co
 std::vector<std::string> CWallpaperSelector::SelectPerMonitor(const CZelData& settings,
                                                              const std::vector<std::string>& currentWallpapers,
                                                              LoopState& loop, std::size_t monitors) {
-  CFileScheduleSource source(m_system);
-  CSelectionCore core(m_system, source);
-  core.FollowNextRequest(&m_next);
-  CMonitorLoop perMonitor(core, source);
+  CClosedAfter closed(*m_source);
+  CMonitorLoop perMonitor(*m_core, *m_source);
   std::vector<std::string> pictures;
   for (const Selection& s : perMonitor.Select(settings, Current(), currentWallpapers, loop, *m_random, monitors)) {
     pictures.push_back(s.picture);
@@ -51,10 +68,8 @@ std::vector<std::string> CWallpaperSelector::SelectPerMonitor(const CZelData& se
 }
 
 std::string CWallpaperSelector::LookupTimed(ChangeMode mode) {
-  CFileScheduleSource source(m_system);
-  CSelectionCore core(m_system, source);
-  core.FollowNextRequest(&m_next);
-  return core.LookupTimed(mode, Current().local).scheduled;
+  CClosedAfter closed(*m_source);
+  return m_core->LookupTimed(mode, Current().local).scheduled;
 }
 
 std::string CWallpaperSelector::LookupMonthDay() { return LookupTimed(kDaily); }
@@ -65,33 +80,27 @@ std::string CWallpaperSelector::LookupHour() { return LookupTimed(kEveryHour); }
 std::string CWallpaperSelector::LookupMinute() { return LookupTimed(kEveryMin); }
 
 std::string CWallpaperSelector::PickFromLoop(const std::string& currentWallpaper, LoopState& loop) {
-  CFileScheduleSource source(m_system);
-  CSelectionCore core(m_system, source);
-  core.FollowNextRequest(&m_next);
-  return core.PickFromLoop(Current(), currentWallpaper, loop, *m_random).scheduled;
+  CClosedAfter closed(*m_source);
+  return m_core->PickFromLoop(Current(), currentWallpaper, loop, *m_random).scheduled;
 }
 
 bool CWallpaperSelector::AskNextPicture(const CZelData& settings, LoopState& loop) {
-  CFileScheduleSource source(m_system);
+  CClosedAfter closed(*m_source);
   if (ChangerMode(settings.m_nMode) == kLoop) {
     LoopHeader header;
-    if (!source.LoopListHeader(&header) || header.count < 1) return false;
+    if (!m_source->LoopListHeader(&header) || header.count < 1) return false;
     loop.pickNow = true;
     return true;
   }
-  CSelectionCore core(m_system, source);
-  core.FollowNextRequest(&m_next);
   const Moment now = Current();
   LoopState unused;
-  const Selection standing = core.Select(settings, now, std::string(), unused, *m_random);
+  const Selection standing = m_core->Select(settings, now, std::string(), unused, *m_random);
   return CSelectionCore::StepWithinPeriod(standing, now.time, &m_next);
 }
 
 std::string CWallpaperSelector::LookupCombination() {
-  CFileScheduleSource source(m_system);
-  CSelectionCore core(m_system, source);
-  core.FollowNextRequest(&m_next);
-  return core.LookupCombination(Current().local).scheduled;
+  CClosedAfter closed(*m_source);
+  return m_core->LookupCombination(Current().local).scheduled;
 }
 
 }  // namespace zel
