@@ -17,7 +17,6 @@ struct LoopState {
   // When the loop list was last picked from, in seconds since 1970 (64 bits: past 2038 too; only
   // the position is handed over); -1: not yet.
   std::int64_t lastLoopChange = -1;
-  std::int32_t loopPosition = -1;  // index picked last; -1: none
   // The user asked for the next picture now (ZEL_NEXT): the next pick is due at once, as though
   // the interval had run out, and a random one draws an entry other than loopPosition. The pick
   // clears it; it lives in this process only and is never handed over.

@@ -83,7 +83,7 @@ TEST(NextPicture, TheLoopPicksAtOnceAndItsIntervalCountsFromThen) {
     loop.pickNow = true;
     const Selection picked = bench.core.Select(bench.settings, At(1000), Entry(1), loop, number);
     EXPECT_NE(picked.picture, Entry(1));
-    EXPECT_EQ(picked.picture, random != 0 ? Entry(3) : Entry(2));  // drawn 2 among the others: 0, 2, 3
+    EXPECT_EQ(picked.picture, Entry(2));  // in turn the next; at random the draw 2, not the entry shown
     EXPECT_FALSE(loop.pickNow);
     EXPECT_EQ(loop.lastLoopChange, 1000);
     // The interval counts from the asked pick: nothing at 1000 + 3599, a pick at 1000 + 3600.
