@@ -56,6 +56,17 @@ bool CFileScheduleSource::LoopEntry(std::int64_t index, std::string* entry) {
   return true;
 }
 
+void CFileScheduleSource::LoopEntries(std::int64_t count, std::vector<std::string>* entries) {
+  entries->clear();
+  if (!m_loop) return;
+  std::unique_ptr<CFileReader> reader = std::move(m_loop);
+  std::string entry;
+  for (std::int64_t k = 0; k < count; ++k) {
+    if (reader->ReadLine(kMaxLoopLine, &entry) != CFileReader::Line::kComplete) return;
+    entries->push_back(entry);
+  }
+}
+
 CombinationFlags CFileScheduleSource::Flags() { return ReadCombinationFlags(m_system); }
 
 bool CFileScheduleSource::LoadSun(zel::SunSchedule* schedule) { return LoadSunSchedule(m_system, schedule); }

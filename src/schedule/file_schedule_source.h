@@ -20,6 +20,8 @@ class CFileScheduleSource : public IScheduleSource {
   // Opens the loop file and keeps it open after its header, so that LoopEntry reads on from there.
   bool LoopListHeader(LoopHeader* header) override;
   bool LoopEntry(std::int64_t index, std::string* entry) override;
+  // Reads on from the header once, every complete line up to count.
+  void LoopEntries(std::int64_t count, std::vector<std::string>* entries) override;
   CombinationFlags Flags() override;
   bool LoadSun(zel::SunSchedule* schedule) override;
 

@@ -17,7 +17,11 @@ struct LoopState {
   // When the loop list was last picked from, in seconds since 1970 (64 bits: past 2038 too; only
   // the position is handed over); -1: not yet.
   std::int64_t lastLoopChange = -1;
-  std::int32_t loopPosition = -1;  // index picked last; -1: none
+  std::int32_t loopPosition = -1;  // place of the expanded loop list picked last; -1: none
+  // The full path of the picture that pick gave (empty: none yet, or a handed-over position): when
+  // the expanded list changed since, the next pick in turn goes on after it where it now stands,
+  // or from its place where it is gone. Not handed over.
+  std::string picked;
 };
 
 // Whether the loop list is due for a pick at `now`, with the list's update interval in seconds:

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "shared/schedule_files.h"
 #include "shared/settings.h"
@@ -40,6 +41,13 @@ class IScheduleSource {
   // Entry `index` (counting from 0) of the loop list, up to kMaxLoopLine bytes; false when the
   // list does not hold it as a complete line. Asked after LoopListHeader.
   virtual bool LoopEntry(std::int64_t index, std::string* entry) = 0;
+  // Every complete entry of the loop list, up to the header's count, in order (a folder entry's
+  // expansion needs them all). The default asks LoopEntry one by one.
+  virtual void LoopEntries(std::int64_t count, std::vector<std::string>* entries) {
+    entries->clear();
+    std::string entry;
+    for (std::int64_t i = 0; i < count && LoopEntry(i, &entry); ++i) entries->push_back(entry);
+  }
 
   // The six combination flags, indexed by change mode 0 to 5.
   virtual CombinationFlags Flags() = 0;

@@ -3,8 +3,11 @@
 #include <map>
 
 #include "shared/picture_path.h"
+#include "schedule/folder_entry.h"
+#include "schedule/period_number.h"
 #include "schedule/selection.h"
 #include "shared/full_path.h"
+#include "shared/mbcs.h"
 
 namespace zel {
 
@@ -45,7 +48,76 @@ class CNoRandom : public IRandomSource {
   std::int32_t Next() override { return 0; }
 };
 
+// Keeps each folder's listing for the length of one walk over coming changes, so a walk of many
+// picks lists a folder once.
+class CKeptFolderPictures : public IFolderPictures {
+ public:
+  explicit CKeptFolderPictures(IFolderPictures& inner) : m_inner(inner) {}
+  std::shared_ptr<const PictureFolder> Pictures(const std::string& folder) override {
+    auto found = m_kept.find(folder);
+    if (found == m_kept.end()) found = m_kept.emplace(folder, m_inner.Pictures(folder)).first;
+    return found->second;
+  }
+
+ private:
+  IFolderPictures& m_inner;
+  std::map<std::string, std::shared_ptr<const PictureFolder>> m_kept;
+};
+
+// Sets the core's folder source for a scope and puts the one before back at its end.
+class CFolderPicturesScope {
+ public:
+  CFolderPicturesScope(CSelectionCore& core, IFolderPictures& folders) : m_core(core), m_pBefore(&core.FolderPictures()) {
+    m_core.SetFolderPictures(&folders);
+  }
+  ~CFolderPicturesScope() { m_core.SetFolderPictures(m_pBefore); }
+
+ private:
+  CSelectionCore& m_core;
+  IFolderPictures* m_pBefore;
+};
+
 }  // namespace
+
+CSelectionCore::CSelectionCore(ISystem& system, IScheduleSource& source)
+    : m_system(system),
+      m_source(source),
+      m_ownFolders(std::make_unique<CListedFolderPictures>(system, CPicturePatterns())),
+      m_pFolders(m_ownFolders.get()) {}
+
+CSelectionCore::~CSelectionCore() = default;
+
+void CSelectionCore::SetFolderPictures(IFolderPictures* folders) {
+  m_pFolders = folders != nullptr ? folders : m_ownFolders.get();
+}
+
+IFolderPictures& CSelectionCore::FolderPictures() { return *m_pFolders; }
+
+bool CSelectionCore::ExpandLoop(LoopHeader* header, CExpandedLoop* expanded) {
+  if (!m_source.LoopListHeader(header)) return false;
+  std::vector<std::string> lines;
+  if (header->count >= 1) m_source.LoopEntries(header->count, &lines);
+  expanded->Build(m_system, *m_pFolders, lines, header->count >= 1 ? static_cast<std::size_t>(header->count) : 0);
+  return true;
+}
+
+void CSelectionCore::ResolveFolder(std::int64_t number, Selection* selection) {
+  if (!IsFolderEntry(m_system, selection->scheduled)) return;
+  selection->folder = WithTrailingBackslash(GetFullPath(m_system, selection->scheduled));
+  const std::shared_ptr<const PictureFolder> listing = m_pFolders->Pictures(selection->folder);
+  const std::size_t count = listing->pictures.Size();
+  selection->folderCount = static_cast<std::int64_t>(count);
+  if (count == 0) {
+    // A folder missing, unreadable or without a picture: the base wallpaper for now.
+    selection->scheduled.clear();
+    selection->folderIndex = -1;
+    selection->outcome = SelectionOutcome::kPictureMissing;
+    return;
+  }
+  const std::size_t turn = TurnOf(number, count);
+  selection->folderIndex = static_cast<std::int64_t>(turn);
+  selection->scheduled = listing->pictures.At(turn);
+}
 
 bool BaseStandsIn(SelectionOutcome outcome) {
   return outcome != SelectionOutcome::kScheduled && outcome != SelectionOutcome::kKeptCurrent &&
@@ -69,8 +141,34 @@ Selection CSelectionCore::LookupTimed(ChangeMode mode, const LocalTimeFields& lo
     }
   }
   selection.outcome = OutcomeOf(answer.outcome);
-  if (selection.outcome == SelectionOutcome::kScheduled) selection.scheduled = answer.picture;
+  if (selection.outcome == SelectionOutcome::kScheduled) {
+    selection.scheduled = answer.picture;
+    ResolveTimedFolder(mode, local, &selection);
+  }
   return selection;
+}
+
+void CSelectionCore::ResolveTimedFolder(ChangeMode mode, const LocalTimeFields& local, Selection* selection) {
+  if (!IsFolderEntry(m_system, selection->scheduled)) return;
+  const std::int64_t period = PeriodNumber(mode, local);
+  ResolveFolder(period, selection);
+  if (selection->folder.empty() || mode < 0 || mode > kSun) return;
+  // The picture chosen for a period stays for that whole period while it is in the folder, even
+  // when pictures come or go meanwhile.
+  TimedChoice& choice = m_timedChoices[mode];
+  if (selection->folderCount > 0 && choice.folder == selection->folder && choice.period == period &&
+      choice.picture != selection->scheduled) {
+    const std::shared_ptr<const PictureFolder> listing = m_pFolders->Pictures(selection->folder);
+    const std::size_t kept = listing->pictures.Find(choice.picture, static_cast<std::size_t>(selection->folderIndex));
+    if (kept < listing->pictures.Size()) {
+      selection->scheduled = choice.picture;
+      selection->folderIndex = static_cast<std::int64_t>(kept);
+      return;
+    }
+  }
+  choice.folder = selection->folder;
+  choice.period = period;
+  choice.picture = selection->scheduled;
 }
 
 Selection CSelectionCore::LookupCombination(const LocalTimeFields& local) {
@@ -112,18 +210,66 @@ Selection CSelectionCore::PickFromLoop(const Moment& moment, const std::string& 
     return selection;
   }
 
+  // The list the loop runs over: every folder entry replaced by its pictures.
+  CExpandedLoop expanded;
+  ExpandLoop(&header, &expanded);
+  const std::int64_t count = static_cast<std::int64_t>(expanded.Size());
+  if (count < 1) return selection;
+
+  // Where the picture of the last pick stands now: where it stood, unless the list changed.
+  std::int64_t shownAt = -1;
+  if (!loop.picked.empty()) {
+    const std::size_t hint = loop.loopPosition >= 0 ? static_cast<std::size_t>(loop.loopPosition) : 0;
+    const std::size_t found = expanded.Find(loop.picked, hint);
+    if (found < expanded.Size()) shownAt = static_cast<std::int64_t>(found);
+  }
+
   loop.lastLoopChange = moment.time;
-  // In 64 bits: a handed-over position from a file can be any 32-bit value.
-  const std::int64_t n = header.random != 0 ? random.Next() : static_cast<std::int64_t>(loop.loopPosition) + 1;
-  // Truncating division: a negative n gives a negative (or zero) index, which finds no line.
-  const std::int64_t index = n % header.count;
+  std::int64_t index = 0;
+  if (header.random != 0) {
+    // Truncating division: a negative number gives a negative (or zero) index, which finds nothing.
+    index = static_cast<std::int64_t>(random.Next()) % count;
+    if (count > 1 && index == shownAt) {
+      // Never the picture now shown: one of the others, evenly.
+      const std::int64_t other = static_cast<std::int64_t>(random.Next());
+      index = (shownAt + 1 + (other < 0 ? -other : other) % (count - 1)) % count;
+    }
+  } else {
+    // In 64 bits: a handed-over position from a file can be any 32-bit value.
+    std::int64_t from = loop.loopPosition;
+    if (!loop.picked.empty()) {
+      // The list changed since the last pick: on after the picture shown where it now stands, or,
+      // where it is gone, the picture that now stands where it stood.
+      if (shownAt >= 0) {
+        from = shownAt;
+      } else {
+        from = static_cast<std::int64_t>(loop.loopPosition) - 1;
+      }
+    }
+    index = (from + 1) % count;
+  }
   loop.loopPosition = static_cast<std::int32_t>(index);
   selection.loopIndex = loop.loopPosition;
+  loop.picked.clear();
+  if (index < 0) return selection;
 
-  std::string line;
-  if (!m_source.LoopEntry(index, &line)) return selection;
+  const LoopPlace place = expanded.At(static_cast<std::size_t>(index));
+  loop.picked = place.picture;
+  if (!place.folder.empty()) {
+    selection.folder = place.folder;
+    const std::size_t first = expanded.FirstPlaceOf(place.line);
+    if (place.picture.empty()) {
+      selection.outcome = SelectionOutcome::kPictureMissing;
+      selection.folderCount = 0;
+      return selection;
+    }
+    selection.folderIndex = index - static_cast<std::int64_t>(first);
+    const std::size_t next = expanded.FirstPlaceOf(place.line + 1);
+    selection.folderCount = static_cast<std::int64_t>(next - first);
+  }
+  if (place.picture.empty()) return selection;
   selection.outcome = header.random != 0 ? SelectionOutcome::kRandomPick : SelectionOutcome::kScheduled;
-  selection.scheduled = GetFullPath(m_system, line);
+  selection.scheduled = place.picture;
   return selection;
 }
 
@@ -160,6 +306,8 @@ Selection CSelectionCore::LookupSun(const Moment& moment) {
   if (part.part < entries.size()) {
     selection.outcome = SelectionOutcome::kScheduled;
     selection.scheduled = entries[part.part]->picture;
+    // A folder shows the picture of the day's turn in each part of a phase.
+    ResolveFolder(LocalDayNumber(moment.local), &selection);
   }
   return selection;
 }
@@ -201,6 +349,8 @@ std::vector<ScheduledChange> CSelectionCore::ComingChanges(const CZelData& setti
   const std::int64_t end = from.time + 24 * 60 * 60;
   CNoRandom random;
   std::string shown;
+  CKeptFolderPictures kept(*m_pFolders);
+  CFolderPicturesScope scope(*this, kept);
   // Each picture is looked for on disk once.
   std::map<std::string, bool> onDisk;
   auto settle = [&](Selection* selection) {
@@ -265,6 +415,8 @@ std::vector<ScheduledChange> CSelectionCore::ComingSunChanges(const CZelData& se
   const std::int64_t end = from.time + 24 * 60 * 60;
   LoopState loop;
   CNoRandom random;
+  CKeptFolderPictures kept(*m_pFolders);
+  CFolderPicturesScope scope(*this, kept);
   Selection shown = Select(settings, from, std::string(), loop, random);
   CheckOnDisk(settings, &shown);
   std::int64_t t = from.time;

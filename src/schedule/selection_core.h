@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "schedule/expanded_loop.h"
 #include "schedule/loop_position.h"
+#include "schedule/picture_folder.h"
 #include "schedule/sun_calendar.h"
 #include "schedule/schedule_source.h"
 #include "shared/settings.h"
@@ -62,7 +64,13 @@ struct Selection {
   SelectionOutcome outcome = SelectionOutcome::kEmptySlot;
   std::string scheduled;  // the picture the schedule names, as a full path; empty when none
   std::string picture;    // what the changer installs, as a full path: scheduled, else the base wallpaper
-  std::int32_t loopIndex = -1;  // loop list: the entry picked (-1 none)
+  std::int32_t loopIndex = -1;  // loop list: the place of the expanded list picked (-1 none)
+  // A folder entry's picture: the folder entry (full path with final backslash; empty for a
+  // picture entry), the picture's place in its order and the folder's number of pictures. A
+  // folder with no picture gives the base wallpaper with kPictureMissing and folderCount 0.
+  std::string folder;
+  std::int64_t folderIndex = -1;
+  std::int64_t folderCount = 0;
   // Sun: the phase at the moment (-1 none known) and the entry's part of its stretch.
   std::int32_t sunPhase = -1;
   std::int32_t sunPart = 0;
@@ -84,8 +92,24 @@ constexpr std::size_t kMaxComingChanges = 1440;
 
 class CSelectionCore {
  public:
-  // system makes the full paths (GetFullPath) and, for CheckOnDisk, looks into folders.
-  CSelectionCore(ISystem& system, IScheduleSource& source) : m_system(system), m_source(source) {}
+  // system makes the full paths (GetFullPath) and, for CheckOnDisk, looks into folders. Folder
+  // entries are listed afresh at each look, BMP only, unless SetFolderPictures gives a source.
+  CSelectionCore(ISystem& system, IScheduleSource& source);
+  ~CSelectionCore();
+
+  // Where folder entries' pictures come from (the changer's cache of listings, the editor's
+  // lister with the plug-ins' patterns); null goes back to the own BMP-only lister. Not owned.
+  void SetFolderPictures(IFolderPictures* folders);
+  IFolderPictures& FolderPictures();
+
+  // The loop list expanded (every folder entry replaced by its pictures); false when there is no
+  // loop list. header receives the list's header.
+  bool ExpandLoop(LoopHeader* header, CExpandedLoop* expanded);
+
+  // A scheduled entry (as stored) made the picture to show: a picture entry stays itself; a
+  // folder entry gives the picture at `number` modulo its count (and fills the folder fields of
+  // selection), or, with no picture, an empty string and kPictureMissing.
+  void ResolveFolder(std::int64_t number, Selection* selection);
 
   // The changer's decision at a moment. The loop list writes loop (when a pick is due) and takes
   // random numbers from random; currentWallpaper stands between two loop picks.
@@ -116,11 +140,23 @@ class CSelectionCore {
 
  private:
   bool OnDisk(const std::string& path);
+  // A timed row's folder entry resolved for the row's period, the period's first choice kept.
+  void ResolveTimedFolder(ChangeMode mode, const LocalTimeFields& local, Selection* selection);
   std::vector<ScheduledChange> ComingSunChanges(const CZelData& settings, const Moment& from, ILocalClock& clock);
 
   ISystem& m_system;
   IScheduleSource& m_source;
   std::unique_ptr<CSunCalendar> m_sunCalendar;
+  std::unique_ptr<IFolderPictures> m_ownFolders;
+  IFolderPictures* m_pFolders = nullptr;
+  // The picture each timed mode's folder row chose for its period, kept while the period lasts
+  // and the picture is still in the folder.
+  struct TimedChoice {
+    std::string folder;
+    std::int64_t period = 0;
+    std::string picture;
+  };
+  TimedChoice m_timedChoices[kSun + 1];
 };
 
 }  // namespace zel

@@ -1,6 +1,6 @@
 // What the window-free logic needs from the operating system, behind one small interface.
 // The Windows programs pass the real calls (win::CWin32System: GetFullPathNameA, GetUserNameA,
-// FindFirstFileW, GetSystemTimeAsFileTime, SystemTimeToTzSpecificLocalTime, fopen and CreateFileA, DeleteFileA,
+// FindFirstFileW, FindFirstFileExW, GetSystemTimeAsFileTime, SystemTimeToTzSpecificLocalTime, fopen and CreateFileA, DeleteFileA,
 // MoveFileExA, Sleep, FindFirstChangeNotificationA); native tests pass stand-ins. It shows no UI:
 // an operation that fails says so in its result. Never includes windows.h.
 #pragma once
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shared/unique_file.h"
@@ -33,6 +34,14 @@ struct DirEntry {
   bool isFolder = false;
   std::uint64_t size = 0;      // a file's size in bytes (0 for a folder)
   std::int64_t writeTime = 0;  // its last write, in the file system's own units (0 where unknown)
+  // What the listing of a folder entry's pictures leaves out (ListFolder fills these; FindEntries
+  // may leave them false).
+  bool hidden = false;        // the hidden attribute
+  bool systemFile = false;    // the system attribute
+  bool reparsePoint = false;  // a junction or a link (followed nowhere by the listing)
+  // The name on disk does not fit the code page and the entry has no short name: `name` is empty
+  // and the entry cannot be stored or opened by its name.
+  bool nameLost = false;
 };
 
 // A change notification on one folder (its files' names, sizes and last-write times, not its
@@ -100,6 +109,30 @@ class ISystem {
     (void)folder;
     return nullptr;
   }
+
+  // Every entry of one folder (a full path ending in a backslash), "." and ".." left out, with
+  // the attributes above; a name the code page cannot hold comes as its short name, or with
+  // nameLost where there is none. False when the folder cannot be listed (missing, unreadable,
+  // not a folder). The default takes FindEntries, which knows no attributes.
+  virtual bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) {
+    *entries = FindEntries(folder + "*");
+    std::vector<DirEntry> kept;
+    for (DirEntry& entry : *entries) {
+      if (entry.name != "." && entry.name != "..") kept.push_back(std::move(entry));
+    }
+    entries->swap(kept);
+    return true;
+  }
+
+  // A change notification on a folder and all its subfolders (file and folder names, sizes,
+  // last-write times anywhere in the tree); null when the tree cannot be watched. Where the
+  // system reports only changes of the folder itself (Wine), WholeTreeWatched says so.
+  virtual std::unique_ptr<IFolderWatch> WatchTree(const std::string& folder) {
+    (void)folder;
+    return nullptr;
+  }
+  // True when a tree watch reports changes in subfolders as well.
+  virtual bool WholeTreeWatched() { return false; }
 };
 
 }  // namespace zel
