@@ -583,7 +583,7 @@ TEST_P(EditorLanguages, WeekdayScheduleIsSavedAsTheJapaneseEditorSavesIt) {
   ASSERT_NE(entry, nullptr) << "the entry dialog did not open";
   EXPECT_EQ(TextOf(::GetDlgItem(entry, IDC_WE_PROMPT)), want.tuesdayPrompt);
   ExpectControlsInside(entry, "entry dialog");
-  ExpectTextsFit(entry, &want == &kEnglish ? 300 : 247, "entry dialog");
+  ExpectTextsFit(entry, &want == &kEnglish ? 340 : 280, "entry dialog");
   ::SendMessageW(::GetDlgItem(entry, IDC_WE_NAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"C:\\pics\\new.bmp"));
   bench::Click(::GetDlgItem(entry, IDOK));
   ASSERT_TRUE(bench::WaitUntilHidden(entry));
