@@ -45,6 +45,8 @@ bench: deps win32
 	@ZEL_WIN_BUILD=$(abspath $(WIN)) bash tools/bench-changer.sh $(CHANGER_BENCH)
 	@echo "== thumbnail_timing (under Wine)"
 	@ZEL_WIN_BUILD=$(abspath $(WIN)) bash tools/bench-thumbnail.sh
+	@echo "== folder_listing (under Wine)"
+	@ZEL_WIN_BUILD=$(abspath $(WIN)) bash tools/bench-folders.sh
 
 clean:
 	rm -rf $(BUILD) dist

@@ -56,8 +56,8 @@ int RunChangerLoop(CMainFrame& frame, win::CWin32System& system) {
       if (signalled == frame.TickTimer()) {
         frame.OnTickTimer();
       } else {
-        system.NoteChange(signalled);
-        frame.OnFolderChanged();
+        // A folder entry's tree only marks its listing out of date: no tick.
+        if (system.NoteChange(signalled)) frame.OnFolderChanged();
       }
       continue;
     }

@@ -65,6 +65,8 @@ void CMainFrame::CheckAndChange() {
   // The loop as it stood, for a change that is given up before it reaches the desktop.
   const LoopState loopBefore = m_loop;
   const TickDecision decision = m_tick.Decide(*m_pZelData, m_selector, m_currentWallpapers, countMonitors, m_loop);
+  // Listings of folder entries this selection no longer asked for are let go.
+  m_folders.EndPick();
   if (decision.reloaded) {
     CopySettings();
   }

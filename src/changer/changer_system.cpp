@@ -33,7 +33,14 @@ CChangerSystem::CChangerSystem() {
   m_strShiftFile = PathFromVariable("ZEL_TEST_CLOCK_SHIFT");
   m_strZoneShiftFile = PathFromVariable("ZEL_TEST_ZONE_SHIFT");
   m_strPowerStateFile = PathFromVariable("ZEL_TEST_POWER_STATE");
+  m_strTreeWatch = PathFromVariable("ZEL_TEST_TREE_WATCH");
   ReadClockShift();
+}
+
+bool CChangerSystem::WholeTreeWatched() {
+  if (m_strTreeWatch == "whole") return true;
+  if (m_strTreeWatch == "own") return false;
+  return win::CWin32System::WholeTreeWatched();
 }
 
 void CChangerSystem::ReadClockShift() {

@@ -23,6 +23,9 @@
 // free). It is read at every look the changer takes (a due tick, the power broadcast's and the
 // safety wake's look, the look again while a full-screen program runs), exactly where the system
 // is asked otherwise; a file that cannot be read leaves the answer to the system.
+//
+// The tree-watch switch ZEL_TEST_TREE_WATCH ("whole" or "own") says whether a folder entry's tree
+// watch sees changes in subfolders, in place of the check the system layer makes once.
 #pragma once
 
 #include "win/windows_api.h"
@@ -61,12 +64,17 @@ class CChangerSystem : public win::CWin32System {
   // power seam's file.
   MachineState Machine(PauseOptions asked);
 
+  // Whether tree watches cover subfolders: the system's check (win::CWin32System), or the Wine
+  // tests' switch ZEL_TEST_TREE_WATCH ("whole" or "own") where it is set.
+  bool WholeTreeWatched() override;
+
  private:
   std::string m_strShiftFile;  // empty: no shift
   std::int64_t m_nShiftMs = 0;
   std::string m_strZoneShiftFile;  // empty: no zone shift
   std::int64_t m_nZoneShiftSeconds = 0;
   std::string m_strPowerStateFile;  // empty: the system is asked
+  std::string m_strTreeWatch;       // the tree-watch switch's value; empty: the system's check
 };
 
 }  // namespace zel

@@ -32,10 +32,25 @@ CMainFrame::CMainFrame(CChangerSystem& system, bool anotherChanger)
       m_bAnotherChanger(anotherChanger),
       m_pZelData(std::make_unique<CZelData>(system)),
       m_installer(system, DecoderWait{true, [] { return win::AtomExists(kExitAtomName); }}),
+      m_declared(system,
+                 [this](const std::string& folder, std::vector<PluginPatterns>* plugins) {
+                   return m_installer.AskDeclaredPatterns(folder, plugins);
+                 }),
+      m_folders(system,
+                [this] {
+                  // BMP, and whatever the plug-ins declare (nothing without the decoder program).
+                  CPicturePatterns patterns;
+                  std::vector<PluginPatterns> plugins;
+                  if (m_declared.Declared(m_installer.PluginFolder(), &plugins)) {
+                    for (const std::string& pattern : MergedPatterns(plugins)) patterns.AddDeclared(pattern);
+                  }
+                  return patterns;
+                }),
       m_selector(system),
       m_tick(system) {  // seeds the random loop order once, with the start time
   m_currentWallpapers.clear();
   m_loop.lastLoopChange = -1;
+  m_selector.SetFolderPictures(&m_folders);
 
   // Take over the loop position a previous changer left for this one.
   if (win::AtomExists(kCurrentPositionAtomName)) {

@@ -20,6 +20,8 @@
 #include "schedule/loop_position.h"
 #include "schedule/selection.h"
 #include "changer/change_pause.h"
+#include "changer/folder_listings.h"
+#include "picture/declared_patterns.h"
 #include "changer/safety_watch.h"
 #include "changer/tick_gate.h"
 #include "changer/tick_timer.h"
@@ -175,6 +177,10 @@ class CMainFrame : public win::CWindow {
   bool m_bDisplayChanged = false;
   // Installs the pictures (decoding, converting, the desktop values).
   CWallpaperInstaller m_installer;
+  // The plug-ins' declared patterns, asked in a decoder process and kept until the plug-in folder
+  // changes, and the folder entries' listings that take them.
+  CDeclaredPatterns m_declared;
+  CFolderListings m_folders;
   CWallpaperSelector m_selector;
   // When the tick reads the files and works out the picture; also holds "reinstall at the next
   // tick" (RequestReinstall).

@@ -57,6 +57,13 @@ class CWallpaperInstaller {
   // Removes the wallpaper: "WallPaper" becomes empty.
   void Clear();
 
+  // The file patterns the plug-ins of the plug-in folder declare, asked in a decoder process
+  // (CIsolatedPluginDecoder::AskDeclaredPatterns); false without the decoder program or an answer.
+  bool AskDeclaredPatterns(const std::string& pluginFolder, std::vector<PluginPatterns>* plugins) {
+    return m_decoder.AskDeclaredPatterns(pluginFolder, plugins);
+  }
+  const std::string& PluginFolder() const { return m_strPluginFolder; }
+
   // Gives up a decode under way (see CIsolatedPluginDecoder::AbandonRunning).
   void AbandonDecode() { m_decoder.AbandonRunning(); }
 

@@ -23,6 +23,8 @@ class CFileScheduleSource : public IScheduleSource {
   // Reads on from the header once, every complete line up to count.
   void LoopEntries(std::int64_t count, std::vector<std::string>* entries) override;
   CombinationFlags Flags() override;
+  // Closes the loop file kept open after its header, so no file stays open between two lookups.
+  void Close() { m_loop.reset(); }
   bool LoadSun(zel::SunSchedule* schedule) override;
 
  private:

@@ -63,7 +63,15 @@ std::vector<Selection> CMonitorLoop::Select(const CZelData& settings, const Mome
     return selections;
   }
 
-  const std::int64_t count = header.count;
+  // The places of the expanded list (every folder entry replaced by its pictures).
+  CExpandedLoop expanded;
+  m_core.ExpandLoop(&header, &expanded);
+  const std::int64_t count = static_cast<std::int64_t>(expanded.Size());
+  if (count < 1) {
+    const Selection one = m_core.Select(settings, moment, current(0), loop, random);
+    selections.assign(monitors, one);
+    return selections;
+  }
   const std::int64_t steps = static_cast<std::int64_t>(monitors);
   const bool firstPick = loop.lastLoopChange < 0;
   const bool due = LoopPickDue(loop, moment.time, header.interval);
@@ -101,6 +109,17 @@ std::vector<Selection> CMonitorLoop::Select(const CZelData& settings, const Mome
 
   // Monitor 1: the core's own pick, the sequential order moved on by the monitors of the step
   // before (a process's first pick continues from the handed-over position as with one monitor).
+  if (header.random == 0 && !firstPick && !loop.picked.empty()) {
+    // The list changed since the step before: monitor 1's picture of then is looked for where it
+    // now stands; where it is gone, the step begins with the picture now standing where it stood.
+    const std::size_t hint = loop.loopPosition >= 0 ? static_cast<std::size_t>(loop.loopPosition) : 0;
+    const std::size_t found = expanded.Find(loop.picked, hint);
+    if (found < expanded.Size()) {
+      loop.loopPosition = static_cast<std::int32_t>(found);
+    } else {
+      loop.loopPosition = static_cast<std::int32_t>(static_cast<std::int64_t>(loop.loopPosition) - steps);
+    }
+  }
   if (header.random == 0 && !firstPick) {
     if (loop.loopPosition >= 0) {
       loop.loopPosition = static_cast<std::int32_t>((static_cast<std::int64_t>(loop.loopPosition) + steps - 1) % count);
@@ -108,6 +127,12 @@ std::vector<Selection> CMonitorLoop::Select(const CZelData& settings, const Mome
       // A position from a damaged hand-over: it counts up to the list as with one monitor.
       loop.loopPosition = static_cast<std::int32_t>(static_cast<std::int64_t>(loop.loopPosition) + steps - 1);
     }
+  }
+  if (header.random == 0) {
+    // The core goes on from the place set here, not from where its last picture stands.
+    loop.picked = loop.loopPosition >= 0 && loop.loopPosition < count
+                      ? expanded.At(static_cast<std::size_t>(loop.loopPosition)).picture
+                      : std::string();
   }
   selections.push_back(m_core.Select(settings, moment, current(0), loop, random));
   const std::int64_t first = loop.loopPosition;

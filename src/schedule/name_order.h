@@ -1,10 +1,12 @@
 // Explorer's order of file and folder names, window-free, so the editor and the changer list a
-// folder entry's pictures in the same order on every system: names are compared part by part,
-// a run of ASCII digits as the number it spells (leading zeros aside), letters with their case
-// ignored, symbols before digits and digits before letters, and a two-byte CP932 character after
-// every one-byte character, hiragana and katakana of the same sound side by side (hiragana
-// first). On Windows this is the order StrCmpLogicalW gives for such names
-// (name_order_win.cpp holds that comparison for the tests that the two agree).
+// folder entry's pictures in the same order on every system. Names are cut into parts, a run of
+// ASCII digits being one part (the number it spells, leading zeros aside, before any character),
+// and compared on three levels over the whole name: what the parts are (letters with their case
+// ignored, symbols before letters, letters before half-width katakana, kana by their sounds,
+// other two-byte characters after them by their code), then the kana's voicing (plain, voiced,
+// half-voiced), then what is left (a small kana before its large one, hiragana before katakana).
+// On Windows this is the order StrCmpLogicalW gives for such names (name_order_win.cpp holds that
+// comparison for the tests that the two agree on a table of names).
 #pragma once
 
 #include <string>

@@ -6,11 +6,30 @@
 
 namespace zel {
 
+namespace {
+
+// Closes the file source's loop file at the end of a selection.
+class CClosedAfter {
+ public:
+  explicit CClosedAfter(CFileScheduleSource& source) : m_source(source) {}
+  ~CClosedAfter() { m_source.Close(); }
+
+ private:
+  CFileScheduleSource& m_source;
+};
+
+}  // namespace
+
 CWallpaperSelector::CWallpaperSelector(ISystem& system)
     : CWallpaperSelector(system, std::make_unique<CSeededRandom>(static_cast<std::uint32_t>(system.Now()))) {}
 
 CWallpaperSelector::CWallpaperSelector(ISystem& system, std::unique_ptr<IRandomSource> random)
-    : m_system(system), m_random(std::move(random)) {}
+    : m_system(system),
+      m_random(std::move(random)),
+      m_source(std::make_unique<CFileScheduleSource>(system)),
+      m_core(std::make_unique<CSelectionCore>(system, *m_source)) {}
+
+CWallpaperSelector::~CWallpaperSelector() = default;
 
 Moment CWallpaperSelector::Current() {
   Moment moment;
@@ -21,9 +40,8 @@ Moment CWallpaperSelector::Current() {
 
 Selection CWallpaperSelector::Select(const CZelData& settings, const Moment& moment,
                                      const std::string& currentWallpaper, LoopState& loop) {
-  CFileScheduleSource source(m_system);
-  CSelectionCore core(m_system, source);
-  return core.Select(settings, moment, currentWallpaper, loop, *m_random);
+  CClosedAfter closed(*m_source);
+  return m_core->Select(settings, moment, currentWallpaper, loop, *m_random);
 }
 
 WantedWallpaper CWallpaperSelector::SelectWallpaper(const CZelData& settings, const std::string& currentWallpaper,
@@ -38,9 +56,8 @@ WantedWallpaper CWallpaperSelector::SelectWallpaper(const CZelData& settings, co
 std::vector<std::string> CWallpaperSelector::SelectPerMonitor(const CZelData& settings,
                                                              const std::vector<std::string>& currentWallpapers,
                                                              LoopState& loop, std::size_t monitors) {
-  CFileScheduleSource source(m_system);
-  CSelectionCore core(m_system, source);
-  CMonitorLoop perMonitor(core, source);
+  CClosedAfter closed(*m_source);
+  CMonitorLoop perMonitor(*m_core, *m_source);
   std::vector<std::string> pictures;
   for (const Selection& s : perMonitor.Select(settings, Current(), currentWallpapers, loop, *m_random, monitors)) {
     pictures.push_back(s.picture);
@@ -49,9 +66,8 @@ std::vector<std::string> CWallpaperSelector::SelectPerMonitor(const CZelData& se
 }
 
 std::string CWallpaperSelector::LookupTimed(ChangeMode mode) {
-  CFileScheduleSource source(m_system);
-  CSelectionCore core(m_system, source);
-  return core.LookupTimed(mode, Current().local).scheduled;
+  CClosedAfter closed(*m_source);
+  return m_core->LookupTimed(mode, Current().local).scheduled;
 }
 
 std::string CWallpaperSelector::LookupMonthDay() { return LookupTimed(kDaily); }
@@ -62,15 +78,13 @@ std::string CWallpaperSelector::LookupHour() { return LookupTimed(kEveryHour); }
 std::string CWallpaperSelector::LookupMinute() { return LookupTimed(kEveryMin); }
 
 std::string CWallpaperSelector::PickFromLoop(const std::string& currentWallpaper, LoopState& loop) {
-  CFileScheduleSource source(m_system);
-  CSelectionCore core(m_system, source);
-  return core.PickFromLoop(Current(), currentWallpaper, loop, *m_random).scheduled;
+  CClosedAfter closed(*m_source);
+  return m_core->PickFromLoop(Current(), currentWallpaper, loop, *m_random).scheduled;
 }
 
 std::string CWallpaperSelector::LookupCombination() {
-  CFileScheduleSource source(m_system);
-  CSelectionCore core(m_system, source);
-  return core.LookupCombination(Current().local).scheduled;
+  CClosedAfter closed(*m_source);
+  return m_core->LookupCombination(Current().local).scheduled;
 }
 
 }  // namespace zel

@@ -18,6 +18,7 @@
 namespace zel {
 
 class ISystem;
+class CFileScheduleSource;
 
 // What the change tick installs: the full path of the picture and how to show it.
 struct WantedWallpaper {
@@ -34,6 +35,11 @@ class CWallpaperSelector {
   // Seeds the generator with the current time.
   explicit CWallpaperSelector(ISystem& system);
   CWallpaperSelector(ISystem& system, std::unique_ptr<IRandomSource> random);
+  ~CWallpaperSelector();
+
+  // Where folder entries' pictures come from (the changer's kept listings); null: listed afresh
+  // at each look, BMP only. Not owned.
+  void SetFolderPictures(IFolderPictures* folders) { m_core->SetFolderPictures(folders); }
 
   // The wanted picture for now: the lookup of the mode (low seven bits of m_nMode; 8 to 127 work
   // as Daily), else the base wallpaper, through GetFullPath.
@@ -76,6 +82,10 @@ class CWallpaperSelector {
 
   ISystem& m_system;
   std::unique_ptr<IRandomSource> m_random;
+  // One source and core for the life of the selector: the source reads the files afresh at each
+  // lookup, and the core keeps what a timed row's folder chose for its period.
+  std::unique_ptr<CFileScheduleSource> m_source;
+  std::unique_ptr<CSelectionCore> m_core;
 };
 
 }  // namespace zel

@@ -37,9 +37,23 @@ class CWin32System : public ISystem {
   // taken.
   std::vector<HANDLE> ChangeHandles() const;
   // A handle from ChangeHandles was signalled: its watch reports the change at its next call.
-  void NoteChange(HANDLE handle);
+  // True when it wants a tick (a folder watch); a tree watch's signal only marks its listing.
+  bool NoteChange(HANDLE handle);
+
+  // FindFirstFileExW with FindExInfoBasic and FIND_FIRST_EX_LARGE_FETCH; a name the code page
+  // cannot hold asks GetShortPathNameW for its short name.
+  bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override;
+  // FindFirstChangeNotificationW on the whole tree; its handle waits with the others, and a
+  // signal of it makes no tick.
+  std::unique_ptr<IFolderWatch> WatchTree(const std::string& folder) override;
+  // Checked once, at the first call: a file made in a subfolder of a scratch tree must signal the
+  // tree's watch within 500 ms (under Wine it does not).
+  bool WholeTreeWatched() override;
 
  private:
+  static bool CheckTreeWatch();
+  enum class TreeWatch { kUnknown, kWhole, kOwnFolder };
+  TreeWatch m_treeWatchKnown = TreeWatch::kUnknown;
   std::vector<CChangeNotification*> m_watches;  // every watch made and not yet destroyed
 };
 

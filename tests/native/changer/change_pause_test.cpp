@@ -158,11 +158,12 @@ TEST(ChangePause, LoopPicksThatFellDueWhileHeldAreOnePickAndNoFileIsOpenedMeanwh
     }
     EXPECT_EQ(changer.Shown(), "C:\\zel\\l1.bmp");
 
-    // The reason ends: one pick, the one after the last shown, from the list as it is now.
+    // The reason ends: one pick from the list as it is now; the picture shown is gone from it, so
+    // the pick is the one that now stands where it stood.
     changer.machine = {};
     changer.Tick();
     EXPECT_TRUE(changer.installed);
-    EXPECT_EQ(changer.Shown(), "C:\\zel\\e2.bmp");
+    EXPECT_EQ(changer.Shown(), "C:\\zel\\e1.bmp");
     EXPECT_FALSE(changer.pause.Holding());
     // And the next pick comes a whole interval later, not at once.
     for (int second = 1; second < 10; ++second) {
@@ -172,7 +173,7 @@ TEST(ChangePause, LoopPicksThatFellDueWhileHeldAreOnePickAndNoFileIsOpenedMeanwh
     }
     system.now += 1;
     changer.Tick();
-    EXPECT_EQ(changer.Shown(), "C:\\zel\\e3.bmp");
+    EXPECT_EQ(changer.Shown(), "C:\\zel\\e2.bmp");
   }
 }
 

@@ -246,14 +246,16 @@ TEST(PickFromLoop, CountInTheHeaderLimitsTheEntries) {
   EXPECT_EQ(picked, (std::vector<std::string>{"C:\\p\\1.bmp", "C:\\p\\2.bmp", "C:\\p\\3.bmp", "C:\\p\\1.bmp",
                                               "C:\\p\\2.bmp"}));
 
-  // At random as well: 3 and 4 come down to entries 0 and 1.
+  // At random as well: 3 and 2^31 - 1 come down to entries 0 and 1 (2^31 - 1 = 3 * 715827882 + 1).
+  // A draw of the picture now shown (4: entry 1 again) is drawn again among the others (5: the
+  // second of entries 2 and 0).
   system.WriteFile("C:\\zel\\root_zel_Loop.dat", LoopFile(1, 10, 3, NumberedLines("C:\\p\\", 5)));
-  Changer random(system, kLoop, std::make_unique<CScriptedRandom>(std::deque<std::int32_t>{3, 4, 2147483647}));
+  Changer random(system, kLoop, std::make_unique<CScriptedRandom>(std::deque<std::int32_t>{3, 2147483647, 4, 5}));
   EXPECT_EQ(random.Tick(), "C:\\p\\1.bmp");
   system.now += 10;
   EXPECT_EQ(random.Tick(), "C:\\p\\2.bmp");
   system.now += 10;
-  EXPECT_EQ(random.Tick(), "C:\\p\\2.bmp");  // 2^31 - 1 = 3 * 715827882 + 1
+  EXPECT_EQ(random.Tick(), "C:\\p\\1.bmp");
 }
 
 TEST(PickFromLoop, EmptyOrShortHeaderGivesTheBaseWallpaper) {

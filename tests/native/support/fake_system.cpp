@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "shared/file_list.h"
+#include "shared/mbcs.h"
 #include "support/utc_clock.h"
 
 namespace zel::testing {
@@ -176,9 +177,56 @@ std::unique_ptr<IFolderWatch> CFakeSystem::WatchFolder(const std::string& folder
 
 void CFakeSystem::Signal(const std::string& windowsPath) {
   const std::size_t slash = windowsPath.find_last_of('\\');
-  const auto found = m_watched.find(WatchKey(slash == std::string::npos ? std::string() : windowsPath.substr(0, slash)));
+  const std::string folderKey = WatchKey(slash == std::string::npos ? std::string() : windowsPath.substr(0, slash));
+  for (auto& [tree, flags] : m_trees) {
+    const bool inside = wholeTreeWatches ? folderKey.compare(0, tree.size(), tree) == 0 : folderKey == tree;
+    if (!inside) continue;
+    for (const std::shared_ptr<bool>& signalled : flags) *signalled = true;
+  }
+  const auto found = m_watched.find(folderKey);
   if (found == m_watched.end()) return;
   for (const std::shared_ptr<bool>& signalled : found->second) *signalled = true;
+}
+
+bool CFakeSystem::ListFolder(const std::string& folder, std::vector<DirEntry>* entries) {
+  ++foldersListed;
+  entries->clear();
+  const std::string host = HostPath(folder);
+  DIR* dir = ::opendir(host.c_str());
+  if (dir == nullptr) return false;
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(dir)) names.push_back(e->d_name);
+  ::closedir(dir);
+  for (const std::string& name : names) {
+    if (name == "." || name == "..") continue;
+    struct stat st {};
+    const std::string path = host + "/" + name;
+    if (::stat(path.c_str(), &st) != 0) continue;
+    struct stat link {};
+    DirEntry entry{name, S_ISDIR(st.st_mode)};
+    entry.reparsePoint = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    if (!entry.isFolder) entry.size = static_cast<std::uint64_t>(st.st_size);
+    const auto given = attributes.find(AsciiLower(folder + name));
+    if (given != attributes.end()) {
+      entry.hidden = given->second.hidden;
+      entry.systemFile = given->second.systemFile;
+      entry.reparsePoint = entry.reparsePoint || given->second.reparsePoint;
+      if (given->second.nameLost) {
+        entry.nameLost = true;
+        entry.name.clear();
+      }
+    }
+    entries->push_back(entry);
+  }
+  return true;
+}
+
+std::unique_ptr<IFolderWatch> CFakeSystem::WatchTree(const std::string& folder) {
+  if (refuseWatches || refuseTreeWatches) return nullptr;
+  ++treeWatchesMade;
+  auto signalled = std::make_shared<bool>(false);
+  m_trees[WatchKey(folder)].push_back(signalled);
+  return std::make_unique<CFakeFolderWatch>(signalled);
 }
 
 void CFakeSystem::WriteFile(const std::string& windowsPath, const std::string& bytes) {

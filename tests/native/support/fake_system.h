@@ -33,6 +33,14 @@ class CFakeSystem : public ISystem {
   // A watch that signals whenever a file directly in the folder is written, moved or removed,
   // through this interface or WriteFile; null while refuseWatches is set.
   std::unique_ptr<IFolderWatch> WatchFolder(const std::string& folder) override;
+  // Every entry of the folder with the attributes the test gave (attributes below, keyed by the
+  // entry's full path in lower case; a host symbolic link is a reparse point); false for a folder
+  // that is not there. Counts the calls in foldersListed.
+  bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override;
+  // A watch of a folder's tree: signals for a write anywhere below it where wholeTreeWatches is
+  // set, else (as under Wine) only for the folder's own files.
+  std::unique_ptr<IFolderWatch> WatchTree(const std::string& folder) override;
+  bool WholeTreeWatched() override { return wholeTreeWatches; }
 
   // The Linux path of a "C:\..." path.
   std::string HostPath(const std::string& windowsPath) const;
@@ -54,6 +62,17 @@ class CFakeSystem : public ISystem {
   int fileOpens = 0;           // OpenFile calls, whether or not the file opened
   bool refuseWatches = false;  // WatchFolder fails, as on a network folder that refuses it
   int watchesMade = 0;
+  struct Attributes {
+    bool hidden = false;
+    bool systemFile = false;
+    bool reparsePoint = false;
+    bool nameLost = false;  // listed with no name, as a name outside the code page without a short name
+  };
+  std::map<std::string, Attributes> attributes;
+  int foldersListed = 0;
+  bool wholeTreeWatches = true;
+  bool refuseTreeWatches = false;
+  int treeWatchesMade = 0;
   // Called at each OpenFile with the path, before it opens (a test may write a file meanwhile).
   std::function<void(const std::string&)> onOpen;
 
@@ -64,6 +83,8 @@ class CFakeSystem : public ISystem {
   std::string m_strRoot;
   // Per watched folder (lower case, ending in a backslash): its watches' signal flags.
   std::map<std::string, std::vector<std::shared_ptr<bool>>> m_watched;
+  // Per watched tree (lower case, ending in a backslash): its watches' signal flags.
+  std::map<std::string, std::vector<std::shared_ptr<bool>>> m_trees;
 };
 
 }  // namespace zel::testing
