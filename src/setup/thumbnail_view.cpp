@@ -101,11 +101,23 @@ void CThumbnailView::Paint(HDC dc) const {
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
   if (m_outcome == ThumbnailOutcome::kShown) {
-    // The folder entry's caption in its band below the picture, cut with an ellipsis.
+    // The folder entry's caption in its band below the picture: what the picture is, then its
+    // file name on a line of its own, each cut with an ellipsis where the band is too narrow.
+    const std::wstring name = CResourceTexts().Shown(FileNameOf(m_strFolderPicture));
+    std::wstring what = m_strCaption;
+    if (what.size() >= name.size() && what.compare(what.size() - name.size(), name.size(), name) == 0) {
+      what.resize(what.size() - name.size());
+    }
+    const int line = CaptionHeight() / 2;
     RECT band = client;
-    band.top = client.bottom - CaptionHeight();
+    band.top = client.bottom - 2 * line;
+    band.bottom = band.top + line;
     ::InflateRect(&band, -2, 0);
-    ::DrawTextW(dc, m_strCaption.c_str(), -1, &band, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    const std::wstring* lines[] = {&what, &name};
+    for (const std::wstring* text : lines) {
+      ::DrawTextW(dc, text->c_str(), -1, &band, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+      ::OffsetRect(&band, 0, line);
+    }
     return;
   }
   const std::wstring text = win::LoadResourceTextW(ThumbnailText(m_outcome));
@@ -123,14 +135,14 @@ void CThumbnailView::Paint(HDC dc) const {
 }
 
 int CThumbnailView::CaptionHeight() const {
-  int height = 16;
+  int height = 32;
   HDC dc = ::GetDC(Handle());
   if (dc != nullptr) {
     HGDIOBJ font = reinterpret_cast<HGDIOBJ>(::SendMessageW(Handle(), WM_GETFONT, 0, 0));
     {
       const win::CScopedSelectObject selectedFont(dc, font);
       TEXTMETRICW metrics = {};
-      if (::GetTextMetricsW(dc, &metrics)) height = metrics.tmHeight + 4;
+      if (::GetTextMetricsW(dc, &metrics)) height = 2 * (metrics.tmHeight + 2);  // two lines
     }
     ::ReleaseDC(Handle(), dc);
   }

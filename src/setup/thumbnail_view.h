@@ -58,7 +58,7 @@ class CThumbnailView : public win::CSubclassedControl {
   void SetOutcome(ThumbnailOutcome outcome);
   void Accept(ThumbnailResult* result);
   void Paint(HDC dc) const;
-  // The height of the caption's band below a folder entry's picture, in pixels.
+  // The height of the caption's band below a folder entry's picture (two lines), in pixels.
   int CaptionHeight() const;
   // Stops the worker and frees the results already posted.
   void Shutdown();
