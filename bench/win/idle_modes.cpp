@@ -1,4 +1,6 @@
 // The idle changer in every change mode (all seven schedule files full, check interval 500 ms),
+// and the loop list once more as a folder entry of 1,000 pictures (its wake-ups and working set
+// against the plain loop list's),
 // SECONDS each: its wake-ups a minute, the voluntary context switches of all its threads
 // (/proc/<pid>/task/*/status), beside idle_waiter.exe that only sleeps (goal: at most 6 more) and
 // idle_waiter.exe with a 500 ms window timer; its CPU per idle minute, ZEL.exe's own and its share
@@ -105,9 +107,9 @@ double IdleServerPace(int seconds, unsigned long serverId) {
 
 // One change mode, idle for `seconds`: wake-ups and CPU per minute beside the trivial programs;
 // the Wine server's CPU seconds a minute meanwhile (-1: not known) and ZEL.exe's.
-bool MeasureIdle(std::int32_t mode, const char* what, int seconds, bool memory, unsigned long serverId,
+bool MeasureIdle(std::int32_t mode, bool folderLoop, const char* what, int seconds, bool memory, unsigned long serverId,
                  double* serverPerMinute, double* changerPerMinute) {
-  CChangerInstallation installation(IdleSetup(mode));
+  CChangerInstallation installation(IdleSetup(mode, folderLoop));
   CIdleWaiters waiters(installation.Folder());
   if (!waiters.Start()) {
     std::printf("%s: the trivial programs did not start\n", what);
@@ -197,11 +199,13 @@ bool MeasureIdleModes(int seconds, unsigned long serverId) {
   static const struct {
     std::int32_t mode;
     const char* what;
+    bool folderLoop = false;  // the loop list is a folder entry of 1,000 pictures
   } kModes[] = {
       {0, "month-day (wakes for the day)"},          {1, "day of the month (the day)"},
       {2, "weekday (the day)"},                      {3, "month (the month)"},
       {4, "every hour (the hour)"},                  {5, "every minute (the minute)"},
       {6, "combination, all six conditions set (the minute)"}, {7, "loop list, one hour's interval (its next pick)"},
+      {7, "loop list of a folder entry of 1,000 pictures in ten subfolders, one hour's interval", true},
   };
   constexpr int kModeCount = sizeof kModes / sizeof kModes[0];
   std::printf("ZEL.exe under Wine idle in every change mode, check interval %d ms, %d s each\n", kCheckInterval,
@@ -213,7 +217,9 @@ bool MeasureIdleModes(int seconds, unsigned long serverId) {
   std::fill(server, server + kModeCount, -1.0);  // a mode that could not be measured has no line
   std::fill(changer, changer + kModeCount, 0.0);
   for (int i = 0; i < kModeCount; ++i) {
-    ok = MeasureIdle(kModes[i].mode, kModes[i].what, seconds, kModes[i].mode == 6, serverId, &server[i],
+    // The working set with the combination, and with the folder entry beside the plain loop list.
+    const bool memory = kModes[i].mode == 6 || kModes[i].mode == 7;
+    ok = MeasureIdle(kModes[i].mode, kModes[i].folderLoop, kModes[i].what, seconds, memory, serverId, &server[i],
                      &changer[i]) &&
          ok;
   }

@@ -14,12 +14,16 @@ std::size_t CFolderListings::Watched() const {
 
 std::shared_ptr<const PictureFolder> CFolderListings::Pictures(const std::string& folder) {
   const std::string key = AsciiLower(folder);
-  CPicturePatterns patterns = m_patterns ? m_patterns() : CPicturePatterns();
-  if (!m_bPatternsKnown || !(patterns == m_current)) {
-    // Other plug-ins: every listing may take other files now.
-    m_current = std::move(patterns);
-    m_bPatternsKnown = true;
-    m_kept.clear();
+  if (!m_bPatternsAsked) {
+    // Once a pick: the plug-in folder is looked at, and the plug-ins asked where it changed.
+    m_bPatternsAsked = true;
+    CPicturePatterns patterns = m_patterns ? m_patterns() : CPicturePatterns();
+    if (!m_bPatternsKnown || !(patterns == m_current)) {
+      // Other plug-ins: every listing may take other files now.
+      m_current = std::move(patterns);
+      m_bPatternsKnown = true;
+      m_kept.clear();
+    }
   }
   auto found = m_kept.find(key);
   if (found != m_kept.end()) {
@@ -46,6 +50,7 @@ std::shared_ptr<const PictureFolder> CFolderListings::Pictures(const std::string
 }
 
 void CFolderListings::EndPick() {
+  m_bPatternsAsked = false;
   // A tick that asked for no folder (a loop keeping its picture between two picks) drops nothing.
   bool anyAsked = false;
   for (const auto& [folder, kept] : m_kept) anyAsked = anyAsked || kept.asked;

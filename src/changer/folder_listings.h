@@ -6,7 +6,7 @@
 // at each pick, and so is a tree with subfolders where the system's tree watches report only the
 // folder itself (ISystem::WholeTreeWatched: under Wine), rather than miss a picture. The file
 // names taken are BMP and the plug-ins' declared patterns, asked through the patterns function
-// whenever a folder is listed; new patterns make every listing out of date. A listing not asked
+// once a pick (at its first folder); new patterns make every listing out of date. A listing not asked
 // for at a pick (its entry left the schedules) is dropped at the next EndPick. Window-free.
 #pragma once
 
@@ -48,6 +48,7 @@ class CFolderListings : public IFolderPictures {
   PatternsFunction m_patterns;
   CPicturePatterns m_current;
   bool m_bPatternsKnown = false;
+  bool m_bPatternsAsked = false;  // asked since the last EndPick
   std::map<std::string, Kept> m_kept;
   std::size_t m_nListings = 0;
 };

@@ -72,9 +72,11 @@ struct Walk {
   const CPicturePatterns& patterns;
   PictureFolder& result;
   std::vector<DirEntry> entries;  // reused between folders
+  std::size_t folders = 0;
 
   // False when the folder cannot be listed.
   bool Folder(const std::string& folder, int depth) {
+    if (++folders > kMaxListedFolders) return true;
     if (!system.ListFolder(folder, &entries)) return false;
     std::vector<std::string> files;
     std::vector<std::string> folders;

@@ -78,8 +78,10 @@ struct PictureFolder {
 };
 
 // Lists the tree of `folder` (a full path; the final backslash is added where it lacks).
-// Subfolders deeper than kMaxFolderDepth are not gone into.
+// Subfolders deeper than kMaxFolderDepth are not gone into, and no more than kMaxListedFolders
+// folders are read (a link the system does not mark as one cannot make the walk endless).
 constexpr int kMaxFolderDepth = 64;
+constexpr std::size_t kMaxListedFolders = 200000;
 PictureFolder ListPictureFolder(ISystem& system, const std::string& folder, const CPicturePatterns& patterns);
 
 // Where the selection core gets a folder entry's pictures. The changer keeps one listing per

@@ -221,11 +221,12 @@ bool BitmapSize(const std::string& path, std::int32_t* width, std::int32_t* heig
 
 std::string InstalledWallpaper() { return ReadUserRegistryString(kDesktop, "WallPaper"); }
 
-InstallationSetup IdleSetup(std::int32_t mode) {
+InstallationSetup IdleSetup(std::int32_t mode, bool folderLoop) {
   InstallationSetup setup;
   setup.mode = mode;
   setup.interval = kCheckInterval;
   setup.everyScheduleFull = true;
+  setup.folderLoop = folderLoop;
   return setup;
 }
 
@@ -273,6 +274,17 @@ CChangerInstallation::CChangerInstallation(const InstallationSetup& setup) {
     // The loop list takes no part in the combination; it is full all the same.
     std::string loop = Int32Bytes(0) + Int32Bytes(0) + Int32Bytes(3600) + Int32Bytes(1);
     m_scratch.WriteFile(UserFile("zel_Loop.dat"), loop + picture + "\r\n");
+    if (setup.folderLoop) {
+      // One folder entry of 1,000 small pictures in ten subfolders instead of the picture.
+      const std::string small = Bmp24(1, 1, {0x406080});
+      for (int folder = 0; folder < 10; ++folder) {
+        const std::string sub = "photos\\day " + std::to_string(folder) + "\\";
+        m_scratch.MakeFolder("photos");
+        m_scratch.MakeFolder(sub);
+        for (int n = 0; n < 100; ++n) m_scratch.WriteFile(sub + "IMG_" + std::to_string(n) + ".bmp", small);
+      }
+      m_scratch.WriteFile(UserFile("zel_Loop.dat"), loop + (m_scratch / "photos\\") + "\r\n");
+    }
     std::string flags;
     for (int i = 0; i < 6; ++i) flags += Int32Bytes(1);
     m_scratch.WriteFile(UserFile("zel_Combination.dat"), flags);

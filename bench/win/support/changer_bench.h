@@ -89,11 +89,13 @@ struct InstallationSetup {
   // conditions set; else only the every-minute schedule, on the base wallpaper.
   bool everyScheduleFull = false;
   bool wicPlugin = false;  // the bundled zel_wic.spi in the plug-in folder (the folder itself)
+  // The loop list is one folder entry: "photos\" with 1,000 small BMP files in ten subfolders.
+  bool folderLoop = false;
 };
 
 // An idle changer's installation: every schedule file full, the settings' check interval, in one
 // change mode (6, the combination, by default).
-InstallationSetup IdleSetup(std::int32_t mode = 6);
+InstallationSetup IdleSetup(std::int32_t mode = 6, bool folderLoop = false);
 // An installation that decodes through the bundled plug-in: the every-minute mode (all 60 lines
 // name one picture, so only a settings save or a new schedule makes a change) at the shortest
 // check interval, the picture placed at position (2, stretched by the desktop: the changer

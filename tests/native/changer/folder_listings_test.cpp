@@ -72,7 +72,8 @@ TEST(FolderListings, NewPatternsAMissingFolderAndAnEntryGoneAreListedAgainOrLetG
     return patterns;
   });
   EXPECT_EQ(listings.Pictures("C:\\photos\\")->pictures.Size(), 1u);
-  jpeg = true;  // a plug-in came into the plug-in folder
+  listings.EndPick();
+  jpeg = true;  // a plug-in came into the plug-in folder: seen at the next pick
   EXPECT_EQ(listings.Pictures("C:\\photos\\")->pictures.Size(), 2u);
   // A missing folder is looked for at every pick and seen when it comes.
   EXPECT_EQ(listings.Pictures("C:\\later\\")->outcome, FolderListing::kUnreadable);

@@ -94,6 +94,27 @@ TEST(FolderLoop, InTurnTheLoopRunsOverEveryPictureOfTheFolderBetweenItsOtherLine
   EXPECT_EQ(bench.Next(), "C:\\photos\\b.bmp");  // the place shown last
 }
 
+TEST(FolderLoop, ComingChangesListEachPictureOfTheFolderInTurnListingItOnce) {
+  FolderBench bench;
+  bench.Pictures({"C:\\photos\\1.bmp", "C:\\photos\\2.bmp", "C:\\photos\\sub\\3.bmp"});
+  bench.system.WriteFile(kLoopFile, LoopFile(0, 3600, {"C:\\photos\\"}));
+  bench.settings.m_nMode = kLoop;
+  class CFields : public ILocalClock {
+   public:
+    LocalTimeFields Fields(std::int64_t) override { return LocalTimeFields(); }
+  } clock;
+  const int listedBefore = bench.system.foldersListed;
+  const std::vector<ScheduledChange> changes = bench.core.ComingChanges(bench.settings, bench.moment, clock, LoopState());
+  ASSERT_GE(changes.size(), 4u);
+  EXPECT_EQ(changes[0].selection.picture, "C:\\photos\\2.bmp");
+  EXPECT_EQ(changes[1].selection.picture, "C:\\photos\\sub\\3.bmp");
+  EXPECT_EQ(changes[2].selection.picture, "C:\\photos\\1.bmp");
+  EXPECT_EQ(changes[2].selection.folderIndex, 0);
+  EXPECT_EQ(changes[2].selection.folderCount, 3);
+  // One listing of the tree (the folder and its subfolder) for the whole walk of 24 picks.
+  EXPECT_EQ(bench.system.foldersListed - listedBefore, 2);
+}
+
 TEST(FolderLoop, BetweenTwoPicksNoFolderIsListed) {
   FolderBench bench;
   bench.Pictures({"C:\\photos\\a.bmp", "C:\\photos\\sub\\b.bmp"});
