@@ -4,7 +4,9 @@
 # selected row's thumbnail), docs/mode-dialog-camera-thumbnail.png (the thumbnail of a camera photo,
 # its embedded Exif thumbnail), docs/thumbnail-faulty-plugin.png (the loop tab with the thumbnail of a
 # picture whose plug-in crashed), docs/entry-dialog.png and docs/schedule-preview.png (the schedule
-# preview with an hour schedule's coming changes) and docs/sun-page-ja.png (the sun tab). docs/interval-dialog.png is taken by
+# preview with an hour schedule's coming changes) and docs/sun-page-ja.png (the sun tab).
+# docs/mode-dialog-folder-ja.png (the loop tab with a folder entry, its count and its thumbnail).
+# docs/interval-dialog.png is taken by
 # screenshot-monitors.sh: in the virtual desktop that dialog stays black on the screen and in its
 # own X window alike.
 # The Wine tests that drive the real ZEL_setup.exe run in a virtual desktop on the bench's Xvfb
@@ -39,13 +41,14 @@ tests="$tests:EditorThumbnail.ACameraPhotoShowsTheThumbnailEmbeddedInIt"
 tests="$tests:EditorFaultyPlugin.CrashingPluginLeavesTheEditorRunningAndTheEditedRowsSaved"
 tests="$tests:Preview.ListsTheComingChangesOfAnHourSchedule"
 tests="$tests:SunPage.ShowsTheFileAndWritesItBackByteForByte"
+tests="$tests:Locales/EditorLanguages.AFolderEntryShowsItsCountThumbnailAndPreviewInTheLanguageOfTheUserInterface/Japanese"
 cd "$bin"
 wine explorer /desktop=zelshot,800x600 win_tests.exe "--gtest_filter=$tests" >"$work/tests.log" 2>&1 &
 driver=$!
 
 status=0
 zel_shoot_while_running "$driver" entry-dialog mode-dialog-calendar mode-dialog-loop mode-dialog-thumbnail mode-dialog-camera-thumbnail \
-  thumbnail-faulty-plugin schedule-preview sun-page-ja || status=1
+  thumbnail-faulty-plugin schedule-preview sun-page-ja mode-dialog-folder-ja || status=1
 cd "$top"
 rm -rf "$work"
 exit $status

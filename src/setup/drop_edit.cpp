@@ -20,7 +20,8 @@ LRESULT CDropEdit::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DROPFILES) {
     const std::vector<std::wstring> dropped = win::DroppedFiles(reinterpret_cast<HDROP>(wParam));
     if (!dropped.empty()) {
-      const std::vector<std::string> stored = StorablePaths(::GetParent(Handle()), {dropped.front()});
+      const std::vector<std::string> stored = m_bTakesFolders ? StorableEntries(::GetParent(Handle()), {dropped.front()})
+                                                              : StorablePaths(::GetParent(Handle()), {dropped.front()});
       if (!stored.empty()) SetText(stored.front());
     }
   }

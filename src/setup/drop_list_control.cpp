@@ -3,6 +3,9 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <memory>
+
+#include "schedule/folder_entry.h"
 #include "setup/resource.h"
 #include "setup/resource_texts.h"
 #include "setup/storable_paths.h"
@@ -92,6 +95,9 @@ std::string CDropListCtrl::CellText(int row, int column) const {
   if (IsLabelColumn(column)) {
     const auto stored = m_storedLabels.find(buffer);
     if (stored != m_storedLabels.end()) return stored->second;
+  } else {
+    const auto stored = m_storedFolders.find(buffer);
+    if (stored != m_storedFolders.end()) return stored->second;
   }
   // A path was set from the code page, so it converts back without loss.
   std::string bytes;
@@ -101,7 +107,18 @@ std::string CDropListCtrl::CellText(int row, int column) const {
 
 std::wstring CDropListCtrl::ShownText(int column, const std::string& text) {
   const CResourceTexts texts;
-  if (!IsLabelColumn(column)) return texts.Shown(text);
+  if (!IsLabelColumn(column)) {
+    if (text.empty() || !IsFolderEntry(m_system, text)) return texts.Shown(text);
+    auto known = m_folderCounts.find(text);
+    if (known == m_folderCounts.end()) {
+      // Counted once for the page's life; a folder the thread cannot take stays "counting".
+      known = m_folderCounts.emplace(text, FolderCount()).first;
+      m_counter.Request(text, Handle(), kFolderCountedMessage);
+    }
+    std::wstring shown = FolderEntryShown(texts, text, known->second);
+    m_storedFolders[shown] = text;
+    return shown;
+  }
   std::wstring shown = ShownRowLabel(texts, m_nMode, text);
   m_storedLabels[shown] = text;
   return shown;
@@ -125,8 +142,44 @@ void CDropListCtrl::DeleteRow(int index) { Send(LVM_DELETEITEM, static_cast<WPAR
 
 void CDropListCtrl::DeleteAllRows() { Send(LVM_DELETEALLITEMS); }
 
+FolderCount CDropListCtrl::CountOf(const std::string& folder) const {
+  const auto known = m_folderCounts.find(folder);
+  return known != m_folderCounts.end() ? known->second : FolderCount();
+}
+
+void CDropListCtrl::OnFolderCounted(FolderCountResult* posted) {
+  std::unique_ptr<FolderCountResult> result(posted);
+  if (result == nullptr) return;
+  m_folderCounts[result->folder] = result->count;
+  const int column = PictureColumn(m_nMode);
+  for (int row = 0; row < RowCount(); ++row) {
+    if (CellText(row, column) == result->folder) SetCellText(row, column, result->folder);
+  }
+}
+
+void CDropListCtrl::StopCounting() {
+  m_counter.Stop(kFolderCountStopWaitMs);
+  if (Handle() == nullptr || !::IsWindow(Handle())) return;
+  MSG message;
+  while (::PeekMessageA(&message, Handle(), kFolderCountedMessage, kFolderCountedMessage, PM_REMOVE)) {
+    delete reinterpret_cast<FolderCountResult*>(message.lParam);
+  }
+}
+
 LRESULT CDropListCtrl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_DROPFILES) OnDropFiles(reinterpret_cast<HDROP>(wParam));
+  switch (message) {
+    case WM_DROPFILES:
+      OnDropFiles(reinterpret_cast<HDROP>(wParam));
+      break;
+    case kFolderCountedMessage:
+      OnFolderCounted(reinterpret_cast<FolderCountResult*>(lParam));
+      return 0;
+    case WM_NCDESTROY:
+      StopCounting();
+      break;
+    default:
+      break;
+  }
   return Default(message, wParam, lParam);
 }
 
@@ -134,9 +187,11 @@ void CDropListCtrl::OnDropFiles(HDROP drop) {
   // Reading the drop releases it, whether or not the page takes its files.
   const std::vector<std::wstring> dropped = win::DroppedFiles(drop);
   if (m_bDropEnabled) {
-    // The paths as the shell gives them, in its order, with no look at their type; a name the
-    // code page cannot hold comes as its short name, or is named in a message and left out.
-    const std::vector<std::string> paths = StorablePaths(::GetParent(Handle()), dropped);
+    // The paths as the shell gives them, in its order; a folder becomes a folder entry (its path
+    // with a final backslash), every other path a picture entry, with no look at its type. A
+    // name the code page cannot hold comes as its short name, or is named in a message and left
+    // out.
+    const std::vector<std::string> paths = StorableEntries(::GetParent(Handle()), dropped);
     if (!paths.empty()) InsertDroppedFiles(*this, paths);
   } else {
     win::ShowMessageBox(::GetParent(Handle()), IDS_DROP_REFUSED, IDS_DROP_REFUSED_CAPTION);

@@ -2,10 +2,12 @@
 
 #include <commdlg.h>
 
+#include <mutex>
 #include <vector>
 
 #include "picture/declared_patterns.h"
 #include "picture/isolated_plugin_decoder.h"
+#include "schedule/picture_folder.h"
 #include "setup/browse_paths.h"
 #include "setup/chooser_filter.h"
 #include "setup/resource.h"
@@ -27,7 +29,10 @@ constexpr DWORD kMaxChosenPath = 32768;
 
 // The editor's one owner of the patterns the plug-ins declare, kept for the life of the process;
 // the plug-ins are asked in a decoder process, never in the editor's own.
+// The dialog's thread, the thumbnails' and the folder counts' ask it, one at a time.
 std::vector<PluginPatterns> DeclaredByPlugins(const std::string& pluginFolder) {
+  static std::mutex lock;
+  const std::lock_guard<std::mutex> held(lock);
   static win::CWin32System system;
   static CDeclaredPatterns declared(system, [](const std::string& folder, std::vector<PluginPatterns>* plugins) {
     DecoderWait wait;
@@ -41,6 +46,14 @@ std::vector<PluginPatterns> DeclaredByPlugins(const std::string& pluginFolder) {
 }
 
 }  // namespace
+
+CPicturePatterns EditorPicturePatterns(const std::string& pluginFolder) {
+  CPicturePatterns patterns;
+  for (const PluginPatterns& plugin : DeclaredByPlugins(pluginFolder)) {
+    for (const PatternPair& pair : plugin.pairs) patterns.AddDeclared(pair.patterns);
+  }
+  return patterns;
+}
 
 BrowseOutcome BrowseForFile(HWND owner, const std::wstring& title, std::string* path, const std::wstring& filter,
                             const std::string& wildcard) {

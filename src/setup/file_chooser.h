@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "schedule/picture_folder.h"
 #include "setup/browse_outcome.h"
 
 namespace zel {
@@ -23,6 +24,10 @@ BrowseOutcome BrowseForFile(HWND owner, const std::wstring& title, std::string* 
 // The plug-ins are asked in a decoder process, once per folder and its plug-ins' listing, within
 // kChooserAskLimitMs; where they cannot be asked only BMP and all files are offered.
 BrowseOutcome BrowseForWallpaper(HWND owner, std::string* path, const std::string& pluginFolder);
+
+// The pictures a folder entry takes in the editor: BMP and every pattern the plug-ins of
+// pluginFolder declare, asked as the chooser asks them (and kept with its answer). Any thread.
+CPicturePatterns EditorPicturePatterns(const std::string& pluginFolder);
 
 // How long the chooser waits for the plug-ins' declarations before it opens without them.
 constexpr unsigned kChooserAskLimitMs = 5000;

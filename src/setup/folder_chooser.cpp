@@ -2,6 +2,9 @@
 
 #include <shlobj.h>
 
+#include <vector>
+
+#include "setup/storable_paths.h"
 #include "shared/full_path.h"
 #include "shared/mbcs.h"
 #include "win/code_page_path.h"
@@ -39,15 +42,16 @@ BrowseOutcome BrowseForFolder(ISystem& system, HWND owner, const std::wstring& t
   if (chosen == nullptr) return BrowseOutcome::kCancelled;
 
   wchar_t folder[MAX_PATH] = {};
-  std::string stored;
-  const bool onDisk = ::SHGetPathFromIDListW(chosen, folder) != FALSE && folder[0] != L'\0' &&
-                      win::ToCodePageLossless(folder, &stored);
+  const bool onDisk = ::SHGetPathFromIDListW(chosen, folder) != FALSE && folder[0] != L'\0';
   win::CComPtr<IMalloc> allocator;
   if (SUCCEEDED(::SHGetMalloc(allocator.Out())) && allocator) allocator->Free(chosen);
-  // A folder without a path on disk (or one the code page cannot spell) leaves the field as it
-  // was, as a cancel does, rather than filling it with a lone backslash.
+  // A folder without a path on disk leaves the field as it was, as a cancel does, rather than
+  // filling it with a lone backslash. A name the code page cannot spell comes as the folder's
+  // short path, or is named in a message and refused.
   if (!onDisk) return BrowseOutcome::kCancelled;
-  *path = WithTrailingBackslash(stored);
+  const std::vector<std::string> stored = StorableEntries(owner, {folder});
+  if (stored.empty()) return BrowseOutcome::kCancelled;
+  *path = WithTrailingBackslash(stored.front());
   return BrowseOutcome::kChosen;
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "schedule/selection_core.h"
+#include "setup/file_chooser.h"
 #include "setup/resource.h"
 #include "setup/monitor_tiles.h"
 #include "setup/resource_texts.h"
@@ -152,7 +153,11 @@ void CPreviewDlg::ShowAnswer(bool force) {
 
   CSystemLocalClock clock(m_system);
   const std::size_t monitors = m_monitors.size() < 2 ? 1 : m_monitors.size();
-  const PreviewAnswer answer = AnswerPreview(m_system, CResourceTexts(), m_settings, m_source, moment, clock, monitors);
+  if (!m_folders) {
+    m_folders = std::make_unique<CListedFolderPictures>(m_system, EditorPicturePatterns(m_thumbnailSettings.pluginFolder));
+  }
+  const PreviewAnswer answer =
+      AnswerPreview(m_system, CResourceTexts(), m_settings, m_source, moment, clock, monitors, m_folders.get());
   SetItemText(IDC_PV_PICTURE, answer.picture);
   SetItemText(IDC_PV_REASON, answer.reason);
   SetItemText(IDC_PV_SCHEDULE, answer.schedule);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "schedule/picture_folder.h"
 #include "setup/row_schedule_source.h"
 #include "setup/thumbnail_settings.h"
 #include "setup/thumbnail_view.h"
@@ -54,6 +55,8 @@ class CPreviewDlg : public win::CDialog {
   std::vector<MonitorRect> m_monitors;
   std::vector<std::unique_ptr<CThumbnailView>> m_monitorViews;  // monitor 1's first
   std::int64_t m_nShownMoment = 0;
+  // Folder entries' pictures, with the patterns of the plug-ins (asked at the first answer).
+  std::unique_ptr<CListedFolderPictures> m_folders;
 };
 
 }  // namespace zel

@@ -77,6 +77,8 @@
 #define IDC_SL_INTERVAL 1031
 // The thumbnail of the selected row's picture.
 #define IDC_SL_THUMBNAIL 1150
+// フォルダ追加: a folder as the new row (the loop page) or as the marked row's picture.
+#define IDC_SL_ADD_FOLDER 1140
 
 // Wallpaper entry dialog.
 #define IDC_WE_USE_BASE 1082
@@ -84,6 +86,8 @@
 #define IDC_WE_NAME_LABEL 1038
 #define IDC_WE_NAME 1039
 #define IDC_WE_BROWSE 1040
+// The folder chooser beside the file chooser's button.
+#define IDC_WE_BROWSE_FOLDER 1141
 
 // Update interval dialog.
 #define IDC_IV_RANDOM 1035
@@ -245,3 +249,16 @@
 #define IDS_NEXT_SHORTCUT_NO_FOLDER 2358
 #define IDS_NEXT_SHORTCUT_REMOVED 2359
 #define IDS_NEXT_SHORTCUT_CREATED_WITHOUT_KEY 2360
+
+// Folder entries (schedule_dialogs.rc, a block of its own).
+#define IDS_FOLDER_COUNT 2304
+#define IDS_FOLDER_COUNT_ONE 2305
+#define IDS_FOLDER_COUNT_LEFT_OUT 2306
+#define IDS_FOLDER_COUNTING 2307
+#define IDS_FOLDER_NOT_FOUND 2308
+#define IDS_FOLDER_CHOOSER_TITLE 2309
+#define IDS_THUMB_FOLDER_FIRST 2310
+#define IDS_THUMB_FOLDER_NOW 2311
+#define IDS_PV_FOLDER_PICTURE 2312
+#define IDS_THUMB_FOLDER_EMPTY 2313
+#define IDS_FOLDER_UNUSABLE 2314

@@ -3,6 +3,8 @@
 #include <commctrl.h>
 
 #include "setup/editor_program_name.h"
+#include "setup/folder_chooser.h"
+#include "setup/folder_entries.h"
 #include "setup/resource.h"
 #include "setup/resource_texts.h"
 #include "setup/wallpaper_entry_dialog.h"
@@ -33,11 +35,16 @@ void CScheduleListDlg::UpdateThumbnail() {
     m_thumbnail.Clear();
     return;
   }
-  m_thumbnail.ShowPicture(m_lstSchedule.CellText(selected, PictureColumn(m_nMode)));
+  // A folder entry of the loop shows its first picture; a timed row's, the one for its period
+  // that stands now or comes next.
+  const bool loop = m_nMode == kLoop;
+  const std::int64_t turn = loop ? 0 : RowTurnNear(m_nMode, selected, m_system.LocalTime(m_system.Now()));
+  m_thumbnail.ShowPicture(m_lstSchedule.CellText(selected, PictureColumn(m_nMode)), turn, loop);
 }
 
 void CScheduleListDlg::LoadSchedule() {
   m_lstSchedule.SetMode(m_nMode);
+  m_lstSchedule.SetPluginFolder(m_thumbnailSettings.pluginFolder);
   m_lstSchedule.SetColumns(ScheduleColumns(m_nMode));
   const ScheduleRows rows = LoadScheduleRows(m_system, m_nMode);
   m_bFilling = true;
@@ -85,7 +92,7 @@ void CScheduleListDlg::UpdateButtons() {
       {IDC_SL_ADD, buttons.add},           {IDC_SL_EDIT, buttons.edit},
       {IDC_SL_DELETE, buttons.remove},     {IDC_SL_DELETE_ALL, buttons.removeAll},
       {IDC_SL_MOVE_UP, buttons.moveUp},    {IDC_SL_MOVE_DOWN, buttons.moveDown},
-      {IDC_SL_INTERVAL, buttons.interval},
+      {IDC_SL_INTERVAL, buttons.interval}, {IDC_SL_ADD_FOLDER, buttons.addFolder},
   };
   for (const auto& state : states) EnableItem(state.id, state.enabled);
 }
@@ -106,6 +113,23 @@ void CScheduleListDlg::AddRow() {
   const int index = AddIndex(m_lstSchedule);
   std::string picture;
   if (RunEntryDialog(AddRequest(CResourceTexts()), &picture)) InsertPicture(m_lstSchedule, index, picture);
+  UpdateButtons();
+  UpdateThumbnail();
+}
+
+void CScheduleListDlg::AddFolder() {
+  const int mark = m_lstSchedule.SelectionMark();
+  const bool marked = mark >= 0 && mark < m_lstSchedule.RowCount();
+  if (m_nMode != kLoop && !marked) {
+    win::ShowMessageBox(Handle(), IDS_NOT_SELECTED, kEditorProgramName);
+    return;
+  }
+  // The chooser opens on the marked row's folder, or the folder of its picture.
+  std::string folder = marked ? m_lstSchedule.CellText(mark, PictureColumn(m_nMode)) : std::string();
+  if (BrowseForFolder(m_system, ::GetAncestor(Handle(), GA_ROOT), win::LoadResourceTextW(IDS_FOLDER_CHOOSER_TITLE),
+                      &folder) == BrowseOutcome::kChosen) {
+    AddFolderEntry(m_nMode, m_lstSchedule, folder);
+  }
   UpdateButtons();
   UpdateThumbnail();
 }
@@ -158,6 +182,9 @@ bool CScheduleListDlg::OnButtonClicked(int id) {
       return true;
     case IDC_SL_EDIT:
       EditRow();
+      return true;
+    case IDC_SL_ADD_FOLDER:
+      AddFolder();
       return true;
     case IDC_SL_DELETE:
       DeleteRow();

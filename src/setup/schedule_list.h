@@ -61,6 +61,8 @@ class CScheduleListDlg : public win::CDialog {
 
  private:
   void AddRow();
+  // フォルダ追加: the folder chooser, then the folder as an entry (AddFolderEntry).
+  void AddFolder();
   void DeleteRow();
   void DeleteAllRows();
   void MoveUp();

@@ -74,6 +74,7 @@ ListButtons EnabledButtons(ChangeMode mode, int rowCount, int selectionMark) {
   buttons.moveUp = loop && rows && selectionMark >= 1;
   buttons.moveDown = loop && rows && marked && selectionMark != rowCount - 1;
   buttons.interval = loop;
+  buttons.addFolder = true;
   return buttons;
 }
 

@@ -61,8 +61,11 @@ struct ListButtons {
   bool moveUp = false;     // IDC_SL_MOVE_UP 上に移動
   bool moveDown = false;   // IDC_SL_MOVE_DOWN 下に移動
   bool interval = false;   // IDC_SL_INTERVAL 更新間隔設定
+  bool addFolder = false;  // IDC_SL_ADD_FOLDER フォルダ追加
 };
 // Only the loop page adds, deletes and moves rows; on the calendar pages 編集 is always enabled.
+// フォルダ追加 is enabled on every page: a new row on the loop page, the marked row's picture on
+// a calendar page (which, like 編集, says "未選択です" without a marked row).
 ListButtons EnabledButtons(ChangeMode mode, int rowCount, int selectionMark);
 
 // The wallpaper entry dialog's three inputs.
@@ -111,7 +114,7 @@ std::vector<std::vector<std::string>> ListRows(ChangeMode mode, const IRowList& 
 struct EntryOpening {
   bool useBaseEnabled = false;  // IDC_WE_USE_BASE can be clicked
   bool useBaseChecked = false;  // IDC_WE_USE_BASE checked
-  bool nameEnabled = false;     // IDC_WE_PROMPT, IDC_WE_NAME_LABEL, IDC_WE_NAME and IDC_WE_BROWSE
+  bool nameEnabled = false;     // IDC_WE_PROMPT, IDC_WE_NAME_LABEL, IDC_WE_NAME and both choosers' buttons
 };
 // With a picture required IDC_WE_USE_BASE is disabled and unchecked; otherwise an empty file name
 // (the base wallpaper) checks it and disables the name controls.

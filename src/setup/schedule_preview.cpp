@@ -5,6 +5,7 @@
 
 #include "schedule/monitor_loop.h"
 #include "schedule/selection.h"
+#include "setup/folder_entries.h"
 #include "setup/mode_names.h"
 #include "setup/resource.h"
 #include "setup/schedule_list_model.h"
@@ -43,6 +44,11 @@ std::wstring ReasonText(const IEditorTexts& texts, const Selection& selection) {
 
 std::wstring PictureText(const IEditorTexts& texts, const Selection& selection) {
   if (selection.outcome == SelectionOutcome::kRandomPick) return texts.Text(IDS_PV_RANDOM);
+  if (!selection.folder.empty() && !BaseStandsIn(selection.outcome) && selection.folderIndex >= 0) {
+    return texts.Text(IDS_PV_FOLDER_PICTURE, {texts.Shown(selection.picture), texts.Shown(selection.folder),
+                                              GroupedNumber(static_cast<std::size_t>(selection.folderIndex + 1)),
+                                              GroupedNumber(static_cast<std::size_t>(selection.folderCount))});
+  }
   return texts.Shown(selection.picture);
 }
 
@@ -95,8 +101,10 @@ std::wstring ByMonitor(const IEditorTexts& texts, const std::vector<Selection>& 
 }  // namespace
 
 PreviewAnswer AnswerPreview(ISystem& system, const IEditorTexts& texts, const CZelData& settings,
-                            IScheduleSource& source, const Moment& moment, ILocalClock& clock, std::size_t monitors) {
+                            IScheduleSource& source, const Moment& moment, ILocalClock& clock, std::size_t monitors,
+                            IFolderPictures* folders) {
   CSelectionCore core(system, source);
+  if (folders != nullptr) core.SetFolderPictures(folders);
   PreviewAnswer answer;
   if (monitors < 1) monitors = 1;
   // Any number will do: a random pick is shown as random, not as the entry it happened to hit.

@@ -42,9 +42,11 @@ struct PreviewAnswer {
 // and the loop's per-monitor option; the loop list starts as a newly started changer's does, at its
 // first entry. monitors: how many the desktop has (below 1 counts as 1); each gets the one answer
 // unless the loop shows a different picture on each.
+// Folder entries' pictures come from folders (null: the selection core's own lister, BMP only);
+// a picture a folder gives is named with its folder and its place in it (IDS_PV_FOLDER_PICTURE).
 PreviewAnswer AnswerPreview(ISystem& system, const IEditorTexts& texts, const CZelData& settings,
                             IScheduleSource& source, const Moment& moment, ILocalClock& clock,
-                            std::size_t monitors = 1);
+                            std::size_t monitors = 1, IFolderPictures* folders = nullptr);
 
 
 }  // namespace zel

@@ -8,6 +8,7 @@
 #include "schedule/selection_core.h"
 #include "schedule/sun_calendar.h"
 #include "setup/editor_program_name.h"
+#include "setup/folder_entries.h"
 #include "setup/resource.h"
 #include "setup/resource_texts.h"
 #include "setup/schedule_list_model.h"
@@ -194,7 +195,8 @@ void CSunPageDlg::UpdateThumbnail() {
     m_thumbnail.Clear();
     return;
   }
-  m_thumbnail.ShowPicture(EntryAt(selected).picture);
+  // A folder entry shows the picture of the day's turn, as the changer does in each part of a phase.
+  m_thumbnail.ShowPicture(EntryAt(selected).picture, RowTurnNear(kSun, 0, m_system.LocalTime(m_system.Now())), false);
 }
 
 void CSunPageDlg::AddOrEdit(bool add) {

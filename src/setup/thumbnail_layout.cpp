@@ -85,6 +85,7 @@ int ThumbnailText(ThumbnailOutcome outcome) {
     case ThumbnailOutcome::kNoPicture: return IDS_THUMB_NO_PICTURE;
     case ThumbnailOutcome::kMissing: return IDS_THUMB_MISSING;
     case ThumbnailOutcome::kUndecodable: return IDS_THUMB_UNDECODABLE;
+    case ThumbnailOutcome::kFolderEmpty: return IDS_THUMB_FOLDER_EMPTY;
     case ThumbnailOutcome::kEmpty:
     case ThumbnailOutcome::kShown:
       break;

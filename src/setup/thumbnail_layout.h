@@ -63,6 +63,7 @@ enum class ThumbnailOutcome {
   kNoPicture,    // the row names no picture: the base wallpaper stands in
   kMissing,      // no file of that name
   kUndecodable,  // no plug-in decodes it, or the file is broken
+  kFolderEmpty,  // a folder entry whose folder holds no picture that can be shown
 };
 
 // The string id (setup/resource.h) of the text shown in place of the picture; 0 (no text) for

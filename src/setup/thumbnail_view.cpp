@@ -2,7 +2,11 @@
 
 #include <memory>
 
+#include "schedule/folder_entry.h"
+#include "setup/folder_entries.h"
+#include "setup/resource_texts.h"
 #include "win/gdi_scope.h"
+#include "win/win32_system.h"
 #include "win/resource_text.h"
 
 namespace zel {
@@ -15,11 +19,20 @@ bool CThumbnailView::Attach(HWND dialog, int id) {
   return true;
 }
 
-void CThumbnailView::ShowPicture(const std::string& picture) {
+void CThumbnailView::ShowPicture(const std::string& picture, std::int64_t folderTurn, bool firstPicture) {
   if (Handle() == nullptr) return;
-  if (picture == m_strPicture && m_outcome != ThumbnailOutcome::kEmpty) return;
+  if (picture == m_strPicture && folderTurn == m_nFolderTurn && firstPicture == m_bFirstPicture &&
+      m_outcome != ThumbnailOutcome::kEmpty) {
+    return;
+  }
   m_strPicture = picture;
+  m_nFolderTurn = folderTurn;
+  m_bFirstPicture = firstPicture;
+  m_strFolderPicture.clear();
+  m_strCaption.clear();
   m_bitmap.Reset();
+  win::CWin32System system;
+  m_bFolder = !picture.empty() && IsFolderEntry(system, picture);
   if (picture.empty()) {
     m_worker.Cancel();
     m_nGeneration = 0;
@@ -30,8 +43,10 @@ void CThumbnailView::ShowPicture(const std::string& picture) {
   ::GetClientRect(Handle(), &client);
   ThumbnailRequest request;
   request.picture = picture;
+  request.folderTurn = folderTurn;
   request.settings = m_settings;
-  request.control = {client.right - client.left, client.bottom - client.top};
+  // A folder entry's picture leaves room for its caption below it.
+  request.control = {client.right - client.left, client.bottom - client.top - (m_bFolder ? CaptionHeight() : 0)};
   request.monitor = m_monitor.width > 0 && m_monitor.height > 0
                         ? m_monitor
                         : ThumbnailSize{::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
@@ -43,6 +58,8 @@ void CThumbnailView::Clear() {
   m_worker.Cancel();
   m_nGeneration = 0;
   m_strPicture.clear();
+  m_strFolderPicture.clear();
+  m_strCaption.clear();
   m_bitmap.Reset();
   SetOutcome(ThumbnailOutcome::kEmpty);
 }
@@ -61,7 +78,8 @@ void CThumbnailView::FollowPage(UINT message, LPARAM lParam) {
 void CThumbnailView::SetOutcome(ThumbnailOutcome outcome) {
   m_outcome = outcome;
   if (Handle() == nullptr) return;
-  ::SetWindowTextW(Handle(), win::LoadResourceTextW(ThumbnailText(outcome)).c_str());
+  const std::wstring text = outcome == ThumbnailOutcome::kShown ? m_strCaption : win::LoadResourceTextW(ThumbnailText(outcome));
+  ::SetWindowTextW(Handle(), text.c_str());
   ::InvalidateRect(Handle(), nullptr, TRUE);
 }
 
@@ -71,6 +89,9 @@ void CThumbnailView::Accept(ThumbnailResult* posted) {
   m_nGeneration = 0;
   m_layout = result->layout;
   m_bitmap = std::move(result->bitmap);
+  m_strFolderPicture = result->folderPicture;
+  m_strCaption = m_strFolderPicture.empty() ? std::wstring()
+                                            : FolderThumbnailCaption(CResourceTexts(), m_bFirstPicture, m_strFolderPicture);
   SetOutcome(result->outcome);  // kShown always comes with its bitmap
 }
 
@@ -84,15 +105,35 @@ void CThumbnailView::Paint(HDC dc) const {
     const win::CScopedSelectObject selected(memory.Get(), m_bitmap.Get());
     ::BitBlt(dc, m_layout.frame.x, m_layout.frame.y, m_layout.frame.width, m_layout.frame.height, memory.Get(), 0,
              0, SRCCOPY);
+    if (m_strCaption.empty()) return;
+  }
+  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(::SendMessageW(Handle(), WM_GETFONT, 0, 0));
+  const win::CScopedSelectObject selectedFont(dc, font);
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
+  if (m_outcome == ThumbnailOutcome::kShown) {
+    // The folder entry's caption in its band below the picture: what the picture is, then its
+    // file name on a line of its own, each cut with an ellipsis where the band is too narrow.
+    const std::wstring name = CResourceTexts().Shown(FileNameOf(m_strFolderPicture));
+    std::wstring what = m_strCaption;
+    if (what.size() >= name.size() && what.compare(what.size() - name.size(), name.size(), name) == 0) {
+      what.resize(what.size() - name.size());
+    }
+    const int line = CaptionHeight() / 2;
+    RECT band = client;
+    band.top = client.bottom - 2 * line;
+    band.bottom = band.top + line;
+    ::InflateRect(&band, -2, 0);
+    const std::wstring* lines[] = {&what, &name};
+    for (const std::wstring* text : lines) {
+      ::DrawTextW(dc, text->c_str(), -1, &band, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+      ::OffsetRect(&band, 0, line);
+    }
     return;
   }
   const std::wstring text = win::LoadResourceTextW(ThumbnailText(m_outcome));
   if (text.empty()) return;
   // The text in the dialog's font, centred both ways.
-  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(::SendMessageW(Handle(), WM_GETFONT, 0, 0));
-  const win::CScopedSelectObject selectedFont(dc, font);
-  ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
   RECT measured = client;
   ::InflateRect(&measured, -4, 0);
   ::DrawTextW(dc, text.c_str(), -1, &measured, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
@@ -102,6 +143,21 @@ void CThumbnailView::Paint(HDC dc) const {
   placed.top = client.top + ((client.bottom - client.top) - height) / 2;
   placed.bottom = placed.top + height;
   ::DrawTextW(dc, text.c_str(), -1, &placed, DT_CENTER | DT_WORDBREAK);
+}
+
+int CThumbnailView::CaptionHeight() const {
+  int height = 32;
+  HDC dc = ::GetDC(Handle());
+  if (dc != nullptr) {
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(::SendMessageW(Handle(), WM_GETFONT, 0, 0));
+    {
+      const win::CScopedSelectObject selectedFont(dc, font);
+      TEXTMETRICW metrics = {};
+      if (::GetTextMetricsW(dc, &metrics)) height = 2 * (metrics.tmHeight + 2);  // two lines
+    }
+    ::ReleaseDC(Handle(), dc);
+  }
+  return height;
 }
 
 void CThumbnailView::Shutdown() {

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 #include "setup/thumbnail_layout.h"
@@ -37,8 +38,11 @@ class CThumbnailView : public win::CSubclassedControl {
   const ThumbnailSettings& Settings() const { return m_settings; }
 
   // Shows the picture at path, made anew unless it is the one shown or being made; an empty path
-  // says the row names no picture.
-  void ShowPicture(const std::string& picture);
+  // says the row names no picture. A folder entry shows its picture for folderTurn (its place in
+  // the folder's order is folderTurn modulo the folder's count) and names it in a caption below
+  // it, which is then the window's text: the folder's first picture (firstPicture, a loop entry)
+  // or the one the row shows now.
+  void ShowPicture(const std::string& picture, std::int64_t folderTurn = 0, bool firstPicture = true);
   // Shows nothing.
   void Clear();
 
@@ -52,6 +56,8 @@ class CThumbnailView : public win::CSubclassedControl {
 
   ThumbnailOutcome Outcome() const { return m_outcome; }
   const std::string& Picture() const { return m_strPicture; }
+  // The full path of the folder entry's picture shown; empty for a picture entry.
+  const std::string& FolderPicture() const { return m_strFolderPicture; }
 
  protected:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -60,6 +66,8 @@ class CThumbnailView : public win::CSubclassedControl {
   void SetOutcome(ThumbnailOutcome outcome);
   void Accept(ThumbnailResult* result);
   void Paint(HDC dc) const;
+  // The height of the caption's band below a folder entry's picture (two lines), in pixels.
+  int CaptionHeight() const;
   // Stops the worker and frees the results already posted.
   void Shutdown();
 
@@ -67,6 +75,11 @@ class CThumbnailView : public win::CSubclassedControl {
   ThumbnailSettings m_settings;
   ThumbnailSize m_monitor;  // 0 by 0: the primary monitor
   std::string m_strPicture;
+  std::int64_t m_nFolderTurn = 0;
+  bool m_bFirstPicture = true;
+  bool m_bFolder = false;        // the picture asked for is a folder entry
+  std::string m_strFolderPicture;
+  std::wstring m_strCaption;     // names the folder entry's picture shown
   unsigned m_nGeneration = 0;
   ThumbnailOutcome m_outcome = ThumbnailOutcome::kEmpty;
   ThumbnailLayout m_layout;

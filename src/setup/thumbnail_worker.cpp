@@ -13,6 +13,10 @@
 #include "picture/display_position.h"
 #include "picture/isolated_plugin_decoder.h"
 #include "picture/wallpaper_converter.h"
+#include "schedule/folder_entry.h"
+#include "schedule/period_number.h"
+#include "schedule/picture_folder.h"
+#include "setup/file_chooser.h"
 #include "shared/unique_file.h"
 #include "win/gdi_scope.h"
 #include "win/scoped_com_init.h"
@@ -123,8 +127,18 @@ ThumbnailOutcome Produce(const ThumbnailRequest& request, ISystem& system, IPict
   if (request.picture.empty()) return ThumbnailOutcome::kNoPicture;
   CWallpaperConverter converter(system, decoder);
 
+  // A folder entry shows one of its pictures, listed as the changer lists the folder.
+  std::string wanted = request.picture;
+  if (IsFolderEntry(system, wanted)) {
+    const PictureFolder listed = ListPictureFolder(system, wanted, EditorPicturePatterns(request.settings.pluginFolder));
+    if (listed.outcome != FolderListing::kListed) return ThumbnailOutcome::kMissing;
+    if (listed.pictures.Empty()) return ThumbnailOutcome::kFolderEmpty;
+    wanted = listed.pictures.At(TurnOf(request.folderTurn, listed.pictures.Size()));
+    result->folderPicture = wanted;
+  }
+
   // The file the changer would show for this name, without a base wallpaper to stand in.
-  const std::optional<std::string> found = converter.ResolvePicture(request.picture, std::string());
+  const std::optional<std::string> found = converter.ResolvePicture(wanted, std::string());
   if (!found) return ThumbnailOutcome::kMissing;
   std::string picture = *found;
 
@@ -176,7 +190,10 @@ std::unique_ptr<ThumbnailResult> MakeThumbnailWith(const ThumbnailRequest& reque
   } catch (...) {  // out of memory for a huge picture
     result->outcome = ThumbnailOutcome::kUndecodable;
   }
-  if (result->outcome != ThumbnailOutcome::kShown) result->bitmap.Reset();
+  if (result->outcome != ThumbnailOutcome::kShown) {
+    result->bitmap.Reset();
+    result->folderPicture.clear();
+  }
   return result;
 }
 

@@ -8,6 +8,7 @@
 
 #include "win/windows_api.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,7 +20,10 @@
 namespace zel {
 
 struct ThumbnailRequest {
-  std::string picture;
+  std::string picture;  // a picture, or a folder entry
+  // A folder entry's picture: its place in the folder's order is this turn number modulo the
+  // folder's number of pictures (0, the first, for a loop entry; a timed row's period number).
+  std::int64_t folderTurn = 0;
   ThumbnailSettings settings;
   ThumbnailSize control;  // the view's client area
   ThumbnailSize monitor;  // the monitor the picture goes on (the primary unless told)
@@ -32,6 +36,9 @@ struct ThumbnailResult {
   ThumbnailOutcome outcome = ThumbnailOutcome::kUndecodable;
   ThumbnailLayout layout;
   win::UniqueGdiObject bitmap;
+  // For a folder entry, the full path of its picture that was made (empty for a picture entry,
+  // and when the folder held none).
+  std::string folderPicture;
 };
 
 // Makes the thumbnail of one request on the calling thread (it may take seconds). A picture that

@@ -1,9 +1,12 @@
 #include "setup/wallpaper_entry_dialog.h"
 
 #include "setup/file_chooser.h"
+#include "setup/folder_chooser.h"
 #include "setup/resource.h"
 #include "setup/schedule_list_model.h"
 #include "win/message_box.h"
+#include "win/resource_text.h"
+#include "win/win32_system.h"
 
 namespace zel {
 
@@ -20,6 +23,7 @@ bool CWallpaperEntryDlg::OnInitDialog() {
   HWND dialog = Handle();
   m_chkUseBase.Attach(dialog, IDC_WE_USE_BASE);
   m_edtFileName.Attach(dialog, IDC_WE_NAME);
+  m_edtFileName.SetTakesFolders(true);
   CenterOnCursor();
 
   const EntryOpening opening = OpenEntry(m_bPictureRequired, m_strFileName);
@@ -33,7 +37,9 @@ bool CWallpaperEntryDlg::OnInitDialog() {
 }
 
 void CWallpaperEntryDlg::EnableNameControls(bool enable) const {
-  for (int id : {IDC_WE_PROMPT, IDC_WE_NAME_LABEL, IDC_WE_NAME, IDC_WE_BROWSE}) EnableItem(id, enable);
+  for (int id : {IDC_WE_PROMPT, IDC_WE_NAME_LABEL, IDC_WE_NAME, IDC_WE_BROWSE, IDC_WE_BROWSE_FOLDER}) {
+    EnableItem(id, enable);
+  }
 }
 
 bool CWallpaperEntryDlg::OnButtonClicked(int id) {
@@ -45,6 +51,16 @@ bool CWallpaperEntryDlg::OnButtonClicked(int id) {
   if (id == IDC_WE_BROWSE) {
     std::string path = m_edtFileName.Text(kMaxFileName);
     if (BrowseForWallpaper(Handle(), &path, m_strPluginFolder) == BrowseOutcome::kChosen) {
+      m_edtFileName.SetText(path);
+    }
+    return true;
+  }
+  if (id == IDC_WE_BROWSE_FOLDER) {
+    // A folder entry: the chooser opens on the field's folder (or the folder of its picture).
+    std::string path = m_edtFileName.Text(kMaxFileName);
+    win::CWin32System system;
+    if (BrowseForFolder(system, Handle(), win::LoadResourceTextW(IDS_FOLDER_CHOOSER_TITLE), &path) ==
+        BrowseOutcome::kChosen) {
       m_edtFileName.SetText(path);
     }
     return true;

@@ -233,5 +233,49 @@ TEST(SchedulePreview, TheSunModeNamesThePhaseAndPartAndListsEveryBoundaryOfTheDa
   EXPECT_EQ(testing::Cp932(answer.picture), "C:\\zel\\base.bmp");
 }
 
+
+// A folder entry: the preview names the folder's picture of the moment with its place in the
+// folder, and the coming changes go through the folder's pictures in turn.
+TEST(SchedulePreview, AFoldersPictureIsNamedWithItsPlaceAndTheComingChangesTakeEachInTurn) {
+  Preview preview;
+  for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) preview.system.WriteFile(std::string("C:\\p\\f\\") + name, "BM");
+
+  ScheduleRows loop;
+  loop.mode = kLoop;
+  loop.interval = 8 * 3600;
+  loop.rows = {{"C:\\p\\f\\"}};
+  preview.source.SetRows(loop);
+  const PreviewAnswer looped = preview.At(kLoop);
+  EXPECT_EQ(testing::Cp932(looped.picture), "C:\\p\\f\\a.bmp（フォルダ C:\\p\\f\\ の 1 枚目／全 3 枚）");
+  ASSERT_EQ(looped.coming.size(), 3u);
+  EXPECT_EQ(testing::Cp932(looped.coming[0].picture), "C:\\p\\f\\b.bmp（フォルダ C:\\p\\f\\ の 2 枚目／全 3 枚）");
+  EXPECT_EQ(testing::Cp932(looped.coming[1].picture), "C:\\p\\f\\c.bmp（フォルダ C:\\p\\f\\ の 3 枚目／全 3 枚）");
+  EXPECT_EQ(testing::Cp932(looped.coming[2].picture), "C:\\p\\f\\a.bmp（フォルダ C:\\p\\f\\ の 1 枚目／全 3 枚）");
+
+  // The 7 o'clock row shows the picture of its period today, and tomorrow's the next one.
+  preview.Set(kEveryHour, 7, "C:\\p\\f\\");
+  const PreviewAnswer hours = preview.At(kEveryHour);
+  ASSERT_EQ(hours.coming.size(), 2u);
+  const std::wstring today = hours.picture;
+  const std::wstring tomorrow = hours.coming[1].picture;
+  EXPECT_NE(today.find(L"フォルダ C:\\p\\f\\"), std::wstring::npos) << testing::Cp932(today);
+  EXPECT_NE(today, tomorrow);
+  const std::string names[] = {"a.bmp", "b.bmp", "c.bmp"};
+  std::size_t todayIndex = 3, tomorrowIndex = 3;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (testing::Cp932(today).rfind("C:\\p\\f\\" + names[i], 0) == 0) todayIndex = i;
+    if (testing::Cp932(tomorrow).rfind("C:\\p\\f\\" + names[i], 0) == 0) tomorrowIndex = i;
+  }
+  ASSERT_LT(todayIndex, 3u);
+  EXPECT_EQ(tomorrowIndex, (todayIndex + 1) % 3);
+
+  // In English the same.
+  Preview english;
+  english.texts = testing::CRcTexts(testing::RcLanguage::kEnglish);
+  for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) english.system.WriteFile(std::string("C:\\p\\f\\") + name, "BM");
+  english.source.SetRows(loop);
+  EXPECT_EQ(testing::Cp932(english.At(kLoop).picture), "C:\\p\\f\\a.bmp (from the folder C:\\p\\f\\: picture 1 of 3)");
+}
+
 }  // namespace
 }  // namespace zel

@@ -564,6 +564,86 @@ TEST_P(EditorLanguages, ShowsItsTextsWholeInTheLanguageOfTheUserInterface) {
   CloseEditor();
 }
 
+// A folder entry of the loop in this locale: its row shows the folder with the number of its
+// pictures, its thumbnail names the folder's first picture, the entry dialog has the folder
+// chooser's button beside the file chooser's, and the preview names the folder's picture.
+TEST_P(EditorLanguages, AFolderEntryShowsItsCountThumbnailAndPreviewInTheLanguageOfTheUserInterface) {
+  const Locale& locale = GetParam();
+  const LanguageTexts& want = *locale.shown;
+  const bool english = &want == &kEnglish;
+  m_scratch.MakeFolder("photos");
+  m_scratch.MakeFolder("photos\\sub");
+  m_scratch.WriteFile("photos\\meadow1.bmp", MeadowPicture());
+  m_scratch.WriteFile("photos\\meadow10.bmp", MeadowPicture(true));
+  m_scratch.WriteFile("photos\\sub\\meadow2.bmp", MeadowPicture());
+  m_scratch.WriteFile("meadow.bmp", MeadowPicture());
+  const std::string folder = m_scratch / "photos\\";
+  m_scratch.WriteFile(bench::UserFile("zel_Loop.dat"), bench::LoopFile({folder, m_scratch / "meadow.bmp"}, 8 * 3600));
+  bench::SettingsFile settings;
+  settings.mode = 7;  // the loop
+  settings.interval = 500;
+  settings.baseWallpaper = m_scratch / "meadow.bmp";
+  settings.workFolder = m_scratch.Path();
+  settings.pluginFolder = m_scratch.Path();
+  m_scratch.WriteFile(bench::UserFile("zel_set.dat"), settings.Bytes());
+
+  StartEditor();
+  OpenModeDialog();
+  const std::vector<HWND> pages = bench::ModePages(m_hTabs);
+  ASSERT_GT(pages.size(), 6u);
+  HWND page = pages[6];
+  bench::ClickTab(m_hTabs, 6);
+  HWND list = ::GetDlgItem(page, IDC_SL_LIST);
+  const std::wstring counted = bench::Wide(folder) + (english ? L"  (3 pictures)" : L"  (3 枚)");
+  EXPECT_TRUE(bench::WaitUntil([&] { return bench::Wide(bench::ListCellText(list, 0, 0)) == counted; }, 20000))
+      << bench::ListCellText(list, 0, 0);
+  EXPECT_EQ(bench::ListCellText(list, 1, 0), m_scratch / "meadow.bmp");
+  HWND addFolder = ::GetDlgItem(page, IDC_SL_ADD_FOLDER);
+  EXPECT_EQ(TextOf(addFolder), english ? L"Add folder" : L"フォルダ追加");
+  EXPECT_TRUE(::IsWindowEnabled(addFolder));
+  ExpectControlsInside(page, "loop page", true);
+
+  bench::SelectListRow(list, 0);
+  HWND thumbnail = ::GetDlgItem(page, IDC_SL_THUMBNAIL);
+  const std::wstring caption = english ? L"The folder's first picture: meadow1.bmp" : L"フォルダの最初の1枚：meadow1.bmp";
+  EXPECT_TRUE(bench::WaitUntil([&] { return TextOf(thumbnail) == caption; }, 20000)) << bench::Narrow(TextOf(thumbnail));
+  if (std::string(locale.name) == "English") bench::PauseForScreenshot("mode-dialog-folder-en", m_hMode);
+  if (std::string(locale.name) == "Japanese") bench::PauseForScreenshot("mode-dialog-folder-ja", m_hMode);
+
+  // The entry dialog of the folder's row: the field holds the folder, the folder button is there.
+  bench::Click(::GetDlgItem(page, IDC_SL_EDIT));
+  HWND entry = WaitForWindowOf(m_editor, m_hMode);
+  ASSERT_NE(entry, nullptr) << "the entry dialog did not open";
+  EXPECT_EQ(TextOf(::GetDlgItem(entry, IDC_WE_NAME)), bench::Wide(folder));
+  HWND folderButton = ::GetDlgItem(entry, IDC_WE_BROWSE_FOLDER);
+  EXPECT_TRUE(::IsWindowVisible(folderButton) && ::IsWindowEnabled(folderButton));
+  EXPECT_EQ(TextOf(folderButton), english ? L"Folder..." : L"フォルダ...");
+  ExpectControlsInside(entry, "entry dialog");
+  ExpectTextsFit(entry, english ? 350 : 280, "entry dialog");
+  bench::Click(::GetDlgItem(entry, IDCANCEL));
+  ASSERT_TRUE(bench::WaitUntilHidden(entry));
+
+  // The preview names the folder's first picture now and its second at the next pick.
+  bench::Click(::GetDlgItem(m_hMode, IDC_MODE_PREVIEW));
+  HWND preview = WaitForWindowOf(m_editor, m_hMode);
+  ASSERT_NE(preview, nullptr) << "the preview did not open";
+  HWND picture = ::GetDlgItem(preview, IDC_PV_PICTURE);
+  const std::wstring first = english ? bench::Wide(folder) + L"meadow1.bmp (from the folder " + bench::Wide(folder) + L": picture 1 of 3)"
+                                     : bench::Wide(folder) + L"meadow1.bmp（フォルダ " + bench::Wide(folder) + L" の 1 枚目／全 3 枚）";
+  EXPECT_TRUE(bench::WaitUntil([&] { return TextOf(picture) == first; }, 10000)) << bench::Narrow(TextOf(picture));
+  HWND coming = ::GetDlgItem(preview, IDC_PV_COMING);
+  EXPECT_TRUE(bench::WaitUntil([&] { return bench::ListRowCount(coming) >= 2; }, 10000));
+  EXPECT_EQ(bench::Wide(bench::ListCellText(coming, 0, 1)).rfind(bench::Wide(folder) + L"meadow10.bmp", 0), 0u)
+      << bench::ListCellText(coming, 0, 1);
+  EXPECT_EQ(bench::Wide(bench::ListCellText(coming, 1, 1)).rfind(bench::Wide(folder) + L"sub\\meadow2.bmp", 0), 0u)
+      << bench::ListCellText(coming, 1, 1);
+  bench::Click(::GetDlgItem(preview, IDCANCEL));
+  EXPECT_TRUE(bench::WaitUntilHidden(preview));
+  bench::Click(::GetDlgItem(m_hMode, IDCANCEL));
+  EXPECT_TRUE(bench::WaitUntilHidden(m_hMode));
+  CloseEditor();
+}
+
 // A weekday schedule edited and saved from the editor in this locale: the file's bytes are the
 // same in every language, the row edited by its shown label.
 TEST_P(EditorLanguages, WeekdayScheduleIsSavedAsTheJapaneseEditorSavesIt) {
@@ -583,7 +663,7 @@ TEST_P(EditorLanguages, WeekdayScheduleIsSavedAsTheJapaneseEditorSavesIt) {
   ASSERT_NE(entry, nullptr) << "the entry dialog did not open";
   EXPECT_EQ(TextOf(::GetDlgItem(entry, IDC_WE_PROMPT)), want.tuesdayPrompt);
   ExpectControlsInside(entry, "entry dialog");
-  ExpectTextsFit(entry, &want == &kEnglish ? 300 : 247, "entry dialog");
+  ExpectTextsFit(entry, &want == &kEnglish ? 350 : 280, "entry dialog");
   ::SendMessageW(::GetDlgItem(entry, IDC_WE_NAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"C:\\pics\\new.bmp"));
   bench::Click(::GetDlgItem(entry, IDOK));
   ASSERT_TRUE(bench::WaitUntilHidden(entry));
