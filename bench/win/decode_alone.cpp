@@ -38,10 +38,18 @@ int main(int argc, char** argv) {
   const std::string plugin = argv[1];
   std::string picture = argv[2];
   const bool mta = argc > 4 && std::string(argv[4]) == "mta";
-  const unsigned long self = zel::bench::OwnLinuxProcessId();
+  // Started by a Windows program, this process's Linux command line names its Windows path; the
+  // report's path, which the bench gives each run afresh, tells it from any other.
+  char ownPath[MAX_PATH] = {};
+  ::GetModuleFileNameA(nullptr, ownPath, MAX_PATH);
+  const auto findSelf = [&]() {
+    const std::vector<unsigned long> ids = zel::bench::LinuxProcessIds(ownPath, argv[3]);
+    return ids.size() == 1 ? ids[0] : 0;
+  };
+  const unsigned long self = findSelf();
   if (self == 0) return 3;
   const double atMain = FinalCpuSeconds(self);
-  zel::bench::OwnLinuxProcessId();  // once more: what finding the id costs
+  findSelf();  // once more: what finding the id costs
   const double found = FinalCpuSeconds(self);
   const double start = atMain - (found - atMain);
 

@@ -385,8 +385,10 @@ bool MeasureFillCpu(const std::string& big) {
               decoderCpu - steps, (decoderCpu - steps) / alonePicture);
   std::printf("    the copy out (ReadProcessMemory into a fresh block, counted in the changer's CPU): %.1f ms (%.2f)\n", copy,
               copy / alonePicture);
-  std::printf("    COM in a multithreaded apartment instead (no window): %.1f ms (%.2f)\n",
-              MedianOf(freshMta, &AloneRun::com), MedianOf(freshMta, &AloneRun::com) / alonePicture);
+  std::printf("    COM in a multithreaded apartment instead (no window): set up %.1f ms (%.2f), GetPicture %.1f ms,\n"
+              "    the fresh process's total %.1f ms against %.1f ms in a single-threaded apartment\n",
+              MedianOf(freshMta, &AloneRun::com), MedianOf(freshMta, &AloneRun::com) / alonePicture,
+              MedianOf(freshMta, &AloneRun::picture), MedianOf(freshMta, &AloneRun::total), MedianOf(fresh, &AloneRun::total));
   return true;
 }
 

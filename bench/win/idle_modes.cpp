@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "changer/main_frame.h"
 #include "support/changer_bench.h"
 #include "win/named_objects.h"
 
@@ -150,6 +151,11 @@ bool MeasureIdle(std::int32_t mode, const char* what, int seconds, bool memory, 
     std::printf("  wake-ups a minute over %.1f min: ZEL.exe %.1f, idle_waiter sleep %.1f (%+.1f)   goal: at most 6 more;"
                 " idle_waiter timer (500 ms) %.1f\n",
                 minutes, changer, sleeper, changer - sleeper, timer);
+    // What stays, and why, beside the waiting program's figures.
+    std::printf("    what stays, and why: these are the safety wake, every %lu ms (%.1f a minute), which looks for a stop\n"
+                "    left only as the atom: no notification brings one, and it must be obeyed within 10 s, so a wake in\n"
+                "    under 10 s (6 a minute at the least) is the floor under that rule\n",
+                static_cast<unsigned long>(kSafetyWakeMs), 60000.0 / kSafetyWakeMs);
   }
   const char* source = "";
   const double cpu = CpuBetween(before, after, &source);

@@ -69,6 +69,27 @@ RenderTarget DesktopForRendering() {
   return target;
 }
 
+// Copies what monitor from shows onto monitor to of the same size, where their rectangles do
+// not overlap: the picture drawn for one is the picture drawn for the other (Fill and Fit
+// dimmed later for the whole canvas, the others dimmed before they were placed). False where it
+// cannot be copied.
+bool CopyMonitor(CDesktopCanvas& canvas, std::size_t from, std::size_t to) {
+  const CanvasRect& a = canvas.MonitorOnCanvas(from);
+  const CanvasRect& b = canvas.MonitorOnCanvas(to);
+  if (a.width != b.width || a.height != b.height) return false;
+  const bool apart = a.left + a.width <= b.left || b.left + b.width <= a.left || a.top + a.height <= b.top ||
+                     b.top + b.height <= a.top;
+  if (!apart) return false;
+  const TargetRows source = canvas.MonitorRows(from);
+  const TargetRows target = canvas.MonitorRows(to);
+  if (source.data == nullptr || target.data == nullptr) return false;
+  for (std::size_t y = 0; y < a.height; ++y) {
+    std::memcpy(target.data + target.offset + y * target.stride, source.data + source.offset + y * source.stride,
+                3 * std::size_t{a.width});
+  }
+  return true;
+}
+
 }  // namespace
 
 CWallpaperInstaller::CWallpaperInstaller(ISystem& system, DecoderWait wait)
@@ -208,10 +229,14 @@ Installation CWallpaperInstaller::DrawOnMonitors(CDesktopCanvas& canvas, const s
                                                  const DisplayRow& row, std::int32_t brightness,
                                                  std::vector<bool>* drawn) {
   if (CWallpaperConverter::IsBitmapFile(picture)) {
-    for (const std::size_t k : places) {
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      bool copied = false;
+      for (std::size_t earlier = 0; earlier < i && !copied; ++earlier) {
+        copied = (*drawn)[places[earlier]] && CopyMonitor(canvas, order[places[earlier]], order[places[i]]);
+      }
       SourceBitmap source;
-      (*drawn)[k] = OpenSourceBitmap(m_system, picture, &source) &&
-                    m_converter.DrawCanvasMonitor(canvas, order[k], source, row, brightness);
+      (*drawn)[places[i]] = copied || (OpenSourceBitmap(m_system, picture, &source) &&
+                                       m_converter.DrawCanvasMonitor(canvas, order[places[i]], source, row, brightness));
     }
     return Installation::kInstalled;
   }
@@ -221,6 +246,15 @@ Installation CWallpaperInstaller::DrawOnMonitors(CDesktopCanvas& canvas, const s
     // shared.
     bool any = false;
     for (std::size_t i = 0; i < places.size(); ++i) {
+      // A monitor of the size of one drawn before gets that one's pixels.
+      bool copied = false;
+      for (std::size_t earlier = 0; earlier < i && !copied; ++earlier) {
+        copied = (*drawn)[places[earlier]] && CopyMonitor(canvas, order[places[earlier]], order[places[i]]);
+      }
+      if (copied) {
+        (*drawn)[places[i]] = true;
+        continue;
+      }
       SourceBitmap copy;
       if (i + 1 < places.size()) {
         std::memcpy(copy.fileHeader, source.fileHeader, sizeof copy.fileHeader);

@@ -73,7 +73,9 @@ class CWallpaperInstaller {
   // Lets the plug-ins decode picture and makes the temporary bitmap from the decoded blocks.
   Installation InstallDecoded(const std::string& picture, std::int32_t position, std::int32_t brightness);
   // Draws picture (a full path found on disk) into the canvas's monitors order[k] for each k of
-  // places, decoding it once for all of them; (*drawn)[k] says whether that monitor got it.
+  // places, decoding it once for all of them and drawing it once for each size of monitor (a
+  // monitor of a size drawn before gets a copy of those pixels); (*drawn)[k] says whether that
+  // monitor got it.
   // kAbandoned when its decode was given up.
   Installation DrawOnMonitors(CDesktopCanvas& canvas, const std::vector<std::size_t>& order,
                               const std::vector<std::size_t>& places, const std::string& picture,

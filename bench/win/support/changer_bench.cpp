@@ -72,8 +72,9 @@ unsigned long LinuxProcessId(const std::string& program, const std::string& argu
   });
 }
 
-std::vector<unsigned long> LinuxProcessIds(const std::string& program, const std::string& argument) {
+std::vector<unsigned long> LinuxProcessIds(const std::string& program, const std::string& anyCaseArgument) {
   const std::string wanted = Lowered(program);
+  const std::string argument = Lowered(anyCaseArgument);
   std::vector<unsigned long> ids;
   WIN32_FIND_DATAA data;
   HANDLE find = ::FindFirstFileA("Z:\\proc\\*", &data);

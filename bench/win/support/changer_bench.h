@@ -31,7 +31,8 @@ constexpr double kMiB = 1024.0 * 1024.0;
 // The Linux process whose command line names program (a Windows path, any case) and, where given,
 // holds argument; 0 when there is none.
 unsigned long LinuxProcessId(const std::string& program, const std::string& argument = std::string());
-// Every Linux process whose command line names program and, where given, holds argument.
+// Every Linux process whose command line names program and, where given, holds argument (both in
+// any case).
 std::vector<unsigned long> LinuxProcessIds(const std::string& program, const std::string& argument = std::string());
 // The CPU seconds of a Linux process as far as they can be read, also after its end while Linux
 // keeps it unreaped: the larger of its threads' run times and its stat line's; -1 when neither.

@@ -1,6 +1,6 @@
 // The installer of a change with a picture on each monitor, with the real decoder program and the
 // test plug-ins: every picture of the change is decoded in one decoder process, once however many
-// monitors show it; a plug-in that crashes on one picture costs a new process for it and those
+// monitors show it, and drawn once for each size of monitor; a plug-in that crashes on one picture costs a new process for it and those
 // after it, and every monitor still gets its picture; no decoder process stays after the change.
 #include "win/windows_api.h"
 
@@ -106,6 +106,39 @@ TEST_F(WallpaperInstaller, AChangeDecodesEachPictureOnceInOneDecoderProcess) {
           bench::BmpPixel(canvas, (monitor.left + monitor.right) / 2, (monitor.top + monitor.bottom) / 2)));
     }
     EXPECT_EQ(colours, c.colours);
+  }
+}
+
+// The same picture on monitors of one size is drawn once and copied, on monitors of another size
+// drawn again: every monitor shows, pixel by pixel, what a desktop of that monitor alone shows,
+// for a placement the changer renders (Fill) and one the desktop would place (centre).
+TEST_F(WallpaperInstaller, EveryMonitorShowsThePictureAsOnAMonitorOfItsOwn) {
+  ASSERT_EQ(m_scratch.CopyTestPluginsInOrder({"ztp_decode.spi"}, "plugins\\").size(), 1u);
+  m_scratch.WriteFile("quad.ztp", bench::ZtpPicture(5, 3, [](int x, int y) {
+    return static_cast<std::uint32_t>(0x102030 * (x + 1) + 0x050301 * (y + 7));
+  }));
+  const std::vector<MonitorRect> monitors = {{0, 0, 8, 6}, {8, 0, 16, 6}, {16, 0, 23, 4}, {23, 0, 31, 6}};
+  for (const std::int32_t position : {9, 0}) {
+    SCOPED_TRACE(position);
+    CWallpaperInstaller installer(m_system, DecoderWait{});
+    installer.SetFolders(m_scratch / "work\\", m_scratch / "plugins\\");
+    const std::string quad = m_scratch / "quad.ztp";
+    ASSERT_EQ(installer.InstallPerMonitor({quad, quad, quad, quad}, monitors, position, 100, std::string()),
+              Installation::kInstalled);
+    const std::string canvas = m_scratch.ReadFile(std::string("work\\") + kTempWallpaperName);
+    for (const MonitorRect& monitor : monitors) {
+      SCOPED_TRACE(monitor.left);
+      const MonitorRect alone{0, 0, monitor.right - monitor.left, monitor.bottom - monitor.top};
+      ASSERT_EQ(installer.InstallPerMonitor({quad}, {alone}, position, 100, std::string()), Installation::kInstalled);
+      const std::string own = m_scratch.ReadFile(std::string("work\\") + kTempWallpaperName);
+      int wrong = 0;
+      for (int y = 0; y < alone.bottom; ++y) {
+        for (int x = 0; x < alone.right; ++x) {
+          wrong += bench::BmpPixel(canvas, monitor.left + x, y) != bench::BmpPixel(own, x, y) ? 1 : 0;
+        }
+      }
+      EXPECT_EQ(wrong, 0) << "pixels unlike the monitor's own desktop";
+    }
   }
 }
 
