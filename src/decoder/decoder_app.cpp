@@ -48,6 +48,11 @@ DWORD WINAPI WatchHost(void* host) {
   return 0;
 }
 
+[[noreturn]] void EndNow() {
+  ::TerminateProcess(::GetCurrentProcess(), 0);
+  ::ExitProcess(0);  // not reached
+}
+
 std::string Terminated(const char* text, std::size_t size) { return std::string(text, ::strnlen(text, size)); }
 
 // Serves the request in the record: answers it, signals "done" once, and keeps decoded blocks in
@@ -139,8 +144,11 @@ UINT Run(const char* commandLine) {
   const win::CScopedComInit com;
   for (;;) {
     HANDLE waited[2] = {HandleOf(requestEvent), HandleOf(handles.release)};
-    if (::WaitForMultipleObjects(2, waited, FALSE, INFINITE) != WAIT_OBJECT_0) return 0;  // no longer needed
-    if (!Serve(handover, handles, takenEvent)) return 0;
+    // Released (or no longer needed): every plug-in has been unloaded and every block freed by
+    // now, so the process ends at once, without taking COM and the system's libraries down one
+    // by one (what the host waits for at the end of each change).
+    if (::WaitForMultipleObjects(2, waited, FALSE, INFINITE) != WAIT_OBJECT_0) EndNow();
+    if (!Serve(handover, handles, takenEvent)) EndNow();
   }
 }
 
