@@ -5,7 +5,8 @@
 // up on this thread (an apartment, as the decoder process sets it up; a multithreaded one with
 // "mta"), the plug-in loaded and its IsSupported, GetPictureInfo, GetPicture, the pixel block
 // copied with ReadProcessMemory into a fresh block (as the changer copies it out of the decoder
-// process), the blocks freed and the plug-in unloaded, and the total at the report. The bench
+// process), the blocks freed and the plug-in unloaded, the total at the report, and last the same
+// copy once more into the block already touched. The bench
 // reads the process's CPU again after its end, where Linux keeps it, for the end's share.
 #include "win/windows_api.h"
 
@@ -86,21 +87,25 @@ int main(int argc, char** argv) {
   const std::unique_ptr<std::uint8_t[]> copy(new (std::nothrow) std::uint8_t[bytes]);
   SIZE_T copied = 0;
   if (!copy || ::ReadProcessMemory(::GetCurrentProcess(), pixels, copy.get(), bytes, &copied) == FALSE) return 8;
-  ::LocalUnlock(pixelBlock);
   const double afterCopy = FinalCpuSeconds(self);
+  // Once more into the same block, now touched: what the copy costs without the fresh pages.
+  if (::ReadProcessMemory(::GetCurrentProcess(), pixels, copy.get(), bytes, &copied) == FALSE) return 8;
+  ::LocalUnlock(pixelBlock);
+  const double afterSecondCopy = FinalCpuSeconds(self);
 
   ::LocalFree(infoBlock);
   ::LocalFree(pixelBlock);
   ::FreeLibrary(module);
   if (SUCCEEDED(com)) ::CoUninitialize();
-  const double afterRelease = FinalCpuSeconds(self);
+  const double afterRelease = FinalCpuSeconds(self) - (afterSecondCopy - afterCopy);
 
   FILE* report = std::fopen(argv[3], "w");
   if (report == nullptr) return 9;
   const auto ms = [](double seconds) { return seconds * 1000; };
-  std::fprintf(report, "%lu %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f\n", self, ms(start), ms(afterCom - found),
+  std::fprintf(report, "%lu %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f\n", self, ms(start), ms(afterCom - found),
                ms(afterLoad - afterCom), ms(afterInfo - afterLoad), ms(afterPicture - afterInfo),
-               ms(afterCopy - afterPicture), ms(afterRelease - afterCopy), ms(FinalCpuSeconds(self)));
+               ms(afterCopy - afterPicture), ms(afterRelease - afterSecondCopy), ms(FinalCpuSeconds(self)),
+               ms(afterSecondCopy - afterCopy));
   std::fclose(report);
   return 0;
 }

@@ -175,6 +175,7 @@ class CPluginTimer {
 // Linux kept the ended process long enough to read it (-1 where not).
 struct AloneRun {
   double start = 0, com = 0, load = 0, info = 0, picture = 0, copy = 0, release = 0, total = 0, end = -1;
+  double touchedCopy = 0;  // the same copy into the block once it has been touched
 };
 
 constexpr int kAloneRuns = 5;
@@ -196,9 +197,9 @@ bool RunAlone(const CChangerInstallation& installation, const std::string& big, 
     AloneRun run;
     unsigned long id = 0;
     FILE* in = std::fopen(report.c_str(), "r");
-    const bool read = in != nullptr && std::fscanf(in, "%lu %lf %lf %lf %lf %lf %lf %lf %lf", &id, &run.start, &run.com,
-                                                   &run.load, &run.info, &run.picture, &run.copy, &run.release,
-                                                   &run.total) == 9;
+    const bool read = in != nullptr && std::fscanf(in, "%lu %lf %lf %lf %lf %lf %lf %lf %lf %lf", &id, &run.start,
+                                                   &run.com, &run.load, &run.info, &run.picture, &run.copy,
+                                                   &run.release, &run.total, &run.touchedCopy) == 10;
     if (in != nullptr) std::fclose(in);
     if (!read) {
       std::printf("  decode_alone.exe wrote no report\n");
@@ -383,8 +384,10 @@ bool MeasureFillCpu(const std::string& big) {
   std::printf(" the rest of the decoder process's CPU in the change (the\n"
               "    hand-over, the waits, the copy's share on its side) %.1f ms (%.2f)\n",
               decoderCpu - steps, (decoderCpu - steps) / alonePicture);
-  std::printf("    the copy out (ReadProcessMemory into a fresh block, counted in the changer's CPU): %.1f ms (%.2f)\n", copy,
-              copy / alonePicture);
+  std::printf("    the copy out (ReadProcessMemory into a fresh block, counted in the changer's CPU): %.1f ms (%.2f);\n"
+              "    into a block already touched %.1f ms: the fresh pages' first touch is %.1f ms of it\n",
+              copy, copy / alonePicture, MedianOf(fresh, &AloneRun::touchedCopy),
+              copy - MedianOf(fresh, &AloneRun::touchedCopy));
   std::printf("    COM in a multithreaded apartment instead (no window): set up %.1f ms (%.2f), GetPicture %.1f ms,\n"
               "    the fresh process's total %.1f ms against %.1f ms in a single-threaded apartment\n",
               MedianOf(freshMta, &AloneRun::com), MedianOf(freshMta, &AloneRun::com) / alonePicture,
