@@ -5,8 +5,9 @@
 // up on this thread (an apartment, as the decoder process sets it up; a multithreaded one with
 // "mta"), the plug-in loaded and its IsSupported, GetPictureInfo, GetPicture, the pixel block
 // copied with ReadProcessMemory into a fresh block (as the changer copies it out of the decoder
-// process), the blocks freed and the plug-in unloaded, the total at the report, and last the same
-// copy once more into the block already touched. The bench
+// process), the blocks freed and the plug-in unloaded, the total at the report, the same copy once
+// more into the block already touched, into a fresh block locked first (-1 where the lock was
+// refused), and what those two extra copies cost together (to be left out of the total). The bench
 // reads the process's CPU again after its end, where Linux keeps it, for the end's share.
 #include "win/windows_api.h"
 
@@ -90,22 +91,35 @@ int main(int argc, char** argv) {
   const double afterCopy = FinalCpuSeconds(self);
   // Once more into the same block, now touched: what the copy costs without the fresh pages.
   if (::ReadProcessMemory(::GetCurrentProcess(), pixels, copy.get(), bytes, &copied) == FALSE) return 8;
-  ::LocalUnlock(pixelBlock);
   const double afterSecondCopy = FinalCpuSeconds(self);
 
+  // And into a fresh block whose pages are brought in at once (VirtualLock), not one fault at a time.
+  double lockedCopy = -1;
+  if (void* locked = ::VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {
+    const bool pinned = ::VirtualLock(locked, bytes) != FALSE;
+    if (::ReadProcessMemory(::GetCurrentProcess(), pixels, locked, bytes, &copied) != FALSE && pinned) {
+      lockedCopy = FinalCpuSeconds(self) - afterSecondCopy;
+    }
+    if (pinned) ::VirtualUnlock(locked, bytes);
+    ::VirtualFree(locked, 0, MEM_RELEASE);
+  }
+  const double afterLocked = FinalCpuSeconds(self);
+
+  ::LocalUnlock(pixelBlock);
   ::LocalFree(infoBlock);
   ::LocalFree(pixelBlock);
   ::FreeLibrary(module);
   if (SUCCEEDED(com)) ::CoUninitialize();
-  const double afterRelease = FinalCpuSeconds(self) - (afterSecondCopy - afterCopy);
+  const double afterRelease = FinalCpuSeconds(self);
 
   FILE* report = std::fopen(argv[3], "w");
   if (report == nullptr) return 9;
   const auto ms = [](double seconds) { return seconds * 1000; };
-  std::fprintf(report, "%lu %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f\n", self, ms(start), ms(afterCom - found),
-               ms(afterLoad - afterCom), ms(afterInfo - afterLoad), ms(afterPicture - afterInfo),
-               ms(afterCopy - afterPicture), ms(afterRelease - afterSecondCopy), ms(FinalCpuSeconds(self)),
-               ms(afterSecondCopy - afterCopy));
+  std::fprintf(report, "%lu %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f\n", self, ms(start),
+               ms(afterCom - found), ms(afterLoad - afterCom), ms(afterInfo - afterLoad), ms(afterPicture - afterInfo),
+               ms(afterCopy - afterPicture), ms(afterRelease - afterLocked), ms(FinalCpuSeconds(self)),
+               ms(afterSecondCopy - afterCopy), lockedCopy < 0 ? -1.0 : ms(lockedCopy),
+               ms(afterLocked - afterCopy));
   std::fclose(report);
   return 0;
 }

@@ -176,6 +176,8 @@ class CPluginTimer {
 struct AloneRun {
   double start = 0, com = 0, load = 0, info = 0, picture = 0, copy = 0, release = 0, total = 0, end = -1;
   double touchedCopy = 0;  // the same copy into the block once it has been touched
+  double lockedCopy = -1;  // into a fresh block locked first; -1 where the lock was refused
+  double extraCopies = 0;  // what those two cost together, left out of total
 };
 
 constexpr int kAloneRuns = 5;
@@ -197,9 +199,10 @@ bool RunAlone(const CChangerInstallation& installation, const std::string& big, 
     AloneRun run;
     unsigned long id = 0;
     FILE* in = std::fopen(report.c_str(), "r");
-    const bool read = in != nullptr && std::fscanf(in, "%lu %lf %lf %lf %lf %lf %lf %lf %lf %lf", &id, &run.start,
+    const bool read = in != nullptr && std::fscanf(in, "%lu %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", &id, &run.start,
                                                    &run.com, &run.load, &run.info, &run.picture, &run.copy,
-                                                   &run.release, &run.total, &run.touchedCopy) == 10;
+                                                   &run.release, &run.total, &run.touchedCopy, &run.lockedCopy,
+                                                   &run.extraCopies) == 12;
     if (in != nullptr) std::fclose(in);
     if (!read) {
       std::printf("  decode_alone.exe wrote no report\n");
@@ -207,6 +210,7 @@ bool RunAlone(const CChangerInstallation& installation, const std::string& big, 
     }
     const double final = FinalCpuSeconds(id) * 1000;
     if (final > 0) run.end = std::max(0.0, final - run.total);
+    run.total -= run.extraCopies;
     runs->push_back(run);
   }
   return true;
@@ -385,9 +389,10 @@ bool MeasureFillCpu(const std::string& big) {
               "    hand-over, the waits, the copy's share on its side) %.1f ms (%.2f)\n",
               decoderCpu - steps, (decoderCpu - steps) / alonePicture);
   std::printf("    the copy out (ReadProcessMemory into a fresh block, counted in the changer's CPU): %.1f ms (%.2f);\n"
-              "    into a block already touched %.1f ms: the fresh pages' first touch is %.1f ms of it\n",
+              "    into a block already touched %.1f ms: the fresh pages' first touch is %.1f ms of it;\n"
+              "    into a fresh block locked first (VirtualLock brings its pages in at once) %.1f ms\n",
               copy, copy / alonePicture, MedianOf(fresh, &AloneRun::touchedCopy),
-              copy - MedianOf(fresh, &AloneRun::touchedCopy));
+              copy - MedianOf(fresh, &AloneRun::touchedCopy), MedianOf(fresh, &AloneRun::lockedCopy));
   std::printf("    COM in a multithreaded apartment instead (no window): set up %.1f ms (%.2f), GetPicture %.1f ms,\n"
               "    the fresh process's total %.1f ms against %.1f ms in a single-threaded apartment\n",
               MedianOf(freshMta, &AloneRun::com), MedianOf(freshMta, &AloneRun::com) / alonePicture,

@@ -103,6 +103,14 @@ class CDecoderProcess {
   bool m_bPumpMessages;
 };
 
+// A block of this process's own pages (VirtualAlloc).
+struct VirtualBlockTraits {
+  using Handle = void*;
+  static Handle Empty() { return nullptr; }
+  static bool IsValid(Handle h) { return h != nullptr; }
+  static void Close(Handle h) { ::VirtualFree(h, 0, MEM_RELEASE); }
+};
+
 std::uint32_t HandleValue(HANDLE handle) { return static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(handle)); }
 
 // A job that ends its processes when its last handle closes; null where the system refuses one.
@@ -452,12 +460,18 @@ IsolatedDecode CIsolatedPluginDecoder::RunDecoderProcess(const std::string& pict
   // The blocks are copied out of the waiting process into this one's memory: an address that
   // does not hold as many bytes there fails the copy. Once the process has gone, nothing can
   // change them while the converter checks and reads them.
+  // The pixels' block has its pages brought in at once where the system lets this process lock
+  // them for the copy: under Wine a fresh page touched one at a time costs about three times the
+  // copy itself.
   const std::unique_ptr<std::uint8_t[]> info(new (std::nothrow) std::uint8_t[infoBytes]);
-  const std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[pixelBytes]);
-  if (!info || !pixels || !CopyFromProcess(process.Handle(), infoAddress, infoBytes, info.get()) ||
-      !CopyFromProcess(process.Handle(), pixelAddress, pixelBytes, pixels.get())) {
-    return IsolatedDecode::kBadAnswer;
-  }
+  const win::CUniqueHandle<VirtualBlockTraits> pixelBlock(
+      ::VirtualAlloc(nullptr, pixelBytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  auto* const pixels = static_cast<std::uint8_t*>(pixelBlock.Get());
+  const bool locked = pixels != nullptr && ::VirtualLock(pixels, pixelBytes) != FALSE;
+  const bool copied = info && pixels != nullptr && CopyFromProcess(process.Handle(), infoAddress, infoBytes, info.get()) &&
+                      CopyFromProcess(process.Handle(), pixelAddress, pixelBytes, pixels);
+  if (locked) ::VirtualUnlock(pixels, pixelBytes);
+  if (!copied) return IsolatedDecode::kBadAnswer;
   if (m_nBatchDepth > 0) {
     // The process frees its blocks and waits for the change's next picture meanwhile.
     ::SetEvent(decoder->taken.Get());
@@ -465,7 +479,7 @@ IsolatedDecode CIsolatedPluginDecoder::RunDecoderProcess(const std::string& pict
   } else if (!process.Release([this, ticket] { return Abandoned(ticket); })) {
     return IsolatedDecode::kAbandoned;  // a stop or the end of the session while the process ends
   }
-  sink(ByteBlock{info.get(), infoBytes}, ByteBlock{pixels.get(), pixelBytes});
+  sink(ByteBlock{info.get(), infoBytes}, ByteBlock{pixels, pixelBytes});
   return IsolatedDecode::kDecoded;
 }
 
