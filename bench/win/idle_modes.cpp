@@ -152,9 +152,9 @@ bool MeasureIdle(std::int32_t mode, const char* what, int seconds, bool memory, 
                 " idle_waiter timer (500 ms) %.1f\n",
                 minutes, changer, sleeper, changer - sleeper, timer);
     // What stays, and why, beside the waiting program's figures.
-    std::printf("    what stays, and why: these are the safety wake, every %lu ms (%.1f a minute), which looks for a stop\n"
-                "    left only as the atom: no notification brings one, and it must be obeyed within 10 s, so a wake in\n"
-                "    under 10 s (6 a minute at the least) is the floor under that rule\n",
+    std::printf("    what stays, and why: these come from the safety wake, every %lu ms (%.1f wakes a minute, a wake may\n"
+                "    count more than one switch), which looks for a stop left only as the atom: no notification brings\n"
+                "    one, and it must be obeyed within 10 s, so a wake in under 10 s is the floor under that rule\n",
                 static_cast<unsigned long>(kSafetyWakeMs), 60000.0 / kSafetyWakeMs);
   }
   const char* source = "";
