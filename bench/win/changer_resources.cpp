@@ -1,4 +1,4 @@
-// changer_resources.exe [SECONDS [CHANGES [SERVER [BIG SMALL]]]]: what the resident changer costs
+// changer_resources.exe [SECONDS [CHANGES [SERVER [BIG SMALL [PHOTO_A PHOTO_B]]]]]: what the resident changer costs
 // while it runs, measured on the real ZEL.exe under Wine. Prints figures; checks nothing. A
 // SECONDS or CHANGES of 0 leaves that part out. The measurements, in the order they run, each in
 // a file of its own beside this one (what they share is in support/changer_bench.h):
@@ -10,6 +10,8 @@
 //     filled to the screen against the bundled plug-in's decode of it.
 //  4. isolated_decoding.cpp: with BIG and SMALL (a small PNG), decoding in the decoder process
 //     against in the changer itself. tools/bench-changer.sh makes both pictures with ImageMagick.
+//  5. monitor_changes.cpp: with PHOTO_A and PHOTO_B (two JPEG photos), a change of a picture on
+//     each of two monitors against one picture on one monitor.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,6 +25,8 @@ int main(int argc, char** argv) {
   const unsigned long serverId = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 0;
   const std::string big = argc > 4 ? argv[4] : "";
   const std::string small = argc > 5 ? argv[5] : "";
+  const std::string photoA = argc > 6 ? argv[6] : "";
+  const std::string photoB = argc > 7 ? argv[7] : "";
   if (seconds < 0 || changes < 0) {
     std::fprintf(stderr, "usage: changer_resources [SECONDS [CHANGES [SERVER [BIG.jpg SMALL.png]]]]\n");
     return 2;
@@ -40,6 +44,7 @@ int main(int argc, char** argv) {
   } else {
     std::printf("decoding: not measured (no pictures given)\n");
   }
+  if (!photoA.empty() && !photoB.empty()) ok = zel::bench::MeasureMonitorChanges(photoA, photoB) && ok;
   std::fflush(stdout);
   return ok ? 0 : 1;
 }

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -170,6 +171,67 @@ class CPluginTimer {
   unsigned long m_nOwnId;
 };
 
+// One run of decode_alone.exe: its report's figures in milliseconds, and the end's share where
+// Linux kept the ended process long enough to read it (-1 where not).
+struct AloneRun {
+  double start = 0, com = 0, load = 0, info = 0, picture = 0, copy = 0, release = 0, total = 0, end = -1;
+  double touchedCopy = 0;  // the same copy into the block once it has been touched
+  double lockedCopy = -1;  // into a fresh block locked first; -1 where the lock was refused
+  double extraCopies = 0;  // what those two cost together, left out of total
+};
+
+constexpr int kAloneRuns = 5;
+
+// decode_alone.exe on the big picture, kAloneRuns times, each in a fresh process (mta: COM in a
+// multithreaded apartment); false when a run failed.
+bool RunAlone(const CChangerInstallation& installation, const std::string& big, bool mta, std::vector<AloneRun>* runs) {
+  const std::string report = installation.Folder() / "alone.txt";
+  for (int i = 0; i < kAloneRuns; ++i) {
+    ::DeleteFileA(report.c_str());
+    CProcess process = Start(BinFolder() + "decode_alone.exe", installation.Folder().Path(),
+                             "\"" + BinFolder() + "plugins\\zel_wic.spi\" \"" + big + "\" \"" + report + "\"" +
+                                 (mta ? " mta" : ""));
+    const int code = process.Wait(60000);
+    if (code != 0) {
+      std::printf("  decode_alone.exe ended with %d\n", code);
+      return false;
+    }
+    AloneRun run;
+    unsigned long id = 0;
+    FILE* in = std::fopen(report.c_str(), "r");
+    const bool read = in != nullptr && std::fscanf(in, "%lu %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", &id, &run.start,
+                                                   &run.com, &run.load, &run.info, &run.picture, &run.copy,
+                                                   &run.release, &run.total, &run.touchedCopy, &run.lockedCopy,
+                                                   &run.extraCopies) == 12;
+    if (in != nullptr) std::fclose(in);
+    if (!read) {
+      std::printf("  decode_alone.exe wrote no report\n");
+      return false;
+    }
+    const double final = FinalCpuSeconds(id) * 1000;
+    if (final > 0) run.end = std::max(0.0, final - run.total);
+    run.total -= run.extraCopies;
+    runs->push_back(run);
+  }
+  return true;
+}
+
+double MedianOf(const std::vector<AloneRun>& runs, double AloneRun::*field) {
+  std::vector<double> values;
+  for (const AloneRun& run : runs) values.push_back(run.*field);
+  return Median(values);
+}
+
+// ImageMagick's CPU milliseconds for the same fill of the same file, measured by
+// tools/bench-changer.sh in this run; -1 when not given.
+double ImageMagickFillMs() {
+  char text[64] = {};
+  const DWORD length = ::GetEnvironmentVariableA("ZEL_BENCH_IMAGEMAGICK_FILL_MS", text, sizeof text);
+  return length > 0 && length < sizeof text ? std::atof(text) : -1;
+}
+
+const char* Goal(bool met) { return met ? "" : "   MISSED"; }
+
 // The changer's CPU per change on one path (and the decoder process's, isolated), in ms.
 bool FillChanges(CChangerInstallation& installation, bool isolated, const std::string& big,
                  std::vector<double>* changer, std::vector<double>* decoder, std::vector<double>* wall) {
@@ -239,6 +301,9 @@ bool MeasureFillCpu(const std::string& big) {
       !FillChanges(installation, true, big, &isolatedChanger, &isolatedDecoder, &isolatedWall)) {
     return false;
   }
+  const int decoderProcesses = installation.LastDecoderProcesses();
+  std::vector<AloneRun> fresh, freshMta;
+  if (!RunAlone(installation, big, false, &fresh) || !RunAlone(installation, big, true, &freshMta)) return false;
   std::int32_t width = 0, height = 0;
   BitmapSize(installation.Installed(), &width, &height);
   std::printf("  screen %d x %d; GetPicture: CPU %.1f ms (wall %.1f ms), mean of %d\n", static_cast<int>(width),
@@ -274,6 +339,64 @@ bool MeasureFillCpu(const std::string& big) {
               "    (GetPicture, the process's start and end); own work / GetPicture = %.2f   goal <= 0.25%s\n",
               isolatedOwn, Median(isolatedWall), Mean(isolatedDecoder), isolatedOwn / getPicture,
               isolatedOwn / getPicture <= 0.25 ? "" : "   MISSED");
+
+  // The whole change: the changer's CPU and every decoder process's, against GetPicture alone in a
+  // fresh process (as the decoder process calls it) and ImageMagick's fill of the same file.
+  const double alonePicture = MedianOf(fresh, &AloneRun::picture);
+  const double decoderCpu = Mean(isolatedDecoder);
+  const double whole = isolatedOwn + decoderCpu;
+  const double magick = ImageMagickFillMs();
+  std::printf("The whole photo change (isolated): the changer's CPU and every decoder process's (%d process%s on the\n"
+              "last change), against GetPicture alone in a fresh process (decode_alone.exe, median of %d) and\n"
+              "ImageMagick's fill of the same file to the screen (convert -resize WxH^ -extent WxH; CPU, median of 3)\n",
+              decoderProcesses, decoderProcesses == 1 ? "" : "es", kAloneRuns);
+  std::printf("  GetPicture alone: CPU %.1f ms (runs:", alonePicture);
+  for (const AloneRun& run : fresh) std::printf(" %.0f", run.picture);
+  std::printf("); GetPicture in the bench's own process above: %.1f ms\n", getPicture);
+  std::printf("  whole change: CPU %.1f ms = changer %.1f + decoder processes %.1f\n", whole, isolatedOwn, decoderCpu);
+  std::printf("    whole / GetPicture alone = %.2f   goal <= 1.4%s\n", whole / alonePicture, Goal(whole / alonePicture <= 1.4));
+  std::printf("    changer's own / GetPicture alone = %.2f   goal <= 0.25%s\n", isolatedOwn / alonePicture,
+              Goal(isolatedOwn / alonePicture <= 0.25));
+  std::printf("    decoder process's own overhead (its CPU less GetPicture alone) / GetPicture alone = %.2f\n",
+              (decoderCpu - alonePicture) / alonePicture);
+  if (magick > 0) {
+    std::printf("  ImageMagick's fill: CPU %.1f ms; whole change / ImageMagick = %.2f   goal < 1%s\n", magick,
+                whole / magick, Goal(whole < magick));
+  } else {
+    std::printf("  ImageMagick's fill: not measured (ZEL_BENCH_IMAGEMAGICK_FILL_MS not given)\n");
+  }
+  // Where the decoder process's CPU goes, step by step as decode_alone.exe measured them.
+  const double start = MedianOf(fresh, &AloneRun::start), com = MedianOf(fresh, &AloneRun::com);
+  const double load = MedianOf(fresh, &AloneRun::load), info = MedianOf(fresh, &AloneRun::info);
+  const double copy = MedianOf(fresh, &AloneRun::copy), release = MedianOf(fresh, &AloneRun::release);
+  std::vector<double> ends;
+  for (const AloneRun& run : fresh) {
+    if (run.end >= 0) ends.push_back(run.end);
+  }
+  const double end = ends.empty() ? -1 : Median(ends);
+  const double steps = start + com + load + info + alonePicture + release + (end > 0 ? end : 0);
+  std::printf("  the decoder process's share, by its steps in a fresh process (medians; / GetPicture alone):\n"
+              "    start up to main %.1f ms (%.2f), COM set up %.1f ms (%.2f), plug-in loaded and IsSupported %.1f ms (%.2f),\n"
+              "    GetPictureInfo %.1f ms (%.2f), GetPicture %.1f ms (1.00), blocks freed and plug-in unloaded %.1f ms (%.2f),\n",
+              start, start / alonePicture, com, com / alonePicture, load, load / alonePicture, info, info / alonePicture,
+              alonePicture, release, release / alonePicture);
+  if (end >= 0) {
+    std::printf("    the end after the last step %.1f ms (%.2f);", end, end / alonePicture);
+  } else {
+    std::printf("    the end after the last step: not readable (the ended process was reaped at once);");
+  }
+  std::printf(" the rest of the decoder process's CPU in the change (the\n"
+              "    hand-over, the waits, the copy's share on its side) %.1f ms (%.2f)\n",
+              decoderCpu - steps, (decoderCpu - steps) / alonePicture);
+  std::printf("    the copy out (ReadProcessMemory into a fresh block, counted in the changer's CPU): %.1f ms (%.2f);\n"
+              "    into a block already touched %.1f ms: the fresh pages' first touch is %.1f ms of it;\n"
+              "    into a fresh block locked first (VirtualLock brings its pages in at once) %.1f ms\n",
+              copy, copy / alonePicture, MedianOf(fresh, &AloneRun::touchedCopy),
+              copy - MedianOf(fresh, &AloneRun::touchedCopy), MedianOf(fresh, &AloneRun::lockedCopy));
+  std::printf("    COM in a multithreaded apartment instead (no window): set up %.1f ms (%.2f), GetPicture %.1f ms,\n"
+              "    the fresh process's total %.1f ms against %.1f ms in a single-threaded apartment\n",
+              MedianOf(freshMta, &AloneRun::com), MedianOf(freshMta, &AloneRun::com) / alonePicture,
+              MedianOf(freshMta, &AloneRun::picture), MedianOf(freshMta, &AloneRun::total), MedianOf(fresh, &AloneRun::total));
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 
+#include "changer/main_frame.h"
 #include "support/changer_bench.h"
 #include "win/named_objects.h"
 
@@ -152,6 +153,11 @@ bool MeasureIdle(std::int32_t mode, bool folderLoop, const char* what, int secon
     std::printf("  wake-ups a minute over %.1f min: ZEL.exe %.1f, idle_waiter sleep %.1f (%+.1f)   goal: at most 6 more;"
                 " idle_waiter timer (500 ms) %.1f\n",
                 minutes, changer, sleeper, changer - sleeper, timer);
+    // What stays, and why, beside the waiting program's figures.
+    std::printf("    what stays, and why: these come from the safety wake, every %lu ms (%.1f wakes a minute, a wake may\n"
+                "    count more than one switch), which looks for a stop left only as the atom: no notification brings\n"
+                "    one, and it must be obeyed within 10 s, so a wake in under 10 s is the floor under that rule\n",
+                static_cast<unsigned long>(kSafetyWakeMs), 60000.0 / kSafetyWakeMs);
   }
   const char* source = "";
   const double cpu = CpuBetween(before, after, &source);

@@ -116,6 +116,7 @@ void CMainFrame::CheckAndChange() {
 Installation CMainFrame::ChangeWallpaper(const std::string& picture, std::int32_t position, std::int32_t brightness) {
   const std::string& base = m_pZelData->GetBaseWallpaper();
   const std::string wanted = picture.empty() ? base : picture;
+  const CDecoderBatch change = m_installer.OneDecoderProcess();
   const Installation installed = m_installer.Install(wanted, position, brightness, base);
   if (installed != Installation::kFailed) return installed;
   return m_installer.Install(base, m_pZelData->m_nPosition, m_pZelData->m_nBrightness, base);
@@ -125,6 +126,7 @@ Installation CMainFrame::ChangeWallpapers(const std::vector<std::string>& pictur
                                           const std::vector<MonitorRect>& monitors, std::int32_t position,
                                           std::int32_t brightness) {
   const std::string& base = m_pZelData->GetBaseWallpaper();
+  const CDecoderBatch change = m_installer.OneDecoderProcess();
   const Installation installed = m_installer.InstallPerMonitor(pictures, monitors, position, brightness, base);
   if (installed != Installation::kFailed) return installed;
   return m_installer.Install(base, m_pZelData->m_nPosition, m_pZelData->m_nBrightness, base);

@@ -6,6 +6,7 @@
 #include "changer/wallpaper_installer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +69,27 @@ RenderTarget DesktopForRendering() {
   return target;
 }
 
+// Copies what monitor from shows onto monitor to of the same size, where their rectangles do
+// not overlap: the picture drawn for one is the picture drawn for the other (Fill and Fit
+// dimmed later for the whole canvas, the others dimmed before they were placed). False where it
+// cannot be copied.
+bool CopyMonitor(CDesktopCanvas& canvas, std::size_t from, std::size_t to) {
+  const CanvasRect& a = canvas.MonitorOnCanvas(from);
+  const CanvasRect& b = canvas.MonitorOnCanvas(to);
+  if (a.width != b.width || a.height != b.height) return false;
+  const bool apart = a.left + a.width <= b.left || b.left + b.width <= a.left || a.top + a.height <= b.top ||
+                     b.top + b.height <= a.top;
+  if (!apart) return false;
+  const TargetRows source = canvas.MonitorRows(from);
+  const TargetRows target = canvas.MonitorRows(to);
+  if (source.data == nullptr || target.data == nullptr) return false;
+  for (std::size_t y = 0; y < a.height; ++y) {
+    std::memcpy(target.data + target.offset + y * target.stride, source.data + source.offset + y * source.stride,
+                3 * std::size_t{a.width});
+  }
+  return true;
+}
+
 }  // namespace
 
 CWallpaperInstaller::CWallpaperInstaller(ISystem& system, DecoderWait wait)
@@ -121,6 +143,7 @@ Installation CWallpaperInstaller::Install(const std::string& picture, std::int32
 
 Installation CWallpaperInstaller::InstallDecoded(const std::string& picture, std::int32_t position,
                                                  std::int32_t brightness) {
+  const CDecoderBatch change(m_decoder);
   // The decoded blocks go straight to the converter, while the decoder still holds them.
   const DisplayRow row = DisplayRowFor(position);
   RenderTarget target;
@@ -159,44 +182,99 @@ Installation CWallpaperInstaller::InstallPerMonitor(const std::vector<std::strin
   const CanvasScreens desktop{monitors, PrimaryScreen().background, values.rolled};
   CDesktopCanvas canvas;
   if (pictures.empty() || !m_converter.BeginCanvas(canvas, desktop)) return Installation::kFailed;
+  // Every picture of the change is decoded in one decoder process, each once however many
+  // monitors show it.
+  const CDecoderBatch change(m_decoder);
   const std::vector<std::size_t> order = LoopOrder(monitors);
   const std::optional<std::string> base = m_converter.ResolvePicture(baseWallpaper, std::string());
-  std::size_t shown = 0;
+  // A loop shorter than the monitors repeats its pictures; a list of pictures shorter than the
+  // monitors leaves the rest to the base wallpaper.
+  std::vector<std::optional<std::string>> found(order.size());
   for (std::size_t k = 0; k < order.size(); ++k) {
-    // A loop shorter than the monitors repeats its pictures; a list of pictures shorter than the
-    // monitors leaves the rest to the base wallpaper.
-    const std::string& picture = k < pictures.size() ? pictures[k] : baseWallpaper;
-    const std::optional<std::string> found = m_converter.ResolvePicture(picture, baseWallpaper);
-    Installation drawn = Installation::kFailed;
-    if (found) drawn = DrawOnMonitor(canvas, order[k], *found, row, brightness);
-    if (drawn == Installation::kAbandoned) return drawn;
-    if (drawn == Installation::kFailed && base && (!found || *found != *base)) {
-      drawn = DrawOnMonitor(canvas, order[k], *base, row, brightness);
-      if (drawn == Installation::kAbandoned) return drawn;
-    }
-    if (drawn == Installation::kInstalled) ++shown;
+    found[k] = m_converter.ResolvePicture(k < pictures.size() ? pictures[k] : baseWallpaper, baseWallpaper);
   }
-  if (shown == 0 || !m_converter.FinishCanvas(canvas, row, brightness, desktop)) return Installation::kFailed;
+  std::vector<bool> tried(order.size(), false);
+  std::vector<bool> drawn(order.size(), false);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (!found[k] || tried[k]) continue;
+    std::vector<std::size_t> same;  // the places in the loop's order that show this picture
+    for (std::size_t j = k; j < order.size(); ++j) {
+      if (found[j] && *found[j] == *found[k]) same.push_back(j);
+    }
+    for (const std::size_t j : same) tried[j] = true;
+    if (DrawOnMonitors(canvas, order, same, *found[k], row, brightness, &drawn) == Installation::kAbandoned) {
+      return Installation::kAbandoned;
+    }
+  }
+  // The monitors whose picture is missing or cannot be shown get the base wallpaper, decoded once
+  // for all of them; where that fails too they show the desktop colour.
+  std::vector<std::size_t> fallback;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (!drawn[k] && base && (!found[k] || *found[k] != *base)) fallback.push_back(k);
+  }
+  if (!fallback.empty() &&
+      DrawOnMonitors(canvas, order, fallback, *base, row, brightness, &drawn) == Installation::kAbandoned) {
+    return Installation::kAbandoned;
+  }
+  if (std::find(drawn.begin(), drawn.end(), true) == drawn.end() ||
+      !m_converter.FinishCanvas(canvas, row, brightness, desktop)) {
+    return Installation::kFailed;
+  }
   ShowConverted(values.style, values.tile);
   return Installation::kInstalled;
 }
 
-Installation CWallpaperInstaller::DrawOnMonitor(CDesktopCanvas& canvas, std::size_t index, const std::string& picture,
-                                                const DisplayRow& row, std::int32_t brightness) {
+Installation CWallpaperInstaller::DrawOnMonitors(CDesktopCanvas& canvas, const std::vector<std::size_t>& order,
+                                                 const std::vector<std::size_t>& places, const std::string& picture,
+                                                 const DisplayRow& row, std::int32_t brightness,
+                                                 std::vector<bool>* drawn) {
   if (CWallpaperConverter::IsBitmapFile(picture)) {
-    SourceBitmap source;
-    if (!OpenSourceBitmap(m_system, picture, &source)) return Installation::kFailed;
-    return m_converter.DrawCanvasMonitor(canvas, index, source, row, brightness) ? Installation::kInstalled
-                                                                                  : Installation::kFailed;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      bool copied = false;
+      for (std::size_t earlier = 0; earlier < i && !copied; ++earlier) {
+        copied = (*drawn)[places[earlier]] && CopyMonitor(canvas, order[places[earlier]], order[places[i]]);
+      }
+      SourceBitmap source;
+      (*drawn)[places[i]] = copied || (OpenSourceBitmap(m_system, picture, &source) &&
+                                       m_converter.DrawCanvasMonitor(canvas, order[places[i]], source, row, brightness));
+    }
+    return Installation::kInstalled;
   }
   const PluginDecode decoded = m_converter.DecodeWithPlugin(picture, m_strPluginFolder, [&](SourceBitmap& source) {
-    return m_converter.DrawCanvasMonitor(canvas, index, source, row, brightness);
+    // Drawing takes its source (it reads the pixels and may double them in place): each monitor
+    // but the last is drawn from a copy of the decoded picture's source, the blocks themselves
+    // shared.
+    bool any = false;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      // A monitor of the size of one drawn before gets that one's pixels.
+      bool copied = false;
+      for (std::size_t earlier = 0; earlier < i && !copied; ++earlier) {
+        copied = (*drawn)[places[earlier]] && CopyMonitor(canvas, order[places[earlier]], order[places[i]]);
+      }
+      if (copied) {
+        (*drawn)[places[i]] = true;
+        continue;
+      }
+      SourceBitmap copy;
+      if (i + 1 < places.size()) {
+        std::memcpy(copy.fileHeader, source.fileHeader, sizeof copy.fileHeader);
+        copy.memory = source.memory;
+        copy.bitmap.info = source.bitmap.info;
+        copy.layout = source.layout;
+        copy.pixelBytes = source.pixelBytes;
+        copy.imageBytes = source.imageBytes;
+      }
+      SourceBitmap& drawnFrom = i + 1 < places.size() ? copy : source;
+      const bool one = m_converter.DrawCanvasMonitor(canvas, order[places[i]], drawnFrom, row, brightness);
+      (*drawn)[places[i]] = one;
+      any = any || one;
+    }
+    return any;
   });
-  if (decoded == PluginDecode::kWritten) return Installation::kInstalled;
   if (decoded == PluginDecode::kNotDecoded && m_decoder.LastOutcome() == IsolatedDecode::kAbandoned) {
     return Installation::kAbandoned;
   }
-  return Installation::kFailed;
+  return decoded == PluginDecode::kWritten ? Installation::kInstalled : Installation::kFailed;
 }
 
 void CWallpaperInstaller::ShowRendered(const DisplayRow& row, bool canvas, const CanvasDesktopValues& values) {

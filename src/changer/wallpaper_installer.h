@@ -47,6 +47,7 @@ class CWallpaperInstaller {
   // Installs a picture of its own on each monitor (the loop's "a different picture on each
   // monitor"): pictures[k] goes to the k-th of monitors in the loop's order (LoopOrder), each
   // placed into its monitor's rectangle of one canvas by the display position (DrawCanvasMonitor),
+  // every picture decoded once however many monitors show it, all in one decoder process,
   // and the canvas is installed as a canvas of several monitors is (span, or the rolled tile on
   // Windows 7). A picture that is not on disk or cannot be shown gives way to baseWallpaper on
   // its monitor, and where that fails too the monitor shows the desktop colour. kFailed when no
@@ -67,12 +68,25 @@ class CWallpaperInstaller {
   // Gives up a decode under way (see CIsolatedPluginDecoder::AbandonRunning).
   void AbandonDecode() { m_decoder.AbandonRunning(); }
 
+  // One change of the wallpaper, however many installations it takes (a picture, then the base
+  // wallpaper in its place): its pictures are decoded in one decoder process, which ends with the
+  // returned scope.
+  CDecoderBatch OneDecoderProcess() { return CDecoderBatch(m_decoder); }
+
+  // How many decoder processes have been started so far, for the tests.
+  unsigned DecoderProcessesStarted() const { return m_decoder.ProcessesStarted(); }
+
  private:
   // Lets the plug-ins decode picture and makes the temporary bitmap from the decoded blocks.
   Installation InstallDecoded(const std::string& picture, std::int32_t position, std::int32_t brightness);
-  // Draws picture (a full path found on disk) into the canvas's monitor at index.
-  Installation DrawOnMonitor(CDesktopCanvas& canvas, std::size_t index, const std::string& picture, const DisplayRow& row,
-                             std::int32_t brightness);
+  // Draws picture (a full path found on disk) into the canvas's monitors order[k] for each k of
+  // places, decoding it once for all of them and drawing it once for each size of monitor (a
+  // monitor of a size drawn before gets a copy of those pixels); (*drawn)[k] says whether that
+  // monitor got it.
+  // kAbandoned when its decode was given up.
+  Installation DrawOnMonitors(CDesktopCanvas& canvas, const std::vector<std::size_t>& order,
+                              const std::vector<std::size_t>& places, const std::string& picture,
+                              const DisplayRow& row, std::int32_t brightness, std::vector<bool>* drawn);
   // Writes the desktop values for the temporary bitmap ("WallPaperStyle" style, "TileWallPaper"
   // tile) and tells the system.
   void ShowConverted(int style, int tile);

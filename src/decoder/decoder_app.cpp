@@ -1,4 +1,4 @@
-// ZEL_decode.exe: decodes one picture with the Susie plug-ins of a folder on behalf of the changer
+// ZEL_decode.exe: decodes pictures with the Susie plug-ins of a folder on behalf of the changer
 // or the editor, which start it and wait for it with a time limit. A plug-in that crashes or hangs
 // takes only this process down; the record names the plug-in being asked, and the host's next
 // process leaves a plug-in that crashed out. It reads the request from the shared record it was handed,
@@ -8,7 +8,8 @@
 // folder declare, it asks each plug-in's GetPluginInfo instead and answers them as one block.
 // It reads the request once the host has set the request's event: at once where the host wrote
 // it before the start, and set up as far as it can be where the host started it ahead of the
-// picture.
+// picture. A host that hands it a "taken" event asks the pictures of one change in turn of this
+// one process: after each it frees the blocks the host has copied and waits for the next request.
 #include "win/windows_api.h"
 
 #include <cstring>
@@ -47,7 +48,76 @@ DWORD WINAPI WatchHost(void* host) {
   return 0;
 }
 
+[[noreturn]] void EndNow() {
+  ::TerminateProcess(::GetCurrentProcess(), 0);
+  ::ExitProcess(0);  // not reached
+}
+
 std::string Terminated(const char* text, std::size_t size) { return std::string(text, ::strnlen(text, size)); }
+
+// Serves the request in the record: answers it, signals "done" once, and keeps decoded blocks in
+// place until the host has taken them. True when the host wants this process for another request
+// (it set "taken"); false when it released it, or did not answer in time, or names no "taken".
+bool Serve(DecoderHandover& handover, const DecoderHandles& handles, std::uint32_t takenEvent) {
+  const std::string picture = Terminated(handover.picture, sizeof handover.picture);
+  const std::string pluginFolder = Terminated(handover.pluginFolder, sizeof handover.pluginFolder);
+  const std::vector<char> head(handover.head, handover.head + sizeof handover.head);
+  const PictureWanted wanted = WantedOf(handover.wanted);
+  // The plug-ins that crashed on this picture before are not asked; the one asked is named in
+  // the record, so that the host knows which one it was should this process end without an answer.
+  PluginAsking asking;
+  asking.leftOut = ReadNameList(handover.leftOut, sizeof handover.leftOut);
+  asking.asking = [&handover](const std::string& plugin) { WriteName(plugin, handover.asking, sizeof handover.asking); };
+  // After an answer: "taken" (the next request follows) or "release" (the end), at most the time
+  // limit; without a "taken" event only "release".
+  const auto waitForHost = [&]() {
+    if (takenEvent == 0) {
+      ::WaitForSingleObject(HandleOf(handles.release), kDecodeTimeLimitMs);
+      return false;
+    }
+    HANDLE waited[2] = {HandleOf(takenEvent), HandleOf(handles.release)};
+    return ::WaitForMultipleObjects(2, waited, FALSE, kDecodeTimeLimitMs) == WAIT_OBJECT_0;
+  };
+  handover.infoAddress = handover.infoBytes = handover.pixelAddress = handover.pixelBytes = 0;
+
+  if (RequestOf(handover.kind) == DecoderRequest::kDeclared) {
+    // The pairs of every plug-in of the folder, as one block in this process's memory that the
+    // host copies out before it releases this process.
+    win::CWin32System system;
+    std::string block;
+    WriteDeclaredBlock(CollectDeclaredPatterns(system, pluginFolder, asking), &block);  // what fits
+    handover.declaredAddress = static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(block.data()));
+    handover.declaredBytes = static_cast<std::uint32_t>(block.size());
+    handover.answer = static_cast<std::uint32_t>(DecoderAnswer::kDeclared);
+    ::SetEvent(HandleOf(handles.done));
+    return waitForHost();
+  }
+
+  // The blocks are answered where the plug-in put them, and kept there (locked, the plug-in
+  // loaded) until the host has copied them and takes them or releases this process.
+  handover.answer = static_cast<std::uint32_t>(DecoderAnswer::kNotDecoded);
+  bool answered = false;
+  bool next = true;
+  {
+    win::CWin32System system;
+    CSusiePluginDecoder decoder(system, wanted);
+    decoder.DecodeAsking(picture, head, pluginFolder, asking, [&](ByteBlock info, ByteBlock pixels) {
+      if (answered || info.size > kMaxInfoBlockBytes || pixels.size > kMaxPixelBlockBytes) return;
+      handover.infoAddress = static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(info.data));
+      handover.infoBytes = static_cast<std::uint32_t>(info.size);
+      handover.pixelAddress = static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(pixels.data));
+      handover.pixelBytes = static_cast<std::uint32_t>(pixels.size);
+      handover.answer = static_cast<std::uint32_t>(DecoderAnswer::kDecoded);
+      answered = true;
+      ::SetEvent(HandleOf(handles.done));
+      next = waitForHost();
+    });
+  }
+  if (answered) return next;
+  // Not decoded: the answer stands; the host stops waiting at "done" and may ask the next picture.
+  ::SetEvent(HandleOf(handles.done));
+  return takenEvent != 0;
+}
 
 UINT Run(const char* commandLine) {
   DecoderHandles handles;
@@ -67,55 +137,19 @@ UINT Run(const char* commandLine) {
   if (watcher == nullptr) return kNotStartedByHost;
   ::CloseHandle(watcher);
   auto& handover = *static_cast<DecoderHandover*>(view.Get());
+  // A host that names a "taken" event may ask several pictures of this one process in turn.
+  const std::uint32_t takenEvent = record->takenEvent;
   // Plug-ins that decode through COM find it set up; a process started ahead of its request has
   // that done while it waits for the request.
   const win::CScopedComInit com;
-  HANDLE waited[2] = {HandleOf(requestEvent), HandleOf(handles.release)};
-  if (::WaitForMultipleObjects(2, waited, FALSE, INFINITE) != WAIT_OBJECT_0) return 0;  // no longer needed
-  const std::string picture = Terminated(handover.picture, sizeof handover.picture);
-  const std::string pluginFolder = Terminated(handover.pluginFolder, sizeof handover.pluginFolder);
-  const std::vector<char> head(handover.head, handover.head + sizeof handover.head);
-  const PictureWanted wanted = WantedOf(handover.wanted);
-  // The plug-ins that crashed on this picture before are not asked; the one asked is named in
-  // the record, so that the host knows which one it was should this process end without an answer.
-  PluginAsking asking;
-  asking.leftOut = ReadNameList(handover.leftOut, sizeof handover.leftOut);
-  asking.asking = [&handover](const std::string& plugin) { WriteName(plugin, handover.asking, sizeof handover.asking); };
-
-  if (RequestOf(handover.kind) == DecoderRequest::kDeclared) {
-    // The pairs of every plug-in of the folder, as one block in this process's memory that the
-    // host copies out before it releases this process.
-    win::CWin32System system;
-    std::string block;
-    WriteDeclaredBlock(CollectDeclaredPatterns(system, pluginFolder, asking), &block);  // what fits
-    handover.declaredAddress = static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(block.data()));
-    handover.declaredBytes = static_cast<std::uint32_t>(block.size());
-    handover.answer = static_cast<std::uint32_t>(DecoderAnswer::kDeclared);
-    ::SetEvent(HandleOf(handles.done));
-    ::WaitForSingleObject(HandleOf(handles.release), kDecodeTimeLimitMs);
-    return 0;
+  for (;;) {
+    HANDLE waited[2] = {HandleOf(requestEvent), HandleOf(handles.release)};
+    // Released (or no longer needed): every plug-in has been unloaded and every block freed by
+    // now, so the process ends at once, without taking COM and the system's libraries down one
+    // by one (what the host waits for at the end of each change).
+    if (::WaitForMultipleObjects(2, waited, FALSE, INFINITE) != WAIT_OBJECT_0) EndNow();
+    if (!Serve(handover, handles, takenEvent)) EndNow();
   }
-
-  // The blocks are answered where the plug-in put them, and kept there (locked, the plug-in
-  // loaded) until the host has copied them and releases this process.
-  handover.answer = static_cast<std::uint32_t>(DecoderAnswer::kNotDecoded);
-  {
-    win::CWin32System system;
-    CSusiePluginDecoder decoder(system, wanted);
-    decoder.DecodeAsking(picture, head, pluginFolder, asking, [&](ByteBlock info, ByteBlock pixels) {
-      if (info.size > kMaxInfoBlockBytes || pixels.size > kMaxPixelBlockBytes) return;
-      handover.infoAddress = static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(info.data));
-      handover.infoBytes = static_cast<std::uint32_t>(info.size);
-      handover.pixelAddress = static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(pixels.data));
-      handover.pixelBytes = static_cast<std::uint32_t>(pixels.size);
-      handover.answer = static_cast<std::uint32_t>(DecoderAnswer::kDecoded);
-      ::SetEvent(HandleOf(handles.done));
-      ::WaitForSingleObject(HandleOf(handles.release), kDecodeTimeLimitMs);
-    });
-  }
-  // Not decoded (or released): the answer stands; the host stops waiting at "done".
-  ::SetEvent(HandleOf(handles.done));
-  return 0;
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ constexpr unsigned kDecodeTimeLimitMs = 20000;
 // mean); a host and a decoder program of different versions do not serve each other. It goes
 // first on the command line and first in the record. The hand-over before had none: its decoder
 // program takes exactly four values after kDecoderArgument, so it refuses a line with the version.
-constexpr std::uint32_t kDecoderHandoverVersion = 3;
+constexpr std::uint32_t kDecoderHandoverVersion = 4;
 
 // How the decoder program ends when it serves no request, before it has touched one: its
 // arguments or its record were not a host's (a record that names no request event; a decoder
@@ -64,7 +64,10 @@ constexpr std::uint32_t kMaxPixelBlockBytes = 1u << 30;
 // event named in requestEvent is set, which the host does as soon as it has written it: before
 // the start where the request is known then, later for a process started before its request is
 // known (so that its start is over when a picture is asked for). "release" set first ends the
-// process without a decode.
+// process without a decode. Where the record names a "taken" event, one process serves several
+// requests in turn: after each answer it waits for "taken" (the host has copied the blocks; the
+// process frees them and waits for the next request, whose event is set again) or "release"
+// (it ends). The request and the answer events reset themselves as they are waited for.
 struct DecoderHandover {
   static constexpr std::size_t kPathBytes = 1024;
   static constexpr std::size_t kHeadBytes = 2048;
@@ -80,6 +83,10 @@ struct DecoderHandover {
   // that is set once the request below is written. Never 0: a decoder program refuses a record
   // without it.
   std::uint32_t requestEvent;
+  // Written before the process starts: the "taken" event handed to the process, set by the host
+  // once it has copied an answer's blocks and wants the process kept for another request. 0 (a
+  // host that keeps no process): the process serves one request and ends when released.
+  std::uint32_t takenEvent;
   // Request.
   char picture[kPathBytes];
   char pluginFolder[kPathBytes];

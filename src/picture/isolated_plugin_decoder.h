@@ -68,10 +68,22 @@ class CIsolatedPluginDecoder : public IPictureDecoder {
 
   IsolatedDecode LastOutcome() const { return m_lastOutcome; }
 
+  // Between BeginBatch and EndBatch (a change of the wallpaper), the decodes are served in turn
+  // by one decoder process: kept after each decode, it waits for the next picture, and a crash
+  // costs only the picture it was decoding (which is tried again in a new process as above) and
+  // gives the pictures after it a new process. EndBatch releases the kept process and waits for
+  // its end (ending it where it does not end by itself), so that none stays after the change.
+  // Calls may nest; the outermost EndBatch ends the process.
+  void BeginBatch();
+  void EndBatch();
+
+  // How many decoder processes this decoder has started, for the tests and the benchmark.
+  unsigned ProcessesStarted() const { return m_nProcessesStarted; }
+
   // Starts the decoder process of the next decode now, where none waits yet: it sets itself up
   // and waits for its request, so that the next Decode does not wait for a process to start
-  // (under Wine that is most of a small picture's time). It still decodes one picture only, and
-  // it ends with this object when no decode comes.
+  // (under Wine that is most of a small picture's time). Outside a batch it decodes one picture
+  // only, and it ends with this object when no decode comes.
   void Prepare();
 
   // The pairs every plug-in of pluginFolder declares (GetPluginInfo), asked in a decoder process;
@@ -109,10 +121,25 @@ class CIsolatedPluginDecoder : public IPictureDecoder {
   DecoderWait m_wait;
   PictureWanted m_wanted;
   std::unique_ptr<CStartedDecoder> m_spare;  // a process started by Prepare
+  std::unique_ptr<CStartedDecoder> m_kept;   // the process kept for a batch's next decode
+  unsigned m_nBatchDepth = 0;
+  mutable unsigned m_nProcessesStarted = 0;
   unsigned m_nStarted = 0;        // decodes begun so far
   unsigned m_nAbandonedUpTo = 0;  // decodes up to this number are abandoned
   IsolatedDecode m_lastOutcome = IsolatedDecode::kNotDecoded;
   CCrashedPlugins m_crashed;  // the plug-ins that crashed on the picture decoded last
+};
+
+// Keeps one decoder process for the decodes of a scope (BeginBatch and EndBatch).
+class CDecoderBatch {
+ public:
+  explicit CDecoderBatch(CIsolatedPluginDecoder& decoder) : m_decoder(decoder) { m_decoder.BeginBatch(); }
+  ~CDecoderBatch() { m_decoder.EndBatch(); }
+  CDecoderBatch(const CDecoderBatch&) = delete;
+  CDecoderBatch& operator=(const CDecoderBatch&) = delete;
+
+ private:
+  CIsolatedPluginDecoder& m_decoder;
 };
 
 }  // namespace zel

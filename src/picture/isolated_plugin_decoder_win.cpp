@@ -103,6 +103,14 @@ class CDecoderProcess {
   bool m_bPumpMessages;
 };
 
+// A block of this process's own pages (VirtualAlloc).
+struct VirtualBlockTraits {
+  using Handle = void*;
+  static Handle Empty() { return nullptr; }
+  static bool IsValid(Handle h) { return h != nullptr; }
+  static void Close(Handle h) { ::VirtualFree(h, 0, MEM_RELEASE); }
+};
+
 std::uint32_t HandleValue(HANDLE handle) { return static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(handle)); }
 
 // A job that ends its processes when its last handle closes; null where the system refuses one.
@@ -214,6 +222,7 @@ class CStartedDecoder {
   ~CStartedDecoder() {
     process.reset();
     view.Reset();
+    taken.Reset();
     request.Reset();
     release.Reset();
     done.Reset();
@@ -230,6 +239,7 @@ class CStartedDecoder {
   win::UniqueKernelHandle done;
   win::UniqueKernelHandle release;
   win::UniqueKernelHandle request;
+  win::UniqueKernelHandle taken;
   win::UniqueMappedView view;
   std::unique_ptr<CDecoderProcess> process;
 };
@@ -295,25 +305,29 @@ IsolatedDecode CIsolatedPluginDecoder::RunTries(const std::string& picture, cons
 std::unique_ptr<CStartedDecoder> CIsolatedPluginDecoder::StartDecoder(const RequestWriter& writeRequest) const {
   if (m_strProgram.empty()) return nullptr;
   auto decoder = std::make_unique<CStartedDecoder>();
-  // The record and the three events are this process's own and not inheritable: a program that
-  // another thread starts meanwhile (another decoder process) never gets them.
+  // The record and the four events are this process's own and not inheritable: a program that
+  // another thread starts meanwhile (another decoder process) never gets them. "done", the
+  // request's and "taken" reset themselves as they are waited for, once for each picture that
+  // the process serves; "release" stays set.
   decoder->record.Reset(
       ::CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(DecoderHandover), nullptr));
-  decoder->done.Reset(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  decoder->done.Reset(::CreateEventA(nullptr, FALSE, FALSE, nullptr));
   decoder->release.Reset(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
-  decoder->request.Reset(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
-  if (!decoder->record || !decoder->done || !decoder->release || !decoder->request) return nullptr;
+  decoder->request.Reset(::CreateEventA(nullptr, FALSE, FALSE, nullptr));
+  decoder->taken.Reset(::CreateEventA(nullptr, FALSE, FALSE, nullptr));
+  if (!decoder->record || !decoder->done || !decoder->release || !decoder->request || !decoder->taken) return nullptr;
   // The decoder process gets inheritable duplicates of them and of this process's handle, made for
   // its start, listed as the only handles it inherits, and closed once it has started.
-  win::UniqueKernelHandle handed[5] = {
+  win::UniqueKernelHandle handed[6] = {
       win::UniqueKernelHandle(InheritableDuplicate(decoder->record.Get(), 0)),
       win::UniqueKernelHandle(InheritableDuplicate(decoder->done.Get(), 0)),
       win::UniqueKernelHandle(InheritableDuplicate(decoder->release.Get(), 0)),
       win::UniqueKernelHandle(InheritableDuplicate(decoder->request.Get(), 0)),
       win::UniqueKernelHandle(InheritableDuplicate(::GetCurrentProcess(), SYNCHRONIZE)),
+      win::UniqueKernelHandle(InheritableDuplicate(decoder->taken.Get(), 0)),
   };
-  HANDLE listed[5];
-  for (std::size_t i = 0; i < 5; ++i) {
+  HANDLE listed[6];
+  for (std::size_t i = 0; i < 6; ++i) {
     if (!handed[i]) return nullptr;
     listed[i] = handed[i].Get();
   }
@@ -323,6 +337,7 @@ std::unique_ptr<CStartedDecoder> CIsolatedPluginDecoder::StartDecoder(const Requ
   std::memset(handover, 0, sizeof *handover);
   handover->version = kDecoderHandoverVersion;
   handover->requestEvent = HandleValue(listed[3]);
+  handover->takenEvent = HandleValue(listed[5]);
   // A request known now is written, and its event set, before the process starts; without one
   // the process sets itself up and waits for the event.
   if (writeRequest) {
@@ -338,7 +353,8 @@ std::unique_ptr<CStartedDecoder> CIsolatedPluginDecoder::StartDecoder(const Requ
   PROCESS_INFORMATION created;
   std::memset(&created, 0, sizeof created);
   // Suspended until it is in its job, so that nothing of it runs outside.
-  if (!StartWithOnly(m_strProgram, DecoderCommandLine(m_strProgram, handles), listed, 5, &created)) return nullptr;
+  if (!StartWithOnly(m_strProgram, DecoderCommandLine(m_strProgram, handles), listed, 6, &created)) return nullptr;
+  ++m_nProcessesStarted;
   const win::UniqueKernelHandle thread(created.hThread);
   win::UniqueKernelHandle job(CreateKillOnCloseJob());
   if (job && ::AssignProcessToJobObject(job.Get(), created.hProcess) == FALSE) job.Reset();
@@ -346,6 +362,17 @@ std::unique_ptr<CStartedDecoder> CIsolatedPluginDecoder::StartDecoder(const Requ
       std::make_unique<CDecoderProcess>(created.hProcess, job.Release(), decoder->release.Get(), m_wait.pumpMessages);
   ::ResumeThread(thread.Get());
   return decoder;
+}
+
+void CIsolatedPluginDecoder::BeginBatch() { ++m_nBatchDepth; }
+
+void CIsolatedPluginDecoder::EndBatch() {
+  if (m_nBatchDepth == 0 || --m_nBatchDepth > 0) return;
+  std::unique_ptr<CStartedDecoder> kept = std::move(m_kept);
+  if (kept == nullptr) return;
+  // Released, it ends by itself; one that does not is ended. A stop meanwhile ends it at once.
+  const unsigned ticket = m_nStarted;
+  kept->process->Release([this, ticket] { return Abandoned(ticket); });
 }
 
 void CIsolatedPluginDecoder::Prepare() {
@@ -357,16 +384,21 @@ IsolatedDecode CIsolatedPluginDecoder::RunDecoderProcess(const std::string& pict
                                                          const std::vector<std::string>& leftOut, unsigned timeLimitMs,
                                                          std::string* crashed) {
   crashed->clear();
-  // A process made ready by Prepare serves this decode, unless it has ended meanwhile.
-  std::unique_ptr<CStartedDecoder> decoder = std::move(m_spare);
+  // The process kept from this change's decode before, else one made ready by Prepare, serves
+  // this decode, unless it has ended meanwhile.
+  std::unique_ptr<CStartedDecoder> decoder = std::move(m_kept);
+  if (decoder != nullptr && !decoder->Running()) decoder.reset();
+  if (decoder == nullptr) decoder = std::move(m_spare);
   if (decoder != nullptr && !decoder->Running()) decoder.reset();
   if (decoder == nullptr && ProgramMissing(m_strProgram)) return IsolatedDecode::kInProcess;
   // Paths the record cannot hold are no paths the system opens either.
   if (picture.size() >= DecoderHandover::kPathBytes || pluginFolder.size() >= DecoderHandover::kPathBytes) {
-    m_spare = std::move(decoder);  // still waiting for a request it can take
+    (m_nBatchDepth > 0 ? m_kept : m_spare) = std::move(decoder);  // still waiting for a request it can take
     return IsolatedDecode::kNotDecoded;
   }
   const RequestWriter writeRequest = [&](DecoderHandover* record) {
+    record->answer = static_cast<std::uint32_t>(DecoderAnswer::kNone);
+    WriteName(std::string(), record->asking, sizeof record->asking);
     CopyPath(picture, record->picture);
     CopyPath(pluginFolder, record->pluginFolder);
     std::memset(record->head, 0, sizeof record->head);
@@ -418,22 +450,36 @@ IsolatedDecode CIsolatedPluginDecoder::RunDecoderProcess(const std::string& pict
   const std::uint32_t infoBytes = handover->infoBytes;
   const std::uint32_t pixelAddress = handover->pixelAddress;
   const std::uint32_t pixelBytes = handover->pixelBytes;
-  if (answer == static_cast<std::uint32_t>(DecoderAnswer::kNotDecoded)) return IsolatedDecode::kNotDecoded;
+  if (answer == static_cast<std::uint32_t>(DecoderAnswer::kNotDecoded)) {
+    if (m_nBatchDepth > 0) m_kept = std::move(decoder);  // it waits for the next picture
+    return IsolatedDecode::kNotDecoded;
+  }
   if (answer != static_cast<std::uint32_t>(DecoderAnswer::kDecoded) || !AnswerSizesAcceptable(infoBytes, pixelBytes)) {
     return IsolatedDecode::kBadAnswer;
   }
   // The blocks are copied out of the waiting process into this one's memory: an address that
   // does not hold as many bytes there fails the copy. Once the process has gone, nothing can
   // change them while the converter checks and reads them.
+  // The pixels' block has its pages brought in at once where the system lets this process lock
+  // them for the copy: under Wine a fresh page touched one at a time costs about three times the
+  // copy itself.
   const std::unique_ptr<std::uint8_t[]> info(new (std::nothrow) std::uint8_t[infoBytes]);
-  const std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[pixelBytes]);
-  if (!info || !pixels || !CopyFromProcess(process.Handle(), infoAddress, infoBytes, info.get()) ||
-      !CopyFromProcess(process.Handle(), pixelAddress, pixelBytes, pixels.get())) {
-    return IsolatedDecode::kBadAnswer;
+  const win::CUniqueHandle<VirtualBlockTraits> pixelBlock(
+      ::VirtualAlloc(nullptr, pixelBytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  auto* const pixels = static_cast<std::uint8_t*>(pixelBlock.Get());
+  const bool locked = pixels != nullptr && ::VirtualLock(pixels, pixelBytes) != FALSE;
+  const bool copied = info && pixels != nullptr && CopyFromProcess(process.Handle(), infoAddress, infoBytes, info.get()) &&
+                      CopyFromProcess(process.Handle(), pixelAddress, pixelBytes, pixels);
+  if (locked) ::VirtualUnlock(pixels, pixelBytes);
+  if (!copied) return IsolatedDecode::kBadAnswer;
+  if (m_nBatchDepth > 0) {
+    // The process frees its blocks and waits for the change's next picture meanwhile.
+    ::SetEvent(decoder->taken.Get());
+    m_kept = std::move(decoder);
+  } else if (!process.Release([this, ticket] { return Abandoned(ticket); })) {
+    return IsolatedDecode::kAbandoned;  // a stop or the end of the session while the process ends
   }
-  // A stop or the end of the session while the process ends gives the decode up.
-  if (!process.Release([this, ticket] { return Abandoned(ticket); })) return IsolatedDecode::kAbandoned;
-  sink(ByteBlock{info.get(), infoBytes}, ByteBlock{pixels.get(), pixelBytes});
+  sink(ByteBlock{info.get(), infoBytes}, ByteBlock{pixels, pixelBytes});
   return IsolatedDecode::kDecoded;
 }
 

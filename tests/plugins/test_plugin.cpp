@@ -5,7 +5,9 @@
 // The preview plug-ins also export GetPreview (see the behaviours below).
 // When the environment variable ZTP_LOG names a file, every load, unload and call appends a
 // line "<plug-in file name> <event>" to it, so that a test sees which plug-ins were asked, in
-// which order, and that each was unloaded before the next was loaded.
+// which order, and that each was unloaded before the next was loaded. Where ZTP_LOG_PROCESS is
+// set too, each line starts with the id of the process that loaded the plug-in, so that a test
+// sees which decoder process served which picture.
 #include <windows.h>
 
 #include "win/susie_interface.h"
@@ -65,7 +67,10 @@ void Log(const char* event) {
     if (*p == '\\' || *p == '/') name = p + 1;
   }
   char line[MAX_PATH + 64];
-  const int size = wsprintfA(line, "%s %s\r\n", name, event);
+  char process[8];
+  const bool withProcess = ::GetEnvironmentVariableA("ZTP_LOG_PROCESS", process, sizeof process) > 0;
+  const int size = withProcess ? wsprintfA(line, "%lu %s %s\r\n", ::GetCurrentProcessId(), name, event)
+                               : wsprintfA(line, "%s %s\r\n", name, event);
   HANDLE file = ::CreateFileA(logPath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;

@@ -72,6 +72,32 @@ unsigned long LinuxProcessId(const std::string& program, const std::string& argu
   });
 }
 
+std::vector<unsigned long> LinuxProcessIds(const std::string& program, const std::string& anyCaseArgument) {
+  const std::string wanted = Lowered(program);
+  const std::string argument = Lowered(anyCaseArgument);
+  std::vector<unsigned long> ids;
+  WIN32_FIND_DATAA data;
+  HANDLE find = ::FindFirstFileA("Z:\\proc\\*", &data);
+  if (find == INVALID_HANDLE_VALUE) return ids;
+  win::UniqueFindHandle owned(find);
+  do {
+    char* end = nullptr;
+    const unsigned long id = std::strtoul(data.cFileName, &end, 10);
+    if (id == 0 || *end != '\0') continue;
+    const std::string commandLine = Lowered(ReadWhole(ProcFolder(id) + "\\cmdline"));
+    if (commandLine.find(wanted) != std::string::npos &&
+        (argument.empty() || commandLine.find(argument) != std::string::npos)) {
+      ids.push_back(id);
+    }
+  } while (::FindNextFileA(find, &data));
+  return ids;
+}
+
+double FinalCpuSeconds(unsigned long id) {
+  // A process that has ended but not yet been reaped keeps its stat line with every thread's time.
+  return std::max(LinuxCpuSeconds(id), ProcessStatCpuSeconds(id));
+}
+
 unsigned long OwnLinuxProcessId() {
   // This program's path as Linux spells it: drive Z: is the root.
   char path[MAX_PATH] = {};
@@ -377,7 +403,19 @@ long CChangerInstallation::Save() {
 bool CChangerInstallation::Change(const std::function<void()>& cause, Timeline* timeline, bool watch,
                                   double* decoderCpu) {
   if (decoderCpu != nullptr) *decoderCpu = 0;
-  unsigned long decoderId = 0;
+  // Every decoder process of the change, by its Linux process id, with its latest CPU reading:
+  // followed while it runs and, where Linux keeps it a while after its end, past that.
+  std::vector<std::pair<unsigned long, double>> decoders;
+  const auto follow = [&](bool lookForNew) {
+    if (lookForNew) {
+      for (const unsigned long id : LinuxProcessIds(DecoderProgram(), kDecoderArgument)) {
+        if (std::none_of(decoders.begin(), decoders.end(), [id](const auto& d) { return d.first == id; })) {
+          decoders.emplace_back(id, 0.0);
+        }
+      }
+    }
+    for (auto& decoder : decoders) decoder.second = std::max(decoder.second, FinalCpuSeconds(decoder.first));
+  };
   *timeline = Timeline();
   win::SetUserRegistryString(kDesktop, "WallPaper", kSentinel);
   cause();
@@ -389,20 +427,24 @@ bool CChangerInstallation::Change(const std::function<void()>& cause, Timeline* 
       break;
     }
     if (now - taken > 30000) return false;
-    if (decoderCpu != nullptr) {
-      if (decoderId == 0) decoderId = LinuxProcessId(DecoderProgram(), kDecoderArgument);
-      if (decoderId != 0) {
-        const double cpu = ProcessStatCpuSeconds(decoderId);
-        if (cpu > *decoderCpu) *decoderCpu = cpu;
-      }
-    }
+    if (decoderCpu != nullptr) follow(true);
     if (watch && CountProcesses(kDecoderProgramName) > 0) {
       if (timeline->decoderFirst < 0) timeline->decoderFirst = now - taken;
       timeline->decoderLast = now - taken;
     }
     ::Sleep(1);
   }
-  WaitUntil([] { return CountProcesses(kDecoderProgramName) == 0; }, 10000);
+  WaitUntil(
+      [&] {
+        if (decoderCpu != nullptr) follow(true);
+        return CountProcesses(kDecoderProgramName) == 0;
+      },
+      10000);
+  if (decoderCpu != nullptr) {
+    follow(false);
+    for (const auto& decoder : decoders) *decoderCpu += decoder.second;
+    m_nLastDecoderProcesses = static_cast<int>(decoders.size());
+  }
   ::Sleep(300);
   return true;
 }

@@ -31,6 +31,12 @@ constexpr double kMiB = 1024.0 * 1024.0;
 // The Linux process whose command line names program (a Windows path, any case) and, where given,
 // holds argument; 0 when there is none.
 unsigned long LinuxProcessId(const std::string& program, const std::string& argument = std::string());
+// Every Linux process whose command line names program and, where given, holds argument (both in
+// any case).
+std::vector<unsigned long> LinuxProcessIds(const std::string& program, const std::string& argument = std::string());
+// The CPU seconds of a Linux process as far as they can be read, also after its end while Linux
+// keeps it unreaped: the larger of its threads' run times and its stat line's; -1 when neither.
+double FinalCpuSeconds(unsigned long id);
 // This program's own Linux process: the one whose command line starts with this program's path
 // (other benches may run beside it), not the scripts that started it with the path as an
 // argument. A Z:\proc\self path would be opened by the Wine server and name its own process.
@@ -160,10 +166,12 @@ class CChangerInstallation {
   // One change, caused by what `cause` writes (the changer's tick follows the folder's change
   // notification at once), timed from the write to the millisecond; waits until the change has
   // ended (no decoder process left) and a moment more. False when the change did not come within
-  // 30 s. With decoderCpu, the CPU time of the decoder process is followed while it runs (its last
-  // reading before it ended, through *decoderCpu; 0 when none was seen).
+  // 30 s. With decoderCpu, the CPU time of every decoder process of the change is followed while
+  // it runs (and past its end where Linux keeps the ended process a while): the sum of their last
+  // readings, through *decoderCpu (0 when none was seen); LastDecoderProcesses says how many.
   bool Change(const std::function<void()>& cause, Timeline* timeline, bool watch = false,
               double* decoderCpu = nullptr);
+  int LastDecoderProcesses() const { return m_nLastDecoderProcesses; }
   // The same settings save as Save, as such a change.
   bool SaveChange(Timeline* timeline, double* decoderCpu = nullptr);
 
@@ -172,6 +180,7 @@ class CChangerInstallation {
   void WriteNewStamp();
 
   CScratchFolder m_scratch;
+  int m_nLastDecoderProcesses = 0;
   SettingsFile m_settings;
   CProcess m_changer;
   win::UniqueKernelHandle m_process;
@@ -192,5 +201,8 @@ bool MeasureChanges(int changes);
 bool MeasureFillCpu(const std::string& big);
 // Decoding in the decoder process against in the changer itself (isolated_decoding.cpp).
 bool MeasureDecoding(const std::string& big, const std::string& small);
+// monitor_changes.cpp: with two JPEG photos, a change of a picture on each of two monitors through
+// the changer's installer, against one picture on one monitor.
+bool MeasureMonitorChanges(const std::string& a, const std::string& b);
 
 }  // namespace zel::bench

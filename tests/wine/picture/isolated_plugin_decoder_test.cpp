@@ -275,7 +275,7 @@ TEST_F(IsolatedPluginDecoder, EachDecoderProcessHoldsOnlyItsOwnHandles) {
   int wrong = 0;
   for (const std::string& report : reports) {
     const std::string text = m_scratch.ReadFile(report);
-    if (text == "own 5\nforeign 0\n") continue;
+    if (text == "own 6\nforeign 0\n") continue;
     if (++wrong <= 3) ADD_FAILURE() << report << ":\n" << text;
   }
   EXPECT_EQ(wrong, 0) << "decoder processes that held more or fewer handles than their own";
@@ -612,6 +612,101 @@ TEST_F(IsolatedPluginDecoder, APreparedProcessServesTheNextDecodeAndEndsWithTheD
   ASSERT_EQ(Decode(decoder), PluginDecode::kWritten);
   EXPECT_EQ(decoder.LastOutcome(), IsolatedDecode::kDecoded);
   EXPECT_EQ(m_scratch.ReadFile("out.bmp"), m_scratch.ReadFile("expected.bmp"));
+}
+
+// The ids of the processes that asked GetPicture of a plug-in, in the order of the log's lines
+// (written with ZTP_LOG_PROCESS set: "<id> <plug-in> <event>").
+std::vector<std::string> PicturesAskedBy(const std::string& log) {
+  std::vector<std::string> ids;
+  for (const std::string& line : LogLines(log)) {
+    const std::size_t space = line.find(' ');
+    if (space != std::string::npos && line.size() > 11 && line.compare(line.size() - 11, 11, " GetPicture") == 0) {
+      ids.push_back(line.substr(0, space));
+    }
+  }
+  return ids;
+}
+
+// Between BeginBatch and EndBatch the pictures are decoded in turn by one decoder process, each
+// as the in-process decoder decodes it, a picture no plug-in reads among them; a crash costs a new
+// process for the picture it crashed on (asked again without the plug-in that crashed) and the
+// pictures after it; no process stays once the batch ends. Outside a batch each decode has its
+// own process.
+TEST_F(IsolatedPluginDecoder, ABatchDecodesItsPicturesInTurnInOneProcess) {
+  m_scratch.WriteFile("second.ztp", ZtpPicture(2, 4));
+  m_scratch.WriteFile("other.xyz", std::string(64, 'x'));
+  // What each picture decodes to in this process, by a plug-in that reads them all.
+  m_scratch.MakeFolder("all\\");
+  ASSERT_TRUE(m_scratch.CopyTestPlugin("ztp_any.spi", "all\\ztp_any.spi"));
+  CSusiePluginDecoder inProcess(m_system);
+  CWallpaperConverter expecting(m_system, inProcess);
+  for (const char* picture : {"photo.ztp", "second.ztp", "other.xyz"}) {
+    ASSERT_EQ(expecting.DecodeWithPlugin(m_scratch / picture, m_scratch / (std::string(picture) + ".bmp"),
+                                         m_scratch / "all\\"),
+              PluginDecode::kWritten);
+  }
+  struct Case {
+    const char* what;
+    std::vector<std::string> plugins;  // in the folder's order
+    std::vector<std::string> pictures;
+    std::vector<bool> decoded;
+    bool batch;
+    unsigned processes;  // started for the pictures
+    // The process that asked GetPicture each time, by the order of their first appearance.
+    std::vector<int> askedBy;
+  };
+  const Case cases[] = {
+      {"two pictures", {"ztp_decode.spi"}, {"photo.ztp", "second.ztp"}, {true, true}, true, 1, {0, 0}},
+      {"one no plug-in reads between two",
+       {"ztp_decode.spi"},
+       {"photo.ztp", "other.xyz", "second.ztp"},
+       {true, false, true},
+       true,
+       1,
+       {0, 0}},
+      {"a crash on the first of two",
+       {"ztp_crash.spi", "ztp_any.spi"},
+       {"photo.ztp", "other.xyz"},
+       {true, true},
+       true,
+       2,
+       {0, 1, 1}},
+      {"two pictures outside a batch", {"ztp_decode.spi"}, {"photo.ztp", "second.ztp"}, {true, true}, false, 2, {0, 1}},
+  };
+  ASSERT_TRUE(::SetEnvironmentVariableA("ZTP_LOG", (m_scratch / "log.txt").c_str()));
+  ASSERT_TRUE(::SetEnvironmentVariableA("ZTP_LOG_PROCESS", "1"));
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = "batch" + std::to_string(++round) + "\\";
+    m_scratch.MakeFolder(folder);
+    ASSERT_EQ(m_scratch.CopyTestPluginsInOrder(c.plugins, folder).size(), c.plugins.size());
+    ::DeleteFileA((m_scratch / "log.txt").c_str());
+    CIsolatedPluginDecoder decoder(m_system, DecoderPath(), DecoderWait{});
+    if (c.batch) decoder.BeginBatch();
+    for (std::size_t i = 0; i < c.pictures.size(); ++i) {
+      SCOPED_TRACE(c.pictures[i]);
+      DWORD ms = 0;
+      EXPECT_EQ(DecodeFrom(decoder, c.pictures[i], folder, &ms),
+                c.decoded[i] ? PluginDecode::kWritten : PluginDecode::kNotDecoded);
+      EXPECT_LT(ms, 10000u);
+      if (c.decoded[i]) EXPECT_EQ(m_scratch.ReadFile("out.bmp"), m_scratch.ReadFile(c.pictures[i] + ".bmp"));
+      EXPECT_EQ(bench::CountProcesses(kDecoderProgram), c.batch ? 1 : 0) << "kept for the next picture";
+    }
+    if (c.batch) decoder.EndBatch();
+    EXPECT_EQ(bench::CountProcesses(kDecoderProgram), 0) << "a process stayed after the batch";
+    EXPECT_EQ(decoder.ProcessesStarted(), c.processes);
+    std::vector<std::string> seen;
+    std::vector<int> askedBy;
+    for (const std::string& id : PicturesAskedBy(m_scratch.ReadFile("log.txt"))) {
+      const auto at = std::find(seen.begin(), seen.end(), id);
+      askedBy.push_back(static_cast<int>(at - seen.begin()));
+      if (at == seen.end()) seen.push_back(id);
+    }
+    EXPECT_EQ(askedBy, c.askedBy);
+  }
+  ::SetEnvironmentVariableA("ZTP_LOG_PROCESS", nullptr);
+  ::SetEnvironmentVariableA("ZTP_LOG", nullptr);
 }
 
 // A decoder process that lies about its blocks (tests/wine/changer/lying_decoder.cpp): the host

@@ -106,7 +106,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
   if (fromHost) {
     own = {handles.record, handles.done, handles.release, handles.host};
     record = MapRecord(handles);
-    if (record != nullptr) own.push_back(record->requestEvent);
+    if (record != nullptr) {
+      own.push_back(record->requestEvent);
+      own.push_back(record->takenEvent);
+    }
   }
   int ownHeld = 0;
   std::string foreign;
