@@ -152,6 +152,23 @@ void CSelectionCore::ResolveTimedFolder(ChangeMode mode, const LocalTimeFields& 
   if (!IsFolderEntry(m_system, selection->scheduled)) return;
   const std::int64_t period = PeriodNumber(mode, local);
   ResolveFolder(period, selection);
+  selection->folderPeriod = period;
+  KeepTimedChoice(mode, period, selection);
+  // The next pictures the user asked for in this very period: that many after the period's own.
+  if (m_pNext != nullptr && m_pNext->steps > 0 && m_pNext->timedMode == mode && m_pNext->period == period &&
+      m_pNext->folder == selection->folder && selection->folderCount > 0) {
+    const std::shared_ptr<const PictureFolder> listing = m_pFolders->Pictures(selection->folder);
+    const std::size_t count = listing->pictures.Size();
+    if (count > 0 && selection->folderIndex >= 0) {
+      const std::size_t index =
+          (static_cast<std::size_t>(selection->folderIndex) + static_cast<std::size_t>(m_pNext->steps)) % count;
+      selection->folderIndex = static_cast<std::int64_t>(index);
+      selection->scheduled = listing->pictures.At(index);
+    }
+  }
+}
+
+void CSelectionCore::KeepTimedChoice(ChangeMode mode, std::int64_t period, Selection* selection) {
   if (selection->folder.empty() || mode < 0 || mode > kSun) return;
   // The picture chosen for a period stays for that whole period while it is in the folder, even
   // when pictures come or go meanwhile.
@@ -339,7 +356,22 @@ bool CSelectionCore::StepWithinPeriod(const Selection& now, std::int64_t time, N
     request->steps = (request->steps + 1) % now.sunParts;
     return true;
   }
-  // A timed schedule's row names one picture, which has no next one within its period.
+  // A timed row that names a folder: its next picture for the rest of the period.
+  if (now.outcome == SelectionOutcome::kScheduled && !now.folder.empty() && now.folderCount > 1 && now.mode != kLoop) {
+    const std::int32_t mode = now.mode == kCombination ? now.condition : now.mode;
+    const bool samePeriod = request->steps > 0 && request->timedMode == mode && request->folder == now.folder &&
+                            request->period == now.folderPeriod;
+    if (!samePeriod) {
+      *request = NextPictureRequest{};
+      request->timedMode = mode;
+      request->folder = now.folder;
+      request->period = now.folderPeriod;
+    }
+    request->steps = static_cast<std::int32_t>((request->steps + 1) % now.folderCount);
+    return true;
+  }
+  // A timed schedule's row that names one picture has no next one within its period.
+  (void)time;
   return false;
 }
 

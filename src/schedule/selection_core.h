@@ -71,6 +71,8 @@ struct Selection {
   std::string folder;
   std::int64_t folderIndex = -1;
   std::int64_t folderCount = 0;
+  // A timed row's folder: the number of its period (the picture's turn in the folder); 0 otherwise.
+  std::int64_t folderPeriod = 0;
   // Sun: the phase at the moment (-1 none known) and the entry's part of its stretch.
   std::int32_t sunPhase = -1;
   std::int32_t sunPart = 0;
@@ -80,13 +82,17 @@ struct Selection {
 
 // The next picture the user asked for (ZEL_NEXT) within the period that stood then, kept in the
 // changer's memory only: `steps` requests in the sun's part given by its phase and part, up to the
-// part's end (`until`). Once that part has ended the schedule's own entry stands again. The
+// part's end (`until`), or in a timed row's folder (`timedMode`, `folder`) for the period of that
+// number. Once that part or period has ended the schedule's own picture stands again. The
 // editor's preview never follows one, so it shows the schedule.
 struct NextPictureRequest {
   std::int32_t steps = 0;
   std::int32_t sunPhase = -1;
   std::int32_t sunPart = -1;
   std::int64_t until = 0;
+  std::int32_t timedMode = -1;  // the timed schedule whose folder row stood (-1: a sun request)
+  std::string folder;
+  std::int64_t period = 0;
 };
 
 // True when the base wallpaper stands in for the schedule.
@@ -157,15 +163,17 @@ class CSelectionCore {
   // true when it changes what shows for the rest of the period, with request updated. The sun's
   // part of a phase with more than one entry steps on (a request of an earlier part is replaced).
   // The loop list does not come here: its next pick is LoopState::pickNow. Every other selection
-  // (a timed schedule's single picture, the base wallpaper) has no next picture: false. A row that
-  // names a folder of pictures answers here with the folder's next picture for the rest of its
-  // period.
+  // (a timed schedule's single picture, the base wallpaper) has no next picture: false. A timed
+  // row (or the combination's) that names a folder of two pictures or more steps on to the
+  // folder's next picture for the rest of its period.
   static bool StepWithinPeriod(const Selection& now, std::int64_t time, NextPictureRequest* request);
 
  private:
   bool OnDisk(const std::string& path);
   // A timed row's folder entry resolved for the row's period, the period's first choice kept.
   void ResolveTimedFolder(ChangeMode mode, const LocalTimeFields& local, Selection* selection);
+  // The period's first choice of a timed row's folder kept while it is in the folder.
+  void KeepTimedChoice(ChangeMode mode, std::int64_t period, Selection* selection);
   std::vector<ScheduledChange> ComingSunChanges(const CZelData& settings, const Moment& from, ILocalClock& clock);
 
   ISystem& m_system;

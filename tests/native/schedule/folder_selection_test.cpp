@@ -250,6 +250,50 @@ TEST(FolderTimed, ARowsFolderShowsThePictureOfItsPeriodAndTheNextPeriodTheNext) 
   EXPECT_EQ(at(Day(2024, 5, 6, 1, 9)).picture, "C:\\photos\\2.bmp");
 }
 
+TEST(FolderTimed, TheNextPictureAskedForStaysForTheRestOfThePeriodOnly) {
+  FolderBench bench;
+  bench.Pictures({"C:\\photos\\1.bmp", "C:\\photos\\2.bmp", "C:\\photos\\3.bmp", "C:\\one\\only.bmp"});
+  ScheduleRows rows = MakeFixedRows(kEveryHour);
+  rows.rows[9].back() = "C:\\photos\\";
+  rows.rows[10].back() = "C:\\one\\";
+  ASSERT_EQ(SaveScheduleRows(bench.system, rows).outcome, SaveOutcome::kSaved);
+  CScriptedRandom none({});
+  NextPictureRequest next;
+  bench.core.FollowNextRequest(&next);
+  auto at = [&](const LocalTimeFields& local) {
+    Moment m;
+    m.local = local;
+    return bench.core.Select(bench.settings, m, std::string(), bench.loop, none);
+  };
+  for (const ChangeMode mode : {kEveryHour, kCombination}) {
+    SCOPED_TRACE(mode == kCombination ? "the combination" : "the hour schedule");
+    if (mode == kCombination) {
+      CombinationFlags flags{};
+      flags[kEveryHour] = 1;
+      ASSERT_TRUE(WriteCombinationFlags(bench.system, flags));
+    }
+    bench.settings.m_nMode = mode;
+    next = NextPictureRequest{};
+    // 2024-05-05 9:00 is the row's turn 0: picture 1, then one step and two steps on, then round.
+    const LocalTimeFields may5 = Day(2024, 5, 5, 0, 9);
+    for (const char* expected : {"C:\\photos\\2.bmp", "C:\\photos\\3.bmp", "C:\\photos\\1.bmp"}) {
+      ASSERT_TRUE(CSelectionCore::StepWithinPeriod(at(may5), 0, &next));
+      EXPECT_EQ(at(may5).picture, expected);
+    }
+    ASSERT_TRUE(CSelectionCore::StepWithinPeriod(at(may5), 0, &next));
+    EXPECT_EQ(at(may5).picture, "C:\\photos\\2.bmp");
+    // The next period shows what it would have shown (turn 1: picture 2), and a request there
+    // starts from it.
+    const LocalTimeFields may6 = Day(2024, 5, 6, 1, 9);
+    EXPECT_EQ(at(may6).picture, "C:\\photos\\2.bmp");
+    ASSERT_TRUE(CSelectionCore::StepWithinPeriod(at(may6), 0, &next));
+    EXPECT_EQ(at(may6).picture, "C:\\photos\\3.bmp");
+    // A folder of one picture and a row without a picture have no next one.
+    EXPECT_FALSE(CSelectionCore::StepWithinPeriod(at(Day(2024, 5, 6, 1, 10)), 0, &next));
+    EXPECT_FALSE(CSelectionCore::StepWithinPeriod(at(Day(2024, 5, 6, 1, 11)), 0, &next));
+  }
+}
+
 TEST(FolderTimed, AMissingFolderGivesTheBaseWallpaperUntilItComes) {
   FolderBench bench;
   ScheduleRows rows = MakeFixedRows(kEveryMon);
