@@ -164,6 +164,31 @@ TEST_F(NextPicture, AScheduleThatWantsOnePictureChangesNothing) {
   EXPECT_EQ(Registry("WallPaper"), kSentinel) << "the request installed a picture";
 }
 
+TEST_F(NextPicture, ATimedRowsFolderShowsItsNextPictureForTheRestOfThePeriod) {
+  // Every hour's row names a folder of three pictures; the hour's own is the day's turn.
+  m_scratch.MakeFolder("hours");
+  for (int i = 0; i < 3; ++i) {
+    m_scratch.WriteFile("hours\\e" + std::to_string(i) + ".bmp", bench::Bmp24(1, 1, {Colour(i)}));
+  }
+  std::string rows;
+  for (int hour = 0; hour < 24; ++hour) rows += m_scratch / "hours\\" + "\r\n";
+  m_scratch.WriteFile(bench::UserFile("zel_EveryHour.dat"), rows);
+  m_settings.mode = 4;
+  ASSERT_NO_FATAL_FAILURE(StartWithSettings(m_settings.Bytes()));
+  const int own = Shown();
+  ASSERT_GE(own, 0);
+  ASSERT_LT(own, 3);
+  for (int step = 1; step <= 3; ++step) {
+    SCOPED_TRACE("request " + std::to_string(step));
+    ASSERT_TRUE(NextInstalls(2 * kSeconds)) << "the folder's next picture was not installed";
+    EXPECT_EQ(Shown(), (own + step) % 3);
+  }
+  // No further change follows within the period.
+  ASSERT_TRUE(PutSentinel());
+  ::Sleep(3 * kSeconds);
+  EXPECT_EQ(Registry("WallPaper"), kSentinel);
+}
+
 TEST_F(NextPicture, RequestsNotYetTakenCountAsOne) {
   WriteLoop(100000, 0);
   ASSERT_NO_FATAL_FAILURE(StartWithSettings(m_settings.Bytes()));
