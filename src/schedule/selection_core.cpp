@@ -329,31 +329,54 @@ Selection CSelectionCore::LookupSun(const Moment& moment) {
   if (part.part < entries.size()) {
     std::size_t index = part.part;
     // The next picture asked for in this very part: the entries after its own, round.
-    if (m_pNext != nullptr && m_pNext->steps > 0 && m_pNext->sunPhase == selection.sunPhase &&
-        m_pNext->sunPart == selection.sunPart && moment.time < m_pNext->until) {
+    const bool asked = m_pNext != nullptr && m_pNext->steps > 0 && m_pNext->sunPhase == selection.sunPhase &&
+                       m_pNext->sunPart == selection.sunPart && moment.time < m_pNext->until;
+    if (asked && m_pNext->timedMode < 0) {
       index = (part.part + static_cast<std::size_t>(m_pNext->steps)) % entries.size();
     }
     selection.outcome = SelectionOutcome::kScheduled;
     selection.scheduled = entries[index]->picture;
     // A folder shows the picture of the day's turn in each part of a phase.
     ResolveFolder(LocalDayNumber(moment.local), &selection);
+    // The folder's next pictures asked for in this very part: that many after the day's own.
+    if (asked && m_pNext->timedMode == kSun && m_pNext->folder == selection.folder && selection.folderCount > 0 &&
+        selection.folderIndex >= 0) {
+      const std::shared_ptr<const PictureFolder> listing = m_pFolders->Pictures(selection.folder);
+      const std::size_t count = listing->pictures.Size();
+      if (count > 0) {
+        const std::size_t stepped =
+            (static_cast<std::size_t>(selection.folderIndex) + static_cast<std::size_t>(m_pNext->steps)) % count;
+        selection.folderIndex = static_cast<std::int64_t>(stepped);
+        selection.scheduled = listing->pictures.At(stepped);
+      }
+    }
   }
   return selection;
 }
 
 bool CSelectionCore::StepWithinPeriod(const Selection& now, std::int64_t time, NextPictureRequest* request) {
   if (now.mode == kSun) {
-    if (now.outcome != SelectionOutcome::kScheduled || now.sunPhase < 0 || now.sunParts < 2) return false;
+    if (now.outcome != SelectionOutcome::kScheduled || now.sunPhase < 0) return false;
+    // A folder entry of two pictures or more steps on within the folder; any other entry to the
+    // phase's next entry, where the phase has another.
+    const bool inFolder = !now.folder.empty() && now.folderCount > 1;
+    if (!inFolder && now.sunParts < 2) return false;
+    const std::int32_t kind = inFolder ? static_cast<std::int32_t>(kSun) : -1;
     const bool samePart = request->steps > 0 && request->sunPhase == now.sunPhase && request->sunPart == now.sunPart &&
-                          time < request->until;
+                          time < request->until && request->timedMode == kind &&
+                          (!inFolder || request->folder == now.folder);
     if (!samePart) {
       *request = NextPictureRequest{};
       request->sunPhase = now.sunPhase;
       request->sunPart = now.sunPart;
       request->until = now.sunNextChange;
+      request->timedMode = kind;
+      if (inFolder) request->folder = now.folder;
     }
-    // Round the phase's entries: the count stays small, whatever the number of requests.
-    request->steps = (request->steps + 1) % now.sunParts;
+    // Round the folder's pictures or the phase's entries: the count stays small, whatever the
+    // number of requests.
+    const std::int64_t round = inFolder ? now.folderCount : now.sunParts;
+    request->steps = static_cast<std::int32_t>((request->steps + 1) % round);
     return true;
   }
   // A timed row that names a folder: its next picture for the rest of the period.

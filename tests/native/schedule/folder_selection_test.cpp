@@ -355,5 +355,37 @@ TEST(FolderSun, EachDayAFolderShowsThePictureOfTheDaysTurn) {
   }
 }
 
+TEST(FolderSun, TheNextPictureAskedForStepsWithinTheFolderForTheRestOfThePart) {
+  CFakeSystem system;
+  for (const char* name : {"C:\\sun\\1.bmp", "C:\\sun\\2.bmp", "C:\\sun\\3.bmp"}) system.WriteFile(name, "BM");
+  CZelData settings(system);
+  settings.SetBaseWallpaper(kBase);
+  settings.m_nMode = kSun;
+  CSunOnly source("C:\\sun\\");
+  CSelectionCore core(system, source);
+  NextPictureRequest next;
+  core.FollowNextRequest(&next);
+  CScriptedRandom none({});
+  LoopState loop;
+  // Noon in Tokyo on 2024-05-05 (the day's turn 0: picture 1), one phase entry, the folder.
+  Moment noon;
+  noon.time = 1714878000;
+  noon.local = LocalTimeFields{2024, 5, 5, 0, 12, 0, 0};
+  const Selection own = core.Select(settings, noon, std::string(), loop, none);
+  ASSERT_EQ(own.picture, "C:\\sun\\1.bmp");
+  for (const char* expected : {"C:\\sun\\2.bmp", "C:\\sun\\3.bmp", "C:\\sun\\1.bmp"}) {
+    ASSERT_TRUE(CSelectionCore::StepWithinPeriod(core.Select(settings, noon, std::string(), loop, none), noon.time, &next));
+    EXPECT_EQ(core.Select(settings, noon, std::string(), loop, none).picture, expected);
+  }
+  ASSERT_TRUE(CSelectionCore::StepWithinPeriod(own, noon.time, &next));
+  EXPECT_EQ(core.Select(settings, noon, std::string(), loop, none).picture, "C:\\sun\\2.bmp");
+  // Once the part has ended the request is gone: the phase after shows the day's own picture.
+  Moment later = noon;
+  later.time = own.sunNextChange;
+  const Selection after = core.Select(settings, later, std::string(), loop, none);
+  EXPECT_NE(after.sunPhase, own.sunPhase);
+  EXPECT_EQ(after.picture, "C:\\sun\\1.bmp");
+}
+
 }  // namespace
 }  // namespace zel
