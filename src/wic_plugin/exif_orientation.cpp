@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "wic_plugin/jpeg_segments.h"
 #include "wic_plugin/picture_format.h"
 #include "wic_plugin/tiff_reader.h"
 
@@ -12,8 +13,6 @@ namespace {
 
 constexpr std::uint16_t kOrientationTag = 274;
 constexpr std::uint16_t kTypeShort = 3;
-
-unsigned BigEndian16(const unsigned char* bytes) { return unsigned{bytes[0]} << 8 | bytes[1]; }
 
 }  // namespace
 
@@ -40,35 +39,18 @@ int ReadTiffOrientation(const unsigned char* tiff, std::size_t size) {
 bool FindJpegExifBlock(const unsigned char* file, std::size_t size, std::size_t* offset, std::size_t* length) {
   static const unsigned char kExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
   if (file == nullptr || SniffSignature(file, size) != Signature::kJpeg) return false;
-  // Walks the marker segments up to the start of the compressed data. Every step moves forward
-  // by at least one byte, so the walk ends.
-  std::size_t at = 2;  // past the start-of-image marker
-  while (at + 2 <= size) {
-    if (file[at] != 0xFF) return false;  // not a marker: the segment chain is damaged
-    const unsigned marker = file[at + 1];
-    if (marker == 0xFF) {  // fill byte before a marker
-      ++at;
-      continue;
-    }
-    if (marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) {  // markers without a length
-      at += 2;
-      continue;
-    }
-    if (marker == 0xDA || marker == 0xD9) return false;  // compressed data or end: no Exif block before it
-    if (at + 4 > size) return false;
-    const std::size_t segment = BigEndian16(file + at + 2);  // counts its own two bytes
-    if (segment < 2 || segment > size - at - 2) return false;
-    const std::size_t payload = at + 4;
-    const std::size_t payloadSize = segment - 2;
-    if (marker == 0xE1 && payloadSize >= sizeof kExifHeader &&
-        std::memcmp(file + payload, kExifHeader, sizeof kExifHeader) == 0) {
-      *offset = payload + sizeof kExifHeader;
-      *length = payloadSize - sizeof kExifHeader;
-      return true;
-    }
-    at += 2 + segment;
-  }
-  return false;
+  // The segments up to the start of the compressed data.
+  return WalkJpegSegments(file, size, LoneMarkers::kSkip,
+                          [&](unsigned marker, const unsigned char* payload, std::size_t payloadSize) {
+                            if (marker == 0xDA) return SegmentStep::kFailed;  // compressed data: no Exif block before it
+                            if (marker != 0xE1 || payloadSize < sizeof kExifHeader ||
+                                std::memcmp(payload, kExifHeader, sizeof kExifHeader) != 0) {
+                              return SegmentStep::kNext;
+                            }
+                            *offset = static_cast<std::size_t>(payload - file) + sizeof kExifHeader;
+                            *length = payloadSize - sizeof kExifHeader;
+                            return SegmentStep::kFound;
+                          });
 }
 
 int ReadExifOrientation(const unsigned char* file, std::size_t size) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "wic_plugin/exif_orientation.h"
+#include "wic_plugin/jpeg_segments.h"
 #include "wic_plugin/picture_format.h"
 #include "wic_plugin/upright_rows.h"
 
@@ -44,62 +45,49 @@ bool ReadJpegHeader(const unsigned char* file, std::size_t size, PictureHeader* 
   bool sawFrame = false;
   std::uint32_t width = 0, height = 0;
   short bits = 0;
-  // Walks the marker segments through the frame header up to the first scan's header, which
-  // must be whole: a header cut short is left to the decoder. Every step moves forward by at
-  // least one byte, so the walk ends.
-  std::size_t at = 2;  // past the start-of-image marker
-  while (at + 2 <= size) {
-    if (file[at] != 0xFF) return false;  // not a marker: the segment chain is damaged
-    const unsigned marker = file[at + 1];
-    if (marker == 0xFF) {  // fill byte before a marker
-      ++at;
-      continue;
-    }
-    if (marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) return false;  // out of place here
-    if (marker == 0xD9) return false;  // the end before any compressed data
-    if (at + 4 > size) return false;
-    const std::size_t segment = BigEndian16(file + at + 2);  // counts its own two bytes
-    if (segment < 2 || segment > size - at - 2) return false;
-    const unsigned char* payload = file + at + 4;
-    const std::size_t payloadSize = segment - 2;
-    if (marker == 0xDA) {  // the first scan: the header is complete
-      if (!sawFrame) return false;
-      header->width = width;
-      header->height = height;
-      header->bitsPerPixel = bits;
-      header->dpiX = dpiX;
-      header->dpiY = dpiY;
-      header->orientation = ReadExifOrientation(file, size);
-      return true;
-    }
-    if (marker == 0xE0 && payloadSize >= sizeof kJfif && std::memcmp(payload, kJfif, sizeof kJfif) == 0) {
-      // A second JFIF block, or one cut short, leaves it open which resolution a decoder takes.
-      if (sawJfif || payloadSize < 14) return false;
-      sawJfif = true;
-      JfifDensity(payload, &dpiX, &dpiY);
-    }
-    // Frame headers of the forms every JPEG decoder reads: baseline, extended, progressive.
-    if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
-      if (sawFrame || payloadSize < 6) return false;
-      const unsigned precision = payload[0];
-      height = BigEndian16(payload + 1);  // 0: given later by a DNL marker
-      width = BigEndian16(payload + 3);
-      const unsigned components = payload[5];
-      if (precision != 8 || height == 0 || width == 0) return false;
-      if (payloadSize < 6 + 3 * std::size_t{components}) return false;
-      switch (components) {
-        case 1: bits = 8; break;
-        case 3: bits = 24; break;
-        case 4: bits = 32; break;
-        default: return false;
-      }
-      sawFrame = true;
-    }
-    // Any other frame header (lossless, hierarchical, arithmetic coding) is not ours to answer.
-    if (marker >= 0xC3 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) return false;
-    at += 2 + segment;
-  }
-  return false;
+  // The segments through the frame header up to the first scan's header, which must be whole: a
+  // header cut short is left to the decoder.
+  return WalkJpegSegments(
+      file, size, LoneMarkers::kRefuse, [&](unsigned marker, const unsigned char* payload, std::size_t payloadSize) {
+        if (marker == 0xDA) {  // the first scan: the header is complete
+          if (!sawFrame) return SegmentStep::kFailed;
+          header->width = width;
+          header->height = height;
+          header->bitsPerPixel = bits;
+          header->dpiX = dpiX;
+          header->dpiY = dpiY;
+          header->orientation = ReadExifOrientation(file, size);
+          return SegmentStep::kFound;
+        }
+        if (marker == 0xE0 && payloadSize >= sizeof kJfif && std::memcmp(payload, kJfif, sizeof kJfif) == 0) {
+          // A second JFIF block, or one cut short, leaves it open which resolution a decoder takes.
+          if (sawJfif || payloadSize < 14) return SegmentStep::kFailed;
+          sawJfif = true;
+          JfifDensity(payload, &dpiX, &dpiY);
+        }
+        // Frame headers of the forms every JPEG decoder reads: baseline, extended, progressive.
+        if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
+          if (sawFrame || payloadSize < 6) return SegmentStep::kFailed;
+          const unsigned precision = payload[0];
+          height = BigEndian16(payload + 1);  // 0: given later by a DNL marker
+          width = BigEndian16(payload + 3);
+          const unsigned components = payload[5];
+          if (precision != 8 || height == 0 || width == 0) return SegmentStep::kFailed;
+          if (payloadSize < 6 + 3 * std::size_t{components}) return SegmentStep::kFailed;
+          switch (components) {
+            case 1: bits = 8; break;
+            case 3: bits = 24; break;
+            case 4: bits = 32; break;
+            default: return SegmentStep::kFailed;
+          }
+          sawFrame = true;
+        }
+        // Any other frame header (lossless, hierarchical, arithmetic coding) is not ours to answer.
+        if (marker >= 0xC3 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+          return SegmentStep::kFailed;
+        }
+        return SegmentStep::kNext;
+      });
 }
 
 // --- PNG ---------------------------------------------------------------------------------------
