@@ -189,8 +189,29 @@ TEST_F(FolderEntries, AddFolderTakesTheChosenFolderOnTheLoopAndOnATimedPage) {
           },
           15000);
       if (browser == nullptr) return;
-      ::SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(sub.c_str()));
-      ::Sleep(300);
+      // A fresh prefix fills the browser's tree slowly, and a selection asked before the path's
+      // branch is there is lost: it is asked again until the tree shows the folder chosen.
+      const HWND tree = ::FindWindowExA(browser, nullptr, "SysTreeView32", nullptr);
+      const auto selectedText = [tree] {
+        wchar_t text[MAX_PATH] = {};
+        TVITEMW item = {};
+        item.mask = TVIF_TEXT;
+        item.hItem = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+        item.pszText = text;
+        item.cchTextMax = MAX_PATH;
+        if (item.hItem == nullptr || !::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) {
+          return std::wstring();
+        }
+        return std::wstring(text);
+      };
+      bench::WaitUntil(
+          [&] {
+            ::SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(sub.c_str()));
+            ::Sleep(200);
+            return tree == nullptr || selectedText() == L"sub";
+          },
+          15000);
+      ::Sleep(100);
       bench::Click(::GetDlgItem(browser, IDOK));
       chosen = true;
     });
