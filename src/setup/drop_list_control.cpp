@@ -3,9 +3,8 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include <memory>
-
-#include "schedule/folder_entry.h"
+#include "setup/editor_program_name.h"
+#include "setup/folder_entries.h"
 #include "setup/resource.h"
 #include "setup/resource_texts.h"
 #include "setup/storable_paths.h"
@@ -96,8 +95,8 @@ std::string CDropListCtrl::CellText(int row, int column) const {
     const auto stored = m_storedLabels.find(buffer);
     if (stored != m_storedLabels.end()) return stored->second;
   } else {
-    const auto stored = m_storedFolders.find(buffer);
-    if (stored != m_storedFolders.end()) return stored->second;
+    std::string folder;
+    if (m_folders.StoredOf(buffer, &folder)) return folder;
   }
   // A path was set from the code page, so it converts back without loss.
   std::string bytes;
@@ -106,20 +105,8 @@ std::string CDropListCtrl::CellText(int row, int column) const {
 }
 
 std::wstring CDropListCtrl::ShownText(int column, const std::string& text) {
-  const CResourceTexts texts;
-  if (!IsLabelColumn(column)) {
-    if (text.empty() || !IsFolderEntry(m_system, text)) return texts.Shown(text);
-    auto known = m_folderCounts.find(text);
-    if (known == m_folderCounts.end()) {
-      // Counted once for the page's life; a folder the thread cannot take stays "counting".
-      known = m_folderCounts.emplace(text, FolderCount()).first;
-      m_counter.Request(text, Handle(), kFolderCountedMessage);
-    }
-    std::wstring shown = FolderEntryShown(texts, text, known->second);
-    m_storedFolders[shown] = text;
-    return shown;
-  }
-  std::wstring shown = ShownRowLabel(texts, m_nMode, text);
+  if (!IsLabelColumn(column)) return m_folders.Shown(text, Handle());
+  std::wstring shown = ShownRowLabel(CResourceTexts(), m_nMode, text);
   m_storedLabels[shown] = text;
   return shown;
 }
@@ -142,27 +129,12 @@ void CDropListCtrl::DeleteRow(int index) { Send(LVM_DELETEITEM, static_cast<WPAR
 
 void CDropListCtrl::DeleteAllRows() { Send(LVM_DELETEALLITEMS); }
 
-FolderCount CDropListCtrl::CountOf(const std::string& folder) const {
-  const auto known = m_folderCounts.find(folder);
-  return known != m_folderCounts.end() ? known->second : FolderCount();
-}
-
-void CDropListCtrl::OnFolderCounted(FolderCountResult* posted) {
-  std::unique_ptr<FolderCountResult> result(posted);
-  if (result == nullptr) return;
-  m_folderCounts[result->folder] = result->count;
+void CDropListCtrl::OnFolderCounted(LPARAM result) {
+  std::string folder;
+  if (!m_folders.Counted(result, &folder)) return;
   const int column = PictureColumn(m_nMode);
   for (int row = 0; row < RowCount(); ++row) {
-    if (CellText(row, column) == result->folder) SetCellText(row, column, result->folder);
-  }
-}
-
-void CDropListCtrl::StopCounting() {
-  m_counter.Stop(kFolderCountStopWaitMs);
-  if (Handle() == nullptr || !::IsWindow(Handle())) return;
-  MSG message;
-  while (::PeekMessageA(&message, Handle(), kFolderCountedMessage, kFolderCountedMessage, PM_REMOVE)) {
-    delete reinterpret_cast<FolderCountResult*>(message.lParam);
+    if (CellText(row, column) == folder) SetCellText(row, column, folder);
   }
 }
 
@@ -172,10 +144,10 @@ LRESULT CDropListCtrl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       OnDropFiles(reinterpret_cast<HDROP>(wParam));
       break;
     case kFolderCountedMessage:
-      OnFolderCounted(reinterpret_cast<FolderCountResult*>(lParam));
+      OnFolderCounted(lParam);
       return 0;
     case WM_NCDESTROY:
-      StopCounting();
+      m_folders.Stop(Handle());
       break;
     default:
       break;
@@ -194,8 +166,33 @@ void CDropListCtrl::OnDropFiles(HDROP drop) {
     const std::vector<std::string> paths = StorableEntries(::GetParent(Handle()), dropped);
     if (!paths.empty()) InsertDroppedFiles(*this, paths);
   } else {
-    win::ShowMessageBox(::GetParent(Handle()), IDS_DROP_REFUSED, IDS_DROP_REFUSED_CAPTION);
+    PlaceDroppedFolders(dropped);
   }
+}
+
+void CDropListCtrl::PlaceDroppedFolders(const std::vector<std::wstring>& dropped) {
+  // A timed schedule's rows are fixed: a drop gives no new rows, and its files are refused as on
+  // a page that takes no drop; its folders are taken as フォルダ追加 takes one.
+  const HWND page = ::GetParent(Handle());
+  std::vector<std::wstring> folders;
+  bool files = false;
+  for (const std::wstring& path : dropped) {
+    if (IsFolderOnDisk(path)) {
+      folders.push_back(path);
+    } else {
+      files = true;
+    }
+  }
+  if (!folders.empty()) {
+    const int mark = SelectionMark();
+    if (mark < 0 || mark >= RowCount()) {
+      win::ShowMessageBox(page, IDS_NOT_SELECTED, kEditorProgramName);
+      return;
+    }
+    const std::vector<std::string> entries = StorableEntries(page, folders);
+    if (!entries.empty()) PlaceFolderEntries(m_nMode, *this, entries);
+  }
+  if (files) win::ShowMessageBox(page, IDS_DROP_REFUSED, IDS_DROP_REFUSED_CAPTION);
 }
 
 }  // namespace zel

@@ -7,25 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "setup/folder_count_worker.h"
-#include "setup/folder_entries.h"
+#include "setup/folder_entry_cells.h"
 #include "setup/schedule_list_model.h"
 #include "win/controls.h"
-#include "win/win32_system.h"
 
 namespace zel {
-
-// The message that brings a folder's count to the list (lParam: FolderCountResult*).
-constexpr UINT kFolderCountedMessage = WM_APP + 0x56;
-// How long closing the list waits for a count under way.
-constexpr DWORD kFolderCountStopWaitMs = 2000;
 
 // The page's list view (report view, single selection). It holds the page's rows: the page keeps
 // no other copy. The picture column shows the stored path; the label columns show each label in
 // the words of the user interface (ShownRowLabel) and give back the stored label. Its window
-// accepts dropped files; only with the drop-enabled flag set (the loop page) does a drop add rows.
-// A folder entry's picture cell shows the folder with the number of its pictures, counted on the
-// control's own thread (FolderEntryShown), and gives back the stored folder.
+// accepts dropped files: with the drop-enabled flag set (the loop page) a drop adds rows, its
+// folders as folder entries and its other files as pictures; without it (a timed schedule's
+// page) a drop's folders become the pictures of the marked row and the rows after it
+// (PlaceFolderEntries), and other files are refused with a message. A folder entry's picture cell
+// shows the folder with the number of its pictures, counted on the control's own thread
+// (CFolderEntryCells), and gives back the stored folder.
 class CDropListCtrl : public win::CSubclassedControl, public IRowList {
  public:
   // Takes over the list view with this id and lets its window accept dropped files.
@@ -35,9 +31,9 @@ class CDropListCtrl : public win::CSubclassedControl, public IRowList {
   void SetMode(ChangeMode mode) { m_nMode = mode; }
   void SetDropEnabled(bool enabled) { m_bDropEnabled = enabled; }
   // The plug-in folder whose plug-ins' patterns the folder counts take; set before the rows.
-  void SetPluginFolder(const std::string& pluginFolder) { m_counter.SetPluginFolder(pluginFolder); }
+  void SetPluginFolder(const std::string& pluginFolder) { m_folders.SetPluginFolder(pluginFolder); }
   // What the control knows of a folder entry's count (kCounting until it came).
-  FolderCount CountOf(const std::string& folder) const;
+  FolderCount CountOf(const std::string& folder) const { return m_folders.CountOf(folder); }
   bool IsDropEnabled() const { return m_bDropEnabled; }
 
   // Replaces the columns and turns on full-row selection.
@@ -60,10 +56,10 @@ class CDropListCtrl : public win::CSubclassedControl, public IRowList {
 
  private:
   void OnDropFiles(HDROP drop);
+  // A drop on a timed schedule's page: its folders into the marked row and the rows after it.
+  void PlaceDroppedFolders(const std::vector<std::wstring>& dropped);
   // A count came: every row of that folder shows it.
-  void OnFolderCounted(FolderCountResult* result);
-  // Stops the counting thread and frees the counts already posted.
-  void StopCounting();
+  void OnFolderCounted(LPARAM result);
   // The text a cell shows for a stored one; a label's stored text is remembered.
   std::wstring ShownText(int column, const std::string& text);
   bool IsLabelColumn(int column) const { return column < PictureColumn(m_nMode); }
@@ -72,11 +68,7 @@ class CDropListCtrl : public win::CSubclassedControl, public IRowList {
   ChangeMode m_nMode = kLoop;
   // The stored label of each shown one.
   std::map<std::wstring, std::string> m_storedLabels;
-  // The stored folder of each shown folder entry, and the counts known.
-  std::map<std::wstring, std::string> m_storedFolders;
-  std::map<std::string, FolderCount> m_folderCounts;
-  CFolderCountWorker m_counter;
-  win::CWin32System m_system;  // the dialog thread's look at the disk: is a stored path a folder
+  CFolderEntryCells m_folders;
 };
 
 }  // namespace zel

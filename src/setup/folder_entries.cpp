@@ -46,9 +46,15 @@ bool AddFolderEntry(ChangeMode mode, IRowList& list, const std::string& folder) 
     InsertPicture(list, AddIndex(list), folder);
     return true;
   }
+  return PlaceFolderEntries(mode, list, {folder});
+}
+
+bool PlaceFolderEntries(ChangeMode mode, IRowList& list, const std::vector<std::string>& folders) {
   const int mark = list.SelectionMark();
   if (mark < 0 || mark >= list.RowCount()) return false;
-  SetPicture(mode, list, mark, folder);
+  for (std::size_t i = 0; i < folders.size() && mark + static_cast<int>(i) < list.RowCount(); ++i) {
+    SetPicture(mode, list, mark + static_cast<int>(i), folders[i]);
+  }
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "setup/editor_texts.h"
 #include "setup/schedule_list_model.h"
@@ -47,6 +48,12 @@ std::string FileNameOf(const std::string& path);
 // selected row, else at the end) and is marked; on a timed schedule's page it becomes the marked
 // row's picture. False (nothing changes) on a timed page without a marked row.
 bool AddFolderEntry(ChangeMode mode, IRowList& list, const std::string& folder);
+
+// Folder entries dropped on a timed schedule's page (as stored, each with its final backslash):
+// the marked row's picture becomes the first, the next rows' pictures the others in the drop's
+// order, up to the page's last row (folders beyond it are not taken); the mark stays. False
+// (nothing changes) without a marked row. フォルダ追加 on such a page is this with one folder.
+bool PlaceFolderEntries(ChangeMode mode, IRowList& list, const std::vector<std::string>& folders);
 
 // The turn number of a timed schedule's row (row: its index among the page's fixed rows) for a
 // thumbnail at the local time now: the period number (PeriodNumber) of the row's period that

@@ -8,6 +8,7 @@
 #include "schedule/selection_core.h"
 #include "schedule/sun_calendar.h"
 #include "setup/editor_program_name.h"
+#include "setup/folder_chooser.h"
 #include "setup/folder_entries.h"
 #include "setup/resource.h"
 #include "setup/resource_texts.h"
@@ -15,6 +16,7 @@
 #include "setup/sun_page_model.h"
 #include "setup/wallpaper_entry_dialog.h"
 #include "shared/system.h"
+#include "win/code_page_path.h"
 #include "win/message_box.h"
 #include "win/resource_text.h"
 
@@ -61,6 +63,8 @@ bool NationPlace(SunPlace* place) {
 
 CSunPageDlg::CSunPageDlg(ISystem& system) : win::CDialog(IDD_SUN_PAGE, win::DialogKind::kChildPage), m_system(system) {}
 
+CSunPageDlg::~CSunPageDlg() { m_folders.Stop(Handle()); }
+
 bool CSunPageDlg::OnInitDialog() {
   m_hList = Item(IDC_SUN_LIST);
   ::SendMessageW(m_hList, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
@@ -84,6 +88,7 @@ bool CSunPageDlg::OnInitDialog() {
   ::SendMessageW(phases, CB_SETCURSEL, 1, 0);  // day
   m_thumbnail.Attach(Handle(), IDC_SUN_THUMBNAIL);
   m_thumbnail.SetSettings(m_thumbnailSettings);
+  m_folders.SetPluginFolder(m_thumbnailSettings.pluginFolder);
 
   SunSchedule schedule;
   LoadSunSchedule(m_system, &schedule);
@@ -113,12 +118,23 @@ void CSunPageDlg::InsertEntry(int index, const SunEntry& entry) {
   item.pszText = &phase[0];
   item.lParam = static_cast<LPARAM>(entry.phase);
   const int at = static_cast<int>(::SendMessageW(m_hList, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
-  // The picture in the code page, through the A call, which converts it losslessly.
-  LVITEMA picture = {};
-  picture.iSubItem = 1;
-  std::string path = entry.picture;
-  picture.pszText = &path[0];
-  ::SendMessageA(m_hList, LVM_SETITEMTEXTA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&picture));
+  if (at >= 0) SetPictureCell(at, entry.picture);
+}
+
+void CSunPageDlg::SetPictureCell(int row, const std::string& picture) {
+  std::wstring shown = m_folders.Shown(picture, Handle());
+  LVITEMW item = {};
+  item.iSubItem = 1;
+  item.pszText = &shown[0];
+  ::SendMessageW(m_hList, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+}
+
+void CSunPageDlg::OnFolderCounted(LPARAM result) {
+  std::string folder;
+  if (!m_folders.Counted(result, &folder)) return;
+  for (int row = 0; row < Count(); ++row) {
+    if (EntryAt(row).picture == folder) SetPictureCell(row, folder);
+  }
 }
 
 SunEntry CSunPageDlg::EntryAt(int index) const {
@@ -128,13 +144,16 @@ SunEntry CSunPageDlg::EntryAt(int index) const {
   item.iItem = index;
   ::SendMessageW(m_hList, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
   entry.phase = static_cast<SunPhase>(item.lParam % static_cast<LPARAM>(kSunPhaseCount));
-  std::vector<char> text(4096, '\0');
-  LVITEMA picture = {};
+  std::vector<wchar_t> text(4096, L'\0');
+  LVITEMW picture = {};
   picture.iSubItem = 1;
   picture.pszText = text.data();
   picture.cchTextMax = static_cast<int>(text.size());
-  ::SendMessageA(m_hList, LVM_GETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&picture));
-  entry.picture = text.data();
+  ::SendMessageW(m_hList, LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&picture));
+  const std::wstring shown = text.data();
+  // A folder entry's text gives back its folder; a picture was set from the code page, so it
+  // converts back without loss.
+  if (!m_folders.StoredOf(shown, &entry.picture)) win::ToCodePageLossless(shown, &entry.picture);
   return entry;
 }
 
@@ -205,9 +224,8 @@ void CSunPageDlg::AddOrEdit(bool add) {
     win::ShowMessageBox(Handle(), IDS_NOT_SELECTED, kEditorProgramName);
     return;
   }
-  const int phase = static_cast<int>(::SendMessageW(Item(IDC_SUN_PHASE), CB_GETCURSEL, 0, 0));
   SunEntry entry = add ? SunEntry() : EntryAt(selected);
-  if (add && phase >= 0) entry.phase = static_cast<SunPhase>(phase);
+  if (add) TakeChosenPhase(&entry);
   CWallpaperEntryDlg dialog;
   dialog.SetFileName(entry.picture);
   dialog.SetPrompt(AddRequest(CResourceTexts()).prompt);
@@ -215,10 +233,32 @@ void CSunPageDlg::AddOrEdit(bool add) {
   dialog.m_bPictureRequired = true;
   if (dialog.DoModal(::GetAncestor(Handle(), GA_ROOT)) != win::DialogOutcome::kOk) return;
   entry.picture = dialog.GetFileName();
-  if (!add && phase >= 0) entry.phase = static_cast<SunPhase>(phase);
+  TakeChosenPhase(&entry);
   // Added before the selected entry, or at the end, as on the loop page.
-  const int index = add ? (selected >= 0 ? selected : Count()) : selected;
-  if (!add) ::SendMessageW(m_hList, LVM_DELETEITEM, static_cast<WPARAM>(index), 0);
+  PutEntry(add ? (selected >= 0 ? selected : Count()) : selected, !add, entry);
+}
+
+void CSunPageDlg::AddFolder() {
+  const int selected = Selected();
+  // The chooser opens on the selected entry's folder, or the folder of its picture.
+  std::string folder = selected >= 0 ? EntryAt(selected).picture : std::string();
+  if (BrowseForFolder(m_system, ::GetAncestor(Handle(), GA_ROOT), win::LoadResourceTextW(IDS_FOLDER_CHOOSER_TITLE),
+                      &folder) != BrowseOutcome::kChosen) {
+    return;
+  }
+  SunEntry entry;
+  TakeChosenPhase(&entry);
+  entry.picture = folder;
+  PutEntry(selected >= 0 ? selected : Count(), false, entry);
+}
+
+void CSunPageDlg::TakeChosenPhase(SunEntry* entry) const {
+  const int phase = static_cast<int>(::SendMessageW(Item(IDC_SUN_PHASE), CB_GETCURSEL, 0, 0));
+  if (phase >= 0 && phase < static_cast<int>(kSunPhaseCount)) entry->phase = static_cast<SunPhase>(phase);
+}
+
+void CSunPageDlg::PutEntry(int index, bool replace, const SunEntry& entry) {
+  if (replace) ::SendMessageW(m_hList, LVM_DELETEITEM, static_cast<WPARAM>(index), 0);
   InsertEntry(index, entry);
   Select(index);
   UpdateButtons();
@@ -249,6 +289,7 @@ bool CSunPageDlg::OnCommand(int id, int notifyCode, HWND control) {
 bool CSunPageDlg::OnButtonClicked(int id) {
   switch (id) {
     case IDC_SUN_ADD: AddOrEdit(true); return true;
+    case IDC_SUN_ADD_FOLDER: AddFolder(); return true;
     case IDC_SUN_EDIT: AddOrEdit(false); return true;
     case IDC_SUN_DELETE: {
       const int selected = Selected();
@@ -268,7 +309,13 @@ bool CSunPageDlg::OnButtonClicked(int id) {
   }
 }
 
-bool CSunPageDlg::OnMessage(UINT message, WPARAM, LPARAM lParam, INT_PTR*) {
+bool CSunPageDlg::OnMessage(UINT message, WPARAM, LPARAM lParam, INT_PTR* result) {
+  if (message == kFolderCountedMessage) {
+    OnFolderCounted(lParam);
+    *result = 0;
+    return true;
+  }
+  if (message == WM_DESTROY) m_folders.Stop(Handle());
   // The thumbnail's decoder process starts as the page is shown, before a row is chosen.
   m_thumbnail.FollowPage(message, lParam);
   return false;

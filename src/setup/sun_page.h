@@ -1,12 +1,14 @@
 // The sun page of the mode dialog (IDD_SUN_PAGE): the place, today's moments there, and the
-// entries of zel_Sun.dat with their phases, added, edited, moved and deleted as on the loop page,
-// with the selected entry's thumbnail.
+// entries of zel_Sun.dat with their phases, added (a picture, or a folder through フォルダ追加),
+// edited, moved and deleted as on the loop page, with the selected entry's thumbnail. A folder
+// entry reads as on the list pages, with the number of its pictures counted in the background.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
+#include "setup/folder_entry_cells.h"
 #include "setup/thumbnail_view.h"
 #include "shared/sun_schedule.h"
 #include "win/dialog.h"
@@ -18,6 +20,8 @@ class ISystem;
 class CSunPageDlg : public win::CDialog {
  public:
   explicit CSunPageDlg(ISystem& system);
+  // The counting thread ends, and the counts it posted are freed, before the window goes.
+  ~CSunPageDlg() override;
 
   void SetThumbnailSettings(const ThumbnailSettings& settings) { m_thumbnailSettings = settings; }
 
@@ -44,12 +48,24 @@ class CSunPageDlg : public win::CDialog {
   void UpdateButtons();
   void UpdateThumbnail();
   void AddOrEdit(bool add);
+  // フォルダ追加: the folder chooser, then the folder as a new entry where 追加 puts one.
+  void AddFolder();
+  // The phase chosen in the phase box into *entry, when one is chosen.
+  void TakeChosenPhase(SunEntry* entry) const;
+  // The entry at index, a new one there or (replace) in place of the one there, selected.
+  void PutEntry(int index, bool replace, const SunEntry& entry);
+  // The text the picture cell of a row shows for its stored picture.
+  void SetPictureCell(int row, const std::string& picture);
+  // A count came: every entry of that folder shows it.
+  void OnFolderCounted(LPARAM result);
   void Move(int by);
 
   ISystem& m_system;
   HWND m_hList = nullptr;
   ThumbnailSettings m_thumbnailSettings;
   CThumbnailView m_thumbnail;
+  // The folder entries' shown texts and counts; the counts come to the page's window.
+  CFolderEntryCells m_folders;
 };
 
 // The place Windows' geographic data gives for the user's nation (GetUserGeoID, GetGeoInfo with

@@ -96,6 +96,39 @@ TEST(FolderEntries, AddFolderGoesWhereAddPutsARowOrIntoTheMarkedRow) {
   EXPECT_EQ(hours.rows, (std::vector<std::vector<std::string>>{{" 0", ""}, {" 1", "C:\\Photos\\"}}));
 }
 
+// Folders dropped on a timed page fill the marked row and the rows after it, in the drop's order,
+// up to the last row; without a mark nothing changes.
+TEST(FolderEntries, DroppedFoldersFillTheMarkedTimedRowAndTheNext) {
+  const std::vector<std::string> folders = {"C:\\A\\", "C:\\B\\", "C:\\C\\"};
+  const struct {
+    int mark;
+    std::size_t dropped;
+    bool placed;
+    std::vector<std::string> pictures;
+  } cases[] = {
+      {0, 1, true, {"C:\\A\\", "x", "x", "x"}},
+      {1, 3, true, {"x", "C:\\A\\", "C:\\B\\", "C:\\C\\"}},
+      {2, 3, true, {"x", "x", "C:\\A\\", "C:\\B\\"}},  // the last folder has no row left
+      {3, 2, true, {"x", "x", "x", "C:\\A\\"}},
+      {-1, 2, false, {"x", "x", "x", "x"}},
+      {4, 1, false, {"x", "x", "x", "x"}},  // a mark past the rows
+      {1, 0, true, {"x", "x", "x", "x"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mark);
+    CRows months;
+    for (int row = 0; row < 4; ++row) months.rows.push_back({std::to_string(row + 1), "x"});
+    months.mark = c.mark;
+    const std::vector<std::string> dropped(folders.begin(), folders.begin() + static_cast<std::ptrdiff_t>(c.dropped));
+    EXPECT_EQ(PlaceFolderEntries(kEveryMon, months, dropped), c.placed);
+    std::vector<std::string> pictures;
+    for (const auto& row : months.rows) pictures.push_back(row[1]);
+    EXPECT_EQ(pictures, c.pictures);
+    EXPECT_EQ(months.mark, c.mark);
+    EXPECT_EQ(months.rows.size(), 4u);
+  }
+}
+
 LocalTimeFields At(int year, int month, int day, int hour, int minute) {
   LocalTimeFields fields = LocalDateOfDay(LocalDayNumber({year, month, day, 0, 0, 0, 0}));
   fields.hour = hour;

@@ -1,6 +1,6 @@
-// Folder entries on the editor's real list page, run in this process (the same class and template
-// as in ZEL_setup.exe): フォルダ追加 through the shell's folder browser, folders dropped on the
-// page and on the entry dialog's field, the count beside a folder made in the background, the
+// Folder entries on the editor's real list pages and sun page, run in this process (the same
+// classes and templates as in ZEL_setup.exe): フォルダ追加 through the shell's folder browser,
+// folders dropped on the loop and timed pages and on the entry dialog's field, the count beside a folder made in the background, the
 // thumbnail of the picture a folder entry shows, and a folder whose name the code page cannot hold.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -21,6 +21,8 @@
 #include "setup/folder_entries.h"
 #include "setup/resource.h"
 #include "setup/schedule_list.h"
+#include "setup/sun_page.h"
+#include "shared/schedule_files.h"
 #include "support/bench.h"
 #include "support/schedule_page_fixture.h"
 
@@ -92,6 +94,11 @@ class FolderEntries : public bench::CSchedulePageFixture {
     m_pictures = {m_strFolder + "a2.bmp", m_strFolder + "a10.bmp", m_strFolder + "b.ztp", m_strFolder + "sub\\c.bmp"};
   }
 
+  void TearDown() override {
+    m_sun.reset();
+    CSchedulePageFixture::TearDown();
+  }
+
   void CreateLoopPage(const std::vector<std::string>& entries) {
     m_scratch.WriteFile(bench::UserFile("zel_Loop.dat"), bench::LoopFile(entries));
     ASSERT_NO_FATAL_FAILURE(CreatePage(kLoop));
@@ -101,14 +108,6 @@ class FolderEntries : public bench::CSchedulePageFixture {
     ListView_SetItemState(m_hList, -1, 0, LVIS_SELECTED);
     ListView_SetSelectionMark(m_hList, row);
     ListView_SetItemState(m_hList, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-  }
-
-  std::vector<std::string> Entries(ChangeMode mode) const {
-    std::vector<std::string> entries;
-    for (int row = 0; row < m_page->List().RowCount(); ++row) {
-      entries.push_back(m_page->List().CellText(row, PictureColumn(mode)));
-    }
-    return entries;
   }
 
   // Waits until the row's cell shows want (the count comes from the counting thread).
@@ -124,8 +123,112 @@ class FolderEntries : public bench::CSchedulePageFixture {
     return m_page->Thumbnail().Outcome();
   }
 
+  // The sun page on the host, read from a zel_Sun.dat of these entry lines; m_hList is its list.
+  void CreateSunPage(const std::string& entryLines) {
+    m_page.reset();
+    m_sun.reset();
+    m_scratch.WriteFile(bench::UserFile("zel_Sun.dat"), entryLines);
+    m_sun = std::make_unique<CSunPageDlg>(m_system);
+    m_sun->SetThumbnailSettings(m_thumbnailSettings);
+    ASSERT_TRUE(m_sun->Create(m_hHost));
+    ::ShowWindow(m_sun->Handle(), SW_SHOW);
+    m_hList = m_sun->Item(IDC_SUN_LIST);
+    ASSERT_NE(m_hList, nullptr);
+  }
+
+  // Clicks the button, which runs the shell's folder browser modally on this thread, and chooses
+  // the folder in the browser from another thread; false when no browser came.
+  bool ChooseFolder(HWND button, const std::string& folder) {
+    std::atomic<bool> chosen{false};
+    const std::wstring wide = bench::Wide(folder);
+    const std::wstring last = wide.substr(wide.rfind(L'\\') + 1);
+    const DWORD pageThread = ::GetCurrentThreadId();
+    std::thread chooser([&] {
+      // The browser is this thread's one dialog window.
+      HWND browser = nullptr;
+      bench::WaitUntil(
+          [&] {
+            const std::vector<HWND> found = bench::TopLevelWindows([&](HWND w) {
+              return bench::ClassName(w) == "#32770" && ::GetWindowThreadProcessId(w, nullptr) == pageThread;
+            });
+            browser = found.empty() ? nullptr : found.front();
+            return browser != nullptr;
+          },
+          15000);
+      if (browser == nullptr) return;
+      // A fresh prefix fills the browser's tree slowly, and a selection asked before the path's
+      // branch is there is lost: it is asked again until the tree shows the folder chosen.
+      const HWND tree = ::FindWindowExA(browser, nullptr, "SysTreeView32", nullptr);
+      const auto selectedText = [tree] {
+        wchar_t text[MAX_PATH] = {};
+        TVITEMW item = {};
+        item.mask = TVIF_TEXT;
+        item.hItem = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+        item.pszText = text;
+        item.cchTextMax = MAX_PATH;
+        if (item.hItem == nullptr || !::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) {
+          return std::wstring();
+        }
+        return std::wstring(text);
+      };
+      bench::WaitUntil(
+          [&] {
+            ::SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));
+            ::Sleep(200);
+            return tree == nullptr || selectedText() == last;
+          },
+          15000);
+      ::Sleep(100);
+      bench::Click(::GetDlgItem(browser, IDOK));
+      chosen = true;
+    });
+    bench::Click(button);
+    // The click runs the browser's own modal loop inside this pump; it ends when the browser does.
+    PumpUntil([&] { return chosen.load(); }, 20000);
+    chooser.join();
+    PumpUntil([] { return false; }, 300);
+    return chosen;
+  }
+
+  // Runs send, answering with OK every message box this thread shows meanwhile; the boxes' texts.
+  static std::vector<std::string> AnswerBoxes(const std::function<void()>& send) {
+    std::vector<std::string> texts;
+    std::atomic<bool> sent{false};
+    const DWORD pageThread = ::GetCurrentThreadId();
+    std::thread answer([&] {
+      while (!sent) {
+        const std::vector<HWND> boxes = bench::TopLevelWindows([&](HWND w) {
+          return bench::ClassName(w) == "#32770" && ::IsWindowVisible(w) &&
+                 ::GetWindowThreadProcessId(w, nullptr) == pageThread;
+        });
+        if (boxes.empty()) {
+          ::Sleep(50);
+          continue;
+        }
+        for (const std::wstring& text : bench::WideTexts(boxes.front())) {
+          if (!text.empty()) texts.push_back(bench::Narrow(text));
+        }
+        ::PostMessageA(::GetDlgItem(boxes.front(), IDOK), BM_CLICK, 0, 0);
+        bench::WaitUntil([&] { return !::IsWindowVisible(boxes.front()); }, 5000);
+      }
+    });
+    send();
+    sent = true;
+    answer.join();
+    return texts;
+  }
+
+  std::vector<std::string> Entries(ChangeMode mode) const {
+    std::vector<std::string> entries;
+    for (int row = 0; row < m_page->List().RowCount(); ++row) {
+      entries.push_back(m_page->List().CellText(row, PictureColumn(mode)));
+    }
+    return entries;
+  }
+
   std::string m_strFolder;
   std::vector<std::string> m_pictures;
+  std::unique_ptr<CSunPageDlg> m_sun;
 };
 
 TEST_F(FolderEntries, AFolderShowsItsCountAndIsStoredAsItsPath) {
@@ -161,75 +264,131 @@ TEST_F(FolderEntries, DroppedFoldersBecomeFolderEntriesAndFilesStayPictures) {
   ExpectShownSoon(3, 0, bench::Wide(m_strFolder) + L"  (4 枚)");
 }
 
-TEST_F(FolderEntries, AddFolderTakesTheChosenFolderOnTheLoopAndOnATimedPage) {
-  for (const ChangeMode mode : {kLoop, kEveryHour}) {
+TEST_F(FolderEntries, AddFolderTakesTheChosenFolderOnEveryKindOfPage) {
+  const std::string want = m_scratch / "photos\\sub\\";
+  for (const ChangeMode mode : {kLoop, kEveryHour, kSun}) {
     SCOPED_TRACE(mode);
+    HWND button = nullptr;
     if (mode == kLoop) {
       CreateLoopPage({m_scratch / "photos\\a2.bmp"});
       Select(0);  // the new row goes before the selected one
-    } else {
+      button = m_page->Item(IDC_SL_ADD_FOLDER);
+    } else if (mode == kEveryHour) {
       ASSERT_NO_FATAL_FAILURE(CreatePage(kEveryHour));
       Select(5);
+      button = m_page->Item(IDC_SL_ADD_FOLDER);
+    } else {
+      // The sun page: the new entry goes before the selected one, with the phase chosen.
+      ASSERT_NO_FATAL_FAILURE(CreateSunPage("DAY " + m_scratch / "photos\\a2.bmp\r\n"));
+      Select(0);
+      bench::ChooseItem(m_sun->Handle(), IDC_SUN_PHASE, 3);
+      button = m_sun->Item(IDC_SUN_ADD_FOLDER);
+      ASSERT_NE(button, nullptr) << "the sun page has no フォルダ追加";
+      EXPECT_EQ(WideText(button), L"フォルダ追加");
     }
-    ASSERT_TRUE(::IsWindowEnabled(m_page->Item(IDC_SL_ADD_FOLDER)));
-    // The folder browser runs modally on this thread; another one chooses the folder in it.
-    std::atomic<bool> chosen{false};
-    const std::wstring sub = bench::Wide(m_scratch / "photos\\sub");
-    const DWORD pageThread = ::GetCurrentThreadId();
-    std::thread chooser([&] {
-      // The browser is this thread's one dialog window.
-      HWND browser = nullptr;
-      bench::WaitUntil(
-          [&] {
-            const std::vector<HWND> found = bench::TopLevelWindows([&](HWND w) {
-              return bench::ClassName(w) == "#32770" && ::GetWindowThreadProcessId(w, nullptr) == pageThread;
-            });
-            browser = found.empty() ? nullptr : found.front();
-            return browser != nullptr;
-          },
-          15000);
-      if (browser == nullptr) return;
-      // A fresh prefix fills the browser's tree slowly, and a selection asked before the path's
-      // branch is there is lost: it is asked again until the tree shows the folder chosen.
-      const HWND tree = ::FindWindowExA(browser, nullptr, "SysTreeView32", nullptr);
-      const auto selectedText = [tree] {
-        wchar_t text[MAX_PATH] = {};
-        TVITEMW item = {};
-        item.mask = TVIF_TEXT;
-        item.hItem = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
-        item.pszText = text;
-        item.cchTextMax = MAX_PATH;
-        if (item.hItem == nullptr || !::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) {
-          return std::wstring();
-        }
-        return std::wstring(text);
-      };
-      bench::WaitUntil(
-          [&] {
-            ::SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(sub.c_str()));
-            ::Sleep(200);
-            return tree == nullptr || selectedText() == L"sub";
-          },
-          15000);
-      ::Sleep(100);
-      bench::Click(::GetDlgItem(browser, IDOK));
-      chosen = true;
-    });
-    bench::Click(m_page->Item(IDC_SL_ADD_FOLDER));
-    // The click runs the browser's own modal loop inside this pump; it ends when the browser does.
-    PumpUntil([&] { return chosen.load(); }, 20000);
-    chooser.join();
-    ASSERT_TRUE(chosen) << "no folder browser came";
-    PumpUntil([] { return false; }, 300);
-    const std::string want = m_scratch / "photos\\sub\\";
+    ASSERT_TRUE(::IsWindowEnabled(button));
+    ASSERT_TRUE(ChooseFolder(button, m_scratch / "photos\\sub")) << "no folder browser came";
     if (mode == kLoop) {
       EXPECT_EQ(Entries(kLoop), (std::vector<std::string>{want, m_scratch / "photos\\a2.bmp"}));
       ExpectShownSoon(0, 0, bench::Wide(want) + L"  (1 枚)");
-    } else {
+    } else if (mode == kEveryHour) {
       EXPECT_EQ(Entries(kEveryHour).at(5), want);
       EXPECT_EQ(Entries(kEveryHour).at(4), "");
       ExpectShownSoon(5, 1, bench::Wide(want) + L"  (1 枚)");
+    } else {
+      const SunSchedule shown = m_sun->CurrentSchedule();
+      ASSERT_EQ(shown.entries.size(), 2u);
+      EXPECT_EQ(shown.entries[0].picture, want);
+      EXPECT_EQ(shown.entries[0].phase, SunPhase::kNight);
+      EXPECT_EQ(shown.entries[1].picture, m_scratch / "photos\\a2.bmp");
+      ExpectShownSoon(0, 1, bench::Wide(want) + L"  (1 枚)");
+      ASSERT_TRUE(m_sun->SaveSchedule());
+      EXPECT_EQ(m_scratch.ReadFile(bench::UserFile("zel_Sun.dat")),
+                "NIGHT " + want + "\r\nDAY " + m_scratch / "photos\\a2.bmp\r\n");
     }
+  }
+}
+
+TEST_F(FolderEntries, TheSunPageShowsAFoldersCountAndKeepsItsPath) {
+  ASSERT_NO_FATAL_FAILURE(CreateSunPage("DAWN " + m_strFolder + "\r\nDAY " + m_scratch / "photos\\a2.bmp\r\nNIGHT " +
+                                        m_scratch / "missing\\\r\nDUSK " + m_strFolder + "\r\n"));
+  const std::wstring folder = bench::Wide(m_strFolder);
+  const struct {
+    int row;
+    std::wstring shown;
+  } cases[] = {
+      {0, folder + L"  (4 枚)"},
+      {1, bench::Wide(m_scratch / "photos\\a2.bmp")},
+      {2, bench::Wide(m_scratch / "missing\\") + L"  (フォルダが見つかりません)"},
+      {3, folder + L"  (4 枚)"},  // a folder met twice is counted once, and both rows show it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    ExpectShownSoon(c.row, 1, c.shown);
+  }
+  // The entries read back as stored, moved or not; written, they are the paths.
+  Select(0);
+  bench::Click(m_sun->Item(IDC_SUN_MOVE_DOWN));
+  ExpectShownSoon(1, 1, folder + L"  (4 枚)");
+  const SunSchedule shown = m_sun->CurrentSchedule();
+  ASSERT_EQ(shown.entries.size(), 4u);
+  EXPECT_EQ(shown.entries[0].picture, m_scratch / "photos\\a2.bmp");
+  EXPECT_EQ(shown.entries[1].picture, m_strFolder);
+  EXPECT_EQ(shown.entries[1].phase, SunPhase::kDawn);
+  EXPECT_EQ(shown.entries[2].picture, m_scratch / "missing\\");
+  ASSERT_TRUE(m_sun->SaveSchedule());
+  EXPECT_EQ(m_scratch.ReadFile(bench::UserFile("zel_Sun.dat")),
+            "DAY " + m_scratch / "photos\\a2.bmp\r\nDAWN " + m_strFolder + "\r\nNIGHT " + m_scratch / "missing\\\r\nDUSK " +
+                m_strFolder + "\r\n");
+}
+
+// A drop on a timed schedule's page: its folders become the pictures of the marked row and the
+// rows after it (to the last row), its files are refused as before, and without a marked row
+// nothing changes.
+TEST_F(FolderEntries, FoldersDroppedOnATimedPageFillTheMarkedRowAndTheNext) {
+  const std::string sub = m_scratch / "photos\\sub\\";
+  const std::string a10 = m_scratch / "photos\\a10.bmp";
+  const struct {
+    ChangeMode mode;
+    int rows;
+    int mark;
+    std::vector<std::string> dropped;  // as the shell gives them, a folder without its final backslash
+    std::vector<std::pair<int, std::string>> pictures;  // the rows that change
+    std::vector<std::string> messages;
+  } cases[] = {
+      {kDaily, 366, 59, {m_scratch / "photos\\sub"}, {{59, sub}}, {}},
+      {kDayByDay, 31, 0, {m_scratch / "photos\\sub", m_scratch / "photos"}, {{0, sub}, {1, m_strFolder}}, {}},
+      {kDayOfTheWeek, 7, 2, {m_scratch / "photos\\sub", a10, m_scratch / "photos"}, {{2, sub}, {3, m_strFolder}},
+       {"ここへのファイル名のドロップは無効です。"}},
+      {kEveryMon, 12, 11, {m_scratch / "photos\\sub", m_scratch / "photos"}, {{11, sub}}, {}},
+      {kEveryHour, 24, -1, {m_scratch / "photos\\sub"}, {}, {"未選択です"}},
+      {kEveryMin, 60, 30, {a10}, {}, {"ここへのファイル名のドロップは無効です。"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    ASSERT_NO_FATAL_FAILURE(CreatePage(c.mode));
+    ASSERT_EQ(m_page->List().RowCount(), c.rows);
+    if (c.mark >= 0) Select(c.mark);
+    const std::vector<std::string> messages = AnswerBoxes([&] {
+      ::SendMessageA(m_hList, WM_DROPFILES, reinterpret_cast<WPARAM>(bench::MakeDrop(c.dropped)), 0);
+    });
+    EXPECT_EQ(messages, c.messages);
+    std::vector<std::string> want(static_cast<std::size_t>(c.rows));
+    for (const auto& picture : c.pictures) want[static_cast<std::size_t>(picture.first)] = picture.second;
+    EXPECT_EQ(Entries(c.mode), want);
+    EXPECT_EQ(m_page->List().SelectionMark(), c.mark);
+    const int column = PictureColumn(c.mode);
+    for (const auto& picture : c.pictures) {
+      ExpectShownSoon(picture.first, column,
+                      bench::Wide(picture.second) + (picture.second == sub ? L"  (1 枚)" : L"  (4 枚)"));
+    }
+    if (!c.pictures.empty()) {
+      // Saved, a folder row is the folder's path.
+      ASSERT_TRUE(m_page->SaveSchedule());
+      const std::string saved = m_scratch.ReadFile(bench::UserFile(ScheduleBaseName(c.mode)));
+      EXPECT_NE(saved.find(c.pictures.front().second + "\r\n"), std::string::npos) << saved;
+    }
+    m_page.reset();
   }
 }
 
