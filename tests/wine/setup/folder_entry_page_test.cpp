@@ -137,9 +137,11 @@ class FolderEntries : public bench::CSchedulePageFixture {
   }
 
   // Clicks the button, which runs the shell's folder browser modally on this thread, and chooses
-  // the folder in the browser from another thread; false when no browser came.
+  // the folder in the browser from another thread; false when no browser came or its tree never
+  // showed the folder.
   bool ChooseFolder(HWND button, const std::string& folder) {
     std::atomic<bool> chosen{false};
+    std::atomic<bool> browserGone{false};
     const std::wstring wide = bench::Wide(folder);
     const std::wstring last = wide.substr(wide.rfind(L'\\') + 1);
     const DWORD pageThread = ::GetCurrentThreadId();
@@ -155,7 +157,10 @@ class FolderEntries : public bench::CSchedulePageFixture {
             return browser != nullptr;
           },
           15000);
-      if (browser == nullptr) return;
+      if (browser == nullptr) {
+        browserGone = true;
+        return;
+      }
       // A fresh prefix fills the browser's tree slowly, and a selection asked before the path's
       // branch is there is lost: it is asked again until the tree shows the folder chosen.
       const HWND tree = ::FindWindowExA(browser, nullptr, "SysTreeView32", nullptr);
@@ -171,20 +176,22 @@ class FolderEntries : public bench::CSchedulePageFixture {
         }
         return std::wstring(text);
       };
-      bench::WaitUntil(
+      const bool selected = bench::WaitUntil(
           [&] {
             ::SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));
             ::Sleep(200);
             return tree == nullptr || selectedText() == last;
           },
-          15000);
+          30000);
       ::Sleep(100);
-      bench::Click(::GetDlgItem(browser, IDOK));
-      chosen = true;
+      // A tree that never showed the folder is cancelled, so that the test says so.
+      bench::Click(::GetDlgItem(browser, selected ? IDOK : IDCANCEL));
+      chosen = selected;
+      browserGone = true;
     });
     bench::Click(button);
     // The click runs the browser's own modal loop inside this pump; it ends when the browser does.
-    PumpUntil([&] { return chosen.load(); }, 20000);
+    PumpUntil([&] { return browserGone.load(); }, 50000);
     chooser.join();
     PumpUntil([] { return false; }, 300);
     return chosen;
@@ -287,7 +294,7 @@ TEST_F(FolderEntries, AddFolderTakesTheChosenFolderOnEveryKindOfPage) {
       EXPECT_EQ(WideText(button), L"フォルダ追加");
     }
     ASSERT_TRUE(::IsWindowEnabled(button));
-    ASSERT_TRUE(ChooseFolder(button, m_scratch / "photos\\sub")) << "no folder browser came";
+    ASSERT_TRUE(ChooseFolder(button, m_scratch / "photos\\sub")) << "no folder browser came, or it never showed the folder";
     if (mode == kLoop) {
       EXPECT_EQ(Entries(kLoop), (std::vector<std::string>{want, m_scratch / "photos\\a2.bmp"}));
       ExpectShownSoon(0, 0, bench::Wide(want) + L"  (1 枚)");
@@ -375,8 +382,9 @@ TEST_F(FolderEntries, FoldersDroppedOnATimedPageFillTheMarkedRowAndTheNext) {
     EXPECT_EQ(messages, c.messages);
     std::vector<std::string> want(static_cast<std::size_t>(c.rows));
     for (const auto& picture : c.pictures) want[static_cast<std::size_t>(picture.first)] = picture.second;
-    EXPECT_EQ(Entries(c.mode), want);
     EXPECT_EQ(m_page->List().SelectionMark(), c.mark);
+    EXPECT_EQ(Entries(c.mode), want);
+    if (Entries(c.mode) != want) continue;  // no row to wait for a count on
     const int column = PictureColumn(c.mode);
     for (const auto& picture : c.pictures) {
       ExpectShownSoon(picture.first, column,
