@@ -1,6 +1,7 @@
 // The schedule list page of the mode dialog: one change mode's schedule as a list with one row per
 // entry, and the buttons that edit it. The calendar pages have fixed rows whose pictures can be
-// edited; the loop page's rows are a free list that can also be filled by dropping files.
+// edited, a dropped folder too; the loop page's rows are a free list that can also be filled by
+// dropping files and folders.
 #pragma once
 
 #include <windows.h>
@@ -30,7 +31,8 @@ class CScheduleListDlg : public win::CDialog {
   ChangeMode GetMode() const { return m_nMode; }
 
   // Columns and fixed rows for the page's mode, filled from its schedule file; the loop page also
-  // takes the header values into its update interval dialog and accepts drops.
+  // takes the header values into its update interval dialog and accepts dropped files (a calendar
+  // page takes dropped folders only).
   void LoadSchedule();
   // Writes the rows (and the loop header) into the per-user schedule file of the page's mode and
   // ends the page. When the file cannot be written the page says so and stays; false then.
