@@ -43,7 +43,9 @@ tests="$tests:Preview.ListsTheComingChangesOfAnHourSchedule"
 tests="$tests:SunPage.ShowsTheFileAndWritesItBackByteForByte"
 tests="$tests:Locales/EditorLanguages.AFolderEntryShowsItsCountThumbnailAndPreviewInTheLanguageOfTheUserInterface/Japanese"
 cd "$bin"
-wine explorer /desktop=zelshot,800x600 win_tests.exe "--gtest_filter=$tests" >"$work/tests.log" 2>&1 &
+# The editor a test starts in a language of its own joins the same virtual desktop.
+export ZEL_SCREENSHOT_DESKTOP=zelshot,800x600
+wine explorer /desktop=$ZEL_SCREENSHOT_DESKTOP win_tests.exe "--gtest_filter=$tests" >"$work/tests.log" 2>&1 &
 driver=$!
 
 status=0

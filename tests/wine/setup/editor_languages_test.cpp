@@ -144,7 +144,7 @@ class CLocaleProcess {
     commandLine += locale.lang;
     if (locale.messages != nullptr) commandLine += std::wstring(L" LC_MESSAGES=") + locale.messages;
     commandLine += L" /usr/bin/wine";
-    // tools/screenshot-english.sh runs the tests in a virtual desktop; the program joins it.
+    // The screenshot scripts (tools/screenshot-*.sh) run the tests in a virtual desktop; the program joins it.
     if (const char* desktop = std::getenv("ZEL_SCREENSHOT_DESKTOP"); desktop != nullptr && *desktop != '\0') {
       commandLine += L" explorer /desktop=" + bench::Wide(desktop);
     }
