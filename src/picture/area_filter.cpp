@@ -76,11 +76,19 @@ void MakeTaps(const Span& span, int outputs, Taps* taps) {
   taps->high = taps->first.back() + taps->count.back();
 }
 
+// The loops over pixels whose bytes are looked up in a table run best as they are written: GCC's
+// vectorizer would gather the lookups lane by lane through the stack.
+#if defined(__GNUC__) && !defined(__clang__)
+#define ZEL_SCALAR_LOOPS __attribute__((optimize("no-tree-vectorize")))
+#else
+#define ZEL_SCALAR_LOOPS
+#endif
+
 // Adds the light of one source row to the sums of its boxes low to high - 1 (kLanes sums a box):
 // kChannels channels of kPixelBytes-byte pixels, boxes of factor columns (kFactor where the
 // compiler may unroll it; 0: any), the last box of the row holding what is left.
 template <int kChannels, int kPixelBytes, int kFactor>
-void AddRowOpaque(const std::uint8_t* row, int width, int factor, int low, int high, const std::uint16_t* table,
+ZEL_SCALAR_LOOPS void AddRowOpaque(const std::uint8_t* row, int width, int factor, int low, int high, const std::uint16_t* table,
                   std::uint32_t* sums) {
   const int fx = kFactor != 0 ? kFactor : factor;
   const std::uint8_t* p = row + static_cast<std::size_t>(low) * fx * kPixelBytes;

@@ -254,13 +254,15 @@ struct BandTiles {
     const int columns = static_cast<int>(j1 - j0);
     const int rows = band.o1 - band.o0;
     // Three channels go straight into the rows; four are resampled into a block of the tile's
-    // own first (4 bytes a pixel), then laid into the rows. Four reduced in boxes, without alpha
-    // or with alpha 255 in every pixel of the tile's piece (most pictures of a decoder that gives
-    // alpha), are read as three, their fourth byte passed over, and go straight into the rows too:
-    // wholly covered, they are their colours.
+    // own first (4 bytes a pixel), then laid into the rows. Four reduced in boxes or by the box
+    // filter on both sides, without alpha or with alpha 255 in every pixel of the tile's piece
+    // (most pictures of a decoder that gives alpha), are read as three, their fourth byte passed
+    // over, and go straight into the rows too: wholly covered, they are their colours.
     Resampling tileResampling = resampling;
     const std::uint8_t* piece = band.in + j0 * channels;
-    if (channels == 4 && (resampling.boxAcross > 1 || resampling.boxDown > 1) &&
+    const bool boxed = resampling.boxAcross > 1 || resampling.boxDown > 1 ||
+                       (resampling.across == ResampleFilter::kBox && resampling.down == ResampleFilter::kBox);
+    if (channels == 4 && boxed &&
         (!format->alpha || AllOpaque(piece, columns, band.count, static_cast<std::size_t>(band.sourceStride)))) {
       tileResampling.channels = 3;
       tileResampling.inputPixelBytes = 4;

@@ -96,8 +96,12 @@ bool Resample(const Resampling& resampling, const ResampleInput& input, const Re
     job.boxDown = resampling.boxDown;
     if (AreaFilterReduces(job)) return AreaFilter(job);
   }
-  if (resampling.boxAcross > 1 || resampling.boxDown > 1) return ResampleBoxed(resampling, input, output, region);
-  if (resampling.inputPixelBytes != 0 && resampling.inputPixelBytes != resampling.channels) return false;
+  // Four-byte pixels read as three go through the box reduction's reading (in boxes of 1 where
+  // there are none).
+  if (resampling.boxAcross > 1 || resampling.boxDown > 1 ||
+      (resampling.inputPixelBytes != 0 && resampling.inputPixelBytes != resampling.channels)) {
+    return ResampleBoxed(resampling, input, output, region);
+  }
   return stbir_resize_region(input.rows, input.width, input.height, input.stride, output.rows, output.width,
                              output.height, output.stride, STBIR_TYPE_UINT8, resampling.channels,
                              resampling.alpha ? 3 : STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP,
