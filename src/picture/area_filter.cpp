@@ -84,12 +84,13 @@ void MakeTaps(const Span& span, int outputs, Taps* taps) {
 #define ZEL_SCALAR_LOOPS
 #endif
 
-// Adds the light of one source row to the sums of its boxes low to high - 1 (kLanes sums a box):
-// kChannels channels of kPixelBytes-byte pixels, boxes of factor columns (kFactor where the
-// compiler may unroll it; 0: any), the last box of the row holding what is left.
-template <int kChannels, int kPixelBytes, int kFactor>
-ZEL_SCALAR_LOOPS void AddRowOpaque(const std::uint8_t* row, int width, int factor, int low, int high, const std::uint16_t* table,
-                  std::uint32_t* sums) {
+// Adds the light of kRows source rows (1 or 2, stride bytes apart) to the sums of their boxes low
+// to high - 1 (kLanes sums a box): kChannels channels of kPixelBytes-byte pixels, boxes of factor
+// columns (kFactor where the compiler may unroll it; 0: any), the last box of the rows holding
+// what is left. Two rows at a time add each box's sums once for both.
+template <int kChannels, int kPixelBytes, int kFactor, int kRows>
+ZEL_SCALAR_LOOPS void AddRowsOpaque(const std::uint8_t* row, std::ptrdiff_t stride, int width, int factor, int low, int high,
+                                    const std::uint16_t* table, std::uint32_t* sums) {
   const int fx = kFactor != 0 ? kFactor : factor;
   const std::uint8_t* p = row + static_cast<std::size_t>(low) * fx * kPixelBytes;
   // The boxes that hold fx columns, then at most one that holds fewer.
@@ -98,16 +99,24 @@ ZEL_SCALAR_LOOPS void AddRowOpaque(const std::uint8_t* row, int width, int facto
   for (; j < whole; ++j, sums += kLanes) {
     std::uint32_t s[kChannels];
     for (int c = 0; c < kChannels; ++c) s[c] = table[p[c]];
+    if (kRows == 2) {
+      for (int c = 0; c < kChannels; ++c) s[c] += table[p[stride + c]];
+    }
     p += kPixelBytes;
     for (int x = 1; x < fx; ++x, p += kPixelBytes) {
       for (int c = 0; c < kChannels; ++c) s[c] += table[p[c]];
+      if (kRows == 2) {
+        for (int c = 0; c < kChannels; ++c) s[c] += table[p[stride + c]];
+      }
     }
     for (int c = 0; c < kChannels; ++c) sums[c] += s[c];
   }
   for (; j < high; ++j, sums += kLanes) {
     const int columns = width - j * fx;
     for (int x = 0; x < columns; ++x, p += kPixelBytes) {
-      for (int c = 0; c < kChannels; ++c) sums[c] += table[p[c]];
+      for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kChannels; ++c) sums[c] += table[p[r * stride + c]];
+      }
     }
   }
 }
@@ -141,13 +150,13 @@ class CBoxRows {
         m_lightSums(job.pixels.alpha && job.pixels.channels == 4 ? m_sums.size() : 0) {
     const int bytes = job.pixels.pixelBytes != 0 ? job.pixels.pixelBytes : job.pixels.channels;
     if (job.pixels.channels == 4 && job.pixels.alpha) {
-      m_pfnAdd = nullptr;
+      m_bAlpha = true;
     } else if (job.pixels.channels == 4) {
-      m_pfnAdd = Adder<4, 4>(job.boxAcross);
+      m_adders = AddersFor<4, 4>(job.boxAcross);
     } else if (bytes == 4) {
-      m_pfnAdd = Adder<3, 4>(job.boxAcross);
+      m_adders = AddersFor<3, 4>(job.boxAcross);
     } else {
-      m_pfnAdd = Adder<3, 3>(job.boxAcross);
+      m_adders = AddersFor<3, 3>(job.boxAcross);
     }
   }
 
@@ -156,7 +165,7 @@ class CBoxRows {
     const int y0 = i * fy, y1 = std::min(m_job.inHeight, y0 + fy);
     const std::size_t values = m_sums.size();
     const std::uint8_t* row = m_job.in + static_cast<std::ptrdiff_t>(y0) * m_job.inStride;
-    if (m_pfnAdd == nullptr) {
+    if (m_bAlpha) {
       std::fill(m_lightSums.begin(), m_lightSums.end(), 0.0f);
       for (int y = y0; y < y1; ++y, row += m_job.inStride) {
         AddRowWithAlpha(row, m_job.inWidth, fx, m_nLow, m_nHigh, m_table, m_lightSums.data());
@@ -165,7 +174,11 @@ class CBoxRows {
       return;
     }
     std::fill(m_sums.begin(), m_sums.end(), 0u);
-    for (int y = y0; y < y1; ++y, row += m_job.inStride) m_pfnAdd(row, m_job.inWidth, fx, m_nLow, m_nHigh, m_table, m_sums.data());
+    int y = y0;
+    for (; y + 2 <= y1; y += 2, row += 2 * m_job.inStride) {
+      m_adders.two(row, m_job.inStride, m_job.inWidth, fx, m_nLow, m_nHigh, m_table, m_sums.data());
+    }
+    if (y < y1) m_adders.one(row, m_job.inStride, m_job.inWidth, fx, m_nLow, m_nHigh, m_table, m_sums.data());
     // The sums to light: the boxes of fx columns by one scale, then at most one box of fewer.
     const int whole = std::min(m_nHigh, m_job.inWidth / fx);
     const float scale = 1.0f / (static_cast<float>(fx * (y1 - y0)) * kLinearOne);
@@ -187,19 +200,29 @@ class CBoxRows {
   }
 
  private:
-  using AddFunction = void (*)(const std::uint8_t*, int, int, int, int, const std::uint16_t*, std::uint32_t*);
+  using AddFunction = void (*)(const std::uint8_t*, std::ptrdiff_t, int, int, int, int, const std::uint16_t*, std::uint32_t*);
+  // The adders of one row and of two.
+  struct Adders {
+    AddFunction one = nullptr;
+    AddFunction two = nullptr;
+  };
+
+  template <int kChannels, int kPixelBytes, int kFactor>
+  static Adders AddersOf() {
+    return {&AddRowsOpaque<kChannels, kPixelBytes, kFactor, 1>, &AddRowsOpaque<kChannels, kPixelBytes, kFactor, 2>};
+  }
 
   template <int kChannels, int kPixelBytes>
-  static AddFunction Adder(int fx) {
+  static Adders AddersFor(int fx) {
     switch (fx) {
       case 1:
-        return &AddRowOpaque<kChannels, kPixelBytes, 1>;
+        return AddersOf<kChannels, kPixelBytes, 1>();
       case 2:
-        return &AddRowOpaque<kChannels, kPixelBytes, 2>;
+        return AddersOf<kChannels, kPixelBytes, 2>();
       case 4:
-        return &AddRowOpaque<kChannels, kPixelBytes, 4>;
+        return AddersOf<kChannels, kPixelBytes, 4>();
       default:
-        return &AddRowOpaque<kChannels, kPixelBytes, 0>;
+        return AddersOf<kChannels, kPixelBytes, 0>();
     }
   }
 
@@ -216,7 +239,8 @@ class CBoxRows {
   const AreaJob& m_job;
   const std::uint16_t* m_table;
   int m_nLow, m_nHigh;
-  AddFunction m_pfnAdd = nullptr;  // nullptr: with alpha
+  bool m_bAlpha = false;  // with alpha: summed in floats, without the adders
+  Adders m_adders;
   std::vector<std::uint32_t> m_sums;
   std::vector<float> m_lightSums;
 };
