@@ -121,6 +121,61 @@ ZEL_SCALAR_LOOPS void AddRowsOpaque(const std::uint8_t* row, std::ptrdiff_t stri
   }
 }
 
+// The light of two sRGB bytes together, indexed by the first byte and the second one's times 256:
+// two rows are summed with one lookup a byte pair (65536 entries, 256 KB).
+const std::uint32_t* PairLightTable() {
+  struct Table {
+    std::uint32_t values[65536];
+    Table() {
+      const std::uint16_t* light = SrgbToLightTable();
+      for (int b = 0; b < 256; ++b) {
+        for (int a = 0; a < 256; ++a) values[b << 8 | a] = std::uint32_t{light[a]} + light[b];
+      }
+    }
+  };
+  static const Table table;
+  return table.values;
+}
+
+// The bytes of two rows paired into 16-bit indices of PairLightTable: out[k] = a[k] | b[k] << 8.
+void PairBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t count, std::uint16_t* out) {
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  for (; k + 16 <= count; k += 16) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_unpacklo_epi8(first, second));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 8), _mm_unpackhi_epi8(first, second));
+  }
+#endif
+  for (; k < count; ++k) out[k] = static_cast<std::uint16_t>(a[k] | b[k] << 8);
+}
+
+// AddRowsOpaque of two rows from their paired bytes (from the first byte of box low on).
+template <int kChannels, int kPixelBytes, int kFactor>
+ZEL_SCALAR_LOOPS void AddPairedRows(const std::uint16_t* pairs, int width, int factor, int low, int high,
+                                    const std::uint32_t* table, std::uint32_t* sums) {
+  const int fx = kFactor != 0 ? kFactor : factor;
+  const std::uint16_t* p = pairs;
+  const int whole = std::min(high, width / fx);
+  int j = low;
+  for (; j < whole; ++j, sums += kLanes) {
+    std::uint32_t s[kChannels];
+    for (int c = 0; c < kChannels; ++c) s[c] = table[p[c]];
+    p += kPixelBytes;
+    for (int x = 1; x < fx; ++x, p += kPixelBytes) {
+      for (int c = 0; c < kChannels; ++c) s[c] += table[p[c]];
+    }
+    for (int c = 0; c < kChannels; ++c) sums[c] += s[c];
+  }
+  for (; j < high; ++j, sums += kLanes) {
+    const int columns = width - j * fx;
+    for (int x = 0; x < columns; ++x, p += kPixelBytes) {
+      for (int c = 0; c < kChannels; ++c) sums[c] += table[p[c]];
+    }
+  }
+}
+
 // The light of one source row with alpha added to its boxes' sums: each colour's light weighted
 // by its cover, and the cover (in floats: a box's weighted sums outgrow 32 bits).
 void AddRowWithAlpha(const std::uint8_t* row, int width, int fx, int low, int high, const std::uint16_t* table, float* sums) {
@@ -149,6 +204,7 @@ class CBoxRows {
         m_sums(static_cast<std::size_t>(high - low) * kLanes),
         m_lightSums(job.pixels.alpha && job.pixels.channels == 4 ? m_sums.size() : 0) {
     const int bytes = job.pixels.pixelBytes != 0 ? job.pixels.pixelBytes : job.pixels.channels;
+    m_nPixelBytes = bytes;
     if (job.pixels.channels == 4 && job.pixels.alpha) {
       m_bAlpha = true;
     } else if (job.pixels.channels == 4) {
@@ -157,6 +213,12 @@ class CBoxRows {
       m_adders = AddersFor<3, 4>(job.boxAcross);
     } else {
       m_adders = AddersFor<3, 3>(job.boxAcross);
+    }
+    if (!m_bAlpha && job.boxDown > 1) {
+      // The bytes of the needed columns, from the first of box low to the end of the last box.
+      const int columns = std::min(job.inWidth, high * job.boxAcross) - low * job.boxAcross;
+      m_pairs.resize(static_cast<std::size_t>(columns) * static_cast<std::size_t>(bytes));
+      m_pairTable = PairLightTable();
     }
   }
 
@@ -175,8 +237,10 @@ class CBoxRows {
     }
     std::fill(m_sums.begin(), m_sums.end(), 0u);
     int y = y0;
-    for (; y + 2 <= y1; y += 2, row += 2 * m_job.inStride) {
-      m_adders.two(row, m_job.inStride, m_job.inWidth, fx, m_nLow, m_nHigh, m_table, m_sums.data());
+    const std::uint8_t* first = row + static_cast<std::ptrdiff_t>(m_nLow) * fx * m_nPixelBytes;
+    for (; y + 2 <= y1; y += 2, row += 2 * m_job.inStride, first += 2 * m_job.inStride) {
+      PairBytes(first, first + m_job.inStride, m_pairs.size(), m_pairs.data());
+      m_adders.paired(m_pairs.data(), m_job.inWidth, fx, m_nLow, m_nHigh, m_pairTable, m_sums.data());
     }
     if (y < y1) m_adders.one(row, m_job.inStride, m_job.inWidth, fx, m_nLow, m_nHigh, m_table, m_sums.data());
     // The sums to light: the boxes of fx columns by one scale, then at most one box of fewer.
@@ -201,15 +265,16 @@ class CBoxRows {
 
  private:
   using AddFunction = void (*)(const std::uint8_t*, std::ptrdiff_t, int, int, int, int, const std::uint16_t*, std::uint32_t*);
-  // The adders of one row and of two.
+  using PairedFunction = void (*)(const std::uint16_t*, int, int, int, int, const std::uint32_t*, std::uint32_t*);
+  // The adders of one row and of two rows' paired bytes.
   struct Adders {
     AddFunction one = nullptr;
-    AddFunction two = nullptr;
+    PairedFunction paired = nullptr;
   };
 
   template <int kChannels, int kPixelBytes, int kFactor>
   static Adders AddersOf() {
-    return {&AddRowsOpaque<kChannels, kPixelBytes, kFactor, 1>, &AddRowsOpaque<kChannels, kPixelBytes, kFactor, 2>};
+    return {&AddRowsOpaque<kChannels, kPixelBytes, kFactor, 1>, &AddPairedRows<kChannels, kPixelBytes, kFactor>};
   }
 
   template <int kChannels, int kPixelBytes>
@@ -241,6 +306,9 @@ class CBoxRows {
   int m_nLow, m_nHigh;
   bool m_bAlpha = false;  // with alpha: summed in floats, without the adders
   Adders m_adders;
+  int m_nPixelBytes = 3;
+  std::vector<std::uint16_t> m_pairs;  // two rows' bytes paired, for boxes of more than one row
+  const std::uint32_t* m_pairTable = nullptr;
   std::vector<std::uint32_t> m_sums;
   std::vector<float> m_lightSums;
 };

@@ -191,10 +191,13 @@ PlacedPicture CPictureRenderer::Place(std::uint32_t pictureWidth, std::uint32_t 
 namespace {
 
 // About this many bytes of source rows are read at a time (at least kMinBandRows rows), and the
-// output is resampled in tiles of kTileColumns columns.
+// output is resampled in tiles of kTileColumns columns, or of kAreaTileColumns where the area
+// filter takes both sides (its work grows with the tile's pixels alone, and longer pieces of
+// each source row are read faster).
 constexpr std::size_t kBandBytes = 4 << 20;
 constexpr std::uint32_t kMinBandRows = 16;
 constexpr std::uint32_t kTileColumns = 128;
+constexpr std::uint32_t kAreaTileColumns = 512;
 
 }  // namespace
 
@@ -558,7 +561,6 @@ bool CPictureRenderer::Draw(const SourceFormat& format, IRowSource& source, Plac
   tiles.regionStart = rows + firstRow * stride + 3 * static_cast<std::size_t>(region.x0);
   tiles.stride = stride;
   tiles.regionWidth = region.width;
-  tiles.tileColumns = static_cast<int>(kTileColumns);
   tiles.left = region.s0 * format.width;  // source columns before the region
   tiles.perOutputColumn = perOutputColumn;
   tiles.resampling.boxAcross = BoxFactorForSide(perOutputColumn);
@@ -571,6 +573,8 @@ bool CPictureRenderer::Draw(const SourceFormat& format, IRowSource& source, Plac
   // enlarged is interpolated smoothly.
   tiles.resampling.across = FilterForSide(format.width, placed.width);
   tiles.resampling.down = FilterForSide(format.rows, placed.height);
+  const bool area = tiles.resampling.across == ResampleFilter::kBox && tiles.resampling.down == ResampleFilter::kBox;
+  tiles.tileColumns = static_cast<int>(area ? kAreaTileColumns : kTileColumns);
   std::memcpy(tiles.background, background, sizeof background);
   if (!RenderBands(plan, tiles, source)) return false;
 
