@@ -97,6 +97,11 @@ CWallpaperInstaller::CWallpaperInstaller(ISystem& system, DecoderWait wait)
       m_decoder(system, CIsolatedPluginDecoder::DecoderProgramPath(), std::move(wait)),
       m_converter(system, m_decoder) {
   m_converter.SetTempPath(kTempWallpaperName);
+  // The resident changer renders on its own thread: a change waits on its decode, and every
+  // further thread costs more processor time (its start, and under Wine a share of the work that
+  // grows with the threads: 50 ms on one, about 100 ms on eight for a photo filled to 1024 x 768)
+  // than its few milliseconds are worth to a change in the background.
+  m_converter.SetRenderThreads(1);
 }
 
 void CWallpaperInstaller::SetFolders(const std::string& workFolder, const std::string& pluginFolder) {

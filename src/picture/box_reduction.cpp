@@ -184,6 +184,9 @@ void ReduceWithAlpha(const std::uint8_t* rows, int width, int height, std::size_
 
 }  // namespace
 
+const std::uint16_t* SrgbToLightTable() { return ToLinear(); }
+const std::uint8_t* LightToSrgbTable() { return ToSrgb(); }
+
 bool AllOpaque(const std::uint8_t* rows, int width, int height, std::size_t stride) {
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* p = rows + static_cast<std::size_t>(y) * stride;

@@ -47,6 +47,11 @@ bool BoxReduce(const BoxPixels& pixels, const std::uint8_t* rows, int width, int
 // Whether every pixel of width x height 4-byte pixels (rows stride bytes apart) has alpha 255.
 bool AllOpaque(const std::uint8_t* rows, int width, int height, std::size_t stride);
 
+// The light of each sRGB byte in 16 bits (256 entries), and the sRGB byte of each 16-bit light,
+// rounded to the nearest (kLinearOne + 1 entries): the tables both directions are coded with.
+const std::uint16_t* SrgbToLightTable();
+const std::uint8_t* LightToSrgbTable();
+
 // Codes count pixels of light (0..1) back as sRGB bytes, rounded to the nearest (alpha as its
 // cover in 0..255).
 void LinearToSrgb(const BoxPixels& pixels, const float* in, std::size_t count, std::uint8_t* out);

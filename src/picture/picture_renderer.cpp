@@ -191,10 +191,13 @@ PlacedPicture CPictureRenderer::Place(std::uint32_t pictureWidth, std::uint32_t 
 namespace {
 
 // About this many bytes of source rows are read at a time (at least kMinBandRows rows), and the
-// output is resampled in tiles of kTileColumns columns.
+// output is resampled in tiles of kTileColumns columns, or of kAreaTileColumns where the area
+// filter takes both sides (its work grows with the tile's pixels alone, and longer pieces of
+// each source row are read faster).
 constexpr std::size_t kBandBytes = 4 << 20;
 constexpr std::uint32_t kMinBandRows = 16;
 constexpr std::uint32_t kTileColumns = 128;
+constexpr std::uint32_t kAreaTileColumns = 512;
 
 }  // namespace
 
@@ -254,13 +257,15 @@ struct BandTiles {
     const int columns = static_cast<int>(j1 - j0);
     const int rows = band.o1 - band.o0;
     // Three channels go straight into the rows; four are resampled into a block of the tile's
-    // own first (4 bytes a pixel), then laid into the rows. Four reduced in boxes, without alpha
-    // or with alpha 255 in every pixel of the tile's piece (most pictures of a decoder that gives
-    // alpha), are read as three, their fourth byte passed over, and go straight into the rows too:
-    // wholly covered, they are their colours.
+    // own first (4 bytes a pixel), then laid into the rows. Four reduced in boxes or by the box
+    // filter on both sides, without alpha or with alpha 255 in every pixel of the tile's piece
+    // (most pictures of a decoder that gives alpha), are read as three, their fourth byte passed
+    // over, and go straight into the rows too: wholly covered, they are their colours.
     Resampling tileResampling = resampling;
     const std::uint8_t* piece = band.in + j0 * channels;
-    if (channels == 4 && (resampling.boxAcross > 1 || resampling.boxDown > 1) &&
+    const bool boxed = resampling.boxAcross > 1 || resampling.boxDown > 1 ||
+                       (resampling.across == ResampleFilter::kBox && resampling.down == ResampleFilter::kBox);
+    if (channels == 4 && boxed &&
         (!format->alpha || AllOpaque(piece, columns, band.count, static_cast<std::size_t>(band.sourceStride)))) {
       tileResampling.channels = 3;
       tileResampling.inputPixelBytes = 4;
@@ -556,7 +561,6 @@ bool CPictureRenderer::Draw(const SourceFormat& format, IRowSource& source, Plac
   tiles.regionStart = rows + firstRow * stride + 3 * static_cast<std::size_t>(region.x0);
   tiles.stride = stride;
   tiles.regionWidth = region.width;
-  tiles.tileColumns = static_cast<int>(kTileColumns);
   tiles.left = region.s0 * format.width;  // source columns before the region
   tiles.perOutputColumn = perOutputColumn;
   tiles.resampling.boxAcross = BoxFactorForSide(perOutputColumn);
@@ -569,6 +573,8 @@ bool CPictureRenderer::Draw(const SourceFormat& format, IRowSource& source, Plac
   // enlarged is interpolated smoothly.
   tiles.resampling.across = FilterForSide(format.width, placed.width);
   tiles.resampling.down = FilterForSide(format.rows, placed.height);
+  const bool area = tiles.resampling.across == ResampleFilter::kBox && tiles.resampling.down == ResampleFilter::kBox;
+  tiles.tileColumns = static_cast<int>(area ? kAreaTileColumns : kTileColumns);
   std::memcpy(tiles.background, background, sizeof background);
   if (!RenderBands(plan, tiles, source)) return false;
 

@@ -14,6 +14,7 @@
 #include <new>
 #include <vector>
 
+#include "picture/area_filter.h"
 #include "picture/box_reduction.h"
 #include "picture/in_memory_bitmap.h"
 
@@ -74,8 +75,33 @@ bool ResampleBoxed(const Resampling& resampling, const ResampleInput& input, con
 
 bool Resample(const Resampling& resampling, const ResampleInput& input, const ResampleOutput& output,
               const ResampleRegion& region) {
-  if (resampling.boxAcross > 1 || resampling.boxDown > 1) return ResampleBoxed(resampling, input, output, region);
-  if (resampling.inputPixelBytes != 0 && resampling.inputPixelBytes != resampling.channels) return false;
+  // Both sides reduced by the box filter: the area filter of this project, which boxes and
+  // filters in one pass over the input, averaging the same areas as the library would.
+  if (resampling.across == ResampleFilter::kBox && resampling.down == ResampleFilter::kBox) {
+    AreaJob job;
+    job.pixels = BoxPixels{resampling.channels, resampling.alpha, resampling.inputPixelBytes};
+    job.in = input.rows;
+    job.inWidth = input.width;
+    job.inHeight = input.height;
+    job.inStride = input.stride;
+    job.out = output.rows;
+    job.outWidth = output.width;
+    job.outHeight = output.height;
+    job.outStride = output.stride;
+    job.s0 = region.s0;
+    job.t0 = region.t0;
+    job.s1 = region.s1;
+    job.t1 = region.t1;
+    job.boxAcross = resampling.boxAcross;
+    job.boxDown = resampling.boxDown;
+    if (AreaFilterReduces(job)) return AreaFilter(job);
+  }
+  // Four-byte pixels read as three go through the box reduction's reading (in boxes of 1 where
+  // there are none).
+  if (resampling.boxAcross > 1 || resampling.boxDown > 1 ||
+      (resampling.inputPixelBytes != 0 && resampling.inputPixelBytes != resampling.channels)) {
+    return ResampleBoxed(resampling, input, output, region);
+  }
   return stbir_resize_region(input.rows, input.width, input.height, input.stride, output.rows, output.width,
                              output.height, output.stride, STBIR_TYPE_UINT8, resampling.channels,
                              resampling.alpha ? 3 : STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP,

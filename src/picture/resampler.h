@@ -27,8 +27,8 @@ struct Resampling {
   // and row; the filters then resample the reduced input, as light in floats. 1: no boxes.
   int boxAcross = 1;
   int boxDown = 1;
-  // With boxes, 4: the input's pixels are 4 bytes, of which the 3 channels are the first (the
-  // fourth is ignored and not written). 0: channels bytes.
+  // 4 with 3 channels: the input's pixels are 4 bytes, of which the 3 channels are the first
+  // (the fourth is ignored and not written). 0: channels bytes.
   int inputPixelBytes = 0;
 };
 
@@ -60,7 +60,9 @@ struct ResampleRegion {
 };
 
 // Resamples the region of the input into the whole output. The region stays in parts of the
-// input as it is; with boxes, the reduced input is sampled at the same positions. False when the library refuses
+// input as it is; with boxes, the reduced input is sampled at the same positions. Where both
+// sides take the box filter and are reduced, the area filter (area_filter.h) does the work in one
+// pass, boxes included; otherwise the library does, after the boxes. False when the library refuses
 // (memory short, a size it does not take); the output may then be partly written.
 bool Resample(const Resampling& resampling, const ResampleInput& input, const ResampleOutput& output,
               const ResampleRegion& region = ResampleRegion());

@@ -194,9 +194,10 @@ bool CWallpaperConverter::DrawSource(SourceBitmap& source, bool doubling, bool m
     // Pixels in memory: their rows go to the renderer where they lie, converted and doubled band
     // by band on their way.
     const ByteBlock pixels{source.memory, source.pixelBytes};
-    return target != nullptr
-               ? CPictureRenderer::RenderBlocksInto(source.bitmap.info, pixels, doubling, mirrorFirst, placement, screen, *target)
-               : CPictureRenderer::RenderBlocks(source.bitmap.info, pixels, doubling, mirrorFirst, placement, screen, out);
+    return target != nullptr ? CPictureRenderer::RenderBlocksInto(source.bitmap.info, pixels, doubling, mirrorFirst, placement,
+                                                                  screen, *target, m_nRenderThreads)
+                             : CPictureRenderer::RenderBlocks(source.bitmap.info, pixels, doubling, mirrorFirst, placement, screen,
+                                                              out, m_nRenderThreads);
   }
   if (source.layout.bitCount == 24 && source.layout.compression == kRgb) {
     // The usual photo: its rows stream from the file a band at a time.
@@ -206,13 +207,13 @@ bool CWallpaperConverter::DrawSource(SourceBitmap& source, bool doubling, bool m
     format.rows = source.layout.rows;
     format.topDown = source.layout.IsTopDown();
     CFileRows rows(source.file.Get(), Get32(source.fileHeader + 10), source.layout, doubling, mirrorFirst);
-    return target != nullptr ? CPictureRenderer::RenderRowsInto(format, rows, placement, screen, *target)
-                             : CPictureRenderer::RenderRows(format, rows, placement, screen, out);
+    return target != nullptr ? CPictureRenderer::RenderRowsInto(format, rows, placement, screen, *target, m_nRenderThreads)
+                             : CPictureRenderer::RenderRows(format, rows, placement, screen, out, m_nRenderThreads);
   }
   ReadPixels(source, doubling, &source.bitmap);
   if (doubling && !DoubleWidth(source.bitmap, mirrorFirst)) return false;
-  return target != nullptr ? CPictureRenderer::RenderInto(source.bitmap, placement, screen, *target)
-                           : CPictureRenderer::Render(source.bitmap, placement, screen, out);
+  return target != nullptr ? CPictureRenderer::RenderInto(source.bitmap, placement, screen, *target, m_nRenderThreads)
+                           : CPictureRenderer::Render(source.bitmap, placement, screen, out, m_nRenderThreads);
 }
 
 bool CWallpaperConverter::WriteRendered(const RenderedPicture& rendered) {

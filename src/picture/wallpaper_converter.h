@@ -71,6 +71,11 @@ class CWallpaperConverter {
   void SetTempPath(const std::string& name);
   std::string GetTempPath() const { return m_strTempPath; }
 
+  // The threads each rendering (Fill, Fit, a canvas monitor's) is spread over, as
+  // CPictureRenderer takes them: 0, the default, as many as CWorkerThreads offers. The bytes are
+  // the same with any number.
+  void SetRenderThreads(unsigned threads) { m_nRenderThreads = threads; }
+
   // True when the extension of the path's file name (after its last dot) is "bmp" in any case.
   static bool IsBitmapFile(const std::string& path);
 
@@ -181,6 +186,7 @@ class CWallpaperConverter {
   ISystem& m_system;
   IPictureDecoder& m_decoder;
   std::string m_strTempPath;
+  unsigned m_nRenderThreads = 0;
 };
 
 }  // namespace zel

@@ -283,11 +283,11 @@ TEST(PictureRenderer, AlphaIsLaidOverTheBackgroundColour) {
   }
 }
 
-// Reduced in boxes, four-byte pixels that are opaque (alpha 255 in every pixel, or 0 in every
-// pixel) give the bytes of the same colours in three bytes; where a part of the picture is
-// clear, the covered rest still shows its colours (within a rounding: alpha weights them), and
-// the clear part shows the background.
-TEST(PictureRenderer, OpaqueFourBytePixelsReducedInBoxesGiveTheBytesOfThree) {
+// Reduced (in boxes, or by the area filter alone), four-byte pixels that are opaque (alpha 255 in
+// every pixel, or 0 in every pixel) give the bytes of the same colours in three bytes; where a
+// part of the picture is clear, the covered rest still shows its colours (within a rounding:
+// alpha weights them), and the clear part shows the background.
+TEST(PictureRenderer, OpaqueFourBytePixelsReducedGiveTheBytesOfThree) {
   auto colour = [](int x, int y) {
     return static_cast<std::uint32_t>(128 + 100 * std::sin(x / 13.0 + y / 7.0)) << 16 | static_cast<std::uint32_t>(x * 3 + y) % 256 << 8 |
            static_cast<std::uint32_t>(x ^ y) % 256;
@@ -310,18 +310,26 @@ TEST(PictureRenderer, OpaqueFourBytePixelsReducedInBoxesGiveTheBytesOfThree) {
     }
     return Picture(i.Bytes(), pixels);
   };
-  const RenderedPicture three = Render(Picture24(kWidth, kHeight, colour), Placement::kFill, 300, 200);
-  for (std::uint8_t alpha : {255, 0}) {
-    SCOPED_TRACE(alpha);
-    const RenderedPicture four = Render(picture32(kHeight, alpha), Placement::kFill, 300, 200);
-    EXPECT_TRUE(four.rows == three.rows);
+  // Reduced 4 times (boxes of 2) and 2 times (no boxes).
+  const struct {
+    std::uint32_t width, height;
+  } screens[] = {{300, 200}, {600, 400}};
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(screen.width);
+    const RenderedPicture three = Render(Picture24(kWidth, kHeight, colour), Placement::kFill, screen.width, screen.height);
+    for (std::uint8_t alpha : {255, 0}) {
+      SCOPED_TRACE(alpha);
+      const RenderedPicture four = Render(picture32(kHeight, alpha), Placement::kFill, screen.width, screen.height);
+      EXPECT_TRUE(four.rows == three.rows);
+    }
+    // The lowest 200 source rows clear: the top half of the screen is the picture's own.
+    const RenderedPicture partly = Render(picture32(kHeight - 200, 255), Placement::kFill, screen.width, screen.height);
+    for (std::uint32_t y = 0; y < screen.height / 2; ++y) {
+      for (std::uint32_t x = 0; x < screen.width; ++x) ASSERT_TRUE(Near(At(partly, x, y), At(three, x, y))) << x << "," << y;
+    }
+    EXPECT_TRUE(Near(At(partly, screen.width / 2, screen.height - 1), kBackgroundRgb))
+        << std::hex << At(partly, screen.width / 2, screen.height - 1);
   }
-  // The lowest 200 source rows clear: the top half of the screen is the picture's own.
-  const RenderedPicture partly = Render(picture32(kHeight - 200, 255), Placement::kFill, 300, 200);
-  for (std::uint32_t y = 0; y < 100; ++y) {
-    for (std::uint32_t x = 0; x < 300; ++x) ASSERT_TRUE(Near(At(partly, x, y), At(three, x, y))) << x << "," << y;
-  }
-  EXPECT_TRUE(Near(At(partly, 150, 199), kBackgroundRgb)) << std::hex << At(partly, 150, 199);
 }
 
 TEST(PictureRenderer, RefusesWhatItCannotRender) {
