@@ -614,6 +614,41 @@ TEST_F(IsolatedPluginDecoder, APreparedProcessServesTheNextDecodeAndEndsWithTheD
   EXPECT_EQ(m_scratch.ReadFile("out.bmp"), m_scratch.ReadFile("expected.bmp"));
 }
 
+// COM in the decoder process: set up as a single-threaded apartment for a plug-in that imports
+// the COM library and leaves its set-up to the host (ztp_com.spi), and not even loaded for one
+// that does not use it (ztp_no_com.spi); each plug-in fails its decode otherwise. So in a process
+// of its own, and in one process that serves them in turn (COM set up for the second, and kept);
+// a process started ahead of its request sets COM up while it waits.
+TEST_F(IsolatedPluginDecoder, COMIsSetUpForAPluginThatUsesItAndForNoOther) {
+  m_scratch.MakeFolder("com\\");
+  m_scratch.MakeFolder("nocom\\");
+  ASSERT_TRUE(m_scratch.CopyTestPlugin("ztp_com.spi", "com\\ztp_com.spi"));
+  ASSERT_TRUE(m_scratch.CopyTestPlugin("ztp_no_com.spi", "nocom\\ztp_no_com.spi"));
+  for (const char* folder : {"com\\", "nocom\\"}) {
+    SCOPED_TRACE(folder);
+    CIsolatedPluginDecoder decoder(m_system, DecoderPath(), DecoderWait{});
+    EXPECT_EQ(DecodeFrom(decoder, "photo.ztp", folder), PluginDecode::kWritten);
+    EXPECT_EQ(decoder.LastOutcome(), IsolatedDecode::kDecoded);
+  }
+  {
+    SCOPED_TRACE("in turn in one process");
+    CIsolatedPluginDecoder decoder(m_system, DecoderPath(), DecoderWait{});
+    const CDecoderBatch batch(decoder);
+    EXPECT_EQ(DecodeFrom(decoder, "photo.ztp", "nocom\\"), PluginDecode::kWritten);
+    EXPECT_EQ(DecodeFrom(decoder, "photo.ztp", "com\\"), PluginDecode::kWritten);
+    EXPECT_EQ(DecodeFrom(decoder, "photo.ztp", "nocom\\"), PluginDecode::kNotDecoded) << "COM stays once set up";
+    EXPECT_EQ(decoder.ProcessesStarted(), 1u);
+  }
+  {
+    SCOPED_TRACE("started ahead");
+    CIsolatedPluginDecoder decoder(m_system, DecoderPath(), DecoderWait{});
+    decoder.Prepare();
+    ::Sleep(1000);  // the process has set itself up and waits
+    EXPECT_EQ(DecodeFrom(decoder, "photo.ztp", "nocom\\"), PluginDecode::kNotDecoded) << "COM set up ahead";
+    EXPECT_EQ(decoder.ProcessesStarted(), 1u);
+  }
+}
+
 // The ids of the processes that asked GetPicture of a plug-in, in the order of the log's lines
 // (written with ZTP_LOG_PROCESS set: "<id> <plug-in> <event>").
 std::vector<std::string> PicturesAskedBy(const std::string& log) {
