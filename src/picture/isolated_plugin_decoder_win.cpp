@@ -186,25 +186,6 @@ bool CopyFromProcess(HANDLE process, std::uint32_t address, std::uint32_t bytes,
          copied == bytes;
 }
 
-// The pixels' block copied piece by piece (kCopyPieceBytes at a time, the last piece what is
-// left): under Wine one read of a whole 24 MP block costs the reading process about two and a
-// half times the CPU of the same bytes read in pieces of a few MB. Each piece of the target has
-// its pages brought in at once where the system lets this process lock them (under Wine a fresh
-// page touched one at a time costs more than its copy), and unlocked after its copy, so that no
-// more than one piece is ever locked. False unless every byte was there.
-bool CopyPixelsFromProcess(HANDLE process, std::uint32_t address, std::uint32_t bytes, std::uint8_t* target) {
-  if (address > 0xFFFFFFFFu - bytes) return false;  // no block of that process runs past its last address
-  for (std::uint32_t done = 0; done < bytes;) {
-    const std::uint32_t piece = std::min(kCopyPieceBytes, bytes - done);
-    std::uint8_t* const into = target + done;
-    const bool locked = ::VirtualLock(into, piece) != FALSE;
-    const bool copied = CopyFromProcess(process, address + done, piece, into);
-    if (locked) ::VirtualUnlock(into, piece);
-    if (!copied) return false;
-    done += piece;
-  }
-  return true;
-}
 
 // Waits for "done", the process's end, the time limit or the caller giving the wait up.
 Wake WaitForAnswer(HANDLE done, HANDLE process, unsigned timeLimitMs, bool pumpMessages,
@@ -264,6 +245,26 @@ class CStartedDecoder {
   win::UniqueMappedView view;
   std::unique_ptr<CDecoderProcess> process;
 };
+
+// The pixels' block copied piece by piece (kCopyPieceBytes at a time, the last piece what is
+// left): under Wine one read of a whole 24 MP block costs the reading process about two and a
+// half times the CPU of the same bytes read in pieces of a few MB. Each piece of the target has
+// its pages brought in at once where the system lets this process lock them (under Wine a fresh
+// page touched one at a time costs more than its copy), and unlocked after its copy, so that no
+// more than one piece is ever locked. False unless every byte was there.
+bool CopyPixelsOutOfProcess(void* process, std::uint32_t address, std::uint32_t bytes, std::uint8_t* target) {
+  if (address > 0xFFFFFFFFu - bytes) return false;  // no block of that process runs past its last address
+  for (std::uint32_t done = 0; done < bytes;) {
+    const std::uint32_t piece = std::min(kCopyPieceBytes, bytes - done);
+    std::uint8_t* const into = target + done;
+    const bool locked = ::VirtualLock(into, piece) != FALSE;
+    const bool copied = CopyFromProcess(process, address + done, piece, into);
+    if (locked) ::VirtualUnlock(into, piece);
+    if (!copied) return false;
+    done += piece;
+  }
+  return true;
+}
 
 CIsolatedPluginDecoder::~CIsolatedPluginDecoder() = default;
 
@@ -486,7 +487,7 @@ IsolatedDecode CIsolatedPluginDecoder::RunDecoderProcess(const std::string& pict
       ::VirtualAlloc(nullptr, pixelBytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
   auto* const pixels = static_cast<std::uint8_t*>(pixelBlock.Get());
   const bool copied = info && pixels != nullptr && CopyFromProcess(process.Handle(), infoAddress, infoBytes, info.get()) &&
-                      CopyPixelsFromProcess(process.Handle(), pixelAddress, pixelBytes, pixels);
+                      CopyPixelsOutOfProcess(process.Handle(), pixelAddress, pixelBytes, pixels);
   if (!copied) return IsolatedDecode::kBadAnswer;
   if (m_nBatchDepth > 0) {
     // The process frees its blocks and waits for the change's next picture meanwhile.
