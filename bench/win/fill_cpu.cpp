@@ -410,7 +410,7 @@ bool MeasureFillCpu(const std::string& big, unsigned long serverId) {
               "    hand-over, the waits, the copy's share on its side) %.1f ms (%.2f)\n",
               decoderCpu - steps, (decoderCpu - steps) / alonePicture);
   std::printf("    the copy out (counted in the changer's CPU), by another process as the changer copies it (in pieces\n"
-              "    of 4 MB, each locked for its copy, into a fresh block): %.1f ms (%.2f); into that block once touched\n"
+              "    of 4 MB into a fresh block locked first): %.1f ms (%.2f); into that block once touched\n"
               "    %.1f ms, so the fresh pages' first touch is %.1f ms of it; in one read, as before, into a fresh block\n"
               "    locked first %.1f ms (%.2f), into one not locked %.1f ms (%.2f)\n",
               copy, copy / alonePicture, MedianOf(fresh, &AloneRun::touchedCopy),

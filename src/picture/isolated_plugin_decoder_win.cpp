@@ -246,24 +246,24 @@ class CStartedDecoder {
   std::unique_ptr<CDecoderProcess> process;
 };
 
-// The pixels' block copied piece by piece (kCopyPieceBytes at a time, the last piece what is
-// left): under Wine one read of a whole 24 MP block costs the reading process about two and a
-// half times the CPU of the same bytes read in pieces of a few MB. Each piece of the target has
-// its pages brought in at once where the system lets this process lock them (under Wine a fresh
-// page touched one at a time costs more than its copy), and unlocked after its copy, so that no
-// more than one piece is ever locked. False unless every byte was there.
+// The pixels' block copied in pieces of kCopyPieceBytes (the last piece what is left): under
+// Wine the Wine server reads the other process's memory for each read, and one read of a whole
+// 24 MP block costs it (and the wait for it) about 75 ms more than the same bytes read in pieces
+// of a few MB. The target has its pages brought in at once where the system lets this process
+// lock them (under Wine a fresh page touched one at a time costs more than its copy; Windows
+// refuses a lock past the working set's minimum, and the copy goes on unlocked). False unless
+// every byte was there.
 bool CopyPixelsOutOfProcess(void* process, std::uint32_t address, std::uint32_t bytes, std::uint8_t* target) {
   if (address > 0xFFFFFFFFu - bytes) return false;  // no block of that process runs past its last address
-  for (std::uint32_t done = 0; done < bytes;) {
+  const bool locked = ::VirtualLock(target, bytes) != FALSE;
+  bool copied = true;
+  for (std::uint32_t done = 0; copied && done < bytes;) {
     const std::uint32_t piece = std::min(kCopyPieceBytes, bytes - done);
-    std::uint8_t* const into = target + done;
-    const bool locked = ::VirtualLock(into, piece) != FALSE;
-    const bool copied = CopyFromProcess(process, address + done, piece, into);
-    if (locked) ::VirtualUnlock(into, piece);
-    if (!copied) return false;
+    copied = CopyFromProcess(process, address + done, piece, target + done);
     done += piece;
   }
-  return true;
+  if (locked) ::VirtualUnlock(target, bytes);
+  return copied;
 }
 
 CIsolatedPluginDecoder::~CIsolatedPluginDecoder() = default;
