@@ -58,7 +58,8 @@ std::string Terminated(const char* text, std::size_t size) { return std::string(
 
 // COM on this process's one thread, a single-threaded apartment as a plug-in that sets it up
 // itself asks for, set up only where it is used: a plug-in that decodes through COM imports the
-// COM library (or a library that does), so COM is set up once a plug-in's library has been
+// COM library (ole32.dll, or combase.dll beneath it on later systems, itself or through a library
+// it imports), so COM is set up once a plug-in's library has been
 // loaded with it, before the plug-in is asked anything, and stays for the process's life (a
 // plug-in that sets it up and takes it down again in each call then finds it in place). A
 // process started ahead of its request sets it up while it waits, where it costs no waiting.
@@ -69,7 +70,9 @@ class CProcessCom {
  public:
   // Sets COM up where a loaded library uses it.
   void WhereUsed() {
-    if (!m_bSetUp && ::GetModuleHandleA("ole32.dll") != nullptr) SetUp();
+    if (!m_bSetUp && (::GetModuleHandleA("ole32.dll") != nullptr || ::GetModuleHandleA("combase.dll") != nullptr)) {
+      SetUp();
+    }
   }
   void SetUp() {
     if (m_bSetUp) return;
