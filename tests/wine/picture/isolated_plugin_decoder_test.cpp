@@ -136,17 +136,23 @@ class IsolatedPluginDecoder : public ::testing::Test {
   win::CWin32System m_system;
 };
 
+// Also for a picture whose pixels the host copies out in several pieces, the last one shorter
+// (1501 x 1001: 4,507,004 bytes of rows, a little over one piece of 4 MB).
 TEST_F(IsolatedPluginDecoder, AGoodPluginGivesTheBitmapOfTheInProcessDecoder) {
   AddPlugin("ztp_decode.spi");
-  CSusiePluginDecoder inProcess(m_system);
-  CWallpaperConverter converter(m_system, inProcess);
-  ASSERT_EQ(converter.DecodeWithPlugin(m_scratch / "photo.ztp", m_scratch / "expected.bmp", m_scratch / "plugins\\"),
-            PluginDecode::kWritten);
+  m_scratch.WriteFile("large.ztp", ZtpPicture(1501, 1001));
+  for (const char* picture : {"photo.ztp", "large.ztp"}) {
+    SCOPED_TRACE(picture);
+    CSusiePluginDecoder inProcess(m_system);
+    CWallpaperConverter converter(m_system, inProcess);
+    ASSERT_EQ(converter.DecodeWithPlugin(m_scratch / picture, m_scratch / "expected.bmp", m_scratch / "plugins\\"),
+              PluginDecode::kWritten);
 
-  CIsolatedPluginDecoder decoder(m_system, DecoderPath(), DecoderWait{});
-  ASSERT_EQ(Decode(decoder), PluginDecode::kWritten);
-  EXPECT_EQ(decoder.LastOutcome(), IsolatedDecode::kDecoded);
-  EXPECT_EQ(m_scratch.ReadFile("out.bmp"), m_scratch.ReadFile("expected.bmp"));
+    CIsolatedPluginDecoder decoder(m_system, DecoderPath(), DecoderWait{});
+    ASSERT_EQ(DecodeFrom(decoder, picture, "plugins\\"), PluginDecode::kWritten);
+    EXPECT_EQ(decoder.LastOutcome(), IsolatedDecode::kDecoded);
+    EXPECT_EQ(m_scratch.ReadFile("out.bmp"), m_scratch.ReadFile("expected.bmp"));
+  }
 }
 
 // Each way a plug-in fails, in the decoder process: what the decode comes to, within its bound.
