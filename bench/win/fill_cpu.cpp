@@ -383,8 +383,10 @@ bool MeasureFillCpu(const std::string& big, unsigned long serverId) {
   // isolated path, reads the decoder process's memory for the copy out).
   if (isolatedServer >= 0 && inProcessServer >= 0) {
     std::printf("  not counted above: the Wine server's CPU per change (%d more changes on each path, no process\n"
-                "    followed), isolated %.1f ms, in-process %.1f ms\n",
-                kFillChanges, isolatedServer, inProcessServer);
+                "    followed), isolated %.1f ms, in-process %.1f ms; with the isolated path's %.1f ms more the whole\n"
+                "    change would be %.2fx GetPicture alone\n",
+                kFillChanges, isolatedServer, inProcessServer, isolatedServer - inProcessServer,
+                (whole + isolatedServer - inProcessServer) / alonePicture);
   }
   // Where the decoder process's CPU goes, step by step as decode_alone.exe measured them.
   const double start = MedianOf(fresh, &AloneRun::start), com = MedianOf(fresh, &AloneRun::com);
