@@ -16,7 +16,8 @@
 //    out of the decoder process, rendered and written, the desktop values); the decoder process's
 //    CPU, followed while it runs, holds GetPicture and its own start and end.
 // CPU times come from /proc/<pid>/stat, exited threads included, in 10 ms steps: the mean over
-// kFillChanges changes. The Wine server's share is not counted on either side.
+// kFillChanges changes. The Wine server's share is not counted on either side; it is printed
+// beside the whole change, read on changes of their own whose decoder processes are not followed.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
