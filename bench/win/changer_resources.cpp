@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   bool ok = true;
   if (seconds > 0) ok = zel::bench::MeasureIdleModes(seconds, serverId) && ok;
   if (changes > 0) ok = zel::bench::MeasureChanges(changes) && ok;
-  if (!big.empty()) ok = zel::bench::MeasureFillCpu(big) && ok;
+  if (!big.empty()) ok = zel::bench::MeasureFillCpu(big, serverId) && ok;
   if (!big.empty() && !small.empty()) {
     ok = zel::bench::MeasureDecoding(big, small) && ok;
   } else {

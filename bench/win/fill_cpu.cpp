@@ -16,7 +16,8 @@
 //    out of the decoder process, rendered and written, the desktop values); the decoder process's
 //    CPU, followed while it runs, holds GetPicture and its own start and end.
 // CPU times come from /proc/<pid>/stat, exited threads included, in 10 ms steps: the mean over
-// kFillChanges changes. The Wine server's share is not counted on either side.
+// kFillChanges changes. The Wine server's share is not counted on either side; it is printed
+// beside the whole change, read on changes of their own whose decoder processes are not followed.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -174,10 +175,12 @@ class CPluginTimer {
 // One run of decode_alone.exe: its report's figures in milliseconds, and the end's share where
 // Linux kept the ended process long enough to read it (-1 where not).
 struct AloneRun {
-  double start = 0, com = 0, load = 0, info = 0, picture = 0, copy = 0, release = 0, total = 0, end = -1;
-  double touchedCopy = 0;  // the same copy into the block once it has been touched
-  double lockedCopy = -1;  // into a fresh block locked first; -1 where the lock was refused
-  double extraCopies = 0;  // what those two cost together, left out of total
+  double start = 0, com = 0, load = 0, info = 0, picture = 0, release = 0, total = 0, end = -1;
+  // The pixels copied out of that process by another one (its CPU): as the changer copies them
+  // (CopyPixelsOutOfProcess into a fresh block), once more into that block already touched, and
+  // in one read, as before, into a fresh block locked first (-1 where the lock was refused) and
+  // into one not locked.
+  double copy = 0, touchedCopy = 0, lockedCopy = -1, wholeCopy = -1;
 };
 
 constexpr int kAloneRuns = 5;
@@ -202,7 +205,7 @@ bool RunAlone(const CChangerInstallation& installation, const std::string& big, 
     const bool read = in != nullptr && std::fscanf(in, "%lu %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", &id, &run.start,
                                                    &run.com, &run.load, &run.info, &run.picture, &run.copy,
                                                    &run.release, &run.total, &run.touchedCopy, &run.lockedCopy,
-                                                   &run.extraCopies) == 12;
+                                                   &run.wholeCopy) == 12;
     if (in != nullptr) std::fclose(in);
     if (!read) {
       std::printf("  decode_alone.exe wrote no report\n");
@@ -210,7 +213,6 @@ bool RunAlone(const CChangerInstallation& installation, const std::string& big, 
     }
     const double final = FinalCpuSeconds(id) * 1000;
     if (final > 0) run.end = std::max(0.0, final - run.total);
-    run.total -= run.extraCopies;
     runs->push_back(run);
   }
   return true;
@@ -232,9 +234,14 @@ double ImageMagickFillMs() {
 
 const char* Goal(bool met) { return met ? "" : "   MISSED"; }
 
-// The changer's CPU per change on one path (and the decoder process's, isolated), in ms.
-bool FillChanges(CChangerInstallation& installation, bool isolated, const std::string& big,
-                 std::vector<double>* changer, std::vector<double>* decoder, std::vector<double>* wall) {
+// The changer's CPU per change on one path and, isolated where decoder is given, every decoder
+// process's, in ms. serverId: the Wine server's Linux id (0: not known); *serverMs its CPU per
+// change over them (-1 where not read). Following the decoder processes (reading /proc every
+// millisecond through Wine's file calls) costs the server far more than the change itself, so
+// its share is read on changes whose decoder processes are not followed.
+bool FillChanges(CChangerInstallation& installation, bool isolated, const std::string& big, unsigned long serverId,
+                 std::vector<double>* changer, std::vector<double>* decoder, std::vector<double>* wall,
+                 double* serverMs) {
   CChangerInstallation::Timeline timeline;
   const char* path = isolated ? "isolated" : "in-process";
   if (!installation.StartOnPath(isolated)) {
@@ -245,10 +252,12 @@ bool FillChanges(CChangerInstallation& installation, bool isolated, const std::s
     std::printf("  the first change (%s) did not come\n", path);
     return false;
   }
+  const double serverBefore = serverId != 0 ? ProcessStatCpuSeconds(serverId) : -1;
+  double serverAfter = -1;
   for (int i = 0; i < kFillChanges; ++i) {
     double decoderCpu = 0;
     const double before = installation.ChangerCpuSeconds();
-    if (!installation.SaveChange(&timeline, isolated ? &decoderCpu : nullptr)) {
+    if (!installation.SaveChange(&timeline, isolated && decoder != nullptr ? &decoderCpu : nullptr)) {
       std::printf("  a change (%s) did not come\n", path);
       return false;
     }
@@ -258,9 +267,11 @@ bool FillChanges(CChangerInstallation& installation, bool isolated, const std::s
       return false;
     }
     changer->push_back((after - before) * 1000);
-    if (isolated) decoder->push_back(decoderCpu * 1000);
+    if (isolated && decoder != nullptr) decoder->push_back(decoderCpu * 1000);
     wall->push_back(timeline.installed);
+    if (serverBefore >= 0) serverAfter = ProcessStatCpuSeconds(serverId);
   }
+  *serverMs = serverBefore >= 0 && serverAfter >= 0 ? (serverAfter - serverBefore) * 1000 / kFillChanges : -1;
   const bool same = installation.SameChanger();
   installation.Stop();
   if (!same) std::printf("  a hand-over to a new changer (%s) came between the changes\n", path);
@@ -269,7 +280,7 @@ bool FillChanges(CChangerInstallation& installation, bool isolated, const std::s
 
 }  // namespace
 
-bool MeasureFillCpu(const std::string& big) {
+bool MeasureFillCpu(const std::string& big, unsigned long serverId) {
   std::printf("CPU per change of the big JPEG filled to the screen (position 9) through zel_wic.spi, against the\n"
               "plug-in's GetPicture on the same file in the same run (called here, in the bench's own process);\n"
               "mean of %d changes on each path, CPU from /proc/<pid>/stat (10 ms steps, ended threads included)\n",
@@ -296,9 +307,13 @@ bool MeasureFillCpu(const std::string& big) {
   constexpr int kPluginInfoLoads = 20;
   double firstInfoWall = 0, laterInfoWall = 0;
   const double firstInfo = timer.FirstPluginInfoCpuMs(kPluginInfoLoads, &firstInfoWall, &laterInfoWall);
-  std::vector<double> inProcess, inProcessWall, isolatedChanger, isolatedDecoder, isolatedWall, unused;
-  if (!FillChanges(installation, false, big, &inProcess, &unused, &inProcessWall) ||
-      !FillChanges(installation, true, big, &isolatedChanger, &isolatedDecoder, &isolatedWall)) {
+  std::vector<double> inProcess, inProcessWall, isolatedChanger, isolatedDecoder, isolatedWall;
+  double inProcessServer = -1, isolatedServer = -1, followed = -1;
+  std::vector<double> unfollowedChanger, unfollowedWall;
+  if (!FillChanges(installation, false, big, serverId, &inProcess, nullptr, &inProcessWall, &inProcessServer) ||
+      !FillChanges(installation, true, big, serverId, &isolatedChanger, &isolatedDecoder, &isolatedWall, &followed) ||
+      (serverId != 0 &&
+       !FillChanges(installation, true, big, serverId, &unfollowedChanger, nullptr, &unfollowedWall, &isolatedServer))) {
     return false;
   }
   const int decoderProcesses = installation.LastDecoderProcesses();
@@ -365,6 +380,15 @@ bool MeasureFillCpu(const std::string& big) {
   } else {
     std::printf("  ImageMagick's fill: not measured (ZEL_BENCH_IMAGEMAGICK_FILL_MS not given)\n");
   }
+  // Not in the whole change: the Wine server works for every process of the prefix (and, on the
+  // isolated path, reads the decoder process's memory for the copy out).
+  if (isolatedServer >= 0 && inProcessServer >= 0) {
+    std::printf("  not counted above: the Wine server's CPU per change (%d more changes on each path, no process\n"
+                "    followed), isolated %.1f ms, in-process %.1f ms; with the isolated path's %.1f ms more the whole\n"
+                "    change would be %.2fx GetPicture alone\n",
+                kFillChanges, isolatedServer, inProcessServer, isolatedServer - inProcessServer,
+                (whole + isolatedServer - inProcessServer) / alonePicture);
+  }
   // Where the decoder process's CPU goes, step by step as decode_alone.exe measured them.
   const double start = MedianOf(fresh, &AloneRun::start), com = MedianOf(fresh, &AloneRun::com);
   const double load = MedianOf(fresh, &AloneRun::load), info = MedianOf(fresh, &AloneRun::info);
@@ -388,11 +412,14 @@ bool MeasureFillCpu(const std::string& big) {
   std::printf(" the rest of the decoder process's CPU in the change (the\n"
               "    hand-over, the waits, the copy's share on its side) %.1f ms (%.2f)\n",
               decoderCpu - steps, (decoderCpu - steps) / alonePicture);
-  std::printf("    the copy out (ReadProcessMemory into a fresh block, counted in the changer's CPU): %.1f ms (%.2f);\n"
-              "    into a block already touched %.1f ms: the fresh pages' first touch is %.1f ms of it;\n"
-              "    into a fresh block locked first (VirtualLock brings its pages in at once) %.1f ms\n",
+  std::printf("    the copy out (counted in the changer's CPU), by another process as the changer copies it (in pieces\n"
+              "    of 4 MB into a fresh block locked first): %.1f ms (%.2f); into that block once touched\n"
+              "    %.1f ms, so the fresh pages' first touch is %.1f ms of it; in one read, as before, into a fresh block\n"
+              "    locked first %.1f ms (%.2f), into one not locked %.1f ms (%.2f)\n",
               copy, copy / alonePicture, MedianOf(fresh, &AloneRun::touchedCopy),
-              copy - MedianOf(fresh, &AloneRun::touchedCopy), MedianOf(fresh, &AloneRun::lockedCopy));
+              copy - MedianOf(fresh, &AloneRun::touchedCopy), MedianOf(fresh, &AloneRun::lockedCopy),
+              MedianOf(fresh, &AloneRun::lockedCopy) / alonePicture, MedianOf(fresh, &AloneRun::wholeCopy),
+              MedianOf(fresh, &AloneRun::wholeCopy) / alonePicture);
   std::printf("    COM in a multithreaded apartment instead (no window): set up %.1f ms (%.2f), GetPicture %.1f ms,\n"
               "    the fresh process's total %.1f ms against %.1f ms in a single-threaded apartment\n",
               MedianOf(freshMta, &AloneRun::com), MedianOf(freshMta, &AloneRun::com) / alonePicture,

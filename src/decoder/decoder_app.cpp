@@ -16,10 +16,11 @@
 #include <string>
 #include <vector>
 
+#include <objbase.h>
+
 #include "picture/decoder_handover.h"
 #include "picture/susie_plugin_decoder.h"
 #include "win/library_search.h"
-#include "win/scoped_com_init.h"
 #include "win/unique_handle.h"
 #include "win/win32_system.h"
 
@@ -55,10 +56,45 @@ DWORD WINAPI WatchHost(void* host) {
 
 std::string Terminated(const char* text, std::size_t size) { return std::string(text, ::strnlen(text, size)); }
 
+// COM on this process's one thread, a single-threaded apartment as a plug-in that sets it up
+// itself asks for, set up only where it is used: a plug-in that decodes through COM imports the
+// COM library (ole32.dll, or combase.dll beneath it on later systems, itself or through a library
+// it imports), so COM is set up once a plug-in's library has been
+// loaded with it, before the plug-in is asked anything, and stays for the process's life (a
+// plug-in that sets it up and takes it down again in each call then finds it in place). A
+// process started ahead of its request sets it up while it waits, where it costs no waiting.
+// This program itself does not import the COM library: a process whose plug-ins do not use COM
+// never loads it (nor the window system it loads), and never creates the window a
+// single-threaded apartment makes under Wine.
+class CProcessCom {
+ public:
+  // Sets COM up where a loaded library uses it.
+  void WhereUsed() {
+    if (!m_bSetUp && (::GetModuleHandleA("ole32.dll") != nullptr || ::GetModuleHandleA("combase.dll") != nullptr)) {
+      SetUp();
+    }
+  }
+  void SetUp() {
+    if (m_bSetUp) return;
+    m_bSetUp = true;
+    HMODULE ole = ::LoadLibraryExA("ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (ole == nullptr) ole = ::LoadLibraryA("ole32.dll");  // a system without that flag: a known library
+    if (ole == nullptr) return;
+    using Initialize = HRESULT(WINAPI*)(void*, DWORD);
+    const auto initialize =
+        reinterpret_cast<Initialize>(reinterpret_cast<void (*)()>(::GetProcAddress(ole, "CoInitializeEx")));
+    if (initialize != nullptr) initialize(nullptr, COINIT_APARTMENTTHREADED);
+    // Neither undone nor unloaded: the process ends at once when it is released.
+  }
+
+ private:
+  bool m_bSetUp = false;
+};
+
 // Serves the request in the record: answers it, signals "done" once, and keeps decoded blocks in
 // place until the host has taken them. True when the host wants this process for another request
 // (it set "taken"); false when it released it, or did not answer in time, or names no "taken".
-bool Serve(DecoderHandover& handover, const DecoderHandles& handles, std::uint32_t takenEvent) {
+bool Serve(DecoderHandover& handover, const DecoderHandles& handles, std::uint32_t takenEvent, CProcessCom& com) {
   const std::string picture = Terminated(handover.picture, sizeof handover.picture);
   const std::string pluginFolder = Terminated(handover.pluginFolder, sizeof handover.pluginFolder);
   const std::vector<char> head(handover.head, handover.head + sizeof handover.head);
@@ -68,6 +104,7 @@ bool Serve(DecoderHandover& handover, const DecoderHandles& handles, std::uint32
   PluginAsking asking;
   asking.leftOut = ReadNameList(handover.leftOut, sizeof handover.leftOut);
   asking.asking = [&handover](const std::string& plugin) { WriteName(plugin, handover.asking, sizeof handover.asking); };
+  asking.loaded = [&com] { com.WhereUsed(); };
   // After an answer: "taken" (the next request follows) or "release" (the end), at most the time
   // limit; without a "taken" event only "release".
   const auto waitForHost = [&]() {
@@ -139,16 +176,22 @@ UINT Run(const char* commandLine) {
   auto& handover = *static_cast<DecoderHandover*>(view.Get());
   // A host that names a "taken" event may ask several pictures of this one process in turn.
   const std::uint32_t takenEvent = record->takenEvent;
-  // Plug-ins that decode through COM find it set up; a process started ahead of its request has
-  // that done while it waits for the request.
-  const win::CScopedComInit com;
+  // Plug-ins that decode through COM find it set up (CProcessCom); a process started ahead of
+  // its request, whose request has not come yet, has that done while it waits.
+  CProcessCom com;
+  HANDLE waited[2] = {HandleOf(requestEvent), HandleOf(handles.release)};
+  DWORD woken = ::WaitForMultipleObjects(2, waited, FALSE, 0);
+  if (woken == WAIT_TIMEOUT) {
+    com.SetUp();
+    woken = ::WaitForMultipleObjects(2, waited, FALSE, INFINITE);
+  }
   for (;;) {
-    HANDLE waited[2] = {HandleOf(requestEvent), HandleOf(handles.release)};
     // Released (or no longer needed): every plug-in has been unloaded and every block freed by
     // now, so the process ends at once, without taking COM and the system's libraries down one
     // by one (what the host waits for at the end of each change).
-    if (::WaitForMultipleObjects(2, waited, FALSE, INFINITE) != WAIT_OBJECT_0) EndNow();
-    if (!Serve(handover, handles, takenEvent)) EndNow();
+    if (woken != WAIT_OBJECT_0) EndNow();
+    if (!Serve(handover, handles, takenEvent, com)) EndNow();
+    woken = ::WaitForMultipleObjects(2, waited, FALSE, INFINITE);
   }
 }
 

@@ -11,6 +11,7 @@
 // isolated_plugin_decoder_win.cpp (Windows only).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -129,6 +130,11 @@ class CIsolatedPluginDecoder : public IPictureDecoder {
   IsolatedDecode m_lastOutcome = IsolatedDecode::kNotDecoded;
   CCrashedPlugins m_crashed;  // the plug-ins that crashed on the picture decoded last
 };
+
+// Copies bytes bytes at address of a process (a handle that may read its memory) into target, as
+// the host copies a decoded picture's pixels out of its decoder process; false unless every byte
+// was there. The benchmark times this very copy.
+bool CopyPixelsOutOfProcess(void* process, std::uint32_t address, std::uint32_t bytes, std::uint8_t* target);
 
 // Keeps one decoder process for the decodes of a scope (BeginBatch and EndBatch).
 class CDecoderBatch {

@@ -19,6 +19,7 @@ namespace {
 
 constexpr DWORD kWaitSliceMs = 100;     // how often an abandoned decode is noticed
 constexpr DWORD kEndWaitMs = 2000;      // how long a released process is given to end by itself
+constexpr std::uint32_t kCopyPieceBytes = 4u << 20;  // the pixels are copied out this much at a time
 
 // Dispatches the thread's waiting messages; false when one of them was WM_QUIT (put back for the
 // message loop).
@@ -185,6 +186,7 @@ bool CopyFromProcess(HANDLE process, std::uint32_t address, std::uint32_t bytes,
          copied == bytes;
 }
 
+
 // Waits for "done", the process's end, the time limit or the caller giving the wait up.
 Wake WaitForAnswer(HANDLE done, HANDLE process, unsigned timeLimitMs, bool pumpMessages,
                    const std::function<bool()>& abandoned) {
@@ -243,6 +245,26 @@ class CStartedDecoder {
   win::UniqueMappedView view;
   std::unique_ptr<CDecoderProcess> process;
 };
+
+// The pixels' block copied in pieces of kCopyPieceBytes (the last piece what is left): under
+// Wine the Wine server reads the other process's memory for each read, and one read of a whole
+// 24 MP block costs it (and the wait for it) about 75 ms more than the same bytes read in pieces
+// of a few MB. The target has its pages brought in at once where the system lets this process
+// lock them (under Wine a fresh page touched one at a time costs more than its copy; Windows
+// refuses a lock past the working set's minimum, and the copy goes on unlocked). False unless
+// every byte was there.
+bool CopyPixelsOutOfProcess(void* process, std::uint32_t address, std::uint32_t bytes, std::uint8_t* target) {
+  if (address > 0xFFFFFFFFu - bytes) return false;  // no block of that process runs past its last address
+  const bool locked = ::VirtualLock(target, bytes) != FALSE;
+  bool copied = true;
+  for (std::uint32_t done = 0; copied && done < bytes;) {
+    const std::uint32_t piece = std::min(kCopyPieceBytes, bytes - done);
+    copied = CopyFromProcess(process, address + done, piece, target + done);
+    done += piece;
+  }
+  if (locked) ::VirtualUnlock(target, bytes);
+  return copied;
+}
 
 CIsolatedPluginDecoder::~CIsolatedPluginDecoder() = default;
 
@@ -460,17 +482,12 @@ IsolatedDecode CIsolatedPluginDecoder::RunDecoderProcess(const std::string& pict
   // The blocks are copied out of the waiting process into this one's memory: an address that
   // does not hold as many bytes there fails the copy. Once the process has gone, nothing can
   // change them while the converter checks and reads them.
-  // The pixels' block has its pages brought in at once where the system lets this process lock
-  // them for the copy: under Wine a fresh page touched one at a time costs about three times the
-  // copy itself.
   const std::unique_ptr<std::uint8_t[]> info(new (std::nothrow) std::uint8_t[infoBytes]);
   const win::CUniqueHandle<VirtualBlockTraits> pixelBlock(
       ::VirtualAlloc(nullptr, pixelBytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
   auto* const pixels = static_cast<std::uint8_t*>(pixelBlock.Get());
-  const bool locked = pixels != nullptr && ::VirtualLock(pixels, pixelBytes) != FALSE;
   const bool copied = info && pixels != nullptr && CopyFromProcess(process.Handle(), infoAddress, infoBytes, info.get()) &&
-                      CopyFromProcess(process.Handle(), pixelAddress, pixelBytes, pixels);
-  if (locked) ::VirtualUnlock(pixels, pixelBytes);
+                      CopyPixelsOutOfProcess(process.Handle(), pixelAddress, pixelBytes, pixels);
   if (!copied) return IsolatedDecode::kBadAnswer;
   if (m_nBatchDepth > 0) {
     // The process frees its blocks and waits for the change's next picture meanwhile.

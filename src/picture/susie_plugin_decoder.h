@@ -19,6 +19,9 @@ struct PluginAsking {
   std::vector<std::string> leftOut;
   // Called with a plug-in's file name before it is loaded, and with "" once it is unloaded.
   std::function<void(const std::string& plugin)> asking;
+  // Called once a plug-in's library (and every library it imports) is loaded, before any of its
+  // functions is called: the decoder process sets COM up there for a plug-in that uses it.
+  std::function<void()> loaded;
 };
 
 // The pairs every plug-in of pluginFolder (ending with "\") declares in GetPluginInfo, in the

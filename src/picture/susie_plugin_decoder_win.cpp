@@ -82,11 +82,12 @@ ByteBlock BlockOf(const win::CLocalLockGuard& lock) {
 // Asks one plug-in, loaded for this call only: true when it decoded the picture, whose blocks
 // went to sink while they were locked.
 bool AskPlugin(const std::string& pluginPath, const std::string& picture, const std::vector<char>& head,
-               PictureWanted wanted, const IPictureDecoder::BlockSink& sink) {
+               PictureWanted wanted, const PluginAsking& asking, const IPictureDecoder::BlockSink& sink) {
   win::UniqueModule module(win::LoadPluginLibrary(pluginPath));
   if (!module) return false;
   PluginEntries entries;
   if (!LookUpEntries(module.Get(), &entries)) return false;
+  if (asking.loaded) asking.loaded();
 
   // A writable copy of the path, as the interface declares it.
   std::vector<char> path(picture.begin(), picture.end());
@@ -138,11 +139,12 @@ constexpr int kInfoTextBytes = 1024;
 
 // The GetPluginInfo texts of one plug-in, loaded for this call only, from number 0 on up to the
 // first it does not answer; false when it does not load or lacks GetPluginInfo.
-bool ReadInfoTexts(const std::string& pluginPath, std::vector<std::string>* texts) {
+bool ReadInfoTexts(const std::string& pluginPath, const PluginAsking& asking, std::vector<std::string>* texts) {
   win::UniqueModule module(win::LoadPluginLibrary(pluginPath));
   if (!module) return false;
   const auto getPluginInfo = EntryPoint<susie::GetPluginInfoProc>(module.Get(), "GetPluginInfo");
   if (getPluginInfo == nullptr) return false;
+  if (asking.loaded) asking.loaded();
   std::vector<char> buffer(kInfoTextBytes + 1);
   for (int number = 0; number < kMaxPluginInfoNumbers; ++number) {
     std::fill(buffer.begin(), buffer.end(), '\0');
@@ -163,7 +165,7 @@ std::vector<PluginPatterns> CollectDeclaredPatterns(ISystem& system, const std::
     if (std::find(asking.leftOut.begin(), asking.leftOut.end(), plugin) != asking.leftOut.end()) continue;
     if (asking.asking) asking.asking(plugin);
     std::vector<std::string> texts;
-    const bool loaded = ReadInfoTexts(pluginFolder + plugin, &texts);
+    const bool loaded = ReadInfoTexts(pluginFolder + plugin, asking, &texts);
     if (asking.asking) asking.asking(std::string());
     if (loaded) plugins.push_back({plugin, PairsFromInfoTexts(texts)});
   }
@@ -176,7 +178,7 @@ bool CSusiePluginDecoder::DecodeAsking(const std::string& picture, const std::ve
   for (const std::string& plugin : ListPluginFiles(m_system, pluginFolder)) {
     if (std::find(asking.leftOut.begin(), asking.leftOut.end(), plugin) != asking.leftOut.end()) continue;
     if (asking.asking) asking.asking(plugin);
-    const bool decoded = AskPlugin(pluginFolder + plugin, picture, head, m_wanted, sink);
+    const bool decoded = AskPlugin(pluginFolder + plugin, picture, head, m_wanted, asking, sink);
     if (asking.asking) asking.asking(std::string());
     if (decoded) return true;
   }

@@ -9,6 +9,7 @@
 // set too, each line starts with the id of the process that loaded the plug-in, so that a test
 // sees which decoder process served which picture.
 #include <windows.h>
+#include <objbase.h>
 
 #include "win/susie_interface.h"
 
@@ -37,6 +38,10 @@
 #define ZTP_SLOW_CRASH_SUPPORTED 18  // does so after a second
 #define ZTP_SLOW 19  // decodes as ZTP_DECODE, after GetPicture has waited for 3 seconds
 #define ZTP_CRASH_INFO 20  // decodes as ZTP_DECODE; GetPluginInfo past the name writes through a null pointer
+// Decode as ZTP_DECODE where GetPicture finds, and else fail with 8 (an internal error):
+#define ZTP_COM 21     // COM set up on its thread as a single-threaded apartment (it imports the COM
+                       // library and, as some real plug-ins do, leaves the set-up to the host)
+#define ZTP_NO_COM 22  // the COM library not loaded in the process at all
 
 #ifndef ZTP_BEHAVIOUR
 #error ZTP_BEHAVIOUR must name the behaviour of the plug-in
@@ -235,6 +240,14 @@ EXPORT int WINAPI GetPicture(LPSTR buf, LONG len, unsigned int flag, HLOCAL* pHB
 #else
 #if ZTP_BEHAVIOUR == ZTP_SLOW
   ::Sleep(3000);  // a large photo's decode
+#elif ZTP_BEHAVIOUR == ZTP_COM
+  // CoInitializeEx answers S_FALSE only on a thread whose single-threaded apartment was set up
+  // before; what it set up here itself is undone at once.
+  const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  if (SUCCEEDED(com)) ::CoUninitialize();
+  if (com != S_FALSE) return 8;
+#elif ZTP_BEHAVIOUR == ZTP_NO_COM
+  if (::GetModuleHandleA("ole32.dll") != nullptr) return 8;
 #endif
   // Like several real plug-ins, this one calls the progress callback without looking at it.
   if (progress(0, 1, lData) != 0) return 1;

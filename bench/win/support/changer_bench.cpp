@@ -453,10 +453,28 @@ bool CChangerInstallation::SaveChange(Timeline* timeline, double* decoderCpu) {
   return Change([&] { WriteNewStamp(); }, timeline, false, decoderCpu);
 }
 
+namespace {
+
+// The Linux id of the running process of a program (its path in the command line): one that has
+// not ended (a changer that handed over may linger as a zombie a moment), the newest where several
+// run; 0 when none.
+unsigned long RunningLinuxProcessId(const std::string& program) {
+  unsigned long chosen = 0;
+  for (const unsigned long id : LinuxProcessIds(program)) {
+    const std::string stat = ReadWhole(ProcFolder(id) + "\\stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z') continue;
+    chosen = std::max(chosen, id);
+  }
+  return chosen;
+}
+
+}  // namespace
+
 bool CChangerInstallation::Open(DWORD id) {
   m_nId = id;
   m_process.Reset(::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id));
-  m_nLinuxId = LinuxProcessId(m_scratch / "ZEL.exe");
+  m_nLinuxId = RunningLinuxProcessId(m_scratch / "ZEL.exe");
   return m_process.IsValid();
 }
 

@@ -197,8 +197,8 @@ bool MeasureIdleModes(int seconds, unsigned long serverId);
 // `changes` changes by settings saves, with the hand-overs between them (many_changes.cpp).
 bool MeasureChanges(int changes);
 // The CPU per change of the big JPEG filled to the screen against the plug-in's decode of it
-// (fill_cpu.cpp).
-bool MeasureFillCpu(const std::string& big);
+// (fill_cpu.cpp); serverId as for MeasureIdleModes, for the Wine server's share beside it.
+bool MeasureFillCpu(const std::string& big, unsigned long serverId);
 // Decoding in the decoder process against in the changer itself (isolated_decoding.cpp).
 bool MeasureDecoding(const std::string& big, const std::string& small);
 // monitor_changes.cpp: with two JPEG photos, a change of a picture on each of two monitors through

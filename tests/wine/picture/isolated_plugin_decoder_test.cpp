@@ -136,17 +136,23 @@ class IsolatedPluginDecoder : public ::testing::Test {
   win::CWin32System m_system;
 };
 
+// Also for a picture whose pixels the host copies out in several pieces, the last one shorter
+// (1501 x 1001: 4,507,004 bytes of rows, a little over one piece of 4 MB).
 TEST_F(IsolatedPluginDecoder, AGoodPluginGivesTheBitmapOfTheInProcessDecoder) {
   AddPlugin("ztp_decode.spi");
-  CSusiePluginDecoder inProcess(m_system);
-  CWallpaperConverter converter(m_system, inProcess);
-  ASSERT_EQ(converter.DecodeWithPlugin(m_scratch / "photo.ztp", m_scratch / "expected.bmp", m_scratch / "plugins\\"),
-            PluginDecode::kWritten);
+  m_scratch.WriteFile("large.ztp", ZtpPicture(1501, 1001));
+  for (const char* picture : {"photo.ztp", "large.ztp"}) {
+    SCOPED_TRACE(picture);
+    CSusiePluginDecoder inProcess(m_system);
+    CWallpaperConverter converter(m_system, inProcess);
+    ASSERT_EQ(converter.DecodeWithPlugin(m_scratch / picture, m_scratch / "expected.bmp", m_scratch / "plugins\\"),
+              PluginDecode::kWritten);
 
-  CIsolatedPluginDecoder decoder(m_system, DecoderPath(), DecoderWait{});
-  ASSERT_EQ(Decode(decoder), PluginDecode::kWritten);
-  EXPECT_EQ(decoder.LastOutcome(), IsolatedDecode::kDecoded);
-  EXPECT_EQ(m_scratch.ReadFile("out.bmp"), m_scratch.ReadFile("expected.bmp"));
+    CIsolatedPluginDecoder decoder(m_system, DecoderPath(), DecoderWait{});
+    ASSERT_EQ(DecodeFrom(decoder, picture, "plugins\\"), PluginDecode::kWritten);
+    EXPECT_EQ(decoder.LastOutcome(), IsolatedDecode::kDecoded);
+    EXPECT_EQ(m_scratch.ReadFile("out.bmp"), m_scratch.ReadFile("expected.bmp"));
+  }
 }
 
 // Each way a plug-in fails, in the decoder process: what the decode comes to, within its bound.
@@ -612,6 +618,41 @@ TEST_F(IsolatedPluginDecoder, APreparedProcessServesTheNextDecodeAndEndsWithTheD
   ASSERT_EQ(Decode(decoder), PluginDecode::kWritten);
   EXPECT_EQ(decoder.LastOutcome(), IsolatedDecode::kDecoded);
   EXPECT_EQ(m_scratch.ReadFile("out.bmp"), m_scratch.ReadFile("expected.bmp"));
+}
+
+// COM in the decoder process: set up as a single-threaded apartment for a plug-in that imports
+// the COM library and leaves its set-up to the host (ztp_com.spi), and not even loaded for one
+// that does not use it (ztp_no_com.spi); each plug-in fails its decode otherwise. So in a process
+// of its own, and in one process that serves them in turn (COM set up for the second, and kept);
+// a process started ahead of its request sets COM up while it waits.
+TEST_F(IsolatedPluginDecoder, COMIsSetUpForAPluginThatUsesItAndForNoOther) {
+  m_scratch.MakeFolder("com\\");
+  m_scratch.MakeFolder("nocom\\");
+  ASSERT_TRUE(m_scratch.CopyTestPlugin("ztp_com.spi", "com\\ztp_com.spi"));
+  ASSERT_TRUE(m_scratch.CopyTestPlugin("ztp_no_com.spi", "nocom\\ztp_no_com.spi"));
+  for (const char* folder : {"com\\", "nocom\\"}) {
+    SCOPED_TRACE(folder);
+    CIsolatedPluginDecoder decoder(m_system, DecoderPath(), DecoderWait{});
+    EXPECT_EQ(DecodeFrom(decoder, "photo.ztp", folder), PluginDecode::kWritten);
+    EXPECT_EQ(decoder.LastOutcome(), IsolatedDecode::kDecoded);
+  }
+  {
+    SCOPED_TRACE("in turn in one process");
+    CIsolatedPluginDecoder decoder(m_system, DecoderPath(), DecoderWait{});
+    const CDecoderBatch batch(decoder);
+    EXPECT_EQ(DecodeFrom(decoder, "photo.ztp", "nocom\\"), PluginDecode::kWritten);
+    EXPECT_EQ(DecodeFrom(decoder, "photo.ztp", "com\\"), PluginDecode::kWritten);
+    EXPECT_EQ(DecodeFrom(decoder, "photo.ztp", "nocom\\"), PluginDecode::kNotDecoded) << "COM stays once set up";
+    EXPECT_EQ(decoder.ProcessesStarted(), 1u);
+  }
+  {
+    SCOPED_TRACE("started ahead");
+    CIsolatedPluginDecoder decoder(m_system, DecoderPath(), DecoderWait{});
+    decoder.Prepare();
+    ::Sleep(1000);  // the process has set itself up and waits
+    EXPECT_EQ(DecodeFrom(decoder, "photo.ztp", "nocom\\"), PluginDecode::kNotDecoded) << "COM set up ahead";
+    EXPECT_EQ(decoder.ProcessesStarted(), 1u);
+  }
 }
 
 // The ids of the processes that asked GetPicture of a plug-in, in the order of the log's lines
