@@ -731,7 +731,9 @@ TEST_F(IsolatedPluginDecoder, ABatchDecodesItsPicturesInTurnInOneProcess) {
       EXPECT_EQ(DecodeFrom(decoder, c.pictures[i], folder, &ms),
                 c.decoded[i] ? PluginDecode::kWritten : PluginDecode::kNotDecoded);
       EXPECT_LT(ms, 10000u);
-      if (c.decoded[i]) EXPECT_EQ(m_scratch.ReadFile("out.bmp"), m_scratch.ReadFile(c.pictures[i] + ".bmp"));
+      if (c.decoded[i]) {
+        EXPECT_EQ(m_scratch.ReadFile("out.bmp"), m_scratch.ReadFile(c.pictures[i] + ".bmp"));
+      }
       EXPECT_EQ(bench::CountProcesses(kDecoderProgram), c.batch ? 1 : 0) << "kept for the next picture";
     }
     if (c.batch) decoder.EndBatch();
