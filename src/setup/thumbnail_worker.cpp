@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "picture/display_position.h"
+#include "picture/bitmap_file.h"
 #include "picture/isolated_plugin_decoder.h"
 #include "picture/wallpaper_converter.h"
 #include "schedule/folder_entry.h"
@@ -140,23 +141,25 @@ ThumbnailOutcome Produce(const ThumbnailRequest& request, ISystem& system, IPict
   // The file the changer would show for this name, without a base wallpaper to stand in.
   const std::optional<std::string> found = converter.ResolvePicture(wanted, std::string());
   if (!found) return ThumbnailOutcome::kMissing;
-  std::string picture = *found;
-
-  CTempFile decoded;
-  if (!CWallpaperConverter::IsBitmapFile(picture)) {
-    if (decoded.Path().empty()) return ThumbnailOutcome::kUndecodable;
-    if (converter.DecodeWithPlugin(picture, decoded.Path(), request.settings.pluginFolder) != PluginDecode::kWritten) {
-      return ThumbnailOutcome::kUndecodable;
-    }
-    picture = decoded.Path();
-  }
+  const std::string& picture = *found;
 
   CTempFile converted;
   if (converted.Path().empty()) return ThumbnailOutcome::kUndecodable;
   converter.SetTempPath(converted.Path());
   const DisplayRow row = DisplayRowFor(request.settings.position);
-  if (!converter.ConvertBitmap(picture, row.doubling, row.mirrorFirst, request.settings.brightness)) {
-    return ThumbnailOutcome::kUndecodable;
+  if (CWallpaperConverter::IsBitmapFile(picture)) {
+    if (!converter.ConvertBitmap(picture, row.doubling, row.mirrorFirst, request.settings.brightness)) {
+      return ThumbnailOutcome::kUndecodable;
+    }
+  } else {
+    // The plug-in's blocks are converted where they are, as the changer converts them: no
+    // bitmap file of the whole decoded picture is written and read again.
+    const auto convert = [&](SourceBitmap& source) {
+      return converter.ConvertSource(source, row.doubling, row.mirrorFirst, request.settings.brightness);
+    };
+    if (converter.DecodeWithPlugin(picture, request.settings.pluginFolder, convert) != PluginDecode::kWritten) {
+      return ThumbnailOutcome::kUndecodable;
+    }
   }
   std::vector<std::uint8_t> file;
   if (!ReadWholeFile(converted.Path(), &file)) return ThumbnailOutcome::kUndecodable;

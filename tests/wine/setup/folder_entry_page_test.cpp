@@ -136,10 +136,20 @@ class FolderEntries : public bench::CSchedulePageFixture {
     ASSERT_NE(m_hList, nullptr);
   }
 
+  // Clicks the button and chooses the folder in the browser that comes; a browser whose tree never
+  // showed the folder is cancelled and the button clicked again (at most three times), as Wine's
+  // browser on a loaded machine now and then never shows a folder it was asked to select.
+  bool ChooseFolder(HWND button, const std::string& folder) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (ChooseFolderOnce(button, folder)) return true;
+    }
+    return false;
+  }
+
   // Clicks the button, which runs the shell's folder browser modally on this thread, and chooses
   // the folder in the browser from another thread; false when no browser came or its tree never
   // showed the folder.
-  bool ChooseFolder(HWND button, const std::string& folder) {
+  bool ChooseFolderOnce(HWND button, const std::string& folder) {
     std::atomic<bool> chosen{false};
     std::atomic<bool> browserGone{false};
     const std::wstring wide = bench::Wide(folder);
@@ -182,7 +192,7 @@ class FolderEntries : public bench::CSchedulePageFixture {
             ::Sleep(200);
             return tree == nullptr || selectedText() == last;
           },
-          30000);
+          15000);
       ::Sleep(100);
       // A tree that never showed the folder is cancelled, so that the test says so.
       bench::Click(::GetDlgItem(browser, selected ? IDOK : IDCANCEL));
