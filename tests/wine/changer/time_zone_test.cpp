@@ -47,8 +47,10 @@ std::int64_t SystemOffsetMinutes() {
 int LocalHour(std::int64_t shiftMinutes = 0) {
   SYSTEMTIME local;
   ::GetLocalTime(&local);
-  const std::int64_t minutes = local.wHour * 60 + local.wMinute + shiftMinutes;
-  return static_cast<int>(((minutes / 60) % 24 + 24) % 24);
+  // Taken into a whole day first: a shift west past midnight makes the sum negative, and a
+  // negative sum's division rounds towards the later hour.
+  const std::int64_t minutes = ((local.wHour * 60 + local.wMinute + shiftMinutes) % (24 * 60) + 24 * 60) % (24 * 60);
+  return static_cast<int>(minutes / 60);
 }
 
 // A C runtime TZ value ten hours away from the system's zone now ("ZZZ+10:00": local time is UTC
