@@ -33,20 +33,7 @@ constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kW
 
 std::string Plain(std::uint32_t colour) { return bench::Bmp24(8, 8, std::vector<std::uint32_t>(64, colour)); }
 
-// Runs this thread's messages until condition holds; false when timeoutMs passed first.
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
-  const DWORD start = ::GetTickCount();
-  while (!condition()) {
-    if (::GetTickCount() - start > timeoutMs) return false;
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    MSG message;
-    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&message);
-      ::DispatchMessageA(&message);
-    }
-  }
-  return true;
-}
+using bench::PumpUntil;
 
 // The text of a list cell as the list view shows it, wide.
 std::wstring ShownCell(HWND list, int row, int column) {

@@ -90,20 +90,7 @@ RECT PaintedArea(const Capture& capture) {
   return area;
 }
 
-// Runs this thread's messages until condition holds; false when timeoutMs passed first.
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
-  const DWORD start = ::GetTickCount();
-  while (!condition()) {
-    if (::GetTickCount() - start > timeoutMs) return false;
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    MSG message;
-    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&message);
-      ::DispatchMessageA(&message);
-    }
-  }
-  return true;
-}
+using bench::PumpUntil;
 
 // The files directly in a folder (pattern "*").
 std::vector<std::string> FilesIn(const std::string& folder) {

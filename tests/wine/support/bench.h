@@ -86,6 +86,10 @@ inline int CountProcesses(const char* fileName) {
 // Polls condition every 50 ms until it holds or timeoutMs has passed; true when it held.
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs);
 
+// Runs this thread's messages until condition holds; false when timeoutMs passed first. For
+// tests whose windows (or a modal loop started from them) live on the test's own thread.
+bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs);
+
 // A REG_SZ value under HKEY_CURRENT_USER; empty when missing. found tells whether it exists.
 std::string ReadUserRegistryString(const char* key, const char* name, bool* found = nullptr);
 
