@@ -233,14 +233,17 @@ Installation CWallpaperInstaller::DrawOnMonitors(CDesktopCanvas& canvas, const s
                                                  const std::vector<std::size_t>& places, const std::string& picture,
                                                  const DisplayRow& row, std::int32_t brightness,
                                                  std::vector<bool>* drawn) {
+  // A monitor of the size of one drawn before gets that one's pixels.
+  const auto copiedFromEarlier = [&](std::size_t i) {
+    for (std::size_t earlier = 0; earlier < i; ++earlier) {
+      if ((*drawn)[places[earlier]] && CopyMonitor(canvas, order[places[earlier]], order[places[i]])) return true;
+    }
+    return false;
+  };
   if (CWallpaperConverter::IsBitmapFile(picture)) {
     for (std::size_t i = 0; i < places.size(); ++i) {
-      bool copied = false;
-      for (std::size_t earlier = 0; earlier < i && !copied; ++earlier) {
-        copied = (*drawn)[places[earlier]] && CopyMonitor(canvas, order[places[earlier]], order[places[i]]);
-      }
       SourceBitmap source;
-      (*drawn)[places[i]] = copied || (OpenSourceBitmap(m_system, picture, &source) &&
+      (*drawn)[places[i]] = copiedFromEarlier(i) || (OpenSourceBitmap(m_system, picture, &source) &&
                                        m_converter.DrawCanvasMonitor(canvas, order[places[i]], source, row, brightness));
     }
     return Installation::kInstalled;
@@ -251,12 +254,7 @@ Installation CWallpaperInstaller::DrawOnMonitors(CDesktopCanvas& canvas, const s
     // shared.
     bool any = false;
     for (std::size_t i = 0; i < places.size(); ++i) {
-      // A monitor of the size of one drawn before gets that one's pixels.
-      bool copied = false;
-      for (std::size_t earlier = 0; earlier < i && !copied; ++earlier) {
-        copied = (*drawn)[places[earlier]] && CopyMonitor(canvas, order[places[earlier]], order[places[i]]);
-      }
-      if (copied) {
+      if (copiedFromEarlier(i)) {
         (*drawn)[places[i]] = true;
         continue;
       }
